@@ -1,0 +1,83 @@
+#include "settings/keys.h"
+
+#include "platform/paths.h"
+
+namespace {
+QString DefaultText(bool v) {
+    return v ? QStringLiteral("1") : QStringLiteral("0");
+}
+QString DefaultText(int v) {
+    return QString::number(v);
+}
+QString DefaultText(const char* v) {
+    return QString::fromUtf8(v);
+}
+QString DefaultText(DynamicDefault d) {
+    return ResolveDynamicDefault(d);
+}
+
+SettingType TypeOf(const BoolKey&) {
+    return SettingType::Boolean;
+}
+SettingType TypeOf(const IntKey&) {
+    return SettingType::Integer;
+}
+SettingType TypeOf(const StringKey&) {
+    return SettingType::String;
+}
+SettingType TypeOf(const ColorKey&) {
+    return SettingType::Color;
+}
+SettingType TypeOf(const StrictColorKey&) {
+    return SettingType::StrictColor;
+}
+SettingType TypeOf(const IndexedIntKey&) {
+    return SettingType::IndexedInteger;
+}
+SettingType TypeOf(const IndexedBoolKey&) {
+    return SettingType::IndexedBoolean;
+}
+
+QList<CatalogueEntry> BuildCatalogue() {
+    QList<CatalogueEntry> all;
+#define TASKLANE_CATALOGUE_ROW(kind, id, section, name, def)                                       \
+    all.append({QString::fromUtf8(section), QString::fromUtf8(name), TypeOf(keys::id),             \
+                DefaultText(def)});
+    TASKLANE_SETTINGS(TASKLANE_CATALOGUE_ROW)
+#undef TASKLANE_CATALOGUE_ROW
+#define TASKLANE_CATALOGUE_INDEXED(kind, id, section, def)                                         \
+    all.append({QString::fromUtf8(section), QString(), TypeOf(keys::id), DefaultText(def)});
+    TASKLANE_INDEXED_SETTINGS(TASKLANE_CATALOGUE_INDEXED)
+#undef TASKLANE_CATALOGUE_INDEXED
+#define TASKLANE_CATALOGUE_LIST(id, section)                                                       \
+    all.append({QString::fromUtf8(section), QString(), SettingType::NameList, QString()});
+    TASKLANE_NAME_LIST_SETTINGS(TASKLANE_CATALOGUE_LIST)
+#undef TASKLANE_CATALOGUE_LIST
+    return all;
+}
+} // namespace
+
+QString ResolveDynamicDefault(DynamicDefault which) {
+    switch (which) {
+    case DynamicDefault::ProgramDataFolder:
+        return ProgramDataFolder();
+    case DynamicDefault::ProgramFile:
+        return ProgramFilePath();
+    case DynamicDefault::None:
+        break;
+    }
+    return QString();
+}
+
+// Built on each call: the dynamic defaults follow the environment of the moment.
+QList<CatalogueEntry> SettingsCatalogue() {
+    return BuildCatalogue();
+}
+
+std::optional<CatalogueEntry> FindCatalogueEntry(const QString& section, const QString& name) {
+    for (const CatalogueEntry& e : BuildCatalogue()) {
+        if (e.section.compare(section, Qt::CaseInsensitive) != 0) continue;
+        if (e.name.isEmpty() || e.name.compare(name, Qt::CaseInsensitive) == 0) return e;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "settings/keys.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The per-user store of sections and named text values. Section and value names are compared
+// without regard to case and keep their first spelling; "Filter\Project" is the subsection
+// "Project" of "Filter". Every write is on disk before it returns, except inside a
+// SettingsBatch, which writes once at its end. Another process writing the same file (the
+// command-line companion) is noticed before the next write, so neither loses the other's values.
+class SettingsStore {
+public:
+    explicit SettingsStore(QString filePath);
+
+    const QString& FilePath() const { return path; }
+    void Reload();
+
+    QString ReadString(const QString& section, const QString& name, const QString& def) const;
+    int ReadInteger(const QString& section, const QString& name, int def) const;
+    bool ReadBool(const QString& section, const QString& name, bool def) const;
+    bool HasValue(const QString& section, const QString& name) const;
+    // The value names of a section in stored order (empty when the section is absent).
+    QStringList ReadSection(const QString& section) const;
+    QStringList SectionNames() const;
+
+    bool WriteString(const QString& section, const QString& name, const QString& text);
+    bool WriteInteger(const QString& section, const QString& name, int value);
+    bool WriteBool(const QString& section, const QString& name, bool value);
+    // Deletes the section with all its values and its subsections.
+    bool EraseSection(const QString& section);
+    bool DeleteKey(const QString& section, const QString& name);
+
+    bool Read(const BoolKey& key) const { return ReadBool(S(key.section), S(key.name), key.def); }
+    bool Read(const BoolKey& key, bool def) const {
+        return ReadBool(S(key.section), S(key.name), def);
+    }
+    int Read(const IntKey& key) const { return ReadInteger(S(key.section), S(key.name), key.def); }
+    int Read(const IntKey& key, int def) const {
+        return ReadInteger(S(key.section), S(key.name), def);
+    }
+    QString Read(const StringKey& key) const;
+    int Read(const ColorKey& key) const {
+        return ReadInteger(S(key.section), S(key.name), key.def);
+    }
+    int Read(const StrictColorKey& key) const;
+    int Read(const IndexedIntKey& key, int index) const { return Read(key, index, key.def); }
+    int Read(const IndexedIntKey& key, int index, int def) const;
+    bool Read(const IndexedBoolKey& key, int index) const { return Read(key, index, key.def); }
+    bool Read(const IndexedBoolKey& key, int index, bool def) const;
+    QStringList Read(const NameListKey& key) const { return ReadSection(S(key.section)); }
+
+    bool Write(const BoolKey& key, bool v) { return WriteBool(S(key.section), S(key.name), v); }
+    bool Write(const IntKey& key, int v) { return WriteInteger(S(key.section), S(key.name), v); }
+    bool Write(const StringKey& key, const QString& v) {
+        return WriteString(S(key.section), S(key.name), v);
+    }
+    bool Write(const ColorKey& key, int bgr) {
+        return WriteString(S(key.section), S(key.name), FormatColor(bgr));
+    }
+    bool Write(const StrictColorKey& key, int bgr) {
+        return WriteString(S(key.section), S(key.name), FormatColor(bgr));
+    }
+    bool Write(const IndexedIntKey& key, int index, int v);
+    bool Write(const IndexedBoolKey& key, int index, bool v);
+    // Erases the section, then writes one empty value per name, in list order.
+    bool Write(const NameListKey& key, const QStringList& names);
+
+    bool IsBatchOpen() const { return batchDepth > 0; }
+    // The error of the last failed write to disk; empty after a successful one.
+    const QString& LastError() const { return lastError; }
+
+    // Reading rules of the stored texts.
+    // Decimal, or "$" / "0x" followed by hexadecimal digits; blanks before it allowed.
+    static bool ParseInteger(QStringView text, int& value);
+    // "$" and nine uppercase hexadecimal digits of the $00BBGGRR value.
+    static QString FormatColor(int bgr);
+
+private:
+    friend class SettingsBatch;
+    struct Entry {
+        QString name;
+        QString value;
+    };
+    struct Section {
+        QString name;
+        QList<Entry> entries;
+    };
+    struct Data {
+        QList<Section> sections;
+        const Section* Find(const QString& section) const;
+        Section& Obtain(const QString& section);
+        void Set(const QString& section, const QString& name, const QString& value);
+        void Erase(const QString& section);
+        void Delete(const QString& section, const QString& name);
+    };
+    using Change = std::function<void(Data&)>;
+
+    static QString S(const char* text) { return QString::fromUtf8(text); }
+    const QString* Find(const QString& section, const QString& name) const;
+    bool Apply(const Change& change);
+    void BeginBatch() { ++batchDepth; }
+    bool EndBatch();
+    bool Save();
+    void Load();
+    bool ChangedOnDisk() const;
+    void RememberDiskState();
+
+    QString path;
+    Data data;
+    QList<Change> pending;
+    int batchDepth = 0;
+    QString lastError;
+    struct DiskState {
+        qint64 mtimeNs = -1;
+        qint64 size = -1;
+        quint64 inode = 0;
+        bool operator==(const DiskState&) const = default;
+    } diskState;
+};
+
+// Groups writes: the store is written once when the last open batch ends.
+class SettingsBatch {
+public:
+    explicit SettingsBatch(SettingsStore& store)
+        : store(store) {
+        store.BeginBatch();
+    }
+    ~SettingsBatch() { store.EndBatch(); }
+    SettingsBatch(const SettingsBatch&) = delete;
+    SettingsBatch& operator=(const SettingsBatch&) = delete;
+
+private:
+    SettingsStore& store;
+};

@@ -1,0 +1,143 @@
+#include "shell/form_translation.h"
+
+#include "shell/language.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QWidget>
+
+namespace {
+struct Registered {
+    QPointer<QWidget> form;
+    std::function<void()> retranslate;
+};
+QList<Registered>& Forms() {
+    static QList<Registered> forms;
+    return forms;
+}
+
+// A widget that is a page of a tab widget: its caption is the tab's text.
+QTabWidget* TabOwner(QWidget* page, int& index) {
+    auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
+    auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+    index = tabs ? tabs->indexOf(page) : -1;
+    return index >= 0 ? tabs : nullptr;
+}
+
+void SetHint(QObject* target, const QString& hint) {
+    const qsizetype bar = hint.indexOf(u'|');
+    const QString tip = bar < 0 ? hint : hint.left(bar);
+    const QString status = bar < 0 ? hint : hint.mid(bar + 1);
+    if (auto* a = qobject_cast<QAction*>(target)) {
+        a->setToolTip(tip);
+        a->setStatusTip(status);
+    } else if (auto* w = qobject_cast<QWidget*>(target)) {
+        w->setToolTip(tip);
+        w->setStatusTip(status);
+    }
+}
+
+void SetCaption(QWidget* form, QObject* target, const QString& text) {
+    if (target == form) {
+        form->setWindowTitle(text);
+    } else if (auto* a = qobject_cast<QAction*>(target)) {
+        a->setText(text);
+    } else if (auto* m = qobject_cast<QMenu*>(target)) {
+        m->setTitle(text);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(target)) {
+        b->setText(text);
+    } else if (auto* l = qobject_cast<QLabel*>(target)) {
+        l->setText(text);
+    } else if (auto* g = qobject_cast<QGroupBox*>(target)) {
+        g->setTitle(text);
+    } else if (auto* w = qobject_cast<QWidget*>(target)) {
+        int index;
+        if (QTabWidget* tabs = TabOwner(w, index))
+            tabs->setTabText(index, text);
+        else if (w->isWindow())
+            w->setWindowTitle(text);
+    }
+}
+
+void SetItems(QObject* target, const QStringList& items) {
+    if (auto* c = qobject_cast<QComboBox*>(target)) {
+        const int index = c->currentIndex();
+        for (int i = 0; i < items.size() && i < c->count(); ++i)
+            c->setItemText(i, items[i]);
+        c->setCurrentIndex(index);
+    } else if (auto* l = qobject_cast<QListWidget*>(target)) {
+        for (int i = 0; i < items.size() && i < l->count(); ++i)
+            l->item(i)->setText(items[i]);
+    }
+}
+
+void SetText(QObject* target, const QString& text) {
+    if (auto* e = qobject_cast<QLineEdit*>(target))
+        e->setText(text);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(target))
+        p->setPlainText(text);
+    else
+        target->setProperty("text", text);
+}
+} // namespace
+
+void ApplyFormTexts(QWidget* form, LanguageCatalog& catalog) {
+    const LanguageFile* file = catalog.CurrentFile();
+    if (!file) return;
+    const QHash<QString, QString>* section =
+        file->FormSection(QString::fromLatin1(form->metaObject()->className()));
+    if (!section) return;
+    for (auto it = section->cbegin(); it != section->cend(); ++it) {
+        const QString& key = it.key();
+        const qsizetype dot = key.lastIndexOf(u'.');
+        const QString name = dot < 0 ? QString() : key.left(dot);
+        const QString property = dot < 0 ? key : key.mid(dot + 1);
+        QObject* target =
+            name.isEmpty() || name == form->objectName() ? form : form->findChild<QObject*>(name);
+        if (!target) continue;
+        const QString& text = it.value();
+        if (property.compare(QLatin1String("Caption"), Qt::CaseInsensitive) == 0)
+            SetCaption(form, target, text);
+        else if (property.compare(QLatin1String("Hint"), Qt::CaseInsensitive) == 0)
+            SetHint(target, text);
+        else if (property.compare(QLatin1String("Items"), Qt::CaseInsensitive) == 0)
+            SetItems(target, text.split(u'|'));
+        else if (property.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0)
+            SetText(target, text);
+        else if (property.compare(QLatin1String("Title"), Qt::CaseInsensitive) == 0)
+            SetCaption(form, target, text);
+    }
+}
+
+void TranslateForm(QWidget* form, std::function<void()> retranslateUi) {
+    QList<Registered>& forms = Forms();
+    forms.removeIf([](const Registered& r) { return r.form.isNull(); });
+    forms.append(Registered{form, std::move(retranslateUi)});
+    ApplyFormTexts(form, ActiveLanguageCatalog());
+}
+
+void ApplyLanguage(LanguageCatalog& catalog, const QString& language) {
+    catalog.SetCurrent(language);
+    QList<Registered>& forms = Forms();
+    forms.removeIf([](const Registered& r) { return r.form.isNull(); });
+    const QList<Registered> snapshot = forms;
+    for (const Registered& r : snapshot) {
+        if (!r.form) continue;
+        if (r.retranslate) r.retranslate();
+        ApplyFormTexts(r.form, catalog);
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(r.form, &change);
+    }
+}

@@ -1,0 +1,71 @@
+#include "shell/widget_prompts.h"
+
+#include "platform/paths.h"
+#include "shell/confirm.h"
+#include "shell/language.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+WidgetPrompts::WidgetPrompts(SettingsStore& store, QWidget* owner)
+    : store(store)
+    , owner(owner) {}
+
+bool WidgetPrompts::Confirm(const ConfirmKey& key, const QString& question) {
+    TfmConfirm box(store, owner);
+    box.SetQuestion(question);
+    box.SetConfirmTarget(key);
+    return box.exec() == QDialog::Accepted;
+}
+
+Answer WidgetPrompts::Ask(BoxKind kind, Buttons buttons, const QString& text) {
+    QMessageBox::Icon icon = QMessageBox::Information;
+    switch (kind) {
+    case BoxKind::Warning:
+        icon = QMessageBox::Warning;
+        break;
+    case BoxKind::Error:
+        icon = QMessageBox::Critical;
+        break;
+    case BoxKind::Information:
+        icon = QMessageBox::Information;
+        break;
+    case BoxKind::Confirmation:
+        icon = QMessageBox::Question;
+        break;
+    }
+    QMessageBox box(icon, QString::fromLatin1(ProductName), text, QMessageBox::NoButton, owner);
+    QAbstractButton* retry = nullptr;
+    QAbstractButton* discard = nullptr;
+    switch (buttons) {
+    case Buttons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case Buttons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    case Buttons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    case Buttons::RetryDiscardCancel:
+        retry = box.addButton(MessageText(903), QMessageBox::AcceptRole);
+        discard = box.addButton(MessageText(902), QMessageBox::DestructiveRole);
+        box.setEscapeButton(box.addButton(MessageText(904), QMessageBox::RejectRole));
+        box.setDefaultButton(qobject_cast<QPushButton*>(retry));
+        break;
+    }
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if (retry && clicked == retry) return Answer::Retry;
+    if (discard && clicked == discard) return Answer::Discard;
+    switch (box.standardButton(clicked)) {
+    case QMessageBox::Ok:
+        return Answer::Ok;
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}

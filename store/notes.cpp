@@ -1,0 +1,53 @@
+#include "store/notes.h"
+
+QString EncodeNotes(const QStringList& lines) {
+    QString out;
+    qsizetype size = 0;
+    for (const QString& line : lines)
+        size += line.size() + 1;
+    out.reserve(size);
+    for (const QString& line : lines) {
+        for (QChar c : line) {
+            // CR and LF cannot occur in a line of a text box, but a cell must never carry them.
+            if (c == u'\t' || c == u'\r' || c == u'\n')
+                out += u' ';
+            else
+                out += c;
+        }
+        out += NotesLineEnd;
+    }
+    return out;
+}
+
+QStringList SplitTextLines(const QString& plainText) {
+    if (plainText.isEmpty()) return {};
+    QString text = plainText;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    text.replace(QChar(0x2029), u'\n'); // paragraph separator of rich text boxes
+    QStringList lines = text.split(u'\n');
+    if (text.endsWith(u'\n')) lines.removeLast();
+    return lines;
+}
+
+QString EncodeNotesText(const QString& plainText) {
+    return EncodeNotes(SplitTextLines(plainText));
+}
+
+QStringList DecodeNotes(QStringView cell) {
+    if (cell.isEmpty()) return {};
+    if (!cell.contains(NotesLineEnd)) return {cell.toString()};
+    QStringList lines;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype esc = cell.indexOf(NotesLineEnd, start);
+        if (esc < 0) break; // text after the last ESC is dropped
+        lines.append(cell.mid(start, esc - start).toString());
+        start = esc + 1;
+    }
+    return lines;
+}
+
+QString DecodeNotesText(QStringView cell) {
+    return DecodeNotes(cell).join(u'\n');
+}

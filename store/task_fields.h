@@ -1,0 +1,57 @@
+#pragma once
+
+// Fields of a task-table row (MainGrid, MirrorGrid).
+namespace TaskField {
+inline constexpr int Completion = 0;
+inline constexpr int TaskName = 1;
+inline constexpr int Due = 2;
+inline constexpr int Project = 3;
+inline constexpr int Priority = 4;
+inline constexpr int Notes = 5;
+inline constexpr int Attachment = 6;
+inline constexpr int Assignee = 7;
+inline constexpr int Alarm = 8;
+inline constexpr int Recurrence = 9;
+inline constexpr int Spare = 10;
+} // namespace TaskField
+
+inline constexpr int TaskTableColumns = 11;
+inline constexpr int MirrorDeclaredWidth = 8;
+
+// Fields of a task log row (BackGrid); row 0 is a placeholder.
+namespace LogField {
+inline constexpr int TaskName = 0;
+inline constexpr int Due = 1;
+inline constexpr int Project = 2;
+inline constexpr int Priority = 3;
+inline constexpr int Logged = 4;
+inline constexpr int Notes = 5;
+inline constexpr int Attachment = 6;
+inline constexpr int Assignee = 7;
+} // namespace LogField
+
+inline constexpr int LogTableColumns = 8;
+
+// Fields of a diary row (gridDiary).
+namespace DiaryField {
+inline constexpr int DiaryYear = 0;
+inline constexpr int DiaryMonth = 1;
+inline constexpr int DiaryDay = 2;
+inline constexpr int DiaryText = 3;
+} // namespace DiaryField
+
+inline constexpr int DiaryTableColumns = 4;
+
+// Fields of a special-day row (gridSpecial).
+namespace SpecialField {
+inline constexpr int Description = 0;
+inline constexpr int Kind = 1;
+inline constexpr int SpecialMonth = 2;
+inline constexpr int MonthDay = 3;
+inline constexpr int WeekOfMonth = 4;
+inline constexpr int WeekDay = 5;
+} // namespace SpecialField
+
+inline constexpr int SpecialTableColumns = 6;
+
+inline constexpr const char* CompletedText = "100";

@@ -1,0 +1,65 @@
+#include "store/task_rows.h"
+
+#include "store/task_fields.h"
+
+namespace {
+constexpr int IdentityFields[] = {TaskField::Completion, TaskField::TaskName, TaskField::Due,
+                                  TaskField::Project,    TaskField::Priority, TaskField::Attachment,
+                                  TaskField::Assignee};
+
+bool SameTask(const StringTable& a, int rowA, const StringTable& b, int rowB) {
+    for (int f : IdentityFields) {
+        if (a.Cell(f, rowA) != b.Cell(f, rowB)) return false;
+    }
+    return true;
+}
+} // namespace
+
+bool IsBlankTaskRow(const StringTable& table, int row) {
+    for (int f = TaskField::TaskName; f <= TaskField::Priority; ++f) {
+        if (!table.Cell(f, row).isEmpty()) return false;
+    }
+    return true;
+}
+
+void RemoveBlankRows(StringTable& table) {
+    // Collect the survivors in one pass; deleting row by row would be quadratic.
+    QList<int> keep;
+    keep.reserve(table.RowCount());
+    for (int r = 0; r < table.RowCount(); ++r) {
+        if (!IsBlankTaskRow(table, r)) keep.append(r);
+    }
+    if (keep.size() == table.RowCount()) return;
+    if (keep.isEmpty()) {
+        // The last remaining row is never deleted: the walk stops at the final row.
+        const int last = table.RowCount() - 1;
+        QList<StringTableRow> rows;
+        rows.append(StringTableRow{table.Row(last), table.Origin(last)});
+        table.ReplaceRows(std::move(rows));
+        return;
+    }
+    QList<StringTableRow> rows;
+    rows.reserve(keep.size());
+    for (int r : keep)
+        rows.append(StringTableRow{table.Row(r), table.Origin(r)});
+    table.ReplaceRows(std::move(rows));
+}
+
+int LocateTaskRow(StringTable& mainGrid, const StringTable& source, int sourceRow) {
+    // The blank row of an empty view is no task and must not match the blank task-table row.
+    if (sourceRow < 0 || sourceRow >= source.RowCount() || IsBlankTaskRow(source, sourceRow))
+        return -1;
+    const int origin = source.Origin(sourceRow);
+    if (origin >= 0 && origin < mainGrid.RowCount() &&
+        SameTask(mainGrid, origin, source, sourceRow)) {
+        mainGrid.SetCurrentRow(origin);
+        return origin;
+    }
+    for (int r = 0; r < mainGrid.RowCount(); ++r) {
+        if (SameTask(mainGrid, r, source, sourceRow)) {
+            mainGrid.SetCurrentRow(r);
+            return r;
+        }
+    }
+    return -1;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "store/name_list.h"
+#include "store/string_table.h"
+#include "store/task_fields.h"
+
+#include <QDate>
+#include <QString>
+
+class SettingsStore;
+class TimeSource;
+
+// The view's filter: which tasks the list shows.
+struct FilterState {
+    NameList ProjectFilter;  // empty = every project; [""] = only tasks without one
+    NameList AssigneeFilter; // the same for assignees
+    int DeadlineChoice = 0;  // 0..7
+    double DeadlineLimit = 100001;
+    bool ShowChecked = true;
+};
+
+// The view's order: the header-click sort or the three-level sort.
+struct SortState {
+    int SortColumn = 1;
+    bool SortAscending = true;
+    bool AdvancedSort = true;
+    int Keys[3] = {3, 4, 2}; // column kinds, -1 = none
+    bool Ascending[3] = {true, true, true};
+};
+
+// What the main window owns for the whole run: the tables, the name lists, the filter and sort
+// state and the active dataset. Dialogs are handed the parts they edit.
+class Workspace {
+public:
+    Workspace(SettingsStore& store, const TimeSource& time);
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    SettingsStore& Store() const { return store; }
+    const TimeSource& Time() const { return time; }
+
+    StringTable MainGrid{TaskTableColumns};
+    StringTable MirrorGrid{MirrorDeclaredWidth};
+    StringTable BackGrid{LogTableColumns};
+    StringTable gridDiary{DiaryTableColumns};
+    StringTable gridSpecial{SpecialTableColumns};
+    NameList Projects;
+    NameList Assignees;
+    FilterState Filter;
+    SortState Sort;
+
+    QString DataPath;
+    QString DatasetName;
+    QDate SelectedDate;
+    QDate LastSeenDate;
+    int LogRowToShow = -1;
+
+private:
+    SettingsStore& store;
+    const TimeSource& time;
+};

@@ -1,0 +1,124 @@
+#include "tests/support/test_env.h"
+
+#include <QProcess>
+#include <QTest>
+
+namespace {
+struct Run {
+    int status;
+    QString out;
+    QString err;
+};
+
+Run Cli(const QStringList& args) {
+    QProcess p;
+    p.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    p.start(QStringLiteral(TEST_BIN_DIR "/tasklane-cli"), args);
+    p.waitForFinished(30000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+} // namespace
+
+class TestCliConfig : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void getWithReadingRules_data();
+    void getWithReadingRules();
+    void listAndUsage();
+};
+
+void TestCliConfig::getWithReadingRules_data() {
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("stored"); // empty = nothing stored
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("hex as int") << "Size"
+                                << "Width"
+                                << "$10"
+                                << "--int"
+                                << "16";
+    QTest::newRow("text as stored") << "Size"
+                                    << "Width"
+                                    << "$10"
+                                    << ""
+                                    << "$10";
+    QTest::newRow("absent text is an empty line") << "Size"
+                                                  << "Width"
+                                                  << ""
+                                                  << ""
+                                                  << "";
+    QTest::newRow("absent int is the catalogue default") << "size"
+                                                         << "HEIGHT"
+                                                         << ""
+                                                         << "--int"
+                                                         << "400";
+    QTest::newRow("word as int is the default") << "Size"
+                                                << "Height"
+                                                << "tall"
+                                                << "--int"
+                                                << "400";
+    QTest::newRow("2 as bool") << "Other"
+                               << "Overdue"
+                               << "2"
+                               << "--bool"
+                               << "1";
+    QTest::newRow("absent bool default") << "Confirmations"
+                                         << "Exit"
+                                         << ""
+                                         << "--bool"
+                                         << "1";
+    QTest::newRow("unknown value is 0") << "Mine"
+                                        << "Thing"
+                                        << ""
+                                        << "--int"
+                                        << "0";
+    QTest::newRow("strict colour default") << "Colors"
+                                           << "High"
+                                           << ""
+                                           << "--int"
+                                           << "128";
+    QTest::newRow("indexed default") << "ColumnsOrder"
+                                     << "3"
+                                     << ""
+                                     << "--int"
+                                     << "-2";
+}
+
+void TestCliConfig::getWithReadingRules() {
+    QFETCH(QString, section);
+    QFETCH(QString, name);
+    QFETCH(QString, stored);
+    QFETCH(QString, type);
+    QFETCH(QString, printed);
+    TestEnv env;
+    if (!stored.isEmpty())
+        QCOMPARE(
+            Cli({QStringLiteral("config"), QStringLiteral("set"), section, name, stored}).status,
+            0);
+    QStringList args{QStringLiteral("config"), QStringLiteral("get"), section, name};
+    if (!type.isEmpty()) args.append(type);
+    const Run r = Cli(args);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, printed + u'\n');
+}
+
+void TestCliConfig::listAndUsage() {
+    TestEnv env;
+    Cli({QStringLiteral("config"), QStringLiteral("set"), QStringLiteral("Size"),
+         QStringLiteral("Width"), QStringLiteral("700")});
+    Cli({QStringLiteral("config"), QStringLiteral("set"), QStringLiteral("Filter\\Project"),
+         QStringLiteral("Home"), QString()});
+    QCOMPARE(Cli({QStringLiteral("config"), QStringLiteral("list"), QStringLiteral("size")}).out,
+             QStringLiteral("Width=700\n"));
+    const Run all = Cli({QStringLiteral("config"), QStringLiteral("list")});
+    QVERIFY(all.out.contains(QStringLiteral("[Filter\\Project]\nHome=\n")));
+    QCOMPARE(Cli({QStringLiteral("config"), QStringLiteral("frobnicate")}).status, 1);
+    QCOMPARE(Cli({}).status, 1);
+    QVERIFY(Cli({QStringLiteral("--version")}).out.startsWith(QStringLiteral("Tasklane PRO ")));
+    QVERIFY(Cli({QStringLiteral("--help")}).out.contains(QStringLiteral("config get")));
+}
+
+QTEST_GUILESS_MAIN(TestCliConfig)
+#include "test_cli_config.moc"

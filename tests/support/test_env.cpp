@@ -1,0 +1,56 @@
+#include "tests/support/test_env.h"
+
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+TestEnv::TestEnv()
+    : dir(std::make_unique<QTemporaryDir>()) {
+    oldHome = qgetenv("HOME");
+    oldConfig = qgetenv("XDG_CONFIG_HOME");
+    oldData = qgetenv("XDG_DATA_HOME");
+    oldTasklane = qgetenv("TASKLANE_HOME");
+    qputenv("HOME", QFile::encodeName(dir->path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir->filePath(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir->filePath(QStringLiteral("data"))));
+    qputenv("TASKLANE_HOME", QFile::encodeName(dir->filePath(QStringLiteral("tasklane"))));
+    QDir().mkpath(dir->filePath(QStringLiteral("config")));
+    QDir().mkpath(dir->filePath(QStringLiteral("tasklane")));
+}
+
+TestEnv::~TestEnv() {
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    qputenv("XDG_DATA_HOME", oldData);
+    qputenv("TASKLANE_HOME", oldTasklane);
+}
+
+QString TestEnv::Path(const QString& relative) const {
+    return relative.isEmpty() ? dir->path() : dir->filePath(relative);
+}
+
+QString TestEnv::ConfigFile() const {
+    return SettingsFilePath();
+}
+
+QString TestEnv::DataHome() const {
+    return dir->filePath(QStringLiteral("tasklane"));
+}
+
+QString TestEnv::MakeFolder(const QString& relative) const {
+    const QString p = dir->filePath(relative);
+    QDir().mkpath(p);
+    return p;
+}
+
+void TestEnv::WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+}
+
+QByteArray TestEnv::ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A private home for one test: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and TASKLANE_HOME point
+// into a fresh temporary folder, so no test touches the user's files.
+class TestEnv {
+public:
+    TestEnv();
+    ~TestEnv();
+    QString Path(const QString& relative = QString()) const;
+    QString ConfigFile() const; // the settings file of this home
+    QString DataHome() const;   // TASKLANE_HOME
+    // A dataset folder inside the home (created).
+    QString MakeFolder(const QString& relative) const;
+    static void WriteFile(const QString& path, const QByteArray& bytes);
+    static QByteArray ReadFile(const QString& path);
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    QByteArray oldHome, oldConfig, oldData, oldTasklane, oldRuntime;
+};
