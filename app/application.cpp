@@ -15,7 +15,8 @@
 
 namespace {
 // The program's picture: a check mark on a note, drawn so no image file is needed.
-QIcon ProgramIcon() {
+QIcon ProgramIcon()
+{
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128}) {
         QPixmap pm(size, size);
@@ -34,9 +35,10 @@ QIcon ProgramIcon() {
     }
     return icon;
 }
-} // namespace
+}  // namespace
 
-int RunProgram(int argc, char** argv) {
+int RunProgram(int argc, char** argv)
+{
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(ProductName));
     QApplication::setOrganizationName(QString::fromLatin1(MakerName));
@@ -47,7 +49,8 @@ int RunProgram(int argc, char** argv) {
 
     // A second start wakes the running program and ends without a window.
     InstanceGuard guard(QString::fromLatin1(ProductName));
-    if (guard.WakeRunningInstance()) return 0;
+    if (guard.WakeRunningInstance())
+        return 0;
 
     SystemTimeSource clock;
     SettingsStore store(SettingsFilePath());
@@ -58,7 +61,8 @@ int RunProgram(int argc, char** argv) {
     int status = 0;
     {
         TfmMain window(store, clock, language);
-        if (window.TerminateFlag()) return 0;
+        if (window.TerminateFlag())
+            return 0;
         QObject::connect(&guard, &InstanceGuard::WakeUpReceived, &window, &TfmMain::WakeUp);
         // Closing the main window ends the program, whatever other windows are open.
         QObject::connect(&window, &TfmMain::Closed, &app, &QApplication::quit,
@@ -66,7 +70,8 @@ int RunProgram(int argc, char** argv) {
         window.show();
         status = app.exec();
     }
-    if (HelpWindow* help = Help::Window()) delete help;
+    if (HelpWindow* help = Help::Window())
+        delete help;
     SetActiveLanguageCatalog(nullptr);
     return status;
 }

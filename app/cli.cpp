@@ -1,4 +1,5 @@
 // tasklane-cli: the command-line companion over the same core as the program.
+#include "app/cli_common.h"
 #include "platform/paths.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
@@ -10,15 +11,15 @@
 #include <cstdio>
 
 namespace {
-enum Status { Ok = 0, UsageError = 1, DataError = 2, DatasetInUse = 3 };
+enum Status { Ok = CliOk, UsageError = CliUsageError, DataError = CliDataError };
 
-QTextStream& Out() {
-    static QTextStream out(stdout);
-    return out;
+QTextStream& Out()
+{
+    return CliOut();
 }
-QTextStream& Err() {
-    static QTextStream err(stderr);
-    return err;
+QTextStream& Err()
+{
+    return CliErr();
 }
 
 const char* const UsageText =
@@ -33,6 +34,21 @@ const char* const UsageText =
     "  config list [SECTION]\n"
     "                      print every stored setting, or those of one section\n"
     "\n"
+    "Dataset commands (need --dataset DIR, the folder of a dataset):\n"
+    "  list [--project NAME]... [--assignee NAME]... [--deadline CHOICE] [--hide-completed]\n"
+    "       [--sort KIND[:desc] | --sort3 KIND[:desc][,KIND[:desc][,KIND[:desc]]]]\n"
+    "       [--saved-view] [--format tsv|table] [--with-row]\n"
+    "                      print the task list as the program builds it; CHOICE is one of\n"
+    "                      all none today tomorrow week nextweek month recurring, KIND one of\n"
+    "                      completed name due project priority assignee time\n"
+    "  add --name TEXT [--due YYYY-MM-DD[THH:MM]] [--project P] [--assignee A]\n"
+    "      [--priority TEXT] [--percent N] [--recurrence CODE|NAME]\n"
+    "      [--alarm N:minutes|hours|days|weeks] [--notes TEXT] [--attach PATH]\n"
+    "                      add a task as the task dialog does\n"
+    "  check ROW | uncheck ROW | delete ROW | roll ROW\n"
+    "                      act on the task in that row of the tasks file (see list --with-row)\n"
+    "Commands that change tasks take the dataset's lock and print nothing on success.\n"
+    "\n"
     "Options:\n"
     "  --help              show this help\n"
     "  --version           show the version\n"
@@ -41,21 +57,22 @@ const char* const UsageText =
     "section and value names are compared without regard to case.\n"
     "Exit status: 0 success, 1 wrong usage, 2 data error, 3 dataset in use.\n";
 
-int Usage(const QString& problem) {
-    if (!problem.isEmpty()) Err() << "tasklane-cli: " << problem << "\n";
-    Err() << UsageText;
-    Err().flush();
-    return UsageError;
+int Usage(const QString& problem)
+{
+    return CliUsage(problem);
 }
 
-int CatalogueInt(const QString& section, const QString& name) {
+int CatalogueInt(const QString& section, const QString& name)
+{
     const std::optional<CatalogueEntry> entry = FindCatalogueEntry(section, name);
     int value = 0;
-    if (entry && !SettingsStore::ParseInteger(entry->defaultText, value)) value = 0;
+    if (entry && !SettingsStore::ParseInteger(entry->defaultText, value))
+        value = 0;
     return value;
 }
 
-int ConfigGet(SettingsStore& store, const QStringList& args) {
+int ConfigGet(SettingsStore& store, const QStringList& args)
+{
     if (args.size() < 2 || args.size() > 3)
         return Usage(QStringLiteral("config get needs SECTION and NAME"));
     const QString& section = args[0];
@@ -72,7 +89,8 @@ int ConfigGet(SettingsStore& store, const QStringList& args) {
         // Strict colours are read as text with a text default, then converted.
         if (entry && entry->type == SettingType::StrictColor) {
             const QString text = store.ReadString(section, name, entry->defaultText);
-            if (!SettingsStore::ParseInteger(text, value)) value = def;
+            if (!SettingsStore::ParseInteger(text, value))
+                value = def;
         }
         Out() << value << "\n";
         return Ok;
@@ -84,8 +102,10 @@ int ConfigGet(SettingsStore& store, const QStringList& args) {
     return Usage(QStringLiteral("unknown type option ") + type);
 }
 
-int ConfigSet(SettingsStore& store, const QStringList& args) {
-    if (args.size() != 3) return Usage(QStringLiteral("config set needs SECTION, NAME and TEXT"));
+int ConfigSet(SettingsStore& store, const QStringList& args)
+{
+    if (args.size() != 3)
+        return Usage(QStringLiteral("config set needs SECTION, NAME and TEXT"));
     if (!store.WriteString(args[0], args[1], args[2])) {
         Err() << "tasklane-cli: " << store.LastError() << "\n";
         return DataError;
@@ -93,20 +113,24 @@ int ConfigSet(SettingsStore& store, const QStringList& args) {
     return Ok;
 }
 
-void ListSection(SettingsStore& store, const QString& section) {
+void ListSection(SettingsStore& store, const QString& section)
+{
     for (const QString& name : store.ReadSection(section))
         Out() << name << "=" << store.ReadString(section, name, QString()) << "\n";
 }
 
-int ConfigList(SettingsStore& store, const QStringList& args) {
-    if (args.size() > 1) return Usage(QStringLiteral("config list takes at most one SECTION"));
+int ConfigList(SettingsStore& store, const QStringList& args)
+{
+    if (args.size() > 1)
+        return Usage(QStringLiteral("config list takes at most one SECTION"));
     if (args.size() == 1) {
         ListSection(store, args[0]);
         return Ok;
     }
     bool first = true;
     for (const QString& section : store.SectionNames()) {
-        if (!first) Out() << "\n";
+        if (!first)
+            Out() << "\n";
         first = false;
         Out() << "[" << section << "]\n";
         ListSection(store, section);
@@ -114,19 +138,67 @@ int ConfigList(SettingsStore& store, const QStringList& args) {
     return Ok;
 }
 
-int Config(const QStringList& args) {
-    if (args.isEmpty()) return Usage(QStringLiteral("config needs get, set or list"));
+int Config(const QStringList& args)
+{
+    if (args.isEmpty())
+        return Usage(QStringLiteral("config needs get, set or list"));
     SettingsStore store(SettingsFilePath());
     const QString& verb = args[0];
     const QStringList rest = args.mid(1);
-    if (verb == QLatin1String("get")) return ConfigGet(store, rest);
-    if (verb == QLatin1String("set")) return ConfigSet(store, rest);
-    if (verb == QLatin1String("list")) return ConfigList(store, rest);
+    if (verb == QLatin1String("get"))
+        return ConfigGet(store, rest);
+    if (verb == QLatin1String("set"))
+        return ConfigSet(store, rest);
+    if (verb == QLatin1String("list"))
+        return ConfigList(store, rest);
     return Usage(QStringLiteral("unknown config command ") + verb);
 }
-} // namespace
+int DatasetCommand(const QString& folder, const QStringList& args)
+{
+    if (args.isEmpty())
+        return Usage(QStringLiteral("--dataset needs a command"));
+    CliDataset dataset(folder);
+    const QString& command = args[0];
+    const QStringList rest = args.mid(1);
+    if (command == QLatin1String("list"))
+        return CliList(dataset, rest);
+    if (command == QLatin1String("add"))
+        return CliAdd(dataset, rest);
+    if (command == QLatin1String("check"))
+        return CliSetCompletion(dataset, rest, true);
+    if (command == QLatin1String("uncheck"))
+        return CliSetCompletion(dataset, rest, false);
+    if (command == QLatin1String("delete"))
+        return CliDelete(dataset, rest);
+    if (command == QLatin1String("roll"))
+        return CliRoll(dataset, rest);
+    return Usage(QStringLiteral("unknown command ") + command);
+}
+}  // namespace
 
-int main(int argc, char** argv) {
+QTextStream& CliOut()
+{
+    static QTextStream out(stdout);
+    return out;
+}
+
+QTextStream& CliErr()
+{
+    static QTextStream err(stderr);
+    return err;
+}
+
+int CliUsage(const QString& problem)
+{
+    if (!problem.isEmpty())
+        CliErr() << "tasklane-cli: " << problem << "\n";
+    CliErr() << UsageText;
+    CliErr().flush();
+    return CliUsageError;
+}
+
+int main(int argc, char** argv)
+{
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QString::fromLatin1(ProductName));
     QCoreApplication::setOrganizationName(QString::fromLatin1(MakerName));
@@ -140,6 +212,9 @@ int main(int argc, char** argv) {
         Out() << ProductName << " " << TASKLANE_VERSION << "\n";
     } else if (args[0] == QLatin1String("config")) {
         status = Config(args.mid(1));
+    } else if (args[0] == QLatin1String("--dataset")) {
+        status = args.size() < 2 ? Usage(QStringLiteral("--dataset needs a folder"))
+                                 : DatasetCommand(args[1], args.mid(2));
     } else {
         status = Usage(QStringLiteral("unknown command ") + args[0]);
     }

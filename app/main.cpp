@@ -27,7 +27,8 @@ TfmMain::TfmMain(SettingsStore& store, const TimeSource& time, LanguageCatalog& 
     , store(store)
     , time(time)
     , language(language)
-    , workspace(store, time) {
+    , workspace(store, time)
+{
     ui->setupUi(this);
     if (externalPrompts) {
         prompts = externalPrompts;
@@ -67,12 +68,14 @@ TfmMain::TfmMain(SettingsStore& store, const TimeSource& time, LanguageCatalog& 
     timeWatch = new TimeChangeWatch(this);
     connect(timeWatch, &TimeChangeWatch::TimeChanged, this, &TfmMain::HandleTimeChange);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
-        if (s == Qt::ApplicationActive) ActivateIt();
+        if (s == Qt::ApplicationActive)
+            ActivateIt();
     });
     setWindowTitle(QString::fromLatin1(ProductName));
 }
 
-TfmMain::~TfmMain() {
+TfmMain::~TfmMain()
+{
     // A window that was minimized at the end comes back normal, unless the program starts
     // hidden anyway.
     if (!store.Read(keys::RunMinimized) &&
@@ -80,7 +83,8 @@ TfmMain::~TfmMain() {
         store.Write(keys::MainShowCmd, FormPlacement::ShowNormal);
 }
 
-void TfmMain::CreateStatusBar() {
+void TfmMain::CreateStatusBar()
+{
     // Panel 0 carries hints; 1 the task count, 2 and 3 the project and assignee filters.
     const int widths[4] = {175, 80, 120, 50};
     for (int i = 0; i < 4; ++i) {
@@ -95,11 +99,13 @@ void TfmMain::CreateStatusBar() {
     statusBar()->setSizeGripEnabled(true);
 }
 
-void TfmMain::ReadViewSettings() {
+void TfmMain::ReadViewSettings()
+{
     FilterState& f = workspace.Filter;
     SortState& s = workspace.Sort;
     s.SortColumn = store.Read(keys::SortingColumn);
-    if (s.SortColumn < 0 || s.SortColumn > 6) s.SortColumn = 1;
+    if (s.SortColumn < 0 || s.SortColumn > 6)
+        s.SortColumn = 1;
     s.SortAscending = store.Read(keys::SortingDirection);
     s.AdvancedSort = store.Read(keys::AdvancedSort);
     s.Keys[0] = store.Read(keys::PrimKey);
@@ -115,7 +121,8 @@ void TfmMain::ReadViewSettings() {
     ApplyStatusTexts();
 }
 
-void TfmMain::ApplyStatusTexts() {
+void TfmMain::ApplyStatusTexts()
+{
     const bool shown = workspace.Filter.ShowChecked;
     ui->miShowChecked->setStatusTip(MessageText(shown ? 194 : 196));
     ui->miShowChecked->setText(MessageText(shown ? 195 : 197));
@@ -123,7 +130,8 @@ void TfmMain::ApplyStatusTexts() {
     statusPanels[3]->setText(MessageText(workspace.Filter.AssigneeFilter.IsEmpty() ? 200 : 202));
 }
 
-void TfmMain::ConnectCommands() {
+void TfmMain::ConnectCommands()
+{
     connect(ui->Exit1, &QAction::triggered, this, &TfmMain::Exit2Click);
     connect(ui->Contents1, &QAction::triggered, this, &TfmMain::btnHelpClick);
     connect(ui->Gettingstarted1, &QAction::triggered, this,
@@ -152,7 +160,8 @@ void TfmMain::ConnectCommands() {
     group({ui->miDayInfo, ui->miDiary, ui->miMonthly});
 }
 
-void TfmMain::DisableUnbuiltCommands() {
+void TfmMain::DisableUnbuiltCommands()
+{
     // Commands whose subsystems are not in this build yet stay visible but disabled.
     for (QAction* a : {ui->Datasetmanager1,
                        ui->Savedata1,
@@ -201,7 +210,8 @@ void TfmMain::DisableUnbuiltCommands() {
         a->setEnabled(false);
 }
 
-void TfmMain::BuildLanguageMenu() {
+void TfmMain::BuildLanguageMenu()
+{
     QMenu* menu = ui->miLanguages;
     menu->clear();
     delete languageGroup;
@@ -228,7 +238,8 @@ void TfmMain::BuildLanguageMenu() {
     ApplyLanguage(language, current);
 }
 
-void TfmMain::LanguageItemClick(QAction* item) {
+void TfmMain::LanguageItemClick(QAction* item)
+{
     const QString name =
         item->text() == QLatin1String("English") ? QStringLiteral("Native") : item->text();
     ApplyLanguage(language, name);
@@ -236,7 +247,8 @@ void TfmMain::LanguageItemClick(QAction* item) {
     ApplyStatusTexts();
 }
 
-void TfmMain::changeEvent(QEvent* event) {
+void TfmMain::changeEvent(QEvent* event)
+{
     if (event->type() == QEvent::LanguageChange) {
         setWindowTitle(workspace.DatasetName.isEmpty()
                            ? QString::fromLatin1(ProductName)
@@ -246,7 +258,8 @@ void TfmMain::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
 }
 
-bool TfmMain::event(QEvent* event) {
+bool TfmMain::event(QEvent* event)
+{
     // Hints go to the first panel of the status bar.
     if (event->type() == QEvent::StatusTip) {
         statusPanels[0]->setText(static_cast<QStatusTipEvent*>(event)->tip());
@@ -255,11 +268,13 @@ bool TfmMain::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
-void TfmMain::Exit2Click() {
+void TfmMain::Exit2Click()
+{
     close();
 }
 
-void TfmMain::WakeUp() {
+void TfmMain::WakeUp()
+{
     if (isMinimized()) {
         showNormal();
     }
@@ -268,27 +283,32 @@ void TfmMain::WakeUp() {
     activateWindow();
 }
 
-void TfmMain::HandleTimeChange() {
+void TfmMain::HandleTimeChange()
+{
     workspace.SelectedDate = workspace.LastSeenDate = time.Today();
     ui->ViewGrid->viewport()->update();
 }
 
-void TfmMain::ActivateIt() {
+void TfmMain::ActivateIt()
+{
     ui->ViewGrid->viewport()->update();
 }
 
-void TfmMain::btnAboutClick() {
+void TfmMain::btnAboutClick()
+{
     modalDialogOpen = true;
     TAboutBox box(*prompts, this);
     box.exec();
     modalDialogOpen = false;
 }
 
-void TfmMain::btnHelpClick() {
+void TfmMain::btnHelpClick()
+{
     Help::ShowContents();
 }
 
-void TfmMain::SaveSettings() {
+void TfmMain::SaveSettings()
+{
     SettingsBatch batch(store);
     store.Write(keys::Language, language.Current());
     store.Write(keys::StayOnTop, bool(windowFlags() & Qt::WindowStaysOnTopHint));
@@ -316,16 +336,21 @@ void TfmMain::SaveSettings() {
     store.Write(keys::FilterDate, f.DeadlineChoice);
 }
 
-bool TfmMain::CloseSequence() {
-    if (terminateFlag) return true;
-    if (!ConfirmAction(store, *prompts, keys::ConfirmExit, MessageText(243))) return false;
+bool TfmMain::CloseSequence()
+{
+    if (terminateFlag)
+        return true;
+    if (!ConfirmAction(store, *prompts, keys::ConfirmExit, MessageText(243)))
+        return false;
     SaveSettings();
     return true;
 }
 
-void TfmMain::closeEvent(QCloseEvent* event) {
+void TfmMain::closeEvent(QCloseEvent* event)
+{
     // The close query always writes the settings; the close itself may still be declined.
-    if (!terminateFlag) SaveSettings();
+    if (!terminateFlag)
+        SaveSettings();
     if (!CloseSequence()) {
         event->ignore();
         return;

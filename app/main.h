@@ -34,9 +34,9 @@ public:
 
     // Handlers of the commands built so far.
     void Exit2Click();
-    void WakeUp();           // the wake-up of a second start
-    void HandleTimeChange(); // the system clock was set
-    void ActivateIt();       // the application became active
+    void WakeUp();            // the wake-up of a second start
+    void HandleTimeChange();  // the system clock was set
+    void ActivateIt();        // the application became active
     void BuildLanguageMenu();
     void LanguageItemClick(QAction* item);
     void SaveSettings();

@@ -10,7 +10,8 @@
 namespace {
 constexpr int Rows = 100000;
 
-QStringList DayTexts() {
+QStringList DayTexts()
+{
     QStringList texts;
     texts.reserve(Rows);
     for (int i = 0; i < Rows; ++i)
@@ -18,7 +19,8 @@ QStringList DayTexts() {
     return texts;
 }
 
-void BM_ParseDue(benchmark::State& state) {
+void BM_ParseDue(benchmark::State& state)
+{
     const QStringList texts = DayTexts();
     for (auto _ : state) {
         double sum = 0;
@@ -30,7 +32,8 @@ void BM_ParseDue(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseDue)->Unit(benchmark::kMillisecond);
 
-void BM_FormatDayNumber(benchmark::State& state) {
+void BM_FormatDayNumber(benchmark::State& state)
+{
     for (auto _ : state) {
         qsizetype total = 0;
         for (int i = 0; i < Rows; ++i)
@@ -41,7 +44,8 @@ void BM_FormatDayNumber(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatDayNumber)->Unit(benchmark::kMillisecond);
 
-QStringList NotesTexts() {
+QStringList NotesTexts()
+{
     QStringList notes;
     notes.reserve(Rows);
     for (int i = 0; i < Rows; ++i)
@@ -52,7 +56,8 @@ QStringList NotesTexts() {
     return notes;
 }
 
-void BM_EncodeNotes(benchmark::State& state) {
+void BM_EncodeNotes(benchmark::State& state)
+{
     const QStringList notes = NotesTexts();
     for (auto _ : state) {
         qsizetype total = 0;
@@ -64,7 +69,8 @@ void BM_EncodeNotes(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodeNotes)->Unit(benchmark::kMillisecond);
 
-void BM_DecodeNotes(benchmark::State& state) {
+void BM_DecodeNotes(benchmark::State& state)
+{
     QStringList cells;
     for (const QString& n : NotesTexts())
         cells.append(EncodeNotesText(n));
@@ -79,7 +85,8 @@ void BM_DecodeNotes(benchmark::State& state) {
 BENCHMARK(BM_DecodeNotes)->Unit(benchmark::kMillisecond);
 
 // A new task goes to row 0: 100,000 insertions at the top of a growing table.
-void BM_InsertRowAtZero(benchmark::State& state) {
+void BM_InsertRowAtZero(benchmark::State& state)
+{
     const QStringList task{QStringLiteral("0"), QStringLiteral("Task"), QStringLiteral("100000")};
     for (auto _ : state) {
         StringTable table(11);
@@ -92,4 +99,4 @@ void BM_InsertRowAtZero(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * Rows);
 }
 BENCHMARK(BM_InsertRowAtZero)->Unit(benchmark::kMillisecond);
-} // namespace
+}  // namespace

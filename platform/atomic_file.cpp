@@ -13,12 +13,14 @@
 namespace {
 qint64 injectedFailureAfter = -1;
 
-QString ErrnoText(const QString& what, const QString& path, int err) {
+QString ErrnoText(const QString& what, const QString& path, int err)
+{
     return what + QStringLiteral(" \"") + path + QStringLiteral("\": ") +
            QString::fromLocal8Bit(std::strerror(err));
 }
 
-bool WriteAll(int fd, const char* data, qint64 size, int& err) {
+bool WriteAll(int fd, const char* data, qint64 size, int& err)
+{
     qint64 written = 0;
     while (written < size) {
         qint64 chunk = size - written;
@@ -31,7 +33,8 @@ bool WriteAll(int fd, const char* data, qint64 size, int& err) {
         }
         const ssize_t n = ::write(fd, data + written, size_t(chunk));
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             err = errno;
             return false;
         }
@@ -40,21 +43,24 @@ bool WriteAll(int fd, const char* data, qint64 size, int& err) {
     return true;
 }
 
-void SyncFolder(const QByteArray& folder) {
+void SyncFolder(const QByteArray& folder)
+{
     const int dfd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
 }
-} // namespace
+}  // namespace
 
-void InjectWriteFailureAfter(qint64 bytes) {
+void InjectWriteFailureAfter(qint64 bytes)
+{
     injectedFailureAfter = bytes;
 }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* error,
-                         int forcedMode) {
+                         int forcedMode)
+{
     const QFileInfo info(path);
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
     const QByteArray folder = QFile::encodeName(info.absolutePath());
@@ -69,7 +75,8 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* e
     // Keep the mode of the file being replaced; a new file gets the requested one.
     struct stat old {};
     mode_t wanted = ::stat(target.constData(), &old) == 0 ? (old.st_mode & 07777) : mode_t(0644);
-    if (forcedMode >= 0) wanted = mode_t(forcedMode);
+    if (forcedMode >= 0)
+        wanted = mode_t(forcedMode);
     ::fchmod(fd, wanted);
     int err = 0;
     bool ok = WriteAll(fd, data.constData(), data.size(), err);
@@ -87,22 +94,26 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* e
     }
     if (!ok) {
         ::unlink(temp.constData());
-        if (error) *error = ErrnoText(QStringLiteral("Cannot write"), path, err);
+        if (error)
+            *error = ErrnoText(QStringLiteral("Cannot write"), path, err);
         return false;
     }
     SyncFolder(folder);
     return true;
 }
 
-bool ReadWholeFile(const QString& path, QByteArray& data, QString* error) {
+bool ReadWholeFile(const QString& path, QByteArray& data, QString* error)
+{
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = f.errorString();
+        if (error)
+            *error = f.errorString();
         return false;
     }
     data = f.readAll();
     if (f.error() != QFileDevice::NoError) {
-        if (error) *error = f.errorString();
+        if (error)
+            *error = f.errorString();
         return false;
     }
     return true;

@@ -10,10 +10,12 @@ namespace {
 // Exec= quoting of the desktop entry format: the path in double quotes with the quote, the
 // backquote, the dollar and the backslash escaped, then the backslashes of that text escaped
 // once more as the string type requires.
-QString QuoteExec(const QString& path) {
+QString QuoteExec(const QString& path)
+{
     QString quoted;
     for (QChar c : path) {
-        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') quoted += u'\\';
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted += u'\\';
         quoted += c;
     }
     quoted = u'"' + quoted + u'"';
@@ -21,18 +23,21 @@ QString QuoteExec(const QString& path) {
     return quoted;
 }
 
-QString OneLine(QString text) {
+QString OneLine(QString text)
+{
     text.replace(u'\n', u' ');
     text.replace(u'\r', u' ');
     return text;
 }
-} // namespace
+}  // namespace
 
-QString RunEntryPath() {
+QString RunEntryPath()
+{
     return JoinPath(AutostartFolder(), QStringLiteral("tasklane.desktop"));
 }
 
-void UpdateRunEntry(const QString& valueName, const QString& programPath) {
+void UpdateRunEntry(const QString& valueName, const QString& programPath)
+{
     const QString file = RunEntryPath();
     if (programPath.isEmpty()) {
         QFile::remove(file);

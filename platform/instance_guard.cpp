@@ -10,10 +10,11 @@
 namespace {
 constexpr int ConnectTimeoutMs = 1000;
 const QByteArray WakePayload = QByteArray::number(InstanceGuard::WakeMessage) + '\n';
-} // namespace
+}  // namespace
 
 InstanceGuard::InstanceGuard(const QString& product, QObject* parent)
-    : QObject(parent) {
+    : QObject(parent)
+{
     // Per user: the socket lives in the temporary folder with the user's id in its name and
     // is accessible to that user only.
     QString name = product;
@@ -23,21 +24,25 @@ InstanceGuard::InstanceGuard(const QString& product, QObject* parent)
 
 InstanceGuard::~InstanceGuard() = default;
 
-bool InstanceGuard::SendWakeUp() {
+bool InstanceGuard::SendWakeUp()
+{
     QLocalSocket socket;
     socket.connectToServer(serverName);
-    if (!socket.waitForConnected(ConnectTimeoutMs)) return false;
+    if (!socket.waitForConnected(ConnectTimeoutMs))
+        return false;
     socket.write(WakePayload);
     socket.waitForBytesWritten(ConnectTimeoutMs);
     socket.disconnectFromServer();
     return true;
 }
 
-bool InstanceGuard::WakeRunningInstance() {
+bool InstanceGuard::WakeRunningInstance()
+{
     // Two programs started at the same moment must not both become the first one.
     QLockFile startLock(QDir::temp().filePath(serverName + QStringLiteral(".lock")));
     startLock.tryLock(3000);
-    if (SendWakeUp()) return true;
+    if (SendWakeUp())
+        return true;
     server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(serverName)) {
@@ -49,12 +54,14 @@ bool InstanceGuard::WakeRunningInstance() {
     return false;
 }
 
-void InstanceGuard::OnNewConnection() {
+void InstanceGuard::OnNewConnection()
+{
     while (QLocalSocket* socket = server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             const QByteArray data = socket->readAll();
-            if (data.startsWith(WakePayload.trimmed())) Q_EMIT WakeUpReceived();
+            if (data.startsWith(WakePayload.trimmed()))
+                Q_EMIT WakeUpReceived();
         });
     }
 }

@@ -19,7 +19,9 @@ public:
 class FixedTimeSource final : public TimeSource {
 public:
     explicit FixedTimeSource(QDateTime moment)
-        : moment(std::move(moment)) {}
+        : moment(std::move(moment))
+    {
+    }
     QDateTime Now() const override { return moment; }
     void Set(QDateTime m) { moment = std::move(m); }
 

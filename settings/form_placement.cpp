@@ -13,17 +13,21 @@ FormPlacement::FormPlacement(QWidget* form, SettingsStore& store, const QString&
     , form(form)
     , store(store)
     , subkey(subkey)
-    , withShowState(withShowState) {
+    , withShowState(withShowState)
+{
     form->installEventFilter(this);
 }
 
-QString FormPlacement::Section() const {
+QString FormPlacement::Section() const
+{
     return QStringLiteral("Forms\\") + subkey;
 }
 
-void FormPlacement::Restore() {
+void FormPlacement::Restore()
+{
     restored = true;
-    if (!active || !form) return;
+    if (!active || !form)
+        return;
     const QStringList pos =
         store.ReadString(Section(), QStringLiteral("NormPos"), QString()).split(u',');
     if (pos.size() == 4) {
@@ -38,7 +42,8 @@ void FormPlacement::Restore() {
                 visible || s->availableGeometry().intersects(wanted.adjusted(20, 20, -20, -20));
         if (ok[0] && ok[1] && ok[2] && ok[3] && w > 0 && h > 0 && visible) {
             const bool fixedSize = form->minimumSize() == form->maximumSize();
-            if (!fixedSize) form->resize(w, h);
+            if (!fixedSize)
+                form->resize(w, h);
             form->move(x, y);
         }
     }
@@ -51,8 +56,10 @@ void FormPlacement::Restore() {
     }
 }
 
-void FormPlacement::Store() {
-    if (!active || !form) return;
+void FormPlacement::Store()
+{
+    if (!active || !form)
+        return;
     const QRect normal = form->isMaximized() || form->isMinimized()
                              ? form->normalGeometry()
                              : QRect(form->pos(), form->size());
@@ -76,7 +83,8 @@ void FormPlacement::Store() {
     store.WriteInteger(Section(), QStringLiteral("PixelsPerInch"), form->logicalDpiY());
 }
 
-bool FormPlacement::eventFilter(QObject* watched, QEvent* event) {
+bool FormPlacement::eventFilter(QObject* watched, QEvent* event)
+{
     if (watched == form) {
         if (event->type() == QEvent::Show && !restored)
             Restore();

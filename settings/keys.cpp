@@ -3,42 +3,54 @@
 #include "platform/paths.h"
 
 namespace {
-QString DefaultText(bool v) {
+QString DefaultText(bool v)
+{
     return v ? QStringLiteral("1") : QStringLiteral("0");
 }
-QString DefaultText(int v) {
+QString DefaultText(int v)
+{
     return QString::number(v);
 }
-QString DefaultText(const char* v) {
+QString DefaultText(const char* v)
+{
     return QString::fromUtf8(v);
 }
-QString DefaultText(DynamicDefault d) {
+QString DefaultText(DynamicDefault d)
+{
     return ResolveDynamicDefault(d);
 }
 
-SettingType TypeOf(const BoolKey&) {
+SettingType TypeOf(const BoolKey&)
+{
     return SettingType::Boolean;
 }
-SettingType TypeOf(const IntKey&) {
+SettingType TypeOf(const IntKey&)
+{
     return SettingType::Integer;
 }
-SettingType TypeOf(const StringKey&) {
+SettingType TypeOf(const StringKey&)
+{
     return SettingType::String;
 }
-SettingType TypeOf(const ColorKey&) {
+SettingType TypeOf(const ColorKey&)
+{
     return SettingType::Color;
 }
-SettingType TypeOf(const StrictColorKey&) {
+SettingType TypeOf(const StrictColorKey&)
+{
     return SettingType::StrictColor;
 }
-SettingType TypeOf(const IndexedIntKey&) {
+SettingType TypeOf(const IndexedIntKey&)
+{
     return SettingType::IndexedInteger;
 }
-SettingType TypeOf(const IndexedBoolKey&) {
+SettingType TypeOf(const IndexedBoolKey&)
+{
     return SettingType::IndexedBoolean;
 }
 
-QList<CatalogueEntry> BuildCatalogue() {
+QList<CatalogueEntry> BuildCatalogue()
+{
     QList<CatalogueEntry> all;
 #define TASKLANE_CATALOGUE_ROW(kind, id, section, name, def)                                       \
     all.append({QString::fromUtf8(section), QString::fromUtf8(name), TypeOf(keys::id),             \
@@ -55,9 +67,10 @@ QList<CatalogueEntry> BuildCatalogue() {
 #undef TASKLANE_CATALOGUE_LIST
     return all;
 }
-} // namespace
+}  // namespace
 
-QString ResolveDynamicDefault(DynamicDefault which) {
+QString ResolveDynamicDefault(DynamicDefault which)
+{
     switch (which) {
     case DynamicDefault::ProgramDataFolder:
         return ProgramDataFolder();
@@ -70,14 +83,18 @@ QString ResolveDynamicDefault(DynamicDefault which) {
 }
 
 // Built on each call: the dynamic defaults follow the environment of the moment.
-QList<CatalogueEntry> SettingsCatalogue() {
+QList<CatalogueEntry> SettingsCatalogue()
+{
     return BuildCatalogue();
 }
 
-std::optional<CatalogueEntry> FindCatalogueEntry(const QString& section, const QString& name) {
+std::optional<CatalogueEntry> FindCatalogueEntry(const QString& section, const QString& name)
+{
     for (const CatalogueEntry& e : BuildCatalogue()) {
-        if (e.section.compare(section, Qt::CaseInsensitive) != 0) continue;
-        if (e.name.isEmpty() || e.name.compare(name, Qt::CaseInsensitive) == 0) return e;
+        if (e.section.compare(section, Qt::CaseInsensitive) != 0)
+            continue;
+        if (e.name.isEmpty() || e.name.compare(name, Qt::CaseInsensitive) == 0)
+            return e;
     }
     return std::nullopt;
 }

@@ -175,7 +175,9 @@ using ColorKey_t = ColorKey;
 using StrictColorKey_t = StrictColorKey;
 struct PathStringKey_t : StringKey {
     constexpr PathStringKey_t(const char* s, const char* n, DynamicDefault d)
-        : StringKey{s, n, "", d} {}
+        : StringKey{s, n, "", d}
+    {
+    }
 };
 TASKLANE_SETTINGS(TASKLANE_DECLARE_KEY)
 #undef TASKLANE_DECLARE_KEY
@@ -209,15 +211,15 @@ inline constexpr const char* SortForm = "SortForm";
 inline constexpr const char* SpecialForm = "SpecialForm";
 inline constexpr const char* StartupForm = "StartupForm";
 inline constexpr const char* TaskForm = "TaskForm";
-} // namespace forms
-} // namespace keys
+}  // namespace forms
+}  // namespace keys
 
 // One row of the catalogue, for tools that look values up by section and name.
 struct CatalogueEntry {
     QString section;
-    QString name; // empty for indexed and name-list sections
+    QString name;  // empty for indexed and name-list sections
     SettingType type;
-    QString defaultText; // the default as stored text
+    QString defaultText;  // the default as stored text
 };
 QList<CatalogueEntry> SettingsCatalogue();
 // The entry for a section and value name (compared without regard to case).

@@ -37,15 +37,18 @@ public:
     bool DeleteKey(const QString& section, const QString& name);
 
     bool Read(const BoolKey& key) const { return ReadBool(S(key.section), S(key.name), key.def); }
-    bool Read(const BoolKey& key, bool def) const {
+    bool Read(const BoolKey& key, bool def) const
+    {
         return ReadBool(S(key.section), S(key.name), def);
     }
     int Read(const IntKey& key) const { return ReadInteger(S(key.section), S(key.name), key.def); }
-    int Read(const IntKey& key, int def) const {
+    int Read(const IntKey& key, int def) const
+    {
         return ReadInteger(S(key.section), S(key.name), def);
     }
     QString Read(const StringKey& key) const;
-    int Read(const ColorKey& key) const {
+    int Read(const ColorKey& key) const
+    {
         return ReadInteger(S(key.section), S(key.name), key.def);
     }
     int Read(const StrictColorKey& key) const;
@@ -57,13 +60,16 @@ public:
 
     bool Write(const BoolKey& key, bool v) { return WriteBool(S(key.section), S(key.name), v); }
     bool Write(const IntKey& key, int v) { return WriteInteger(S(key.section), S(key.name), v); }
-    bool Write(const StringKey& key, const QString& v) {
+    bool Write(const StringKey& key, const QString& v)
+    {
         return WriteString(S(key.section), S(key.name), v);
     }
-    bool Write(const ColorKey& key, int bgr) {
+    bool Write(const ColorKey& key, int bgr)
+    {
         return WriteString(S(key.section), S(key.name), FormatColor(bgr));
     }
-    bool Write(const StrictColorKey& key, int bgr) {
+    bool Write(const StrictColorKey& key, int bgr)
+    {
         return WriteString(S(key.section), S(key.name), FormatColor(bgr));
     }
     bool Write(const IndexedIntKey& key, int index, int v);
@@ -128,7 +134,8 @@ private:
 class SettingsBatch {
 public:
     explicit SettingsBatch(SettingsStore& store)
-        : store(store) {
+        : store(store)
+    {
         store.BeginBatch();
     }
     ~SettingsBatch() { store.EndBatch(); }

@@ -11,7 +11,8 @@
 TAboutBox::TAboutBox(Prompts& prompts, QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::TAboutBox>())
-    , prompts(prompts) {
+    , prompts(prompts)
+{
     ui->setupUi(this);
     TranslateForm(this, [this] { ui->retranslateUi(this); });
     ui->ProgramIcon->setPixmap(QApplication::windowIcon().pixmap(64, 64));
@@ -35,7 +36,8 @@ TAboutBox::TAboutBox(Prompts& prompts, QWidget* parent)
     connect(ui->OKButton, &QPushButton::clicked, this, &QDialog::accept);
     // Centred on the screen, as the box is shown also while the main window is hidden.
     adjustSize();
-    if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
 }
 
 TAboutBox::~TAboutBox() = default;

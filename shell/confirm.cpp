@@ -11,7 +11,8 @@
 TfmConfirm::TfmConfirm(SettingsStore& store, QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::TfmConfirm>())
-    , store(store) {
+    , store(store)
+{
     ui->setupUi(this);
     TranslateForm(this, [this] { ui->retranslateUi(this); });
     setWindowTitle(QString::fromLatin1(ProductName));
@@ -25,31 +26,38 @@ TfmConfirm::TfmConfirm(SettingsStore& store, QWidget* parent)
 
 TfmConfirm::~TfmConfirm() = default;
 
-void TfmConfirm::SetQuestion(const QString& text) {
+void TfmConfirm::SetQuestion(const QString& text)
+{
     ui->lblMessage->setText(text);
     adjustSize();
 }
 
-void TfmConfirm::SetConfirmTarget(const ConfirmKey& key) {
+void TfmConfirm::SetConfirmTarget(const ConfirmKey& key)
+{
     target = key;
 }
 
-void TfmConfirm::btnYesClick() {
+void TfmConfirm::btnYesClick()
+{
     askAgain = false;
     accept();
 }
 
-void TfmConfirm::btnNoClick() {
+void TfmConfirm::btnNoClick()
+{
     askAgain = false;
     reject();
 }
 
-void TfmConfirm::done(int result) {
-    if (ui->cbAsk->isChecked() && target.name && *target.name) store.Write(target, askAgain);
+void TfmConfirm::done(int result)
+{
+    if (ui->cbAsk->isChecked() && target.name && *target.name)
+        store.Write(target, askAgain);
     QDialog::done(result);
 }
 
-void TfmConfirm::keyPressEvent(QKeyEvent* event) {
+void TfmConfirm::keyPressEvent(QKeyEvent* event)
+{
     // Esc is the No button's key, not the close box: it switches the question off when ticked.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         ui->btnNo->click();
@@ -58,7 +66,9 @@ void TfmConfirm::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void TfmConfirm::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) setWindowTitle(QString::fromLatin1(ProductName));
+void TfmConfirm::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        setWindowTitle(QString::fromLatin1(ProductName));
     QDialog::changeEvent(event);
 }

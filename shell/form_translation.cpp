@@ -23,20 +23,23 @@ struct Registered {
     QPointer<QWidget> form;
     std::function<void()> retranslate;
 };
-QList<Registered>& Forms() {
+QList<Registered>& Forms()
+{
     static QList<Registered> forms;
     return forms;
 }
 
 // A widget that is a page of a tab widget: its caption is the tab's text.
-QTabWidget* TabOwner(QWidget* page, int& index) {
+QTabWidget* TabOwner(QWidget* page, int& index)
+{
     auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
     auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
     index = tabs ? tabs->indexOf(page) : -1;
     return index >= 0 ? tabs : nullptr;
 }
 
-void SetHint(QObject* target, const QString& hint) {
+void SetHint(QObject* target, const QString& hint)
+{
     const qsizetype bar = hint.indexOf(u'|');
     const QString tip = bar < 0 ? hint : hint.left(bar);
     const QString status = bar < 0 ? hint : hint.mid(bar + 1);
@@ -49,7 +52,8 @@ void SetHint(QObject* target, const QString& hint) {
     }
 }
 
-void SetCaption(QWidget* form, QObject* target, const QString& text) {
+void SetCaption(QWidget* form, QObject* target, const QString& text)
+{
     if (target == form) {
         form->setWindowTitle(text);
     } else if (auto* a = qobject_cast<QAction*>(target)) {
@@ -71,7 +75,8 @@ void SetCaption(QWidget* form, QObject* target, const QString& text) {
     }
 }
 
-void SetItems(QObject* target, const QStringList& items) {
+void SetItems(QObject* target, const QStringList& items)
+{
     if (auto* c = qobject_cast<QComboBox*>(target)) {
         const int index = c->currentIndex();
         for (int i = 0; i < items.size() && i < c->count(); ++i)
@@ -83,7 +88,8 @@ void SetItems(QObject* target, const QStringList& items) {
     }
 }
 
-void SetText(QObject* target, const QString& text) {
+void SetText(QObject* target, const QString& text)
+{
     if (auto* e = qobject_cast<QLineEdit*>(target))
         e->setText(text);
     else if (auto* p = qobject_cast<QPlainTextEdit*>(target))
@@ -91,14 +97,17 @@ void SetText(QObject* target, const QString& text) {
     else
         target->setProperty("text", text);
 }
-} // namespace
+}  // namespace
 
-void ApplyFormTexts(QWidget* form, LanguageCatalog& catalog) {
+void ApplyFormTexts(QWidget* form, LanguageCatalog& catalog)
+{
     const LanguageFile* file = catalog.CurrentFile();
-    if (!file) return;
+    if (!file)
+        return;
     const QHash<QString, QString>* section =
         file->FormSection(QString::fromLatin1(form->metaObject()->className()));
-    if (!section) return;
+    if (!section)
+        return;
     for (auto it = section->cbegin(); it != section->cend(); ++it) {
         const QString& key = it.key();
         const qsizetype dot = key.lastIndexOf(u'.');
@@ -106,7 +115,8 @@ void ApplyFormTexts(QWidget* form, LanguageCatalog& catalog) {
         const QString property = dot < 0 ? key : key.mid(dot + 1);
         QObject* target =
             name.isEmpty() || name == form->objectName() ? form : form->findChild<QObject*>(name);
-        if (!target) continue;
+        if (!target)
+            continue;
         const QString& text = it.value();
         if (property.compare(QLatin1String("Caption"), Qt::CaseInsensitive) == 0)
             SetCaption(form, target, text);
@@ -121,21 +131,25 @@ void ApplyFormTexts(QWidget* form, LanguageCatalog& catalog) {
     }
 }
 
-void TranslateForm(QWidget* form, std::function<void()> retranslateUi) {
+void TranslateForm(QWidget* form, std::function<void()> retranslateUi)
+{
     QList<Registered>& forms = Forms();
     forms.removeIf([](const Registered& r) { return r.form.isNull(); });
     forms.append(Registered{form, std::move(retranslateUi)});
     ApplyFormTexts(form, ActiveLanguageCatalog());
 }
 
-void ApplyLanguage(LanguageCatalog& catalog, const QString& language) {
+void ApplyLanguage(LanguageCatalog& catalog, const QString& language)
+{
     catalog.SetCurrent(language);
     QList<Registered>& forms = Forms();
     forms.removeIf([](const Registered& r) { return r.form.isNull(); });
     const QList<Registered> snapshot = forms;
     for (const Registered& r : snapshot) {
-        if (!r.form) continue;
-        if (r.retranslate) r.retranslate();
+        if (!r.form)
+            continue;
+        if (r.retranslate)
+            r.retranslate();
         ApplyFormTexts(r.form, catalog);
         QEvent change(QEvent::LanguageChange);
         QCoreApplication::sendEvent(r.form, &change);

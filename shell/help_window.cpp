@@ -18,7 +18,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-QList<HelpTopic> ParseHelpFile(const QString& html) {
+QList<HelpTopic> ParseHelpFile(const QString& html)
+{
     static const QRegularExpression marker(
         QStringLiteral("<!--\\s*topic:\\s*([^|]*)\\|([^|]*)\\|([^>]*?)-->"));
     QList<HelpTopic> topics;
@@ -32,14 +33,16 @@ QList<HelpTopic> ParseHelpFile(const QString& html) {
         t.id = m.captured(1).trimmed();
         t.title = m.captured(2).trimmed();
         for (const QString& k : m.captured(3).split(u';', Qt::SkipEmptyParts)) {
-            if (!k.trimmed().isEmpty()) t.keywords.append(k.trimmed());
+            if (!k.trimmed().isEmpty())
+                t.keywords.append(k.trimmed());
         }
         topics.append(t);
         previousEnd = m.capturedEnd();
     }
     if (!topics.isEmpty()) {
         qsizetype end = html.indexOf(QLatin1String("</body>"), previousEnd, Qt::CaseInsensitive);
-        if (end < 0) end = html.size();
+        if (end < 0)
+            end = html.size();
         topics.last().html = html.mid(previousEnd, end - previousEnd);
     }
     return topics;
@@ -47,7 +50,8 @@ QList<HelpTopic> ParseHelpFile(const QString& html) {
 
 HelpWindow::HelpWindow(const QList<HelpTopic>& topicList, QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , topics(topicList) {
+    , topics(topicList)
+{
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Tasklane PRO Help"));
     resize(820, 560);
@@ -91,7 +95,8 @@ HelpWindow::HelpWindow(const QList<HelpTopic>& topicList, QWidget* parent)
     layout->addWidget(splitter);
 
     connect(contents, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && row < topics.size()) ShowIndex(row);
+        if (row >= 0 && row < topics.size())
+            ShowIndex(row);
     });
     connect(indexFilter, &QLineEdit::textChanged, this, &HelpWindow::FillIndex);
     connect(index, &QListWidget::itemActivated, this,
@@ -109,7 +114,8 @@ HelpWindow::HelpWindow(const QList<HelpTopic>& topicList, QWidget* parent)
     FillIndex(QString());
 }
 
-void HelpWindow::FillIndex(const QString& filter) {
+void HelpWindow::FillIndex(const QString& filter)
+{
     index->clear();
     QList<QPair<QString, QString>> entries;
     for (const HelpTopic& t : topics) {
@@ -121,17 +127,20 @@ void HelpWindow::FillIndex(const QString& filter) {
         return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
     });
     for (const auto& e : entries) {
-        if (!filter.isEmpty() && !e.first.startsWith(filter, Qt::CaseInsensitive)) continue;
+        if (!filter.isEmpty() && !e.first.startsWith(filter, Qt::CaseInsensitive))
+            continue;
         auto* item = new QListWidgetItem(e.first, index);
         item->setData(Qt::UserRole, e.second);
     }
 }
 
-QStringList HelpWindow::Search(const QString& words) const {
+QStringList HelpWindow::Search(const QString& words) const
+{
     const QStringList wanted =
         words.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     QStringList ids;
-    if (wanted.isEmpty()) return ids;
+    if (wanted.isEmpty())
+        return ids;
     for (const HelpTopic& t : topics) {
         QTextDocument doc;
         doc.setHtml(t.html);
@@ -139,12 +148,14 @@ QStringList HelpWindow::Search(const QString& words) const {
         bool all = true;
         for (const QString& w : wanted)
             all = all && text.contains(w, Qt::CaseInsensitive);
-        if (all) ids.append(t.id);
+        if (all)
+            ids.append(t.id);
     }
     return ids;
 }
 
-void HelpWindow::RunSearch() {
+void HelpWindow::RunSearch()
+{
     searchResults->clear();
     for (const QString& id : Search(searchText->text())) {
         for (const HelpTopic& t : topics) {
@@ -156,7 +167,8 @@ void HelpWindow::RunSearch() {
     }
 }
 
-void HelpWindow::ShowIndex(int topicIndex) {
+void HelpWindow::ShowIndex(int topicIndex)
+{
     const HelpTopic& t = topics[topicIndex];
     current = t.id;
     browser->setHtml(t.html);
@@ -166,7 +178,8 @@ void HelpWindow::ShowIndex(int topicIndex) {
     }
 }
 
-bool HelpWindow::ShowTopic(const QString& id) {
+bool HelpWindow::ShowTopic(const QString& id)
+{
     for (int i = 0; i < topics.size(); ++i) {
         if (topics[i].id == id) {
             ShowIndex(i);
@@ -183,16 +196,19 @@ bool HelpWindow::ShowTopic(const QString& id) {
     return false;
 }
 
-void HelpWindow::ShowContents() {
+void HelpWindow::ShowContents()
+{
     tabs->setCurrentIndex(0);
-    if (!topics.isEmpty()) ShowIndex(0);
+    if (!topics.isEmpty())
+        ShowIndex(0);
 }
 
 namespace {
 QPointer<HelpWindow> window;
 SettingsStore* helpStore = nullptr;
 
-HelpWindow* Obtain() {
+HelpWindow* Obtain()
+{
     if (!window) {
         QByteArray bytes;
         ReadWholeFile(JoinPath(JoinPath(ShippedFilesFolder(), QStringLiteral("help")),
@@ -206,36 +222,43 @@ HelpWindow* Obtain() {
                                     QStringLiteral("<p>The help file could not be found.</p>")});
         window = new HelpWindow(topics);
         window->setAttribute(Qt::WA_DeleteOnClose);
-        if (helpStore) new FormPlacement(window, *helpStore, QStringLiteral("HelpForm"));
+        if (helpStore)
+            new FormPlacement(window, *helpStore, QStringLiteral("HelpForm"));
     }
     return window;
 }
 
-void Present(HelpWindow* w) {
+void Present(HelpWindow* w)
+{
     w->show();
     w->raise();
     w->activateWindow();
 }
-} // namespace
+}  // namespace
 
 namespace Help {
-void Install(SettingsStore* store) {
+void Install(SettingsStore* store)
+{
     helpStore = store;
 }
 
-void ShowContents() {
+void ShowContents()
+{
     HelpWindow* w = Obtain();
     w->ShowContents();
     Present(w);
 }
 
-void ShowTopic(const QString& id) {
+void ShowTopic(const QString& id)
+{
     HelpWindow* w = Obtain();
-    if (!w->ShowTopic(id)) w->ShowContents();
+    if (!w->ShowTopic(id))
+        w->ShowContents();
     Present(w);
 }
 
-HelpWindow* Window() {
+HelpWindow* Window()
+{
     return window;
 }
-} // namespace Help
+}  // namespace Help

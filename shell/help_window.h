@@ -29,10 +29,10 @@ class HelpWindow : public QWidget {
 public:
     explicit HelpWindow(const QList<HelpTopic>& topics, QWidget* parent = nullptr);
 
-    bool ShowTopic(const QString& id); // false when the help file has no such topic
+    bool ShowTopic(const QString& id);  // false when the help file has no such topic
     void ShowContents();
     QString CurrentTopic() const { return current; }
-    QStringList Search(const QString& words) const; // ids of the topics holding every word
+    QStringList Search(const QString& words) const;  // ids of the topics holding every word
 
 private:
     void ShowIndex(int topicIndex);
@@ -53,7 +53,7 @@ private:
 // Where help comes from: the shipped help file and the window that shows it.
 namespace Help {
 void Install(SettingsStore* store);
-void ShowContents();               // "Help topics"
-void ShowTopic(const QString& id); // the topic of a Help button
-HelpWindow* Window();              // the open help window, or nullptr
-} // namespace Help
+void ShowContents();                // "Help topics"
+void ShowTopic(const QString& id);  // the topic of a Help button
+HelpWindow* Window();               // the open help window, or nullptr
+}  // namespace Help

@@ -9,8 +9,10 @@
 namespace {
 LanguageCatalog* activeCatalog = nullptr;
 
-QString UnescapeText(QStringView text) {
-    if (!text.contains(u'\\')) return text.toString();
+QString UnescapeText(QStringView text)
+{
+    if (!text.contains(u'\\'))
+        return text.toString();
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -28,52 +30,67 @@ QString UnescapeText(QStringView text) {
     }
     return out;
 }
-} // namespace
+}  // namespace
 
-bool LanguageFile::Load(const QString& path) {
+bool LanguageFile::Load(const QString& path)
+{
     sections.clear();
     QByteArray bytes;
-    if (!ReadWholeFile(path, bytes)) return false;
+    if (!ReadWholeFile(path, bytes))
+        return false;
     Parse(QString::fromUtf8(bytes));
     return true;
 }
 
-void LanguageFile::Parse(const QString& text) {
+void LanguageFile::Parse(const QString& text)
+{
     QHash<QString, QString>* current = nullptr;
     for (QStringView line : QStringView(text).split(u'\n')) {
-        if (line.endsWith(u'\r')) line.chop(1);
-        if (line.startsWith(QChar(0xFEFF))) line = line.mid(1);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line.startsWith(QChar(0xFEFF)))
+            line = line.mid(1);
         const QStringView trimmed = line.trimmed();
-        if (trimmed.isEmpty() || trimmed.startsWith(u';') || trimmed.startsWith(u'#')) continue;
+        if (trimmed.isEmpty() || trimmed.startsWith(u';') || trimmed.startsWith(u'#'))
+            continue;
         if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
             current =
                 &sections[trimmed.mid(1, trimmed.size() - 2).trimmed().toString().toCaseFolded()];
             continue;
         }
         const qsizetype eq = line.indexOf(u'=');
-        if (eq <= 0 || !current) continue;
+        if (eq <= 0 || !current)
+            continue;
         const QString key = line.left(eq).trimmed().toString();
-        if (!current->contains(key)) current->insert(key, UnescapeText(line.mid(eq + 1)));
+        if (!current->contains(key))
+            current->insert(key, UnescapeText(line.mid(eq + 1)));
     }
 }
 
-std::optional<QString> LanguageFile::Message(int ident) const {
+std::optional<QString> LanguageFile::Message(int ident) const
+{
     const auto s = sections.constFind(QStringLiteral("messages"));
-    if (s == sections.cend()) return std::nullopt;
+    if (s == sections.cend())
+        return std::nullopt;
     const auto t = s->constFind(QString::number(ident));
-    if (t == s->cend()) return std::nullopt;
+    if (t == s->cend())
+        return std::nullopt;
     return *t;
 }
 
-const QHash<QString, QString>* LanguageFile::FormSection(const QString& formClass) const {
+const QHash<QString, QString>* LanguageFile::FormSection(const QString& formClass) const
+{
     const auto s = sections.constFind(formClass.toCaseFolded());
     return s == sections.cend() ? nullptr : &*s;
 }
 
 LanguageCatalog::LanguageCatalog(QString folder)
-    : folder(std::move(folder)) {}
+    : folder(std::move(folder))
+{
+}
 
-void LanguageCatalog::SetFolder(const QString& f) {
+void LanguageCatalog::SetFolder(const QString& f)
+{
     folder = f;
     currentFile.reset();
     currentLoaded = false;
@@ -81,7 +98,8 @@ void LanguageCatalog::SetFolder(const QString& f) {
     nativeLoaded = false;
 }
 
-QStringList LanguageCatalog::AvailableLanguages() const {
+QStringList LanguageCatalog::AvailableLanguages() const
+{
     QStringList names;
     const QDir dir(folder);
     const QFileInfoList files = dir.entryInfoList(
@@ -91,60 +109,74 @@ QStringList LanguageCatalog::AvailableLanguages() const {
     return names;
 }
 
-void LanguageCatalog::SetCurrent(const QString& name) {
+void LanguageCatalog::SetCurrent(const QString& name)
+{
     current = name.isEmpty() ? QStringLiteral("Native") : name;
     currentFile.reset();
     currentLoaded = false;
 }
 
-QString LanguageCatalog::FileFor(const QString& language) const {
+QString LanguageCatalog::FileFor(const QString& language) const
+{
     const QString wanted = (language.compare(QStringLiteral("Native"), Qt::CaseInsensitive) == 0
                                 ? QStringLiteral("native")
                                 : language) +
                            QStringLiteral(".lng");
     const QDir dir(folder);
     const QString exact = dir.filePath(wanted);
-    if (QFileInfo::exists(exact)) return exact;
+    if (QFileInfo::exists(exact))
+        return exact;
     for (const QString& f : dir.entryList({QStringLiteral("*.lng")}, QDir::Files)) {
-        if (f.compare(wanted, Qt::CaseInsensitive) == 0) return dir.filePath(f);
+        if (f.compare(wanted, Qt::CaseInsensitive) == 0)
+            return dir.filePath(f);
     }
     return exact;
 }
 
-const LanguageFile* LanguageCatalog::NativeFile() {
+const LanguageFile* LanguageCatalog::NativeFile()
+{
     if (!nativeLoaded) {
         nativeLoaded = true;
         auto file = std::make_unique<LanguageFile>();
-        if (file->Load(FileFor(QStringLiteral("Native")))) nativeFile = std::move(file);
+        if (file->Load(FileFor(QStringLiteral("Native"))))
+            nativeFile = std::move(file);
     }
     return nativeFile.get();
 }
 
-const LanguageFile* LanguageCatalog::CurrentFile() {
-    if (IsNative()) return nullptr;
+const LanguageFile* LanguageCatalog::CurrentFile()
+{
+    if (IsNative())
+        return nullptr;
     if (!currentLoaded) {
         currentLoaded = true;
         auto file = std::make_unique<LanguageFile>();
-        if (file->Load(FileFor(current))) currentFile = std::move(file);
+        if (file->Load(FileFor(current)))
+            currentFile = std::move(file);
     }
     return currentFile.get();
 }
 
-QString LanguageCatalog::Message(int ident) {
+QString LanguageCatalog::Message(int ident)
+{
     if (const LanguageFile* f = CurrentFile()) {
-        if (auto text = f->Message(ident)) return *text;
+        if (auto text = f->Message(ident))
+            return *text;
     }
     if (const LanguageFile* n = NativeFile()) {
-        if (auto text = n->Message(ident)) return *text;
+        if (auto text = n->Message(ident))
+            return *text;
     }
     return QString::fromLatin1(UndefinedLanguageString);
 }
 
-void SetActiveLanguageCatalog(LanguageCatalog* catalog) {
+void SetActiveLanguageCatalog(LanguageCatalog* catalog)
+{
     activeCatalog = catalog;
 }
 
-LanguageCatalog& ActiveLanguageCatalog() {
+LanguageCatalog& ActiveLanguageCatalog()
+{
     if (!activeCatalog) {
         static LanguageCatalog fallback(ShippedFilesFolder());
         activeCatalog = &fallback;
@@ -152,6 +184,7 @@ LanguageCatalog& ActiveLanguageCatalog() {
     return *activeCatalog;
 }
 
-QString MessageText(int ident) {
+QString MessageText(int ident)
+{
     return ActiveLanguageCatalog().Message(ident);
 }

@@ -19,7 +19,7 @@ public:
     bool IsEmpty() const { return sections.isEmpty(); }
 
 private:
-    QHash<QString, QHash<QString, QString>> sections; // section name folded -> key -> text
+    QHash<QString, QHash<QString, QString>> sections;  // section name folded -> key -> text
 };
 
 // The languages in the language folder, the current one and its texts, with "native.lng" as the
@@ -35,7 +35,8 @@ public:
     // Setting a language discards the loaded file of the old one.
     void SetCurrent(const QString& name);
     const QString& Current() const { return current; }
-    bool IsNative() const {
+    bool IsNative() const
+    {
         return current.compare(QStringLiteral("Native"), Qt::CaseInsensitive) == 0;
     }
 

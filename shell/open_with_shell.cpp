@@ -4,7 +4,8 @@
 #include "shell/language.h"
 #include "shell/prompts.h"
 
-void OpenWithShell(const QString& text, Prompts& prompts) {
+void OpenWithShell(const QString& text, Prompts& prompts)
+{
     if (text.isEmpty() || text == QLatin1String("mailto:")) {
         prompts.Ask(BoxKind::Warning, Buttons::Ok, MessageText(188));
         return;

@@ -3,7 +3,9 @@
 #include "settings/settings_store.h"
 
 bool ConfirmAction(const SettingsStore& store, Prompts& prompts, const ConfirmKey& key,
-                   const QString& question) {
-    if (!store.Read(key)) return true;
+                   const QString& question)
+{
+    if (!store.Read(key))
+        return true;
     return prompts.Confirm(key, question);
 }

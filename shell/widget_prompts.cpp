@@ -9,16 +9,20 @@
 
 WidgetPrompts::WidgetPrompts(SettingsStore& store, QWidget* owner)
     : store(store)
-    , owner(owner) {}
+    , owner(owner)
+{
+}
 
-bool WidgetPrompts::Confirm(const ConfirmKey& key, const QString& question) {
+bool WidgetPrompts::Confirm(const ConfirmKey& key, const QString& question)
+{
     TfmConfirm box(store, owner);
     box.SetQuestion(question);
     box.SetConfirmTarget(key);
     return box.exec() == QDialog::Accepted;
 }
 
-Answer WidgetPrompts::Ask(BoxKind kind, Buttons buttons, const QString& text) {
+Answer WidgetPrompts::Ask(BoxKind kind, Buttons buttons, const QString& text)
+{
     QMessageBox::Icon icon = QMessageBox::Information;
     switch (kind) {
     case BoxKind::Warning:
@@ -56,8 +60,10 @@ Answer WidgetPrompts::Ask(BoxKind kind, Buttons buttons, const QString& text) {
     }
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
-    if (retry && clicked == retry) return Answer::Retry;
-    if (discard && clicked == discard) return Answer::Discard;
+    if (retry && clicked == retry)
+        return Answer::Retry;
+    if (discard && clicked == discard)
+        return Answer::Discard;
     switch (box.standardButton(clicked)) {
     case QMessageBox::Ok:
         return Answer::Ok;

@@ -8,13 +8,15 @@
 namespace {
 const QDate Epoch(1899, 12, 30);
 constexpr double MsPerDay = 86400000.0;
-} // namespace
+}  // namespace
 
-bool ParseDayNumber(QStringView text, double& value) {
+bool ParseDayNumber(QStringView text, double& value)
+{
     // Plain C-locale decimal: optional sign, digits, optional full stop and digits, optional
     // exponent. Blanks around the number are accepted, nothing else.
     QStringView t = text.trimmed();
-    if (t.isEmpty() || t.size() > 64) return false;
+    if (t.isEmpty() || t.size() > 64)
+        return false;
     char buf[72];
     int n = 0;
     for (QChar c : t) {
@@ -26,24 +28,30 @@ bool ParseDayNumber(QStringView text, double& value) {
     buf[n] = 0;
     char* end = nullptr;
     const double v = std::strtod(buf, &end);
-    if (end != buf + n || !std::isfinite(v)) return false;
+    if (end != buf + n || !std::isfinite(v))
+        return false;
     // strtod accepts forms like ".5" and "5." which the original reader also took.
     bool digit = false;
     for (int i = 0; i < n; ++i)
         digit = digit || (buf[i] >= '0' && buf[i] <= '9');
-    if (!digit) return false;
+    if (!digit)
+        return false;
     value = v;
     return true;
 }
 
-double ParseDue(QStringView text) {
+double ParseDue(QStringView text)
+{
     double v;
     return ParseDayNumber(text, v) ? v : NoDueDate;
 }
 
-QString FormatDayNumber(double value) {
-    if (!std::isfinite(value)) return QStringLiteral("100000");
-    if (value == 0) return QStringLiteral("0");
+QString FormatDayNumber(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("100000");
+    if (value == 0)
+        return QStringLiteral("0");
     // Round to 15 significant digits once, then lay the digits out without an exponent.
     char sci[40];
     std::snprintf(sci, sizeof sci, "%.14e", value);
@@ -56,14 +64,16 @@ QString FormatDayNumber(double value) {
     char digits[16];
     int nd = 0;
     for (; *p && *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9') digits[nd++] = *p;
+        if (*p >= '0' && *p <= '9')
+            digits[nd++] = *p;
     }
     const int exponent = (*p == 'e') ? std::atoi(p + 1) : 0;
     while (nd > 1 && digits[nd - 1] == '0')
         --nd;
     QString out;
     out.reserve(24);
-    if (negative) out += QLatin1Char('-');
+    if (negative)
+        out += QLatin1Char('-');
     // digits[0] has weight 10^exponent
     if (exponent < 0) {
         out += QLatin1String("0.");
@@ -83,22 +93,26 @@ QString FormatDayNumber(double value) {
     return out;
 }
 
-double DateToDay(const QDate& date) {
+double DateToDay(const QDate& date)
+{
     return date.isValid() ? double(Epoch.daysTo(date)) : NoDueDate;
 }
 
-double TimeToFraction(const QTime& time) {
+double TimeToFraction(const QTime& time)
+{
     return time.isValid() ? time.msecsSinceStartOfDay() / MsPerDay : 0.0;
 }
 
-double DateTimeToDay(const QDateTime& moment) {
+double DateTimeToDay(const QDateTime& moment)
+{
     return DateToDay(moment.date()) + TimeToFraction(moment.time());
 }
 
 namespace {
 // Splits a day number into date and milliseconds of the day, rounding to the millisecond
 // so that a moment stored to the second comes back exactly.
-void SplitDay(double day, qint64& wholeDays, qint64& msOfDay) {
+void SplitDay(double day, qint64& wholeDays, qint64& msOfDay)
+{
     const double ms = std::round(day * MsPerDay);
     qint64 total = qint64(ms);
     wholeDays = total / qint64(MsPerDay);
@@ -108,43 +122,54 @@ void SplitDay(double day, qint64& wholeDays, qint64& msOfDay) {
         wholeDays -= 1;
     }
 }
-bool InRange(double day) {
+bool InRange(double day)
+{
     return std::isfinite(day) && std::fabs(day) < 3e6;
 }
-} // namespace
+}  // namespace
 
-QDate DayToDate(double day) {
-    if (!InRange(day)) return {};
+QDate DayToDate(double day)
+{
+    if (!InRange(day))
+        return {};
     qint64 d, ms;
     SplitDay(day, d, ms);
     return Epoch.addDays(d);
 }
 
-QTime DayToTime(double day) {
-    if (!InRange(day)) return QTime(0, 0);
+QTime DayToTime(double day)
+{
+    if (!InRange(day))
+        return QTime(0, 0);
     qint64 d, ms;
     SplitDay(day, d, ms);
     return QTime::fromMSecsSinceStartOfDay(int(ms));
 }
 
-QDateTime DayToDateTime(double day) {
+QDateTime DayToDateTime(double day)
+{
     return QDateTime(DayToDate(day), DayToTime(day));
 }
 
-int WholeDay(double day) {
-    if (!InRange(day)) return day < 0 ? -NoDueDay : NoDueDay;
+int WholeDay(double day)
+{
+    if (!InRange(day))
+        return day < 0 ? -NoDueDay : NoDueDay;
     qint64 d, ms;
     SplitDay(day, d, ms);
     return int(d);
 }
 
-double TimeOfDay(double day) {
-    if (!InRange(day)) return 0.0;
+double TimeOfDay(double day)
+{
+    if (!InRange(day))
+        return 0.0;
     qint64 d, ms;
     SplitDay(day, d, ms);
     return ms / MsPerDay;
 }
 
-int DayOfWeekSundayFirst(const QDate& date) {
+int DayOfWeekSundayFirst(const QDate& date)
+{
     return date.dayOfWeek() % 7 + 1;
 }

@@ -21,10 +21,10 @@ QString FormatDayNumber(double value);
 double DateToDay(const QDate& date);
 double DateTimeToDay(const QDateTime& moment);
 double TimeToFraction(const QTime& time);
-QDate DayToDate(double day); // the whole-day part
-QTime DayToTime(double day); // the time of day, rounded to the millisecond
+QDate DayToDate(double day);  // the whole-day part
+QTime DayToTime(double day);  // the time of day, rounded to the millisecond
 QDateTime DayToDateTime(double day);
-int WholeDay(double day);     // floor for the dates the program handles
-double TimeOfDay(double day); // fraction in [0, 1)
+int WholeDay(double day);      // floor for the dates the program handles
+double TimeOfDay(double day);  // fraction in [0, 1)
 // 1 = Sunday .. 7 = Saturday
 int DayOfWeekSundayFirst(const QDate& date);

@@ -11,16 +11,16 @@ class NameList {
 public:
     NameList();
 
-    bool Add(const QString& name);    // false when a case-insensitive twin is present
-    bool Remove(const QString& name); // exact text
+    bool Add(const QString& name);     // false when a case-insensitive twin is present
+    bool Remove(const QString& name);  // exact text
     void Clear();
-    bool Contains(const QString& name) const; // case-insensitive
-    int IndexOf(const QString& name) const;   // exact text, -1 when absent
+    bool Contains(const QString& name) const;  // case-insensitive
+    int IndexOf(const QString& name) const;    // exact text, -1 when absent
     int Count() const { return int(names.size()); }
     bool IsEmpty() const { return names.isEmpty(); }
     const QString& At(int index) const { return names.at(index); }
     const QStringList& Names() const { return names; }
-    void Assign(const QStringList& entries); // clears, then adds each entry in order
+    void Assign(const QStringList& entries);  // clears, then adds each entry in order
 
     bool operator==(const NameList& other) const { return names == other.names; }
 

@@ -1,6 +1,7 @@
 #include "store/notes.h"
 
-QString EncodeNotes(const QStringList& lines) {
+QString EncodeNotes(const QStringList& lines)
+{
     QString out;
     qsizetype size = 0;
     for (const QString& line : lines)
@@ -19,35 +20,44 @@ QString EncodeNotes(const QStringList& lines) {
     return out;
 }
 
-QStringList SplitTextLines(const QString& plainText) {
-    if (plainText.isEmpty()) return {};
+QStringList SplitTextLines(const QString& plainText)
+{
+    if (plainText.isEmpty())
+        return {};
     QString text = plainText;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');
-    text.replace(QChar(0x2029), u'\n'); // paragraph separator of rich text boxes
+    text.replace(QChar(0x2029), u'\n');  // paragraph separator of rich text boxes
     QStringList lines = text.split(u'\n');
-    if (text.endsWith(u'\n')) lines.removeLast();
+    if (text.endsWith(u'\n'))
+        lines.removeLast();
     return lines;
 }
 
-QString EncodeNotesText(const QString& plainText) {
+QString EncodeNotesText(const QString& plainText)
+{
     return EncodeNotes(SplitTextLines(plainText));
 }
 
-QStringList DecodeNotes(QStringView cell) {
-    if (cell.isEmpty()) return {};
-    if (!cell.contains(NotesLineEnd)) return {cell.toString()};
+QStringList DecodeNotes(QStringView cell)
+{
+    if (cell.isEmpty())
+        return {};
+    if (!cell.contains(NotesLineEnd))
+        return {cell.toString()};
     QStringList lines;
     qsizetype start = 0;
     for (;;) {
         const qsizetype esc = cell.indexOf(NotesLineEnd, start);
-        if (esc < 0) break; // text after the last ESC is dropped
+        if (esc < 0)
+            break;  // text after the last ESC is dropped
         lines.append(cell.mid(start, esc - start).toString());
         start = esc + 1;
     }
     return lines;
 }
 
-QString DecodeNotesText(QStringView cell) {
+QString DecodeNotesText(QStringView cell)
+{
     return DecodeNotes(cell).join(u'\n');
 }

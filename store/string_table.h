@@ -33,8 +33,8 @@ public:
     void DeleteRow(int index);
     void MoveRow(int from, int to);
     void SwapRows(int a, int b);
-    void Clear();                  // empties every cell, row count unchanged
-    void DeleteColumn(int column); // cells right of it move one to the left
+    void Clear();                   // empties every cell, row count unchanged
+    void DeleteColumn(int column);  // cells right of it move one to the left
 
     int CurrentRow() const { return current; }
     void SetCurrentRow(int row);

@@ -31,7 +31,7 @@ inline constexpr int HalfYearly = 8;
 inline constexpr int Yearly = 9;
 inline constexpr int BiMonthly = 10;
 inline constexpr int Count = 11;
-} // namespace Recurrence
+}  // namespace Recurrence
 int ReadRecurrence(QStringView field);
 QString FormatRecurrence(int code);
 

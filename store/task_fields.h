@@ -13,7 +13,7 @@ inline constexpr int Assignee = 7;
 inline constexpr int Alarm = 8;
 inline constexpr int Recurrence = 9;
 inline constexpr int Spare = 10;
-} // namespace TaskField
+}  // namespace TaskField
 
 inline constexpr int TaskTableColumns = 11;
 inline constexpr int MirrorDeclaredWidth = 8;
@@ -28,7 +28,7 @@ inline constexpr int Logged = 4;
 inline constexpr int Notes = 5;
 inline constexpr int Attachment = 6;
 inline constexpr int Assignee = 7;
-} // namespace LogField
+}  // namespace LogField
 
 inline constexpr int LogTableColumns = 8;
 
@@ -38,7 +38,7 @@ inline constexpr int DiaryYear = 0;
 inline constexpr int DiaryMonth = 1;
 inline constexpr int DiaryDay = 2;
 inline constexpr int DiaryText = 3;
-} // namespace DiaryField
+}  // namespace DiaryField
 
 inline constexpr int DiaryTableColumns = 4;
 
@@ -50,7 +50,7 @@ inline constexpr int SpecialMonth = 2;
 inline constexpr int MonthDay = 3;
 inline constexpr int WeekOfMonth = 4;
 inline constexpr int WeekDay = 5;
-} // namespace SpecialField
+}  // namespace SpecialField
 
 inline constexpr int SpecialTableColumns = 6;
 

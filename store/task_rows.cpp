@@ -7,29 +7,36 @@ constexpr int IdentityFields[] = {TaskField::Completion, TaskField::TaskName, Ta
                                   TaskField::Project,    TaskField::Priority, TaskField::Attachment,
                                   TaskField::Assignee};
 
-bool SameTask(const StringTable& a, int rowA, const StringTable& b, int rowB) {
+bool SameTask(const StringTable& a, int rowA, const StringTable& b, int rowB)
+{
     for (int f : IdentityFields) {
-        if (a.Cell(f, rowA) != b.Cell(f, rowB)) return false;
+        if (a.Cell(f, rowA) != b.Cell(f, rowB))
+            return false;
     }
     return true;
 }
-} // namespace
+}  // namespace
 
-bool IsBlankTaskRow(const StringTable& table, int row) {
+bool IsBlankTaskRow(const StringTable& table, int row)
+{
     for (int f = TaskField::TaskName; f <= TaskField::Priority; ++f) {
-        if (!table.Cell(f, row).isEmpty()) return false;
+        if (!table.Cell(f, row).isEmpty())
+            return false;
     }
     return true;
 }
 
-void RemoveBlankRows(StringTable& table) {
+void RemoveBlankRows(StringTable& table)
+{
     // Collect the survivors in one pass; deleting row by row would be quadratic.
     QList<int> keep;
     keep.reserve(table.RowCount());
     for (int r = 0; r < table.RowCount(); ++r) {
-        if (!IsBlankTaskRow(table, r)) keep.append(r);
+        if (!IsBlankTaskRow(table, r))
+            keep.append(r);
     }
-    if (keep.size() == table.RowCount()) return;
+    if (keep.size() == table.RowCount())
+        return;
     if (keep.isEmpty()) {
         // The last remaining row is never deleted: the walk stops at the final row.
         const int last = table.RowCount() - 1;
@@ -45,7 +52,8 @@ void RemoveBlankRows(StringTable& table) {
     table.ReplaceRows(std::move(rows));
 }
 
-int LocateTaskRow(StringTable& mainGrid, const StringTable& source, int sourceRow) {
+int LocateTaskRow(StringTable& mainGrid, const StringTable& source, int sourceRow)
+{
     // The blank row of an empty view is no task and must not match the blank task-table row.
     if (sourceRow < 0 || sourceRow >= source.RowCount() || IsBlankTaskRow(source, sourceRow))
         return -1;

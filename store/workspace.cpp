@@ -4,6 +4,7 @@
 
 Workspace::Workspace(SettingsStore& store, const TimeSource& time)
     : store(store)
-    , time(time) {
+    , time(time)
+{
     SelectedDate = LastSeenDate = time.Today();
 }

@@ -4,17 +4,20 @@
 #include "store/string_table.h"
 #include "store/task_fields.h"
 
+#include "platform/dataset_lock.h"
+
 #include <QDate>
 #include <QString>
 
+class DataFolderCheck;
 class SettingsStore;
 class TimeSource;
 
 // The view's filter: which tasks the list shows.
 struct FilterState {
-    NameList ProjectFilter;  // empty = every project; [""] = only tasks without one
-    NameList AssigneeFilter; // the same for assignees
-    int DeadlineChoice = 0;  // 0..7
+    NameList ProjectFilter;   // empty = every project; [""] = only tasks without one
+    NameList AssigneeFilter;  // the same for assignees
+    int DeadlineChoice = 0;   // 0..7
     double DeadlineLimit = 100001;
     bool ShowChecked = true;
 };
@@ -24,7 +27,7 @@ struct SortState {
     int SortColumn = 1;
     bool SortAscending = true;
     bool AdvancedSort = true;
-    int Keys[3] = {3, 4, 2}; // column kinds, -1 = none
+    int Keys[3] = {3, 4, 2};  // column kinds, -1 = none
     bool Ascending[3] = {true, true, true};
 };
 
@@ -49,11 +52,22 @@ public:
     FilterState Filter;
     SortState Sort;
 
+    // The active dataset: its folder, its name and its lock.
     QString DataPath;
     QString DatasetName;
+    DatasetLock Lock;
+    // Asked when DataPath is missing at a load or save; none means the operation is abandoned.
+    DataFolderCheck* FolderCheck = nullptr;
+
     QDate SelectedDate;
     QDate LastSeenDate;
     int LogRowToShow = -1;
+
+    // View building (the task list).
+    int SelectedViewRow = 0;
+    bool ViewRefreshing = false;
+    int DueTextWidth = 0;
+    int TimeTextWidth = 0;
 
 private:
     SettingsStore& store;

@@ -10,7 +10,8 @@ struct Run {
     QString err;
 };
 
-Run Cli(const QStringList& args) {
+Run Cli(const QStringList& args)
+{
     QProcess p;
     p.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     p.start(QStringLiteral(TEST_BIN_DIR "/tasklane-cli"), args);
@@ -18,7 +19,7 @@ Run Cli(const QStringList& args) {
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
 }
-} // namespace
+}  // namespace
 
 class TestCliConfig : public QObject {
     Q_OBJECT
@@ -28,10 +29,11 @@ private Q_SLOTS:
     void listAndUsage();
 };
 
-void TestCliConfig::getWithReadingRules_data() {
+void TestCliConfig::getWithReadingRules_data()
+{
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("stored"); // empty = nothing stored
+    QTest::addColumn<QString>("stored");  // empty = nothing stored
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("printed");
     QTest::newRow("hex as int") << "Size"
@@ -86,7 +88,8 @@ void TestCliConfig::getWithReadingRules_data() {
                                      << "-2";
 }
 
-void TestCliConfig::getWithReadingRules() {
+void TestCliConfig::getWithReadingRules()
+{
     QFETCH(QString, section);
     QFETCH(QString, name);
     QFETCH(QString, stored);
@@ -98,13 +101,15 @@ void TestCliConfig::getWithReadingRules() {
             Cli({QStringLiteral("config"), QStringLiteral("set"), section, name, stored}).status,
             0);
     QStringList args{QStringLiteral("config"), QStringLiteral("get"), section, name};
-    if (!type.isEmpty()) args.append(type);
+    if (!type.isEmpty())
+        args.append(type);
     const Run r = Cli(args);
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, printed + u'\n');
 }
 
-void TestCliConfig::listAndUsage() {
+void TestCliConfig::listAndUsage()
+{
     TestEnv env;
     Cli({QStringLiteral("config"), QStringLiteral("set"), QStringLiteral("Size"),
          QStringLiteral("Width"), QStringLiteral("700")});

@@ -33,9 +33,10 @@ struct Fixture {
     Fixture() { SetActiveLanguageCatalog(&language); }
     ~Fixture() { SetActiveLanguageCatalog(nullptr); }
 };
-} // namespace
+}  // namespace
 
-void TestMainWindow::menuBarHoldsEveryCommand() {
+void TestMainWindow::menuBarHoldsEveryCommand()
+{
     Fixture f;
     TfmMain window(f.store, f.clock, f.language, &f.prompts);
     const char* names[] = {"Datasetmanager1",
@@ -107,7 +108,8 @@ void TestMainWindow::menuBarHoldsEveryCommand() {
     QVERIFY(languages.contains(QStringLiteral("Deutsch")));
 }
 
-void TestMainWindow::exitConfirmation_data() {
+void TestMainWindow::exitConfirmation_data()
+{
     QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("answer");
     QTest::newRow("declined keeps running") << true << false;
@@ -115,11 +117,13 @@ void TestMainWindow::exitConfirmation_data() {
     QTest::newRow("switched off") << false << false;
 }
 
-void TestMainWindow::exitConfirmation() {
+void TestMainWindow::exitConfirmation()
+{
     QFETCH(bool, asked);
     QFETCH(bool, answer);
     Fixture f;
-    if (!asked) f.store.Write(keys::ConfirmExit, false);
+    if (!asked)
+        f.store.Write(keys::ConfirmExit, false);
     TfmMain window(f.store, f.clock, f.language, &f.prompts);
     window.resize(700, 450);
     window.show();
@@ -127,20 +131,23 @@ void TestMainWindow::exitConfirmation() {
     f.prompts.QueueConfirm(answer);
     const bool closed = window.close();
     QCOMPARE(f.prompts.questions.size(), asked ? 1 : 0);
-    if (asked) QCOMPARE(f.prompts.questions.first(), MessageText(243));
+    if (asked)
+        QCOMPARE(f.prompts.questions.first(), MessageText(243));
     QCOMPARE(closed, !asked || answer);
     // The close query writes the settings whatever the answer.
     QCOMPARE(SettingsStore(f.env.ConfigFile()).Read(keys::SizeWidth), window.width());
 }
 
-void TestMainWindow::languageSwitchRetranslatesOpenWindow() {
+void TestMainWindow::languageSwitchRetranslatesOpenWindow()
+{
     Fixture f;
     TfmMain window(f.store, f.clock, f.language, &f.prompts);
     QMenu* file = FindWidget<QMenu>(&window, "File1");
     const QString english = file->title();
     QAction* german = nullptr;
     for (QAction* a : FindWidget<QMenu>(&window, "miLanguages")->actions()) {
-        if (a->text() == QLatin1String("Deutsch")) german = a;
+        if (a->text() == QLatin1String("Deutsch"))
+            german = a;
     }
     QVERIFY(german);
     german->trigger();
@@ -148,7 +155,8 @@ void TestMainWindow::languageSwitchRetranslatesOpenWindow() {
     QVERIFY(file->title() != english);
     QCOMPARE(window.StatusPanel(2)->text(), MessageText(199));
     for (QAction* a : FindWidget<QMenu>(&window, "miLanguages")->actions()) {
-        if (a->text() == QLatin1String("English")) a->trigger();
+        if (a->text() == QLatin1String("English"))
+            a->trigger();
     }
     QCOMPARE(file->title(), english);
     f.prompts.QueueConfirm(true);
@@ -156,14 +164,16 @@ void TestMainWindow::languageSwitchRetranslatesOpenWindow() {
     QCOMPARE(SettingsStore(f.env.ConfigFile()).Read(keys::Language), QStringLiteral("Native"));
 }
 
-void TestMainWindow::minimizedShowStateComesBackNormal_data() {
+void TestMainWindow::minimizedShowStateComesBackNormal_data()
+{
     QTest::addColumn<bool>("runMinimized");
     QTest::addColumn<int>("after");
     QTest::newRow("normal start") << false << 1;
     QTest::newRow("starts hidden") << true << 2;
 }
 
-void TestMainWindow::minimizedShowStateComesBackNormal() {
+void TestMainWindow::minimizedShowStateComesBackNormal()
+{
     QFETCH(bool, runMinimized);
     QFETCH(int, after);
     Fixture f;

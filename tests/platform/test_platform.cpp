@@ -22,7 +22,8 @@ private Q_SLOTS:
     void secondInstanceWakesFirst();
 };
 
-void TestPlatform::joinPath_data() {
+void TestPlatform::joinPath_data()
+{
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("joined");
     QTest::newRow("plain") << "/data/work"
@@ -35,19 +36,22 @@ void TestPlatform::joinPath_data() {
                            << "tasks.tln";
 }
 
-void TestPlatform::joinPath() {
+void TestPlatform::joinPath()
+{
     QFETCH(QString, folder);
     QFETCH(QString, joined);
     QCOMPARE(JoinPath(folder, QStringLiteral("tasks.tln")), joined);
 }
 
-void TestPlatform::failedWriteLeavesOldFile_data() {
+void TestPlatform::failedWriteLeavesOldFile_data()
+{
     QTest::addColumn<bool>("readOnlyFolder");
     QTest::newRow("write error half-way") << false;
     QTest::newRow("read-only folder") << true;
 }
 
-void TestPlatform::failedWriteLeavesOldFile() {
+void TestPlatform::failedWriteLeavesOldFile()
+{
     QFETCH(bool, readOnlyFolder);
     TestEnv env;
     const QString folder = env.MakeFolder(QStringLiteral("ds"));
@@ -57,7 +61,8 @@ void TestPlatform::failedWriteLeavesOldFile() {
     const QByteArray big(1 << 20, 'x');
     QString error;
     if (readOnlyFolder) {
-        if (::geteuid() == 0) QSKIP("root writes into read-only folders");
+        if (::geteuid() == 0)
+            QSKIP("root writes into read-only folders");
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     } else {
         InjectWriteFailureAfter(1000);
@@ -69,12 +74,13 @@ void TestPlatform::failedWriteLeavesOldFile() {
     QVERIFY(!error.isEmpty());
     QCOMPARE(TestEnv::ReadFile(file), old);
     QCOMPARE(QDir(folder).entryList(QDir::Files),
-             QStringList{QStringLiteral("tasks.tln")}); // no temporary left
+             QStringList{QStringLiteral("tasks.tln")});  // no temporary left
     QVERIFY(WriteFileAtomically(file, big));
     QCOMPARE(TestEnv::ReadFile(file), big);
 }
 
-void TestPlatform::runEntry() {
+void TestPlatform::runEntry()
+{
     TestEnv env;
     UpdateRunEntry(QStringLiteral("Tasklane PRO"), QStringLiteral("/opt/my apps/tasklane"));
     const QString entry = QString::fromUtf8(TestEnv::ReadFile(RunEntryPath()));
@@ -85,7 +91,8 @@ void TestPlatform::runEntry() {
     QVERIFY(!QFile::exists(RunEntryPath()));
 }
 
-void TestPlatform::secondInstanceWakesFirst() {
+void TestPlatform::secondInstanceWakesFirst()
+{
     const QString product =
         QStringLiteral("Tasklane Test %1").arg(QCoreApplication::applicationPid());
     InstanceGuard first(product);

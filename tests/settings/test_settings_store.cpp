@@ -24,10 +24,11 @@ private Q_SLOTS:
     void oddNamesAndValuesSurvive();
 };
 
-void TestSettingsStore::readingRules_data() {
+void TestSettingsStore::readingRules_data()
+{
     QTest::addColumn<QString>("stored");
-    QTest::addColumn<int>("asInteger"); // default 7
-    QTest::addColumn<bool>("asBool");   // default true
+    QTest::addColumn<int>("asInteger");  // default 7
+    QTest::addColumn<bool>("asBool");    // default true
     QTest::newRow("decimal") << "42" << 42 << true;
     QTest::newRow("two reads true") << "2" << 2 << true;
     QTest::newRow("zero") << "0" << 0 << false;
@@ -40,7 +41,8 @@ void TestSettingsStore::readingRules_data() {
     QTest::newRow("out of range") << "99999999999" << 7 << true;
 }
 
-void TestSettingsStore::readingRules() {
+void TestSettingsStore::readingRules()
+{
     QFETCH(QString, stored);
     QFETCH(int, asInteger);
     QFETCH(bool, asBool);
@@ -53,24 +55,26 @@ void TestSettingsStore::readingRules() {
              stored);
 }
 
-void TestSettingsStore::strictColours() {
+void TestSettingsStore::strictColours()
+{
     TestEnv env;
     SettingsStore store(env.ConfigFile());
-    QCOMPARE(store.Read(keys::ColorHigh), 0x80);    // default "$000000080"
-    QCOMPARE(store.Read(keys::ColorLow), 16711680); // loose colour, integer default
+    QCOMPARE(store.Read(keys::ColorHigh), 0x80);     // default "$000000080"
+    QCOMPARE(store.Read(keys::ColorLow), 16711680);  // loose colour, integer default
     store.Write(keys::ColorHigh, 0x00FF00);
     QCOMPARE(store.ReadString(QStringLiteral("Colors"), QStringLiteral("High"), QString()),
              QStringLiteral("$00000FF00"));
     QCOMPARE(store.Read(keys::ColorHigh), 0x00FF00);
     store.WriteString(QStringLiteral("Colors"), QStringLiteral("Cursor"), QStringLiteral("yellow"));
-    QCOMPARE(store.Read(keys::ColorCursor), 0xFFFF); // unreadable: the default colour
+    QCOMPARE(store.Read(keys::ColorCursor), 0xFFFF);  // unreadable: the default colour
     store.WriteString(QStringLiteral("Colors"), QStringLiteral("Low"), QStringLiteral("blue"));
     QCOMPARE(store.Read(keys::ColorLow), 16711680);
     store.WriteString(QStringLiteral("Colors"), QStringLiteral("Medium"), QStringLiteral("255"));
-    QCOMPARE(store.Read(keys::ColorMedium), 255); // plain decimal is a colour too
+    QCOMPARE(store.Read(keys::ColorMedium), 255);  // plain decimal is a colour too
 }
 
-void TestSettingsStore::firstStartUsesEveryDefault() {
+void TestSettingsStore::firstStartUsesEveryDefault()
+{
     TestEnv env;
     SettingsStore store(env.ConfigFile());
     QCOMPARE(store.Read(keys::SizeWidth), 625);
@@ -84,7 +88,7 @@ void TestSettingsStore::firstStartUsesEveryDefault() {
     QCOMPARE(store.Read(keys::StartupDataset), QString());
     QCOMPARE(store.Read(keys::SourcePath), env.DataHome());
     QCOMPARE(store.Read(keys::ColumnsOrder, 2), -2);
-    QVERIFY(!QFileInfo::exists(env.ConfigFile())); // reading writes nothing
+    QVERIFY(!QFileInfo::exists(env.ConfigFile()));  // reading writes nothing
     // Every catalogue entry is unique by section and name.
     QSet<QString> seen;
     for (const CatalogueEntry& e : SettingsCatalogue()) {
@@ -94,7 +98,8 @@ void TestSettingsStore::firstStartUsesEveryDefault() {
     }
 }
 
-void TestSettingsStore::namesIgnoreCaseAndKeepFirstSpelling() {
+void TestSettingsStore::namesIgnoreCaseAndKeepFirstSpelling()
+{
     TestEnv env;
     {
         SettingsStore store(env.ConfigFile());
@@ -112,7 +117,8 @@ void TestSettingsStore::namesIgnoreCaseAndKeepFirstSpelling() {
     QVERIFY(store.Read(keys::ShowChecked));
 }
 
-void TestSettingsStore::writesReachDiskAtOnceWithMode0600() {
+void TestSettingsStore::writesReachDiskAtOnceWithMode0600()
+{
     TestEnv env;
     SettingsStore store(env.ConfigFile());
     store.Write(keys::SizeWidth, 800);
@@ -123,21 +129,23 @@ void TestSettingsStore::writesReachDiskAtOnceWithMode0600() {
     QCOMPARE(int(st.st_mode & 0777), 0600);
 }
 
-void TestSettingsStore::batchWritesOnce() {
+void TestSettingsStore::batchWritesOnce()
+{
     TestEnv env;
     SettingsStore store(env.ConfigFile());
     {
         SettingsBatch batch(store);
         store.Write(keys::SizeWidth, 700);
         store.Write(keys::SizeHeight, 500);
-        QCOMPARE(store.Read(keys::SizeWidth), 700); // reads see the pending value
+        QCOMPARE(store.Read(keys::SizeWidth), 700);  // reads see the pending value
         QVERIFY(!QFileInfo::exists(env.ConfigFile()));
     }
     SettingsStore other(env.ConfigFile());
     QCOMPARE(other.Read(keys::SizeHeight), 500);
 }
 
-void TestSettingsStore::nameListSectionsAndErase() {
+void TestSettingsStore::nameListSectionsAndErase()
+{
     TestEnv env;
     SettingsStore store(env.ConfigFile());
     store.Write(keys::FilterProject, {QStringLiteral("Home"), QString(), QStringLiteral("Work")});
@@ -151,16 +159,17 @@ void TestSettingsStore::nameListSectionsAndErase() {
     store.DeleteKey(QStringLiteral("FILTER"), QStringLiteral("date"));
     QCOMPARE(store.Read(keys::FilterDate), 0);
     store.Write(keys::FilterAssignee, {QStringLiteral("Ann")});
-    store.EraseSection(QStringLiteral("Filter")); // with its subsections
+    store.EraseSection(QStringLiteral("Filter"));  // with its subsections
     QVERIFY(store.Read(keys::FilterAssignee).isEmpty());
 }
 
-void TestSettingsStore::anotherWriterIsNotOverwritten() {
+void TestSettingsStore::anotherWriterIsNotOverwritten()
+{
     TestEnv env;
     SettingsStore program(env.ConfigFile());
     program.Write(keys::SizeWidth, 640);
     {
-        SettingsStore script(env.ConfigFile()); // e.g. the command-line companion
+        SettingsStore script(env.ConfigFile());  // e.g. the command-line companion
         script.Write(keys::StartupDataset, QStringLiteral("Work"));
     }
     QTest::qWait(5);
@@ -171,7 +180,8 @@ void TestSettingsStore::anotherWriterIsNotOverwritten() {
     QCOMPARE(check.Read(keys::SizeHeight), 480);
 }
 
-void TestSettingsStore::damagedFileLoadsWhatItCan() {
+void TestSettingsStore::damagedFileLoadsWhatItCan()
+{
     TestEnv env;
     QByteArray junk(
         "[Size]\nWidth=900\ngarbage line without equals\n\x01\x02\xff\xfe=\x80\n[Broken\nHeight=1\n"
@@ -182,15 +192,16 @@ void TestSettingsStore::damagedFileLoadsWhatItCan() {
     TestEnv::WriteFile(env.ConfigFile(), junk);
     SettingsStore store(env.ConfigFile());
     QCOMPARE(store.Read(keys::SizeWidth), 900);
-    QCOMPARE(store.Read(keys::SizeHeight), 400); // below a broken header: not in "Size"
+    QCOMPARE(store.Read(keys::SizeHeight), 400);  // below a broken header: not in "Size"
     QVERIFY(!store.Read(keys::Overdue));
     // A name broken by a NUL byte is another name.
     QCOMPARE(store.Read(keys::Language), QStringLiteral("Native"));
-    store.Write(keys::SizeWidth, 901); // and the file can be written again
+    store.Write(keys::SizeWidth, 901);  // and the file can be written again
     QCOMPARE(SettingsStore(env.ConfigFile()).Read(keys::SizeWidth), 901);
 }
 
-void TestSettingsStore::oddNamesAndValuesSurvive() {
+void TestSettingsStore::oddNamesAndValuesSurvive()
+{
     TestEnv env;
     const QStringList names{QStringLiteral("a=b"),   QStringLiteral("[x]"),
                             QStringLiteral(" lead"), QStringLiteral("back\\slash"),

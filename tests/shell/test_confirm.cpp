@@ -16,11 +16,12 @@ private Q_SLOTS:
     void answers();
 };
 
-void TestConfirm::answers_data() {
+void TestConfirm::answers_data()
+{
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("ticked");
     QTest::addColumn<bool>("accepted");
-    QTest::addColumn<QString>("stored"); // the setting afterwards; empty = not written
+    QTest::addColumn<QString>("stored");  // the setting afterwards; empty = not written
     QTest::newRow("yes") << "yes" << false << true << "";
     QTest::newRow("no") << "no" << false << false << "";
     QTest::newRow("yes, don't ask") << "yes" << true << true << "0";
@@ -30,7 +31,8 @@ void TestConfirm::answers_data() {
     QTest::newRow("close box keeps asking") << "close" << true << false << "1";
 }
 
-void TestConfirm::answers() {
+void TestConfirm::answers()
+{
     QFETCH(QString, how);
     QFETCH(bool, ticked);
     QFETCH(bool, accepted);

@@ -17,14 +17,16 @@ private:
     QList<HelpTopic> topics;
 };
 
-void TestHelp::initTestCase() {
+void TestHelp::initTestCase()
+{
     QFile f(QStringLiteral(TEST_RESOURCES_DIR "/help/tlanepro.html"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     topics = ParseHelpFile(QString::fromUtf8(f.readAll()));
     QVERIFY(topics.size() > 10);
 }
 
-void TestHelp::everyTopicIdExists_data() {
+void TestHelp::everyTopicIdExists_data()
+{
     QTest::addColumn<QString>("id");
     for (const char* id : {"GetStart", "task", "ProjName", "filter", "Sort", "search", "alarm",
                            "special", "database", "error", "cleanup", "log", "export", "Print",
@@ -32,7 +34,8 @@ void TestHelp::everyTopicIdExists_data() {
         QTest::newRow(id) << QString::fromLatin1(id);
 }
 
-void TestHelp::everyTopicIdExists() {
+void TestHelp::everyTopicIdExists()
+{
     QFETCH(QString, id);
     int found = 0;
     for (const HelpTopic& t : topics) {
@@ -45,7 +48,8 @@ void TestHelp::everyTopicIdExists() {
     QCOMPARE(found, 1);
 }
 
-void TestHelp::linksPointToTopics() {
+void TestHelp::linksPointToTopics()
+{
     QSet<QString> ids;
     for (const HelpTopic& t : topics)
         ids.insert(t.id);
@@ -59,7 +63,8 @@ void TestHelp::linksPointToTopics() {
     }
 }
 
-void TestHelp::windowOpensAtTopicAndSearches() {
+void TestHelp::windowOpensAtTopicAndSearches()
+{
     HelpWindow window(topics);
     QVERIFY(window.ShowTopic(QStringLiteral("task")));
     QCOMPARE(window.CurrentTopic(), QStringLiteral("task"));

@@ -6,7 +6,8 @@
 
 namespace {
 // Every ident the program shows, by range.
-QList<int> ProgramIdents() {
+QList<int> ProgramIdents()
+{
     const QList<QPair<int, int>> ranges{{188, 209}, {219, 236}, {242, 248}, {251, 255}, {258, 268},
                                         {376, 393}, {437, 439}, {446, 446}, {463, 464}, {493, 503},
                                         {513, 514}, {526, 537}, {565, 574}, {655, 666}, {668, 677},
@@ -19,7 +20,7 @@ QList<int> ProgramIdents() {
     }
     return idents;
 }
-} // namespace
+}  // namespace
 
 class TestLanguage : public QObject {
     Q_OBJECT
@@ -31,13 +32,15 @@ private Q_SLOTS:
     void availableLanguagesAndFormSections();
 };
 
-void TestLanguage::shippedFilesHoldEveryIdent_data() {
+void TestLanguage::shippedFilesHoldEveryIdent_data()
+{
     QTest::addColumn<QString>("language");
     QTest::newRow("native") << "Native";
     QTest::newRow("German") << "Deutsch";
 }
 
-void TestLanguage::shippedFilesHoldEveryIdent() {
+void TestLanguage::shippedFilesHoldEveryIdent()
+{
     QFETCH(QString, language);
     LanguageFile file;
     const QString name = language == QLatin1String("Native") ? QStringLiteral("native") : language;
@@ -50,7 +53,8 @@ void TestLanguage::shippedFilesHoldEveryIdent() {
     QCOMPARE(file.Message(700).value(), QStringLiteral("preview"));
 }
 
-void TestLanguage::fallsBackToNativeThenUndefined() {
+void TestLanguage::fallsBackToNativeThenUndefined()
+{
     TestEnv env;
     const QString folder = env.MakeFolder(QStringLiteral("lng"));
     TestEnv::WriteFile(folder + QStringLiteral("/native.lng"), "[Messages]\n1=one\n2=two\n");
@@ -61,14 +65,15 @@ void TestLanguage::fallsBackToNativeThenUndefined() {
     QCOMPARE(catalog.Message(1), QStringLiteral("eins"));
     QCOMPARE(catalog.Message(2), QStringLiteral("two"));
     QCOMPARE(catalog.Message(3), QStringLiteral("undefined language string"));
-    catalog.SetCurrent(QStringLiteral("deutsch")); // file names found without regard to case
+    catalog.SetCurrent(QStringLiteral("deutsch"));  // file names found without regard to case
     QCOMPARE(catalog.Message(1), QStringLiteral("eins"));
     SetActiveLanguageCatalog(&catalog);
     QCOMPARE(MessageText(2), QStringLiteral("two"));
     SetActiveLanguageCatalog(nullptr);
 }
 
-void TestLanguage::missingOrBrokenFiles() {
+void TestLanguage::missingOrBrokenFiles()
+{
     TestEnv env;
     const QString folder = env.MakeFolder(QStringLiteral("lng"));
     LanguageCatalog none(folder);
@@ -82,7 +87,8 @@ void TestLanguage::missingOrBrokenFiles() {
     QCOMPARE(damaged.Message(189), QStringLiteral("undefined language string"));
 }
 
-void TestLanguage::availableLanguagesAndFormSections() {
+void TestLanguage::availableLanguagesAndFormSections()
+{
     LanguageCatalog shipped(QStringLiteral(TEST_RESOURCES_DIR));
     const QStringList names = shipped.AvailableLanguages();
     QVERIFY(names.contains(QStringLiteral("native")));

@@ -24,7 +24,8 @@ private Q_SLOTS:
     void nameListSortedUniqueFirstSpelling();
 };
 
-void TestEncodings::formatDayNumber_data() {
+void TestEncodings::formatDayNumber_data()
+{
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("text");
     QTest::newRow("date only") << 36526.0 << "36526";
@@ -39,13 +40,15 @@ void TestEncodings::formatDayNumber_data() {
     QTest::newRow("big, no exponent") << 1e20 << "100000000000000000000";
 }
 
-void TestEncodings::formatDayNumber() {
+void TestEncodings::formatDayNumber()
+{
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(FormatDayNumber(value), text);
 }
 
-void TestEncodings::parseDue_data() {
+void TestEncodings::parseDue_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("value");
     QTest::newRow("integer") << "36526" << 36526.0;
@@ -59,13 +62,15 @@ void TestEncodings::parseDue_data() {
     QTest::newRow("sign only") << "-" << 100000.0;
 }
 
-void TestEncodings::parseDue() {
+void TestEncodings::parseDue()
+{
     QFETCH(QString, text);
     QFETCH(double, value);
     QCOMPARE(ParseDue(text), value);
 }
 
-void TestEncodings::roundTripToTheSecond() {
+void TestEncodings::roundTripToTheSecond()
+{
     // Every second of a day, on a few dates, survives text and back.
     for (const QDate date :
          {QDate(1999, 10, 11), QDate(2000, 1, 1), QDate(2026, 12, 31), QDate(1800, 3, 1)}) {
@@ -77,13 +82,14 @@ void TestEncodings::roundTripToTheSecond() {
         }
     }
     QCOMPARE(DateToDay(QDate(2000, 1, 1)), 36526.0);
-    QCOMPARE(DayOfWeekSundayFirst(QDate(2026, 12, 26)), 7); // a Saturday
-    QCOMPARE(DayOfWeekSundayFirst(QDate(2026, 12, 27)), 1); // a Sunday
+    QCOMPARE(DayOfWeekSundayFirst(QDate(2026, 12, 26)), 7);  // a Saturday
+    QCOMPARE(DayOfWeekSundayFirst(QDate(2026, 12, 27)), 1);  // a Sunday
     // Midnight is no time of day.
     QCOMPARE(TimeOfDay(DateTimeToDay(QDateTime(QDate(2000, 1, 1), QTime(0, 0)))), 0.0);
 }
 
-void TestEncodings::notes_data() {
+void TestEncodings::notes_data()
+{
     const QString esc(QChar(27));
     QTest::addColumn<QString>("plain");
     QTest::addColumn<QString>("cell");
@@ -103,7 +109,8 @@ void TestEncodings::notes_data() {
                                  << "a" + esc + "b" + esc << "a\nb";
 }
 
-void TestEncodings::notes() {
+void TestEncodings::notes()
+{
     QFETCH(QString, plain);
     QFETCH(QString, cell);
     QFETCH(QString, decoded);
@@ -113,14 +120,16 @@ void TestEncodings::notes() {
     QCOMPARE(DecodeNotesText(encoded), decoded);
 }
 
-void TestEncodings::notesWithoutEscIsOneLine() {
+void TestEncodings::notesWithoutEscIsOneLine()
+{
     QCOMPARE(DecodeNotes(u"typed elsewhere"), QStringList{QStringLiteral("typed elsewhere")});
     // Text after the last ESC is dropped.
     QCOMPARE(DecodeNotes(QString(QStringLiteral("a") + QChar(27) + QStringLiteral("tail"))),
              QStringList{QStringLiteral("a")});
 }
 
-void TestEncodings::priorityLevel_data() {
+void TestEncodings::priorityLevel_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("level");
     QTest::newRow("high item") << "1 - High" << int(PriorityLevel::High);
@@ -134,13 +143,15 @@ void TestEncodings::priorityLevel_data() {
     QTest::newRow("empty") << "" << int(PriorityLevel::None);
 }
 
-void TestEncodings::priorityLevel() {
+void TestEncodings::priorityLevel()
+{
     QFETCH(QString, text);
     QFETCH(int, level);
     QCOMPARE(int(ReadPriorityLevel(text)), level);
 }
 
-void TestEncodings::alarmCode_data() {
+void TestEncodings::alarmCode_data()
+{
     QTest::addColumn<int>("amount");
     QTest::addColumn<int>("unit");
     QTest::addColumn<QString>("text");
@@ -151,7 +162,8 @@ void TestEncodings::alarmCode_data() {
     QTest::newRow("99 weeks") << 99 << 3 << " 99=3";
 }
 
-void TestEncodings::alarmCode() {
+void TestEncodings::alarmCode()
+{
     QFETCH(int, amount);
     QFETCH(int, unit);
     QFETCH(QString, text);
@@ -162,7 +174,8 @@ void TestEncodings::alarmCode() {
     QCOMPARE(read.unit, unit);
 }
 
-void TestEncodings::recurrenceReadsZeroWhenUnreadable() {
+void TestEncodings::recurrenceReadsZeroWhenUnreadable()
+{
     QCOMPARE(ReadRecurrence(u""), 0);
     QCOMPARE(ReadRecurrence(u"x"), 0);
     QCOMPARE(ReadRecurrence(u"10"), 10);
@@ -171,16 +184,17 @@ void TestEncodings::recurrenceReadsZeroWhenUnreadable() {
     QCOMPARE(bad.unit, 0);
 }
 
-void TestEncodings::nameListSortedUniqueFirstSpelling() {
+void TestEncodings::nameListSortedUniqueFirstSpelling()
+{
     NameList list;
     list.Assign({QStringLiteral("beta"), QStringLiteral("Alpha"), QStringLiteral("alpha"),
                  QStringLiteral("Gamma")});
     QCOMPARE(list.Names(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("beta"),
                                         QStringLiteral("Gamma")}));
     QVERIFY(list.Contains(QStringLiteral("ALPHA")));
-    QCOMPARE(list.IndexOf(QStringLiteral("alpha")), -1); // exact text
+    QCOMPARE(list.IndexOf(QStringLiteral("alpha")), -1);  // exact text
     QVERIFY(!list.Add(QStringLiteral("BETA")));
-    QVERIFY(list.Add(QString())); // the empty name sorts first
+    QVERIFY(list.Add(QString()));  // the empty name sorts first
     QCOMPARE(list.At(0), QString());
     QVERIFY(list.Remove(QStringLiteral("beta")));
     QVERIFY(!list.Contains(QStringLiteral("Beta")));

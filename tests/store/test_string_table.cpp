@@ -12,7 +12,8 @@ private Q_SLOTS:
     void deleteColumnShiftsLeft();
 };
 
-void TestStringTable::neverFewerThanOneRow() {
+void TestStringTable::neverFewerThanOneRow()
+{
     StringTable t(4);
     QCOMPARE(t.RowCount(), 1);
     t.SetCell(0, 0, QStringLiteral("a"));
@@ -25,19 +26,21 @@ void TestStringTable::neverFewerThanOneRow() {
     QCOMPARE(t.RowCount(), 1);
 }
 
-void TestStringTable::cellsBeyondDeclaredWidth() {
+void TestStringTable::cellsBeyondDeclaredWidth()
+{
     StringTable t(3);
     t.SetCell(10, 0, QStringLiteral("far"));
     QCOMPARE(t.Cell(10, 0), QStringLiteral("far"));
     QCOMPARE(t.Cell(5, 0), QString());
-    QCOMPARE(t.Cell(0, 7), QString()); // rows past the end read empty
+    QCOMPARE(t.Cell(0, 7), QString());  // rows past the end read empty
     QCOMPARE(t.RowCount(), 1);
-    t.SetCell(1, 4, QStringLiteral("x")); // writing past the end adds rows
+    t.SetCell(1, 4, QStringLiteral("x"));  // writing past the end adds rows
     QCOMPARE(t.RowCount(), 5);
     QCOMPARE(t.DeclaredWidth(), 3);
 }
 
-void TestStringTable::insertDeleteMove() {
+void TestStringTable::insertDeleteMove()
+{
     StringTable t(1);
     t.SetRowCount(3);
     for (int r = 0; r < 3; ++r)
@@ -60,7 +63,8 @@ void TestStringTable::insertDeleteMove() {
     QCOMPARE(t.Cell(0, 2), QStringLiteral("1"));
 }
 
-void TestStringTable::clearKeepsRowCount() {
+void TestStringTable::clearKeepsRowCount()
+{
     StringTable t(2);
     t.SetCell(1, 2, QStringLiteral("v"));
     t.Clear();
@@ -68,7 +72,8 @@ void TestStringTable::clearKeepsRowCount() {
     QCOMPARE(t.Cell(1, 2), QString());
 }
 
-void TestStringTable::deleteColumnShiftsLeft() {
+void TestStringTable::deleteColumnShiftsLeft()
+{
     StringTable t(5);
     t.SetRow(0,
              {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});

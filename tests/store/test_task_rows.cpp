@@ -6,7 +6,8 @@
 
 namespace {
 QStringList Task(const QString& name, const QString& notes = QString(),
-                 const QString& alarm = QString()) {
+                 const QString& alarm = QString())
+{
     QStringList row(TaskTableColumns);
     row[TaskField::Completion] = QStringLiteral("0");
     row[TaskField::TaskName] = name;
@@ -15,7 +16,7 @@ QStringList Task(const QString& name, const QString& notes = QString(),
     row[TaskField::Alarm] = alarm;
     return row;
 }
-} // namespace
+}  // namespace
 
 class TestTaskRows : public QObject {
     Q_OBJECT
@@ -26,7 +27,8 @@ private Q_SLOTS:
     void blankViewRowLocatesNothing();
 };
 
-void TestTaskRows::removeBlankRowsKeepsOne() {
+void TestTaskRows::removeBlankRowsKeepsOne()
+{
     StringTable t(TaskTableColumns);
     t.SetRowCount(4);
     t.SetRow(1, Task(QStringLiteral("keep")));
@@ -41,7 +43,8 @@ void TestTaskRows::removeBlankRowsKeepsOne() {
     QCOMPARE(empty.RowCount(), 1);
 }
 
-void TestTaskRows::locateTakesTheRowTheViewCameFrom() {
+void TestTaskRows::locateTakesTheRowTheViewCameFrom()
+{
     // Two tasks that differ only in notes and alarm.
     StringTable main(TaskTableColumns);
     main.SetRowCount(2);
@@ -54,7 +57,8 @@ void TestTaskRows::locateTakesTheRowTheViewCameFrom() {
     QCOMPARE(LocateTaskRow(main, view, 1), 0);
 }
 
-void TestTaskRows::locateFallsBackToFirstMatch() {
+void TestTaskRows::locateFallsBackToFirstMatch()
+{
     StringTable main(TaskTableColumns);
     main.SetRowCount(2);
     main.SetRow(0, Task(QStringLiteral("Other")));
@@ -65,10 +69,11 @@ void TestTaskRows::locateFallsBackToFirstMatch() {
     QCOMPARE(LocateTaskRow(main, view, 0), 1);
     view.SetCell(TaskField::Attachment, 0, QStringLiteral("/x"));
     QCOMPARE(LocateTaskRow(main, view, 0), -1);
-    QCOMPARE(main.CurrentRow(), 1); // unchanged on a miss
+    QCOMPARE(main.CurrentRow(), 1);  // unchanged on a miss
 }
 
-void TestTaskRows::blankViewRowLocatesNothing() {
+void TestTaskRows::blankViewRowLocatesNothing()
+{
     StringTable main(TaskTableColumns);
     StringTable view(MirrorDeclaredWidth);
     QCOMPARE(LocateTaskRow(main, view, 0), -1);

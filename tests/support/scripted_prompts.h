@@ -11,7 +11,9 @@ class SettingsStore;
 class ScriptedPrompts final : public Prompts {
 public:
     explicit ScriptedPrompts(SettingsStore* store = nullptr)
-        : store(store) {}
+        : store(store)
+    {
+    }
 
     // Confirmations: the answer, and whether "don't ask again" is ticked.
     void QueueConfirm(bool yes, bool dontAskAgain = false) { confirms.append({yes, dontAskAgain}); }
@@ -20,8 +22,8 @@ public:
     bool Confirm(const ConfirmKey& key, const QString& question) override;
     Answer Ask(BoxKind kind, Buttons buttons, const QString& text) override;
 
-    QStringList questions; // every confirmation asked, in order
-    QStringList messages;  // every message box shown, in order
+    QStringList questions;  // every confirmation asked, in order
+    QStringList messages;   // every message box shown, in order
     QList<BoxKind> kinds;
 
 private:

@@ -7,7 +7,8 @@
 #include <QStandardPaths>
 
 TestEnv::TestEnv()
-    : dir(std::make_unique<QTemporaryDir>()) {
+    : dir(std::make_unique<QTemporaryDir>())
+{
     oldHome = qgetenv("HOME");
     oldConfig = qgetenv("XDG_CONFIG_HOME");
     oldData = qgetenv("XDG_DATA_HOME");
@@ -20,37 +21,45 @@ TestEnv::TestEnv()
     QDir().mkpath(dir->filePath(QStringLiteral("tasklane")));
 }
 
-TestEnv::~TestEnv() {
+TestEnv::~TestEnv()
+{
     qputenv("HOME", oldHome);
     qputenv("XDG_CONFIG_HOME", oldConfig);
     qputenv("XDG_DATA_HOME", oldData);
     qputenv("TASKLANE_HOME", oldTasklane);
 }
 
-QString TestEnv::Path(const QString& relative) const {
+QString TestEnv::Path(const QString& relative) const
+{
     return relative.isEmpty() ? dir->path() : dir->filePath(relative);
 }
 
-QString TestEnv::ConfigFile() const {
+QString TestEnv::ConfigFile() const
+{
     return SettingsFilePath();
 }
 
-QString TestEnv::DataHome() const {
+QString TestEnv::DataHome() const
+{
     return dir->filePath(QStringLiteral("tasklane"));
 }
 
-QString TestEnv::MakeFolder(const QString& relative) const {
+QString TestEnv::MakeFolder(const QString& relative) const
+{
     const QString p = dir->filePath(relative);
     QDir().mkpath(p);
     return p;
 }
 
-void TestEnv::WriteFile(const QString& path, const QByteArray& bytes) {
+void TestEnv::WriteFile(const QString& path, const QByteArray& bytes)
+{
     QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
 }
 
-QByteArray TestEnv::ReadFile(const QString& path) {
+QByteArray TestEnv::ReadFile(const QString& path)
+{
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }

@@ -12,8 +12,8 @@ public:
     TestEnv();
     ~TestEnv();
     QString Path(const QString& relative = QString()) const;
-    QString ConfigFile() const; // the settings file of this home
-    QString DataHome() const;   // TASKLANE_HOME
+    QString ConfigFile() const;  // the settings file of this home
+    QString DataHome() const;    // TASKLANE_HOME
     // A dataset folder inside the home (created).
     QString MakeFolder(const QString& relative) const;
     static void WriteFile(const QString& path, const QByteArray& bytes);

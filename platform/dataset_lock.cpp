@@ -1,0 +1,48 @@
+#include "platform/dataset_lock.h"
+
+#include "platform/paths.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+DatasetLock::~DatasetLock()
+{
+    Close();
+}
+
+bool DatasetLock::Open(const QString& dataFolder)
+{
+    Close();
+    const QByteArray path = QFile::encodeName(JoinPath(dataFolder, QString::fromLatin1(FileName)));
+    const int handle = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (handle < 0)
+        return false;
+    // An open-file-description lock belongs to this handle alone: another handle of the same
+    // process conflicts with it too, and closing some other handle of the file keeps it.
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    int rc = ::fcntl(handle, F_OFD_SETLK, &lock);
+    if (rc != 0 && errno == EINVAL)
+        rc = ::fcntl(handle, F_SETLK, &lock);  // file systems without them
+    if (rc != 0) {
+        ::close(handle);
+        return false;
+    }
+    fd = handle;
+    folder = dataFolder;
+    return true;
+}
+
+void DatasetLock::Close()
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+    folder.clear();
+}
