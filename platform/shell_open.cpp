@@ -8,8 +8,11 @@
 
 bool LooksLikeAddress(const QString& text)
 {
-    // A scheme of two or more letters followed by a colon; "C:\x" stays a path.
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    // Only the schemes of addresses people attach; anything else with a colon ("C:\x",
+    // "notes: May.txt") is a file name.
+    static const QRegularExpression scheme(
+        QStringLiteral("^(https?|ftps?|sftp|mailto|file|news|irc|smb|tel|sip):"),
+        QRegularExpression::CaseInsensitiveOption);
     if (QFileInfo::exists(text))
         return false;
     return scheme.match(text).hasMatch();

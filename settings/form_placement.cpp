@@ -41,10 +41,9 @@ void FormPlacement::Restore()
             visible =
                 visible || s->availableGeometry().intersects(wanted.adjusted(20, 20, -20, -20));
         if (ok[0] && ok[1] && ok[2] && ok[3] && w > 0 && h > 0 && visible) {
+            // Client-area geometry both ways, so window frames do not make the place creep.
             const bool fixedSize = form->minimumSize() == form->maximumSize();
-            if (!fixedSize)
-                form->resize(w, h);
-            form->move(x, y);
+            form->setGeometry(x, y, fixedSize ? form->width() : w, fixedSize ? form->height() : h);
         }
     }
     if (withShowState) {
@@ -60,9 +59,9 @@ void FormPlacement::Store()
 {
     if (!active || !form)
         return;
-    const QRect normal = form->isMaximized() || form->isMinimized()
-                             ? form->normalGeometry()
-                             : QRect(form->pos(), form->size());
+    // Client-area geometry both ways, so window frames do not make the place creep.
+    const QRect normal =
+        form->isMaximized() || form->isMinimized() ? form->normalGeometry() : form->geometry();
     SettingsBatch batch(store);
     if (normal.isValid()) {
         store.WriteString(Section(), QStringLiteral("NormPos"),

@@ -3,6 +3,9 @@
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "settings/form_placement.h"
+#include "shell/form_translation.h"
+#include "shell/language.h"
+#include "ui_help.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,73 +53,42 @@ QList<HelpTopic> ParseHelpFile(const QString& html)
 
 HelpWindow::HelpWindow(const QList<HelpTopic>& topicList, QWidget* parent)
     : QWidget(parent, Qt::Window)
+    , ui(std::make_unique<Ui::TfmHelp>())
     , topics(topicList)
 {
-    setObjectName(QStringLiteral("HelpWindow"));
-    setWindowTitle(QStringLiteral("Tasklane PRO Help"));
-    resize(820, 560);
-
-    auto* splitter = new QSplitter(this);
-    tabs = new QTabWidget(splitter);
-    contents = new QListWidget;
-    contents->setObjectName(QStringLiteral("lbContents"));
+    ui->setupUi(this);
+    TranslateForm(this, [this] { ui->retranslateUi(this); });
     for (const HelpTopic& t : topics)
-        contents->addItem(t.title);
-    tabs->addTab(contents, QStringLiteral("&Contents"));
+        ui->lbContents->addItem(t.title);
+    ui->splitter->setStretchFactor(1, 3);
+    ui->splitter->setSizes({230, 590});
 
-    auto* indexPage = new QWidget;
-    auto* indexLayout = new QVBoxLayout(indexPage);
-    indexFilter = new QLineEdit;
-    indexFilter->setPlaceholderText(QStringLiteral("Type a keyword"));
-    index = new QListWidget;
-    indexLayout->addWidget(indexFilter);
-    indexLayout->addWidget(index);
-    tabs->addTab(indexPage, QStringLiteral("&Index"));
-
-    auto* searchPage = new QWidget;
-    auto* searchLayout = new QVBoxLayout(searchPage);
-    auto* searchRow = new QHBoxLayout;
-    searchText = new QLineEdit;
-    searchText->setPlaceholderText(QStringLiteral("Words to find"));
-    auto* searchButton = new QPushButton(QStringLiteral("&Search"));
-    searchRow->addWidget(searchText);
-    searchRow->addWidget(searchButton);
-    searchResults = new QListWidget;
-    searchLayout->addLayout(searchRow);
-    searchLayout->addWidget(searchResults);
-    tabs->addTab(searchPage, QStringLiteral("&Search"));
-
-    browser = new QTextBrowser(splitter);
-    browser->setOpenLinks(false);
-    splitter->setStretchFactor(1, 3);
-    splitter->setSizes({230, 590});
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(splitter);
-
-    connect(contents, &QListWidget::currentRowChanged, this, [this](int row) {
+    connect(ui->lbContents, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0 && row < topics.size())
             ShowIndex(row);
     });
-    connect(indexFilter, &QLineEdit::textChanged, this, &HelpWindow::FillIndex);
-    connect(index, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { ShowTopic(item->data(Qt::UserRole).toString()); });
-    connect(index, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { ShowTopic(item->data(Qt::UserRole).toString()); });
-    connect(searchButton, &QPushButton::clicked, this, &HelpWindow::RunSearch);
-    connect(searchText, &QLineEdit::returnPressed, this, &HelpWindow::RunSearch);
-    connect(searchResults, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { ShowTopic(item->data(Qt::UserRole).toString()); });
-    connect(browser, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+    const auto open = [this](QListWidgetItem* item) {
+        ShowTopic(item->data(Qt::UserRole).toString());
+    };
+    connect(ui->edIndex, &QLineEdit::textChanged, this, &HelpWindow::FillIndex);
+    connect(ui->lbIndex, &QListWidget::itemActivated, this, open);
+    connect(ui->lbIndex, &QListWidget::itemClicked, this, open);
+    connect(ui->btnSearch, &QPushButton::clicked, this, &HelpWindow::RunSearch);
+    connect(ui->edSearch, &QLineEdit::returnPressed, this, &HelpWindow::RunSearch);
+    connect(ui->lbResults, &QListWidget::itemClicked, this, open);
+    connect(ui->lbResults, &QListWidget::itemActivated, this, open);
+    connect(ui->browser, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
         if (url.scheme().isEmpty() && url.path().isEmpty() && url.hasFragment())
             ShowTopic(url.fragment());
     });
     FillIndex(QString());
 }
 
+HelpWindow::~HelpWindow() = default;
+
 void HelpWindow::FillIndex(const QString& filter)
 {
-    index->clear();
+    ui->lbIndex->clear();
     QList<QPair<QString, QString>> entries;
     for (const HelpTopic& t : topics) {
         entries.append({t.title, t.id});
@@ -129,7 +101,7 @@ void HelpWindow::FillIndex(const QString& filter)
     for (const auto& e : entries) {
         if (!filter.isEmpty() && !e.first.startsWith(filter, Qt::CaseInsensitive))
             continue;
-        auto* item = new QListWidgetItem(e.first, index);
+        auto* item = new QListWidgetItem(e.first, ui->lbIndex);
         item->setData(Qt::UserRole, e.second);
     }
 }
@@ -156,11 +128,11 @@ QStringList HelpWindow::Search(const QString& words) const
 
 void HelpWindow::RunSearch()
 {
-    searchResults->clear();
-    for (const QString& id : Search(searchText->text())) {
+    ui->lbResults->clear();
+    for (const QString& id : Search(ui->edSearch->text())) {
         for (const HelpTopic& t : topics) {
             if (t.id == id) {
-                auto* item = new QListWidgetItem(t.title, searchResults);
+                auto* item = new QListWidgetItem(t.title, ui->lbResults);
                 item->setData(Qt::UserRole, id);
             }
         }
@@ -171,10 +143,10 @@ void HelpWindow::ShowIndex(int topicIndex)
 {
     const HelpTopic& t = topics[topicIndex];
     current = t.id;
-    browser->setHtml(t.html);
-    if (contents->currentRow() != topicIndex) {
-        const QSignalBlocker block(contents);
-        contents->setCurrentRow(topicIndex);
+    ui->browser->setHtml(t.html);
+    if (ui->lbContents->currentRow() != topicIndex) {
+        const QSignalBlocker block(ui->lbContents);
+        ui->lbContents->setCurrentRow(topicIndex);
     }
 }
 
@@ -198,7 +170,7 @@ bool HelpWindow::ShowTopic(const QString& id)
 
 void HelpWindow::ShowContents()
 {
-    tabs->setCurrentIndex(0);
+    ui->pcNavigation->setCurrentIndex(0);
     if (!topics.isEmpty())
         ShowIndex(0);
 }

@@ -5,10 +5,11 @@
 #include <QStringList>
 #include <QWidget>
 
-class QLineEdit;
-class QListWidget;
-class QTabWidget;
-class QTextBrowser;
+#include <memory>
+
+namespace Ui {
+class TfmHelp;
+}
 class SettingsStore;
 
 // One topic of the help file.
@@ -28,6 +29,7 @@ class HelpWindow : public QWidget {
     Q_OBJECT
 public:
     explicit HelpWindow(const QList<HelpTopic>& topics, QWidget* parent = nullptr);
+    ~HelpWindow() override;
 
     bool ShowTopic(const QString& id);  // false when the help file has no such topic
     void ShowContents();
@@ -39,15 +41,9 @@ private:
     void FillIndex(const QString& filter);
     void RunSearch();
 
+    std::unique_ptr<Ui::TfmHelp> ui;
     QList<HelpTopic> topics;
     QString current;
-    QTabWidget* tabs = nullptr;
-    QListWidget* contents = nullptr;
-    QLineEdit* indexFilter = nullptr;
-    QListWidget* index = nullptr;
-    QLineEdit* searchText = nullptr;
-    QListWidget* searchResults = nullptr;
-    QTextBrowser* browser = nullptr;
 };
 
 // Where help comes from: the shipped help file and the window that shows it.

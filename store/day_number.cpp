@@ -1,5 +1,6 @@
 #include "store/day_number.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -54,7 +55,9 @@ QString FormatDayNumber(double value)
         return QStringLiteral("0");
     // Round to 15 significant digits once, then lay the digits out without an exponent.
     char sci[40];
-    std::snprintf(sci, sizeof sci, "%.14e", value);
+    const auto res =
+        std::to_chars(sci, sci + sizeof sci - 1, value, std::chars_format::scientific, 14);
+    *res.ptr = 0;
     const char* p = sci;
     bool negative = false;
     if (*p == '-') {

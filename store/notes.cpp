@@ -36,7 +36,31 @@ QStringList SplitTextLines(const QString& plainText)
 
 QString EncodeNotesText(const QString& plainText)
 {
-    return EncodeNotes(SplitTextLines(plainText));
+    // One pass: every line break (CR LF, CR, LF, paragraph separator) ends a line with ESC; a
+    // final break adds no empty line; TABs become blanks.
+    const qsizetype n = plainText.size();
+    if (n == 0)
+        return QString();
+    QString out(n + 1, Qt::Uninitialized);
+    QChar* dst = out.data();
+    const QChar* src = plainText.constData();
+    bool lastWasBreak = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = src[i].unicode();
+        if (c == u'\r' || c == u'\n' || c == 0x2029) {
+            if (c == u'\r' && i + 1 < n && src[i + 1].unicode() == u'\n')
+                ++i;
+            *dst++ = NotesLineEnd;
+            lastWasBreak = true;
+            continue;
+        }
+        *dst++ = c == u'\t' ? QChar(u' ') : src[i];
+        lastWasBreak = false;
+    }
+    if (!lastWasBreak)
+        *dst++ = NotesLineEnd;
+    out.truncate(dst - out.constData());
+    return out;
 }
 
 QStringList DecodeNotes(QStringView cell)
@@ -59,5 +83,11 @@ QStringList DecodeNotes(QStringView cell)
 
 QString DecodeNotesText(QStringView cell)
 {
-    return DecodeNotes(cell).join(u'\n');
+    // The lines joined by line feeds: everything before the last ESC, each ESC a line break.
+    const qsizetype last = cell.lastIndexOf(NotesLineEnd);
+    if (last < 0)
+        return cell.toString();
+    QString text = cell.left(last).toString();
+    text.replace(NotesLineEnd, u'\n');
+    return text;
 }
