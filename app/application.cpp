@@ -9,6 +9,7 @@
 #include "shell/language.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -43,7 +44,8 @@ int RunProgram(int argc, char** argv)
     QApplication::setApplicationName(QString::fromLatin1(ProductName));
     QApplication::setOrganizationName(QString::fromLatin1(MakerName));
     QApplication::setApplicationVersion(QStringLiteral(TASKLANE_VERSION));
-    QApplication::setApplicationDisplayName(QString::fromLatin1(ProductName));
+    // No display name: the desktop would append it to every caption, and the main window's
+    // caption already starts with the product name.
     QApplication::setWindowIcon(ProgramIcon());
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -57,11 +59,13 @@ int RunProgram(int argc, char** argv)
     LanguageCatalog language(ShippedFilesFolder());
     SetActiveLanguageCatalog(&language);
     Help::Install(&store);
+    // The program data folder holds the datasets list and the default dataset.
+    QDir().mkpath(ProgramDataFolder());
 
     int status = 0;
     {
         TfmMain window(store, clock, language);
-        if (window.TerminateFlag())
+        if (window.TerminateFlag() || !window.Start())
             return 0;
         QObject::connect(&guard, &InstanceGuard::WakeUpReceived, &window, &TfmMain::WakeUp);
         // Closing the main window ends the program, whatever other windows are open.

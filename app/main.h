@@ -1,14 +1,18 @@
 #pragma once
 
+#include "store/datasets.h"
+#include "store/manager.h"
 #include "store/workspace.h"
 
 #include <QLabel>
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class TfmMain;
 }
+class DataFolderDialogs;
 class FormPlacement;
 class LanguageCatalog;
 class Prompts;
@@ -27,6 +31,14 @@ public:
             Prompts* prompts = nullptr, QWidget* parent = nullptr);
     ~TfmMain() override;
 
+    // The dataset side of start-up: the dataset choice, its lock and LoadDataset. False (with
+    // TerminateFlag set) when the user left the database manager without opening a dataset;
+    // the program then ends without writing anything.
+    bool Start();
+    // How the window runs its modal dialogs (the database manager and the data folder error
+    // dialog); tests drive them through this.
+    void SetModalRunner(ModalRunner runner);
+
     bool TerminateFlag() const { return terminateFlag; }
     Workspace& Work() { return workspace; }
     Prompts& Questions() { return *prompts; }
@@ -42,6 +54,31 @@ public:
     void SaveSettings();
     void btnAboutClick();
     void btnHelpClick();
+    void Datasetmanager1Click();
+
+    // Loads the active dataset into the tables and refreshes every view.
+    void LoadDataset();
+    // Writes the tasks file after a task command. A failure keeps the tasks in memory and is
+    // told once, until a save succeeds again.
+    bool SaveTasksFile();
+    bool SaveDiaryFile();
+
+    // Views and state that other parts of the window keep; called at the dataset's load, at
+    // each show and around a switch.
+    void RefreshView(bool keepSelection);
+    void RebuildNameMenus();
+    void SetupCalendar();
+    void RefreshDayInfo();
+    void UpdateAttachmentBox();
+    void ShowSelectedNotes();
+    void ScheduleNextAlarm();
+    void ResetAlarmTracking();
+    void btnAllTasksClick();
+    void CommitNotes();
+    void StoreDiaryText();
+    void FlushDiary();
+    void RestoreColumnWidths();
+    void SelectCalendarPage(int page);
 
 Q_SIGNALS:
     void Closed();
@@ -50,14 +87,35 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    enum class SwitchResult { Switched, Refused, Stopped };
+
     void CreateStatusBar();
     void ConnectCommands();
     void DisableUnbuiltCommands();
     void ReadViewSettings();
     void ApplyStatusTexts();
     bool CloseSequence();
+    bool SaveAtClose();
+    void UpdateCaption();
+    void FirstShow();
+    void RestorePanelSizes();
+    std::optional<DatasetEntry> ShowManager();
+    std::optional<DatasetEntry> ChooseStartupDataset();
+    // Opens the chosen dataset; after each refused lock the manager asks again. False when
+    // the user left the manager (the previous dataset, if any, stays active).
+    bool OpenChosenDataset(std::optional<DatasetEntry> choice);
+    SwitchResult SwitchToDataset(const DatasetEntry& entry);
+    bool SaveEditsBeforeSwitch();
+    void RunPendingSwitch();
+    void AfterSwitch();
+    void ReportProblems(const QStringList& problems);
+    void RememberSavedTables();
+    QString LockProblem() const;
+    bool WriteTasks(QString* error);
+    bool WriteDiary(QString* error);
 
     std::unique_ptr<Ui::TfmMain> ui;
     SettingsStore& store;
@@ -66,13 +124,20 @@ private:
     Workspace workspace;
     std::unique_ptr<WidgetPrompts> ownPrompts;
     Prompts* prompts = nullptr;
+    std::unique_ptr<DataFolderDialogs> folderDialogs;
+    ModalRunner modalRunner;
     FormPlacement* placement = nullptr;
     TimeChangeWatch* timeWatch = nullptr;
     QActionGroup* languageGroup = nullptr;
     QLabel* statusPanels[4] = {};
 
+    // The tables as last loaded or written, to tell whether a switch leaves unsaved edits.
+    StringTable tasksAsSaved;
+    StringTable diaryAsSaved;
+
     bool terminateFlag = false;
     bool hiddenInTray = false;
     bool firstShow = true;
     bool modalDialogOpen = false;
+    bool saveFailureTold = false;
 };

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 DatasetLock::~DatasetLock()
 {
@@ -45,4 +47,22 @@ void DatasetLock::Close()
         ::close(fd);
     fd = -1;
     folder.clear();
+}
+
+bool DatasetLock::Covers(const QString& dataFolder) const
+{
+    if (fd < 0 || dataFolder.isEmpty())
+        return false;
+    const QByteArray path = QFile::encodeName(JoinPath(dataFolder, QString::fromLatin1(FileName)));
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(fd, &held) != 0 || ::stat(path.constData(), &named) != 0)
+        return false;
+    return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+void DatasetLock::Swap(DatasetLock& other) noexcept
+{
+    std::swap(fd, other.fd);
+    std::swap(folder, other.folder);
 }

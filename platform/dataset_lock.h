@@ -18,6 +18,10 @@ public:
     void Close();
     bool IsHeld() const { return fd >= 0; }
     const QString& Folder() const { return folder; }
+    // True when the lock is held on the lock file that `folder` holds now (not on one that was
+    // deleted or lives in a folder that was replaced meanwhile).
+    bool Covers(const QString& folder) const;
+    void Swap(DatasetLock& other) noexcept;
 
     static constexpr const char* FileName = "tlanepro.dta";
 

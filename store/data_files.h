@@ -17,6 +17,10 @@ class Workspace;
 // read as Windows-1252 (files made on Windows).
 QString DecodeDataBytes(const QByteArray& bytes);
 QList<QStringList> ParseTableText(QStringView text);
+// ParseTableText(DecodeDataBytes(bytes)), without a decoded copy of the whole file.
+QList<QStringList> ParseTableBytes(const QByteArray& bytes);
+// The lines of a text, with the same line ends; no TAB splitting (the name-list files).
+QStringList ParseTextLines(QStringView text);
 // Every row written with exactly `width` cells.
 QByteArray FormatTableBytes(const StringTable& table, int width);
 bool ReadTableFile(const QString& path, StringTable& table, QString* error = nullptr);
@@ -61,3 +65,22 @@ bool WriteNameListFile(const QString& path, const QStringList& names, QString* e
 
 // The path of a data file of the active dataset.
 QString DataFilePath(const Workspace& ws, const char* fileName);
+
+// The tables of a tasks file and of a task log file (the loaders' core, without file access).
+// Older formats are converted with their warnings; the log gets no placeholder row here.
+// ReadTaskLogBytes returns true when it converted an old log, which must then be saved.
+void ReadTasksBytes(const QByteArray& bytes, StringTable& table, Prompts& prompts);
+bool ReadTaskLogBytes(const QByteArray& bytes, StringTable& table, Prompts& prompts);
+// The bytes SaveTasks and SaveTaskLog write: the format line, then every row.
+QByteArray FormatTasksBytes(const StringTable& table);
+QByteArray FormatTaskLogBytes(const StringTable& table);
+
+// Drops diary rows without text, keeping at least one row (before the diary is saved at exit).
+void DropEmptyDiaryRows(StringTable& diary);
+
+// Takes the lock of the active dataset (CheckDataFolder first). A lock already held on that
+// folder's lock file is kept; otherwise the new lock is taken before the old one is released,
+// so a refused lock leaves the previous one in place.
+bool OpenDatasetLock(Workspace& ws);
+// True when the workspace holds the lock of the folder it names.
+bool HoldsDatasetLock(const Workspace& ws);

@@ -7,6 +7,7 @@
 #include "platform/dataset_lock.h"
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 
 class DataFolderCheck;
@@ -58,6 +59,9 @@ public:
     DatasetLock Lock;
     // Asked when DataPath is missing at a load or save; none means the operation is abandoned.
     DataFolderCheck* FolderCheck = nullptr;
+    // Data files of the active dataset that exist but could not be read: they are never
+    // overwritten with the empty tables that stand in for them.
+    QSet<QString> UnreadableFiles;
 
     QDate SelectedDate;
     QDate LastSeenDate;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <functional>
 
 class Workspace;
+class StringTable;
 struct FilterState;
 class QDate;
 
@@ -20,5 +22,24 @@ struct ViewRebuild {
 // state, and, when `moveNewTaskToTop`, moves the view row of task-table row 0 to the top.
 ViewRebuild RebuildView(Workspace& ws, bool moveNewTaskToTop, const TextMeasure& measure = {});
 
+// The steps of a rebuild, for callers that need only one of them.
+// Copies the tasks that pass the filter into MirrorGrid, in reverse task-table order, each view
+// row remembering its task-table row; measures DueTextWidth and TimeTextWidth when `measure`.
+void FilterTasks(Workspace& ws, const TextMeasure& measure = {});
+// Sorts MirrorGrid by the three-level sort or the header-click sort, whichever is in force.
+void SortView(Workspace& ws);
+// The number of tasks a view holds: its row count, but 0 for the blank row of an empty view.
+int ViewTaskCount(const StringTable& view);
+// Moves the first view row equal in fields 0-7 to task-table row 0 to the top and makes it
+// current; returns the row it came from, or -1 when none matched.
+int MoveNewTaskToTop(Workspace& ws);
+
+// The limit a deadline choice 0..7 stands for, counted from `today`; -1 for other choices.
+double DeadlineLimitFor(int choice, const QDate& today);
 // Sets DeadlineLimit for a deadline choice 0..7; other values leave it unchanged.
 void ApplyDeadlineChoice(FilterState& filter, int choice, const QDate& today);
+
+// The date and the time of a Due cell in the user's short formats; empty when the task has no
+// due date (or no time of day) or the cell does not read as a number.
+QString ShortDueDateText(QStringView due);
+QString ShortDueTimeText(QStringView due);

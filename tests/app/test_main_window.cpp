@@ -1,16 +1,26 @@
 #include "app/main.h"
+#include "platform/atomic_file.h"
+#include "platform/dataset_lock.h"
+#include "platform/paths.h"
 #include "platform/time_source.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/language.h"
+#include "store/data_files.h"
+#include "tests/store/dialog_script.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_env.h"
 #include "tests/support/widget_helpers.h"
 
 #include <QAction>
+#include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTableWidget>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -21,6 +31,17 @@ private Q_SLOTS:
     void languageSwitchRetranslatesOpenWindow();
     void minimizedShowStateComesBackNormal_data();
     void minimizedShowStateComesBackNormal();
+    void firstStartOpensTheDefaultDataset();
+    void startupChoice_data();
+    void startupChoice();
+    void refusedLockAtStartUp_data();
+    void refusedLockAtStartUp();
+    void filesAreWrittenOnlyAtSavePoints();
+    void refusedSwitchKeepsTheOpenDataset();
+    void failedSavesAreToldAndAsked();
+    void folderRemovedWhileRunning();
+    void switchFromTheFolderDialogAbandonsTheSave();
+    void firstShowRestoresPanels();
 };
 
 namespace {
@@ -30,9 +51,75 @@ struct Fixture {
     FixedTimeSource clock{QDateTime(QDate(2026, 12, 22), QTime(9, 30))};
     LanguageCatalog language{QStringLiteral(TEST_RESOURCES_DIR)};
     ScriptedPrompts prompts{&store};
+    DialogScript script;
     Fixture() { SetActiveLanguageCatalog(&language); }
     ~Fixture() { SetActiveLanguageCatalog(nullptr); }
+
+    // A dataset with every file as the program writes it, and one task named after it.
+    QString MakeDataset(const QString& name) const
+    {
+        const QString folder = env.MakeFolder(name);
+        auto write = [&folder](const char* file, const QByteArray& bytes) {
+            TestEnv::WriteFile(JoinPath(folder, QString::fromLatin1(file)), bytes);
+        };
+        write(DataFile::Tasks, "300\t\t\t\t\t\t\t\t\t\t\r\n0\t" + name.toUtf8() +
+                                   " task\t100000\t\t\t\t\t\t\t0\t\r\n");
+        write(DataFile::TaskLog, "250\t\t\t\t\t\t\t\r\n\t\t\t\t\t\t\t\r\n");
+        write(DataFile::Diary, "1\t1\t1\t\r\n");
+        write(DataFile::Special, "");
+        write(DataFile::Projects, "Garden\r\n");
+        write(DataFile::Assignees, "");
+        write(DatasetLock::FileName, "");
+        return folder;
+    }
+    void WriteList(const QStringList& names) const
+    {
+        DatasetList list;
+        for (const QString& n : names)
+            list.append({n, env.Path(n)});
+        SaveDatasetList(list);
+    }
 };
+
+void OpenRow(QDialog& manager, int row)
+{
+    FindWidget<QTableWidget>(&manager, "gridDatasets")->selectRow(row);
+    Click(manager, "btnOpen");
+}
+
+// Which files of a folder were written: their bytes or their inode (a whole-file rewrite
+// always makes a new one) differ.
+using FolderState = QMap<QString, QPair<QByteArray, quint64>>;
+FolderState Snapshot(const QString& folder)
+{
+    FolderState state;
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+        struct stat st {};
+        ::stat(QFile::encodeName(JoinPath(folder, name)).constData(), &st);
+        state.insert(name, {TestEnv::ReadFile(JoinPath(folder, name)), quint64(st.st_ino)});
+    }
+    return state;
+}
+QStringList Written(const FolderState& before, const QString& folder)
+{
+    const FolderState after = Snapshot(folder);
+    QStringList names;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (before.value(it.key()) != it.value())
+            names.append(it.key());
+    }
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!after.contains(it.key()))
+            names.append(it.key() + QStringLiteral(" (gone)"));
+    }
+    return names;
+}
+
+bool LockedElsewhere(const QString& folder)
+{
+    DatasetLock probe;
+    return !probe.Open(folder);
+}
 }  // namespace
 
 void TestMainWindow::menuBarHoldsEveryCommand()
@@ -183,6 +270,322 @@ void TestMainWindow::minimizedShowStateComesBackNormal()
         f.store.Write(keys::MainShowCmd, 2);
     }
     QCOMPARE(f.store.Read(keys::MainShowCmd), after);
+}
+
+void TestMainWindow::firstStartOpensTheDefaultDataset()
+{
+    Fixture f;
+    f.script.Then([](QDialog& manager) {
+        auto* grid = FindWidget<QTableWidget>(&manager, "gridDatasets");
+        QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(grid->item(0, 0)->text(), MessageText(821));
+        QCOMPARE(grid->item(0, 1)->text(), QDir::toNativeSeparators(ProgramDataFolder()));
+        OpenRow(manager, 0);
+    });
+    TfmMain window(f.store, f.clock, f.language, &f.prompts);
+    window.SetModalRunner(f.script.Runner());
+    QVERIFY(window.Start());
+    QVERIFY(f.script.Done());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QStringList expected = DatasetFiles();
+    expected << QString::fromLatin1(DatasetLock::FileName) << QString::fromLatin1(DatasetsFileName);
+    expected.sort();
+    QCOMPARE(QDir(ProgramDataFolder()).entryList(QDir::Files), expected);
+    QVERIFY(LockedElsewhere(ProgramDataFolder()));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Tasklane PRO - ") + MessageText(821));
+    QVERIFY(f.prompts.messages.isEmpty());
+    QVERIFY(FindWidget<QAction>(&window, "Datasetmanager1")->isEnabled());
+    QCOMPARE(FindWidget<QAction>(&window, "Datasetmanager1")->shortcut(),
+             QKeySequence(QStringLiteral("Ctrl+M")));
+}
+
+void TestMainWindow::startupChoice_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("managerShown");
+    QTest::addColumn<QString>("opened");  // empty: the manager is left with Exit
+    QTest::newRow("found: the last row of that name, nothing shown") << "Work" << false << "work2";
+    QTest::newRow("differs in case: the manager asks") << "WORK" << true << "home";
+    QTest::newRow("not in the list: Exit ends the program") << "Gone" << true << "";
+}
+
+void TestMainWindow::startupChoice()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, managerShown);
+    QFETCH(QString, opened);
+    Fixture f;
+    const DatasetList list{{QStringLiteral("Work"), f.MakeDataset(QStringLiteral("work1"))},
+                           {QStringLiteral("Home"), f.MakeDataset(QStringLiteral("home"))},
+                           {QStringLiteral("Work"), f.MakeDataset(QStringLiteral("work2"))}};
+    SaveDatasetList(list);
+    f.store.Write(keys::StartupDataset, stored);
+    QMap<QString, FolderState> before;
+    for (const DatasetEntry& e : list)
+        before.insert(e.Folder, Snapshot(e.Folder));
+    if (managerShown) {
+        f.script.Then([&opened](QDialog& manager) {
+            if (opened.isEmpty())
+                Click(manager, "btnExit");
+            else
+                OpenRow(manager, 1);
+        });
+    }
+    TfmMain window(f.store, f.clock, f.language, &f.prompts);
+    window.SetModalRunner(f.script.Runner());
+    QCOMPARE(window.Start(), !opened.isEmpty());
+    QCOMPARE(f.script.Shown(), managerShown ? 1 : 0);
+    QCOMPARE(window.TerminateFlag(), opened.isEmpty());
+    for (const DatasetEntry& e : list)
+        QCOMPARE(Written(before[e.Folder], e.Folder), QStringList());
+    if (opened.isEmpty()) {
+        QVERIFY(window.Work().DataPath.isEmpty());
+        QVERIFY(!window.Work().Lock.IsHeld());
+        return;
+    }
+    QCOMPARE(window.Work().DataPath, f.env.Path(opened));
+    QCOMPARE(window.Work().MainGrid.Cell(1, 0), opened + QStringLiteral(" task"));
+    QCOMPARE(window.Work().Projects.Names(), QStringList{QStringLiteral("Garden")});
+    QCOMPARE(window.Work().MirrorGrid.DeclaredWidth(), 8);
+    QVERIFY(LockedElsewhere(f.env.Path(opened)));
+}
+
+void TestMainWindow::refusedLockAtStartUp_data()
+{
+    QTest::addColumn<bool>("chooseAnother");
+    QTest::newRow("another dataset is opened") << true;
+    QTest::newRow("Exit ends without writing") << false;
+}
+
+void TestMainWindow::refusedLockAtStartUp()
+{
+    QFETCH(bool, chooseAnother);
+    Fixture f;
+    const QString busy = f.MakeDataset(QStringLiteral("busy"));
+    const QString free = f.MakeDataset(QStringLiteral("free"));
+    f.WriteList({QStringLiteral("busy"), QStringLiteral("free")});
+    f.store.Write(keys::StartupDataset, QStringLiteral("busy"));
+    DatasetLock other;  // another program has it open
+    QVERIFY(other.Open(busy));
+    const FolderState busyBefore = Snapshot(busy);
+    const FolderState freeBefore = Snapshot(free);
+    f.script.Then([chooseAnother](QDialog& manager) {
+        if (chooseAnother)
+            OpenRow(manager, 1);
+        else
+            Click(manager, "btnExit");
+    });
+    TfmMain window(f.store, f.clock, f.language, &f.prompts);
+    window.SetModalRunner(f.script.Runner());
+    QCOMPARE(window.Start(), chooseAnother);
+    QCOMPARE(f.prompts.messages,
+             QStringList{MessageText(190) + u'\n' + MessageText(191) + QStringLiteral("\n\n") +
+                         MessageText(192) + QStringLiteral("\n\n") + MessageText(193)});
+    QCOMPARE(Written(busyBefore, busy), QStringList());
+    QCOMPARE(Written(freeBefore, free), QStringList());
+    QCOMPARE(window.Work().DataPath, chooseAnother ? free : QString());
+    QCOMPARE(window.Work().DatasetName, chooseAnother ? QStringLiteral("free") : QString());
+    QCOMPARE(window.Work().Lock.IsHeld(), chooseAnother);
+}
+
+void TestMainWindow::filesAreWrittenOnlyAtSavePoints()
+{
+    Fixture f;
+    const QString a = f.MakeDataset(QStringLiteral("a"));
+    const QString b = f.MakeDataset(QStringLiteral("b"));
+    f.WriteList({QStringLiteral("a"), QStringLiteral("b")});
+    f.store.Write(keys::StartupDataset, QStringLiteral("a"));
+    FolderState aBefore = Snapshot(a);
+    FolderState bBefore = Snapshot(b);
+    TfmMain window(f.store, f.clock, f.language, &f.prompts);
+    window.SetModalRunner(f.script.Runner());
+
+    // Start-up reads, writes nothing.
+    QVERIFY(window.Start());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(Written(aBefore, a), QStringList());
+
+    // A switch writes nothing either, when nothing was left unsaved.
+    f.script.Then([](QDialog& manager) { OpenRow(manager, 1); });
+    window.Datasetmanager1Click();
+    QCOMPARE(window.Work().DataPath, b);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Tasklane PRO - b"));
+    QCOMPARE(Written(aBefore, a), QStringList());
+    QCOMPARE(Written(bBefore, b), QStringList());
+    QVERIFY(!LockedElsewhere(a));
+    QVERIFY(LockedElsewhere(b));
+
+    // A diary entry not yet saved goes into its own dataset before the switch.
+    StringTable& diary = window.Work().gridDiary;
+    diary.InsertRow(0);
+    for (int c = 0; c < 4; ++c)
+        diary.SetCell(c, 0, QStringList{"2026", "12", "22", "note\x1b"}[c]);
+    f.script.Then([](QDialog& manager) { OpenRow(manager, 0); });
+    window.Datasetmanager1Click();
+    QCOMPARE(window.Work().DataPath, a);
+    QCOMPARE(Written(bBefore, b), QStringList{QString::fromLatin1(DataFile::Diary)});
+    QVERIFY(TestEnv::ReadFile(JoinPath(b, QStringLiteral("diary.tln"))).startsWith("2026\t12\t22"));
+    QCOMPARE(Written(aBefore, a), QStringList());
+    QCOMPARE(window.Work().gridDiary.RowCount(), 1);  // a's own diary
+
+    // Closing writes the tasks file and the diary, and nothing else.
+    aBefore = Snapshot(a);
+    bBefore = Snapshot(b);
+    f.prompts.QueueConfirm(true);
+    QVERIFY(window.close());
+    QCOMPARE(Written(aBefore, a), (QStringList{QString::fromLatin1(DataFile::Diary),
+                                               QString::fromLatin1(DataFile::Tasks)}));
+    QCOMPARE(Written(bBefore, b), QStringList());
+    QVERIFY(f.prompts.messages.isEmpty());
+}
+
+void TestMainWindow::refusedSwitchKeepsTheOpenDataset()
+{
+    Fixture f;
+    const QString a = f.MakeDataset(QStringLiteral("a"));
+    const QString b = f.MakeDataset(QStringLiteral("b"));
+    f.WriteList({QStringLiteral("a"), QStringLiteral("b")});
+    f.store.Write(keys::StartupDataset, QStringLiteral("a"));
+    TfmMain window(f.store, f.clock, f.language, &f.prompts);
+    window.SetModalRunner(f.script.Runner());
+    QVERIFY(window.Start());
+    DatasetLock other;
+    QVERIFY(other.Open(b));
+    // Refused: the manager asks again; the open dataset is renamed there, then left.
+    f.script.Then([](QDialog& manager) { OpenRow(manager, 1); });
+    f.script.Then([](QDialog& manager) {
+        FindWidget<QTableWidget>(&manager, "gridDatasets")->selectRow(0);
+        Click(manager, "btnProperties");
+        Click(manager, "btnExit");
+    });
+    f.script.Then([](QDialog& properties) {
+        FindWidget<QLineEdit>(&properties, "editName")->setText(QStringLiteral("a renamed"));
+        Click(properties, "btnOK");
+    });
+    window.Datasetmanager1Click();
+    QVERIFY(f.script.Done());
+    QCOMPARE(f.prompts.messages.size(), 1);
+    QVERIFY(f.prompts.messages[0].startsWith(MessageText(190)));
+    QCOMPARE(window.Work().DataPath, a);
+    QCOMPARE(window.Work().DatasetName, QStringLiteral("a renamed"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Tasklane PRO - a renamed"));
+    QVERIFY(LockedElsewhere(a));
+    QCOMPARE(window.Work().MainGrid.Cell(1, 0), QStringLiteral("a task"));
+}
+
+void TestMainWindow::failedSavesAreToldAndAsked()
+{
+    Fixture f;
+    const QString a = f.MakeDataset(QStringLiteral("a"));
+    f.WriteList({QStringLiteral("a")});
+    f.store.Write(keys::StartupDataset, QStringLiteral("a"));
+    TfmMain window(f.store, f.clock, f.language, &f.prompts);
+    QVERIFY(window.Start());
+    window.Work().MainGrid.SetCell(1, 0, QStringLiteral("changed"));
+    const QByteArray old = TestEnv::ReadFile(JoinPath(a, QStringLiteral("tasks.tln")));
+
+    // Told once until a save succeeds again.
+    InjectWriteFailureAfter(10);
+    QVERIFY(!window.SaveTasksFile());
+    QVERIFY(!window.SaveTasksFile());
+    QCOMPARE(f.prompts.messages.size(), 1);
+    QVERIFY(f.prompts.messages[0].startsWith(MessageText(900)));
+    InjectWriteFailureAfter(-1);
+    QVERIFY(window.SaveTasksFile());
+    InjectWriteFailureAfter(10);
+    QVERIFY(!window.SaveTasksFile());
+    QCOMPARE(f.prompts.messages.size(), 2);
+    const QByteArray saved = TestEnv::ReadFile(JoinPath(a, QStringLiteral("tasks.tln")));
+    QVERIFY(saved != old && saved.contains("\tchanged\t"));
+
+    // At close: keep running, then exit without saving (asked once for both files).
+    window.Work().MainGrid.SetCell(1, 0, QStringLiteral("unsaved"));
+    f.prompts.messages.clear();
+    f.prompts.QueueConfirm(true);
+    f.prompts.QueueAnswer(Answer::Cancel);
+    QVERIFY(!window.close());
+    f.prompts.QueueConfirm(true);
+    f.prompts.QueueAnswer(Answer::Retry);
+    f.prompts.QueueAnswer(Answer::Discard);
+    QVERIFY(window.close());
+    InjectWriteFailureAfter(-1);
+    QCOMPARE(f.prompts.messages.size(), 3);
+    for (const QString& m : f.prompts.messages)
+        QVERIFY(m.startsWith(MessageText(901)));
+    QCOMPARE(TestEnv::ReadFile(JoinPath(a, QStringLiteral("tasks.tln"))), saved);
+}
+
+void TestMainWindow::folderRemovedWhileRunning()
+{
+    Fixture f;
+    const QString a = f.MakeDataset(QStringLiteral("a"));
+    f.WriteList({QStringLiteral("a")});
+    f.store.Write(keys::StartupDataset, QStringLiteral("a"));
+    TfmMain window(f.store, f.clock, f.language, &f.prompts);
+    window.SetModalRunner(f.script.Runner());
+    QVERIFY(window.Start());
+    QVERIFY(QDir(a).removeRecursively());
+    window.Work().MainGrid.SetCell(1, 0, QStringLiteral("kept"));
+    f.script.Then([&a](QDialog& error) {
+        QCOMPARE(error.windowTitle(), QStringLiteral("Data folder read error"));
+        QCOMPARE(FindWidget<QLineEdit>(&error, "DirEdit")->text(), QDir::toNativeSeparators(a));
+        QDir().mkpath(a);  // the share is back
+        Click(error, "btnResult");
+    });
+    QVERIFY(window.SaveTasksFile());
+    QVERIFY(f.script.Done());
+    QVERIFY(TestEnv::ReadFile(JoinPath(a, QStringLiteral("tasks.tln"))).contains("\tkept\t"));
+    QVERIFY(LockedElsewhere(a));  // the lock is taken again in the restored folder
+    QVERIFY(f.prompts.messages.isEmpty());
+}
+
+void TestMainWindow::switchFromTheFolderDialogAbandonsTheSave()
+{
+    Fixture f;
+    const QString a = f.MakeDataset(QStringLiteral("a"));
+    const QString b = f.MakeDataset(QStringLiteral("b"));
+    f.WriteList({QStringLiteral("a"), QStringLiteral("b")});
+    f.store.Write(keys::StartupDataset, QStringLiteral("a"));
+    TfmMain window(f.store, f.clock, f.language, &f.prompts);
+    window.SetModalRunner(f.script.Runner());
+    QVERIFY(window.Start());
+    const FolderState bBefore = Snapshot(b);
+    QVERIFY(QDir(a).removeRecursively());
+    f.script.Then([](QDialog& error) { Click(error, "btnDataset"); });
+    f.script.Then([](QDialog& manager) { OpenRow(manager, 1); });
+    QVERIFY(!window.SaveTasksFile());
+    QVERIFY(f.script.Done());
+    QCOMPARE(Written(bBefore, b), QStringList());  // a's tasks never reach b's files
+    // The switch completes once the abandoned save is gone.
+    QTRY_COMPARE(window.Work().DataPath, b);
+    QCOMPARE(window.Work().DatasetName, QStringLiteral("b"));
+    QCOMPARE(window.Work().MainGrid.Cell(1, 0), QStringLiteral("b task"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Tasklane PRO - b"));
+    QVERIFY(LockedElsewhere(b));
+    QCOMPARE(Written(bBefore, b), QStringList());
+    QVERIFY(f.prompts.messages.isEmpty());
+}
+
+void TestMainWindow::firstShowRestoresPanels()
+{
+    Fixture f;
+    f.MakeDataset(QStringLiteral("a"));
+    f.WriteList({QStringLiteral("a")});
+    f.store.Write(keys::StartupDataset, QStringLiteral("a"));
+    f.store.Write(keys::MemoHeight, 170);
+    f.store.Write(keys::VSplit, 230);
+    f.store.Write(keys::CalendarVisible, false);
+    TfmMain window(f.store, f.clock, f.language, &f.prompts);
+    QVERIFY(window.Start());
+    window.resize(800, 500);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(FindWidget<QWidget>(&window, "pExtra")->height(), 170);
+    QVERIFY(FindWidget<QWidget>(&window, "pnlCalendar")->isHidden());
+    QVERIFY(FindWidget<QWidget>(&window, "pExtra")->isVisible());
+    QCOMPARE(window.Work().BackGrid.RowCount(), 2);  // the task log with its placeholder
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,0 +1,163 @@
+// The task list's rebuild (filter and sort) at 1,000, 10,000 and 100,000 tasks, beside a
+// std::stable_sort of the same rows by keys computed before the timing starts.
+#include "platform/time_source.h"
+#include "settings/settings_store.h"
+#include "store/day_number.h"
+#include "store/task_fields.h"
+#include "store/workspace.h"
+#include "tasklist/view_builder.h"
+#include "tasklist/view_sort.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <numeric>
+#include <vector>
+
+namespace {
+const QDate Today(2024, 6, 12);
+
+QList<QStringList> MakeTasks(int count)
+{
+    QRandomGenerator rnd(42);
+    const QStringList words = {"Call",   "garage", "Invoice", "review", "Plan",     "trip",
+                               "Update", "report", "Buy",     "milk",   "Prepare",  "Meeting",
+                               "Fix",    "bike",   "Write",   "letter", "Zahnarzt", "Étude"};
+    const QStringList priorities = {"", "1 - High", "2 - Medium", "3 - Low"};
+    QList<QStringList> rows;
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        QStringList row(TaskTableColumns);
+        row[TaskField::Completion] =
+            rnd.bounded(10) == 0 ? QStringLiteral("100") : QStringLiteral("0");
+        row[TaskField::TaskName] = words[rnd.bounded(int(words.size()))] + u' ' +
+                                   words[rnd.bounded(int(words.size()))] + u' ' +
+                                   QString::number(i);
+        const int kind = rnd.bounded(10);
+        double due = DateToDay(Today.addDays(rnd.bounded(730) - 200));
+        if (kind < 3)
+            due += rnd.bounded(96) / 96.0;
+        row[TaskField::Due] = kind == 9 ? QStringLiteral("100000") : FormatDayNumber(due);
+        row[TaskField::Project] =
+            rnd.bounded(8) == 0 ? QString() : QStringLiteral("Project %1").arg(rnd.bounded(25));
+        row[TaskField::Priority] = priorities[rnd.bounded(int(priorities.size()))];
+        row[TaskField::Assignee] = QStringLiteral("Person %1").arg(rnd.bounded(12));
+        row[TaskField::Recurrence] = QString::number(rnd.bounded(5) == 0 ? 4 : 0);
+        rows.append(row);
+    }
+    return rows;
+}
+
+struct Fixture {
+    explicit Fixture(int count)
+        : store(dir.filePath(QStringLiteral("bench.conf")))
+        , clock(QDateTime(Today, QTime(9, 0)))
+        , ws(store, clock)
+    {
+        ws.MainGrid.Assign(MakeTasks(count));
+    }
+    QTemporaryDir dir;
+    SettingsStore store;
+    FixedTimeSource clock;
+    Workspace ws;
+};
+
+void BM_RebuildThreeLevel(benchmark::State& state)
+{
+    Fixture f(int(state.range(0)));
+    f.ws.Sort.AdvancedSort = true;  // the default keys: project, priority, due date
+    for (auto _ : state) {
+        const ViewRebuild r = RebuildView(f.ws, false);
+        benchmark::DoNotOptimize(r.taskCount);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_RebuildThreeLevel)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+
+void BM_RebuildHeaderClickByName(benchmark::State& state)
+{
+    Fixture f(int(state.range(0)));
+    f.ws.Sort.AdvancedSort = false;
+    f.ws.Sort.SortColumn = 1;
+    for (auto _ : state) {
+        const ViewRebuild r = RebuildView(f.ws, false);
+        benchmark::DoNotOptimize(r.taskCount);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_RebuildHeaderClickByName)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+
+// The baselines sort row numbers by keys made before the timing starts.
+struct ThreeKeys {
+    QString project;
+    QString priority;
+    int day;
+};
+
+void BM_BaselineStableSortThreeKeys(benchmark::State& state)
+{
+    const QList<QStringList> rows = MakeTasks(int(state.range(0)));
+    std::vector<ThreeKeys> keys;
+    for (const QStringList& r : rows)
+        keys.push_back({TextSortKey(r[TaskField::Project]), TextSortKey(r[TaskField::Priority]),
+                        WholeDay(ParseDue(r[TaskField::Due]))});
+    std::vector<int> order(keys.size());
+    for (auto _ : state) {
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            const ThreeKeys& x = keys[a];
+            const ThreeKeys& y = keys[b];
+            if (const int c = QStringView(x.project).compare(QStringView(y.project)); c != 0)
+                return c < 0;
+            if (const int c = QStringView(x.priority).compare(QStringView(y.priority)); c != 0)
+                return c < 0;
+            return x.day < y.day;
+        });
+        benchmark::DoNotOptimize(order.data());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_BaselineStableSortThreeKeys)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+
+void BM_BaselineStableSortByName(benchmark::State& state)
+{
+    const QList<QStringList> rows = MakeTasks(int(state.range(0)));
+    std::vector<QString> keys;
+    for (const QStringList& r : rows)
+        keys.push_back(TextSortKey(r[TaskField::TaskName]));
+    std::vector<int> order(keys.size());
+    for (auto _ : state) {
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return QStringView(keys[a]).compare(QStringView(keys[b])) < 0;
+        });
+        benchmark::DoNotOptimize(order.data());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_BaselineStableSortByName)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+}  // namespace

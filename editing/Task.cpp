@@ -1,0 +1,290 @@
+#include "editing/Task.h"
+
+#include "editing/date_texts.h"
+#include "editing/notes_menu.h"
+#include "platform/time_source.h"
+#include "preferences/Preferences.h"
+#include "settings/form_placement.h"
+#include "settings/keys.h"
+#include "settings/settings_store.h"
+#include "shell/form_translation.h"
+#include "shell/help_window.h"
+#include "shell/prompts.h"
+#include "store/data_files.h"
+#include "store/name_list.h"
+#include "store/task_fields.h"
+#include "store/workspace.h"
+#include "ui_Task.h"
+
+#include <QCalendarWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+Qt::DayOfWeek WeekStartDay(int setting)
+{
+    // The setting counts from 0 = Sunday; Qt from 1 = Monday to 7 = Sunday.
+    const int day = ((setting % 7) + 7) % 7;
+    return day == 0 ? Qt::Sunday : Qt::DayOfWeek(day);
+}
+
+NameList ReadList(const Workspace& ws, const char* file)
+{
+    NameList list;
+    ReadNameListFile(DataFilePath(ws, file), list);
+    return list;
+}
+
+QString DroppedFile(const QMimeData* data)
+{
+    if (!data)
+        return QString();
+    if (data->hasUrls()) {
+        const QList<QUrl> urls = data->urls();
+        if (!urls.isEmpty())
+            return urls.first().isLocalFile() ? urls.first().toLocalFile()
+                                              : urls.first().toString();
+    }
+    return data->hasText() ? data->text().trimmed() : QString();
+}
+}  // namespace
+
+TfmTask::TfmTask(Workspace& ws, Prompts& prompts, NotesMenu* sharedMenu, QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::TfmTask>())
+    , ws(ws)
+    , prompts(prompts)
+{
+    ui->setupUi(this);
+    TranslateForm(this, [this] { ui->retranslateUi(this); });
+    new FormPlacement(this, ws.Store(), QString::fromLatin1(keys::forms::TaskForm));
+
+    // The notes menu writes into this dialog's box for as long as the dialog exists.
+    notesMenu = sharedMenu ? sharedMenu : new NotesMenu(ws.Time(), this);
+    notesMenu->Attach(ui->memoNotes);
+    notesMenu->SetDialogBox(ui->memoNotes);
+
+    ui->pckDate->calendarWidget()->setFirstDayOfWeek(
+        WeekStartDay(ws.Store().Read(keys::WeekStart)));
+    ApplyDateFormats();
+    ui->edAttach->installEventFilter(this);
+    ui->edAttach->setAcceptDrops(true);
+
+    connect(ui->chkNoDueDate, &QCheckBox::toggled, this, &TfmTask::chkNoDueDateClick);
+    connect(ui->chkAlarm, &QCheckBox::toggled, this, &TfmTask::chkAlarmClick);
+    connect(ui->checkDone, &QCheckBox::toggled, this, &TfmTask::checkDoneClick);
+    connect(ui->spinComplete, &QSpinBox::valueChanged, this, &TfmTask::spinCompleteChange);
+    connect(ui->btnSetup, &QPushButton::clicked, this, &TfmTask::NewButton1Click);
+    connect(ui->btnOK, &QPushButton::clicked, this, &TfmTask::btnOKClick);
+    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->btnHelp, &QPushButton::clicked, this, &TfmTask::btnHelpClick);
+    connect(ui->btnBrowseAttach, &QToolButton::clicked, this, &TfmTask::btnBrowseAttachClick);
+
+    LoadNameLists(QString(), QString());
+    ui->cbPriority->setCurrentIndex(0);
+    chkNoDueDateClick();
+}
+
+TfmTask::~TfmTask()
+{
+    if (notesMenu && notesMenu->InsertionTarget() == ui->memoNotes)
+        notesMenu->SetDialogBox(nullptr);
+}
+
+void TfmTask::ApplyDateFormats()
+{
+    ui->pckDate->setDisplayFormat(ShortDateFormat());
+    ui->pckTime->setDisplayFormat(LongTimeFormat());
+}
+
+QPlainTextEdit* TfmTask::NotesBox() const
+{
+    return ui->memoNotes;
+}
+
+void TfmTask::SetSetupVisible(bool visible)
+{
+    ui->btnSetup->setVisible(visible);
+}
+
+void TfmTask::FillNameBox(QComboBox* box, const NameList& names, const QString& selected)
+{
+    box->clear();
+    box->addItem(QString());
+    box->addItems(names.Names());
+    // The exact entry, case included; a name not in the list leaves the empty entry.
+    const int index =
+        selected.isEmpty() ? 0 : box->findText(selected, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    box->setCurrentIndex(index < 0 ? 0 : index);
+}
+
+void TfmTask::LoadNameLists(const QString& keepProject, const QString& keepAssignee)
+{
+    projects = ReadList(ws, DataFile::Projects);
+    assignees = ReadList(ws, DataFile::Assignees);
+    FillNameBox(ui->cbProject, projects, keepProject);
+    FillNameBox(ui->cbAssignee, assignees, keepAssignee);
+}
+
+void TfmTask::SetEntry(const TaskEntry& e)
+{
+    ui->edittask->setText(e.name);
+    ui->pckDate->setDate(e.date);
+    ui->pckTime->setTime(e.time);
+    ui->chkNoDueDate->setChecked(e.hasDue);
+    ui->cbRecurring->setCurrentIndex(
+        e.recurrence >= 0 && e.recurrence < ui->cbRecurring->count() ? e.recurrence : -1);
+    ui->spinAlarm->setValue(e.alarmAmount);
+    ui->cbAlarmOptions->setCurrentIndex(
+        e.alarmUnit >= 0 && e.alarmUnit < ui->cbAlarmOptions->count() ? e.alarmUnit : -1);
+    ui->chkAlarm->setChecked(e.alarm);
+    ui->cbPriority->setEditText(e.priority);
+    FillNameBox(ui->cbProject, projects, e.project);
+    FillNameBox(ui->cbAssignee, assignees, e.assignee);
+    ui->memoNotes->setPlainText(e.notes);
+    ui->edAttach->setText(e.attachment);
+    ui->spinComplete->setValue(e.completion);
+    spinCompleteChange();
+    chkNoDueDateClick();
+}
+
+TaskEntry TfmTask::Entry() const
+{
+    TaskEntry e;
+    e.name = ui->edittask->text();
+    e.hasDue = ui->chkNoDueDate->isChecked();
+    e.date = ui->pckDate->date();
+    e.time = ui->pckTime->time();
+    e.recurrence = ui->cbRecurring->currentIndex() < 0 ? 0 : ui->cbRecurring->currentIndex();
+    e.alarm = ui->chkAlarm->isChecked();
+    e.alarmAmount = ui->spinAlarm->value();
+    e.alarmUnit = ui->cbAlarmOptions->currentIndex() < 0 ? 0 : ui->cbAlarmOptions->currentIndex();
+    e.priority = ui->cbPriority->currentText();
+    e.project = ui->cbProject->currentIndex() < 0 ? QString() : ui->cbProject->currentText();
+    e.assignee = ui->cbAssignee->currentIndex() < 0 ? QString() : ui->cbAssignee->currentText();
+    e.notes = ui->memoNotes->toPlainText();
+    e.attachment = ui->edAttach->text();
+    e.completion = ui->spinComplete->value();
+    return e;
+}
+
+void TfmTask::PrepareAdd()
+{
+    adding = true;
+    editedRow = -1;
+    const TaskEntry e = NewTaskEntry(ws.Store(), ws.Filter, projects, assignees, ws.Time().Today());
+    SetEntry(e);
+    // The priority is chosen by position: the items carry the texts of the user's language.
+    ui->cbPriority->setCurrentIndex(DefaultPriorityIndex(ws.Store()));
+    if (ui->cbPriority->currentIndex() < 0)
+        ui->cbPriority->setEditText(QString());
+}
+
+void TfmTask::PrepareEdit(int row)
+{
+    adding = false;
+    editedRow = row;
+    SetEntry(ReadTaskEntry(ws.MainGrid, row, ws.Time().Today()));
+    // The cursor at the start of the notes, as the box shows their beginning.
+    ui->memoNotes->moveCursor(QTextCursor::Start);
+}
+
+void TfmTask::chkNoDueDateClick()
+{
+    const bool on = ui->chkNoDueDate->isChecked();
+    for (QWidget* w : {static_cast<QWidget*>(ui->pckDate), static_cast<QWidget*>(ui->pckTime),
+                       static_cast<QWidget*>(ui->cbRecurring), static_cast<QWidget*>(ui->chkAlarm)})
+        w->setEnabled(on);
+    ui->lblAt->setEnabled(on);
+    chkAlarmClick();
+}
+
+void TfmTask::chkAlarmClick()
+{
+    const bool on = ui->chkAlarm->isChecked();
+    ui->spinAlarm->setEnabled(on);
+    ui->cbAlarmOptions->setEnabled(on);
+    ui->lblBefore->setEnabled(on);
+}
+
+void TfmTask::checkDoneClick()
+{
+    if (ui->checkDone->isChecked())
+        ui->spinComplete->setValue(100);
+}
+
+void TfmTask::spinCompleteChange()
+{
+    ui->checkDone->setChecked(ui->spinComplete->value() == 100);
+}
+
+void TfmTask::btnOKClick()
+{
+    const TaskEntry e = Entry();
+    const QString problem = TaskEntryProblem(e);
+    if (!problem.isEmpty()) {
+        prompts.Ask(BoxKind::Error, Buttons::Ok, problem);
+        if (e.name.isEmpty())
+            ui->edittask->setFocus();
+        return;
+    }
+    WriteTaskEntry(ws.MainGrid, e, adding ? -1 : editedRow);
+    accept();
+}
+
+void TfmTask::NewButton1Click()
+{
+    const QString project = Entry().project;
+    const QString assignee = Entry().assignee;
+    TfmPreferences options(ws, prompts, this);
+    options.SetDialogRunner(runDialog);
+    options.ShowPage(QStringLiteral("tsProject"));
+    options.SetTrackedRow(adding ? -1 : editedRow);
+    runDialog(options);
+    if (!adding)
+        editedRow = options.TrackedRow();
+    // The choices survive the set-up when their names do, following a rename.
+    LoadNameLists(options.CurrentName(TaskField::Project, project),
+                  options.CurrentName(TaskField::Assignee, assignee));
+}
+
+void TfmTask::btnHelpClick()
+{
+    Help::ShowTopic(QStringLiteral("task"));
+}
+
+void TfmTask::btnBrowseAttachClick()
+{
+    QFileDialog chooser(this);
+    chooser.setFileMode(QFileDialog::ExistingFile);
+    const QString current = ui->edAttach->text();
+    if (!current.isEmpty())
+        chooser.selectFile(current);
+    if (runDialog(chooser) == QDialog::Accepted && !chooser.selectedFiles().isEmpty())
+        ui->edAttach->setText(chooser.selectedFiles().first());
+}
+
+bool TfmTask::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->edAttach) {
+        if (event->type() == QEvent::DragEnter) {
+            auto* drag = static_cast<QDragEnterEvent*>(event);
+            if (!DroppedFile(drag->mimeData()).isEmpty()) {
+                drag->acceptProposedAction();
+                return true;
+            }
+        } else if (event->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QString file = DroppedFile(drop->mimeData());
+            if (!file.isEmpty()) {
+                ui->edAttach->setText(file);
+                drop->acceptProposedAction();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

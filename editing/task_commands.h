@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+class Prompts;
+class StringTable;
+class Workspace;
+
+// The task commands on task-table rows. Each changes MainGrid only; the caller then rebuilds
+// the view, saves the tasks file and rescans the alarms.
+
+// Asks "TaskDeletion" (messages 235 and 236) unless it is switched off; true when the row was
+// deleted.
+bool DeleteTask(Workspace& ws, Prompts& prompts, int row);
+
+// The completion a check/uncheck gives a task whose completion reads `current`: a finished task
+// ("100") becomes "0", any other, partial ones included, "100".
+QString ToggledCompletion(const QString& current);
+// Check/unCheck on the selected view row: toggles the located task by the view row's
+// completion. The task-table row, or -1 when the view row matches no task.
+int ToggleTaskCompletion(Workspace& ws, int viewRow);
+void SetTaskCompletion(StringTable& mainGrid, int row, bool completed);
+
+// Moves the task's due date to the first occurrence whose alarm moment is later than now (at
+// least one step). False when nothing changed: no due date or no next occurrence.
+bool RollOverTask(Workspace& ws, int row);
+enum class RollOver { Rolled, Unchanged, NotRecurring };
+// The roll-over command: a task that does not recur gets message 268 and stays as it is.
+RollOver RollOverCommand(Workspace& ws, Prompts& prompts, int row);
+
+// The window's commands on the selected view row: the task is located with LocateTaskRow
+// (a view row that matches no task does nothing). The task-table row acted on, or -1.
+int DeleteViewTask(Workspace& ws, Prompts& prompts, int viewRow);
+RollOver RollOverViewTask(Workspace& ws, Prompts& prompts, int viewRow);
+
+// Stores the notes box's text into the task of a view row: its view row and, located from it,
+// its task-table row. False when the view row holds no task.
+bool CommitNotes(Workspace& ws, int viewRow, const QString& plainText);
+
+// The name-entry rules of the projects and assignees lists. Only an exact match counts; an
+// empty name never matches (it would stand for every unassigned task). Both return the number
+// of tasks changed. `trackedRow`, a row some caller keeps, follows the deletion (-1 when that
+// task itself goes).
+int RenameTaskNames(StringTable& mainGrid, int field, const QString& oldName,
+                    const QString& newName);
+int DeleteTasksNamed(StringTable& mainGrid, int field, const QString& name,
+                     int* trackedRow = nullptr);

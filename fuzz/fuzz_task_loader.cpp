@@ -1,0 +1,44 @@
+// The tasks and task log loaders with their conversions of older formats.
+#include "fuzz/fuzz_support.h"
+#include "store/data_files.h"
+#include "store/task_fields.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    StartFuzzApplication(argc, argv);
+    return 0;
+}
+
+namespace {
+void CheckWidth(const StringTable& table, int width)
+{
+    Require(table.DeclaredWidth() == width, "declared width after loading");
+    for (int r = 0; r < table.RowCount(); ++r)
+        Require(table.Row(r).size() <= width, "no row wider than the table");
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes = InputBytes(data, size);
+    SilentPrompts prompts;
+
+    StringTable tasks(TaskTableColumns);
+    ReadTasksBytes(bytes, tasks, prompts);
+    CheckWidth(tasks, TaskTableColumns);
+    Require(prompts.shown <= 1, "one warning per conversion");
+    // Saved in the current format, the tasks load again without any conversion.
+    StringTable again(TaskTableColumns);
+    SilentPrompts none;
+    ReadTasksBytes(FormatTasksBytes(tasks), again, none);
+    Require(none.shown == 0, "a saved tasks file needs no conversion");
+    Require(SameRows(tasks, again, TaskTableColumns), "saved tasks load back unchanged");
+
+    StringTable log(LogTableColumns);
+    ReadTaskLogBytes(bytes, log, prompts);
+    CheckWidth(log, LogTableColumns);
+    StringTable logAgain(LogTableColumns);
+    Require(!ReadTaskLogBytes(FormatTaskLogBytes(log), logAgain, none), "no second conversion");
+    Require(SameRows(log, logAgain, LogTableColumns), "a saved log loads back unchanged");
+    return 0;
+}

@@ -1,0 +1,103 @@
+#include "preferences/Preferences.h"
+
+#include "preferences/projects_page.h"
+#include "settings/form_placement.h"
+#include "settings/keys.h"
+#include "settings/settings_store.h"
+#include "shell/form_translation.h"
+#include "shell/help_window.h"
+#include "shell/language.h"
+#include "shell/prompts.h"
+#include "store/task_fields.h"
+#include "store/workspace.h"
+#include "ui_Preferences.h"
+
+TfmPreferences::TfmPreferences(Workspace& ws, Prompts& prompts, QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::TfmPreferences>())
+    , ws(ws)
+    , prompts(prompts)
+    , context{ws, prompts, this, RunModal}
+{
+    ui->setupUi(this);
+    TranslateForm(this, [this] { ui->retranslateUi(this); });
+    new FormPlacement(this, ws.Store(), QString::fromLatin1(keys::forms::PreferencesForm));
+    connect(ui->btnOK, &QPushButton::clicked, this, &TfmPreferences::btnOKClick);
+    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->btnDefaults, &QPushButton::clicked, this, &TfmPreferences::btnDefaultsClick);
+    connect(ui->btnHelp, &QPushButton::clicked, this, &TfmPreferences::btnHelpClick);
+    CreatePages();
+    LoadOptions();
+}
+
+TfmPreferences::~TfmPreferences() = default;
+
+// The one place that knows the pages: each is built on its tab of the form.
+void TfmPreferences::CreatePages()
+{
+    auto projects = std::make_unique<ProjectsPage>(*ui, context, this);
+    projectsPage = projects.get();
+    pages.push_back(std::move(projects));
+}
+
+void TfmPreferences::LoadOptions()
+{
+    for (const auto& page : pages)
+        page->LoadOptions(ws.Store());
+}
+
+void TfmPreferences::SaveOptions()
+{
+    SettingsBatch batch(ws.Store());
+    for (const auto& page : pages)
+        page->SaveOptions(ws.Store());
+}
+
+void TfmPreferences::ShowPage(const QString& pageName)
+{
+    QWidget* page = ui->pcOptions->findChild<QWidget*>(pageName);
+    const int index = page ? ui->pcOptions->indexOf(page) : -1;
+    ui->pcOptions->setCurrentIndex(index < 0 ? 0 : index);
+}
+
+QString TfmPreferences::CurrentName(int field, const QString& name) const
+{
+    if (field == TaskField::Project)
+        return projectsPage->Projects().CurrentName(name);
+    if (field == TaskField::Assignee)
+        return projectsPage->Assignees().CurrentName(name);
+    return name;
+}
+
+bool TfmPreferences::ProjectsChanged() const
+{
+    return projectsPage->ProjectsChanged();
+}
+
+bool TfmPreferences::AssigneesChanged() const
+{
+    return projectsPage->AssigneesChanged();
+}
+
+void TfmPreferences::btnOKClick()
+{
+    SaveOptions();
+    for (const auto& page : pages) {
+        if (!page->WriteFiles())
+            return;
+    }
+    accept();
+}
+
+void TfmPreferences::btnDefaultsClick()
+{
+    if (prompts.Ask(BoxKind::Confirmation, Buttons::YesNo, MessageText(390)) != Answer::Yes)
+        return;
+    for (const auto& page : pages)
+        page->SetDefaults();
+}
+
+void TfmPreferences::btnHelpClick()
+{
+    Help::ShowTopic(QStringLiteral("preferences"));
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "editing/dialog_runner.h"
+#include "preferences/name_list_editor.h"
+
+#include <QDialog>
+#include <memory>
+#include <vector>
+
+namespace Ui {
+class TfmPreferences;
+}
+class OptionsPage;
+class ProjectsPage;
+class Prompts;
+class Workspace;
+
+// The options dialog. Settings are written only by OK; renaming and deleting projects and
+// assignees change the workspace's task table at once, whatever closes the dialog.
+class TfmPreferences : public QDialog {
+    Q_OBJECT
+public:
+    TfmPreferences(Workspace& ws, Prompts& prompts, QWidget* parent = nullptr);
+    ~TfmPreferences() override;
+
+    // Opens on the page with that objectName ("tsProject"); the first page otherwise.
+    void ShowPage(const QString& pageName);
+    // How the name entry dialog is shown (tests answer it directly).
+    void SetDialogRunner(DialogRunner runner) { context.runDialog = std::move(runner); }
+
+    // A task-table row another dialog keeps open: deletions move it, or clear it (-1) when they
+    // delete that task.
+    void SetTrackedRow(int row) { context.trackedRow = row; }
+    int TrackedRow() const { return context.trackedRow; }
+    // What a project (field Project) or assignee (field Assignee) is called after this dialog.
+    QString CurrentName(int field, const QString& name) const;
+
+    // The task table was changed by a rename or deletion: the caller saves it.
+    bool TasksChanged() const { return context.tasksChanged; }
+    bool ProjectsChanged() const;
+    bool AssigneesChanged() const;
+
+    void btnOKClick();
+    void btnDefaultsClick();
+    void btnHelpClick();
+
+private:
+    void CreatePages();
+    void LoadOptions();
+    void SaveOptions();
+
+    std::unique_ptr<Ui::TfmPreferences> ui;
+    Workspace& ws;
+    Prompts& prompts;
+    NameEditContext context;
+    std::vector<std::unique_ptr<OptionsPage>> pages;
+    ProjectsPage* projectsPage = nullptr;
+};

@@ -1,0 +1,175 @@
+#include "store/dataset_properties.h"
+
+#include "platform/shell_open.h"
+#include "settings/form_placement.h"
+#include "settings/keys.h"
+#include "shell/form_translation.h"
+#include "shell/language.h"
+#include "shell/prompts.h"
+#include "ui_dataset_properties.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QStyle>
+
+namespace {
+// The local folder a drag carries, or empty.
+QString DroppedFolder(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir())
+            return QDir::fromNativeSeparators(url.toLocalFile());
+    }
+    return {};
+}
+
+// Stored folders have no trailing separator, except a root folder.
+QString WithoutTrailingSeparator(const QString& folder)
+{
+    QString f = QDir::fromNativeSeparators(folder);
+    while (f.size() > 1 && f.endsWith(u'/'))
+        f.chop(1);
+    return f;
+}
+}  // namespace
+
+TfmDatasetProperties::TfmDatasetProperties(SettingsStore& store, Prompts& prompts,
+                                           DatasetList& list, int row, QString& activeName,
+                                           QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::TfmDatasetProperties>())
+    , prompts(prompts)
+    , list(list)
+    , row(row >= 0 && row < int(list.size()) ? row : -1)
+    , activeName(activeName)
+{
+    ui->setupUi(this);
+    TranslateForm(this, [this] { ui->retranslateUi(this); });
+    new FormPlacement(this, store, QString::fromLatin1(keys::forms::DatasetPropertiesForm));
+
+    QAction* browse = ui->deLocation->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon),
+                                                QLineEdit::TrailingPosition);
+    browse->setObjectName(QStringLiteral("deLocationButton"));
+    connect(browse, &QAction::triggered, this, &TfmDatasetProperties::ChooseFolder);
+    ui->deLocation->installEventFilter(this);
+
+    connect(ui->btnOK, &QPushButton::clicked, this, &TfmDatasetProperties::btnOKClick);
+    connect(ui->btnCancel, &QPushButton::clicked, this, &TfmDatasetProperties::reject);
+    connect(ui->btnExplorer, &QPushButton::clicked, this, &TfmDatasetProperties::btnExplorerClick);
+
+    if (this->row >= 0) {
+        ui->editName->setText(list[this->row].Name);
+        ui->deLocation->setText(QDir::toNativeSeparators(list[this->row].Folder));
+    }
+    ui->editName->setFocus();
+    resize(width(), minimumSizeHint().height());
+}
+
+TfmDatasetProperties::~TfmDatasetProperties() = default;
+
+void TfmDatasetProperties::SetFolder(const QString& folder)
+{
+    ui->deLocation->setText(QDir::toNativeSeparators(WithoutTrailingSeparator(folder)));
+}
+
+void TfmDatasetProperties::ChooseFolder()
+{
+    const QString start = QDir::fromNativeSeparators(ui->deLocation->text());
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, ui->lblLocation->text().remove(u'&').remove(u':'),
+                                          start.isEmpty() ? QDir::homePath() : start);
+    if (!folder.isEmpty())
+        SetFolder(folder);
+}
+
+bool TfmDatasetProperties::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->deLocation) {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (!DroppedFolder(drag->mimeData()).isEmpty())
+                drag->acceptProposedAction();
+            else
+                drag->ignore();
+            return true;
+        }
+        if (event->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QString folder = DroppedFolder(drop->mimeData());
+            if (!folder.isEmpty()) {
+                SetFolder(folder);
+                drop->acceptProposedAction();
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfmDatasetProperties::btnExplorerClick()
+{
+    OpenFileManager(QDir::fromNativeSeparators(ui->deLocation->text()));
+}
+
+bool TfmDatasetProperties::NameTaken(const QString& name) const
+{
+    for (int i = 0; i < int(list.size()); ++i) {
+        if (i != row && list[i].Name == name)
+            return true;
+    }
+    return false;
+}
+
+bool TfmDatasetProperties::FolderTaken(const QString& folder) const
+{
+    // "/a/b" and "/a/b/" are one folder; each dataset needs its own.
+    const QString wanted = QDir::cleanPath(folder);
+    for (int i = 0; i < int(list.size()); ++i) {
+        if (i != row && QDir::cleanPath(QDir::fromNativeSeparators(list[i].Folder)) == wanted)
+            return true;
+    }
+    return false;
+}
+
+void TfmDatasetProperties::ChangeFolder(DatasetEntry& entry, const QString& oldName,
+                                        const QString& folder)
+{
+    if (!activeName.isEmpty() && oldName == activeName) {
+        prompts.Tell(BoxKind::Warning, MessageText(840));
+        return;
+    }
+    if (MoveDatasetFiles(entry.Folder, folder, prompts) == FilesOutcome::InUse) {
+        prompts.Tell(BoxKind::Error, DatasetInUseText());
+        return;
+    }
+    entry.Folder = folder;
+}
+
+void TfmDatasetProperties::btnOKClick()
+{
+    const QString name = ui->editName->text();
+    const QString folder = QDir::fromNativeSeparators(ui->deLocation->text());
+    if (NameTaken(name)) {
+        prompts.Tell(BoxKind::Error, MessageText(838));
+    } else if (FolderTaken(folder)) {
+        prompts.Tell(BoxKind::Error, MessageText(841));
+    } else if (row < 0) {
+        list.append(DatasetEntry{name, folder});
+    } else {
+        DatasetEntry& entry = list[row];
+        const QString oldName = entry.Name;
+        if (folder != entry.Folder)
+            ChangeFolder(entry, oldName, folder);
+        entry.Name = name;
+        if (!activeName.isEmpty() && oldName == activeName)
+            activeName = name;
+    }
+    accept();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "store/datasets.h"
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class TfmDatasetProperties;
+}
+class Prompts;
+class SettingsStore;
+
+// The name and folder of one dataset of the manager's list (`row` -1: a new one). OK changes
+// the list in place, moves the data files when the folder changes, and renames `activeName`
+// when the open dataset gets a new name.
+class TfmDatasetProperties : public QDialog {
+    Q_OBJECT
+public:
+    TfmDatasetProperties(SettingsStore& store, Prompts& prompts, DatasetList& list, int row,
+                         QString& activeName, QWidget* parent = nullptr);
+    ~TfmDatasetProperties() override;
+
+    void btnOKClick();
+    void btnExplorerClick();
+    void ChooseFolder();
+    // The folder box takes no typing; it is set by its folder dialog or by a drop.
+    void SetFolder(const QString& folder);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool NameTaken(const QString& name) const;
+    bool FolderTaken(const QString& folder) const;
+    void ChangeFolder(DatasetEntry& entry, const QString& oldName, const QString& folder);
+
+    std::unique_ptr<Ui::TfmDatasetProperties> ui;
+    Prompts& prompts;
+    DatasetList& list;
+    int row;
+    QString& activeName;
+};

@@ -1,0 +1,124 @@
+#include "store/datasets.h"
+
+#include "platform/atomic_file.h"
+#include "platform/dataset_lock.h"
+#include "platform/paths.h"
+#include "settings/keys.h"
+#include "settings/settings_store.h"
+#include "shell/language.h"
+#include "shell/prompts.h"
+#include "store/data_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+bool AnyDataFile(const QString& folder)
+{
+    const QStringList files = DatasetFiles();
+    return std::any_of(files.cbegin(), files.cend(), [&folder](const QString& name) {
+        return QFileInfo::exists(JoinPath(folder, name));
+    });
+}
+
+// Files are only touched while this program could take the dataset's lock itself; the probe
+// also refuses when the folder is that of the open dataset under another list entry.
+bool FreeToTouch(DatasetLock& probe, const QString& folder)
+{
+    return !QFileInfo(folder).isDir() || !AnyDataFile(folder) || probe.Open(folder);
+}
+
+QString NativePath(const QString& folder, const QString& name)
+{
+    return QDir::toNativeSeparators(JoinPath(folder, name));
+}
+}  // namespace
+
+QString DatasetsFilePath()
+{
+    return JoinPath(ProgramDataFolder(), QString::fromLatin1(DatasetsFileName));
+}
+
+DatasetList DefaultDatasetList(const SettingsStore& store)
+{
+    return {DatasetEntry{MessageText(821), store.Read(keys::SourcePath)}};
+}
+
+DatasetList LoadDatasetList(const SettingsStore& store)
+{
+    StringTable table(2);
+    DatasetList list;
+    if (ReadTableFile(DatasetsFilePath(), table)) {
+        for (int r = 0; r < table.RowCount(); ++r) {
+            DatasetEntry entry{table.Cell(0, r), table.Cell(1, r)};
+            // An empty line names no dataset.
+            if (!entry.Name.isEmpty() || !entry.Folder.isEmpty())
+                list.append(entry);
+        }
+    }
+    return list.isEmpty() ? DefaultDatasetList(store) : list;
+}
+
+bool SaveDatasetList(const DatasetList& list, QString* error)
+{
+    StringTable table(2);
+    QList<QStringList> rows;
+    for (const DatasetEntry& e : list)
+        rows.append({e.Name, e.Folder});
+    table.Assign(rows);
+    // An empty list is an empty file (which reads back as the default dataset).
+    const QByteArray bytes = list.isEmpty() ? QByteArray() : FormatTableBytes(table, 2);
+    QDir().mkpath(ProgramDataFolder());
+    return WriteFileAtomically(DatasetsFilePath(), bytes, error);
+}
+
+int FindStartupDataset(const DatasetList& list, const QString& name)
+{
+    if (name.isEmpty())
+        return -1;
+    for (int i = int(list.size()) - 1; i >= 0; --i) {
+        if (list[i].Name == name)
+            return i;
+    }
+    return -1;
+}
+
+QString DatasetInUseText()
+{
+    return MessageText(190) + u'\n' + MessageText(191) + QLatin1String("\n\n") + MessageText(192) +
+           QLatin1String("\n\n") + MessageText(193);
+}
+
+FilesOutcome RemoveDatasetFiles(const QString& folder, Prompts& prompts)
+{
+    DatasetLock probe;
+    if (!FreeToTouch(probe, folder))
+        return FilesOutcome::InUse;
+    for (const QString& name : DatasetFiles()) {
+        const QString path = JoinPath(folder, name);
+        if (QFileInfo::exists(path) && !QFile::remove(path))
+            prompts.Tell(BoxKind::Error, MessageText(828) + NativePath(folder, name));
+    }
+    return FilesOutcome::Done;
+}
+
+FilesOutcome MoveDatasetFiles(const QString& from, const QString& to, Prompts& prompts)
+{
+    DatasetLock probeFrom;
+    DatasetLock probeTo;
+    if (!FreeToTouch(probeFrom, from) || !FreeToTouch(probeTo, to))
+        return FilesOutcome::InUse;
+    for (const QString& name : DatasetFiles()) {
+        const QString source = JoinPath(from, name);
+        const QString target = JoinPath(to, name);
+        if (!QFileInfo::exists(source) || QFileInfo::exists(target))
+            continue;
+        // QFile::rename copies across file systems where a plain rename cannot.
+        if (!QFile::rename(source, target))
+            prompts.Tell(BoxKind::Error, MessageText(839) + NativePath(from, name));
+    }
+    return FilesOutcome::Done;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class Prompts;
+class SettingsStore;
+
+// One dataset of the list: its name and its folder as the user chose it.
+struct DatasetEntry {
+    QString Name;
+    QString Folder;
+    bool operator==(const DatasetEntry&) const = default;
+};
+using DatasetList = QList<DatasetEntry>;
+
+inline constexpr const char* DatasetsFileName = "datasets.ini";
+// "datasets.ini" in the program data folder.
+QString DatasetsFilePath();
+
+// The list kept in "datasets.ini". When the file is missing, unreadable or names no dataset,
+// the list is the default dataset: message 821 in the folder of StartUp/SourcePath.
+DatasetList LoadDatasetList(const SettingsStore& store);
+DatasetList DefaultDatasetList(const SettingsStore& store);
+bool SaveDatasetList(const DatasetList& list, QString* error = nullptr);
+
+// The dataset opened at start-up without asking: the last row carrying exactly that name.
+int FindStartupDataset(const DatasetList& list, const QString& name);
+
+// The text of the box shown when a dataset's lock is refused (messages 190 to 193).
+QString DatasetInUseText();
+
+enum class FilesOutcome {
+    Done,   // every file handled; problems with single files were reported
+    InUse,  // another program holds the dataset: nothing was touched
+};
+// Deletes the data files of a dataset (DatasetFiles order); a file that cannot be deleted is
+// reported with message 828 and the others are still deleted. The lock file stays.
+FilesOutcome RemoveDatasetFiles(const QString& folder, Prompts& prompts);
+// Moves the data files to another folder under the same names. A file whose name is already
+// taken there stays where it is, silently; any other failure is reported with message 839.
+FilesOutcome MoveDatasetFiles(const QString& from, const QString& to, Prompts& prompts);

@@ -1,0 +1,192 @@
+#include "store/manager.h"
+
+#include "settings/form_placement.h"
+#include "settings/keys.h"
+#include "settings/settings_store.h"
+#include "shell/form_translation.h"
+#include "shell/help_window.h"
+#include "shell/language.h"
+#include "shell/prompts.h"
+#include "store/dataset_properties.h"
+#include "ui_manager.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QTableWidgetItem>
+
+int ExecModal(const ModalRunner& runner, QDialog& dialog)
+{
+    return runner ? runner(dialog) : dialog.exec();
+}
+
+TfmManager::TfmManager(SettingsStore& store, Prompts& prompts, const QString& activeName,
+                       ModalRunner runner, QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::TfmManager>())
+    , store(store)
+    , prompts(prompts)
+    , runner(std::move(runner))
+    , list(LoadDatasetList(store))
+    , activeName(activeName)
+{
+    ui->setupUi(this);
+    TranslateForm(this, [this] { ui->retranslateUi(this); });
+    new FormPlacement(this, store, QString::fromLatin1(keys::forms::ManagerForm));
+    ui->gridDatasets->setColumnWidth(0, 107);
+    ui->gridDatasets->setColumnWidth(1, 160);
+    ui->gridDatasets->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    ui->gridDatasets->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+
+    connect(ui->btnNew, &QPushButton::clicked, this, &TfmManager::btnNewClick);
+    connect(ui->btnProperties, &QPushButton::clicked, this, &TfmManager::btnPropertiesClick);
+    connect(ui->btnRemove, &QPushButton::clicked, this, &TfmManager::btnRemoveClick);
+    connect(ui->btnOpen, &QPushButton::clicked, this, &TfmManager::btnOpenClick);
+    connect(ui->btnExit, &QPushButton::clicked, this, &TfmManager::reject);
+    connect(ui->btnHelp, &QPushButton::clicked, this, &TfmManager::btnHelpClick);
+    // Only a choice of the user is stored, not the filling of the box.
+    connect(ui->cbStartup, &QComboBox::activated, this, &TfmManager::StoreStartupChoice);
+
+    FillGrid();
+    FillStartupChoice();
+    // Start on the open dataset, else on the one chosen for start-up.
+    int row = -1;
+    for (int i = 0; i < int(list.size()) && row < 0; ++i) {
+        if (!activeName.isEmpty() && list[i].Name == activeName)
+            row = i;
+    }
+    if (row < 0)
+        row = FindStartupDataset(list, store.Read(keys::StartupDataset));
+    SelectRow(row < 0 ? 0 : row);
+}
+
+TfmManager::~TfmManager() = default;
+
+void TfmManager::FillGrid()
+{
+    QTableWidget* grid = ui->gridDatasets;
+    grid->setRowCount(int(list.size()));
+    for (int r = 0; r < int(list.size()); ++r) {
+        grid->setItem(r, 0, new QTableWidgetItem(list[r].Name));
+        grid->setItem(r, 1, new QTableWidgetItem(QDir::toNativeSeparators(list[r].Folder)));
+    }
+}
+
+int TfmManager::SelectedRow() const
+{
+    const int row = ui->gridDatasets->currentRow();
+    return row >= 0 && row < int(list.size()) ? row : -1;
+}
+
+void TfmManager::SelectRow(int row)
+{
+    if (row >= 0 && row < int(list.size()))
+        ui->gridDatasets->selectRow(row);
+}
+
+void TfmManager::FillStartupChoice()
+{
+    ui->gridDatasets->resizeColumnToContents(1);
+    QComboBox* box = ui->cbStartup;
+    box->clear();
+    box->addItem(MessageText(830));
+    for (const DatasetEntry& e : list)
+        box->addItem(e.Name);
+    const QString stored = store.Read(keys::StartupDataset);
+    int index = 0;
+    if (!stored.isEmpty()) {
+        for (int i = 1; i < box->count() && index == 0; ++i) {
+            if (box->itemText(i).compare(stored, Qt::CaseInsensitive) == 0)
+                index = i;
+        }
+    }
+    box->setCurrentIndex(index);
+}
+
+void TfmManager::StoreStartupChoice()
+{
+    const int index = ui->cbStartup->currentIndex();
+    store.Write(keys::StartupDataset, index > 0 ? ui->cbStartup->currentText() : QString());
+}
+
+void TfmManager::EditDataset(int row)
+{
+    TfmDatasetProperties properties(store, prompts, list, row, activeName, this);
+    ExecModal(runner, properties);
+    const int keep = row < 0 ? int(list.size()) - 1 : row;
+    FillGrid();
+    FillStartupChoice();
+    SelectRow(keep);
+}
+
+void TfmManager::btnNewClick()
+{
+    EditDataset(-1);
+}
+
+void TfmManager::btnPropertiesClick()
+{
+    const int row = SelectedRow();
+    if (row >= 0)
+        EditDataset(row);
+}
+
+void TfmManager::btnRemoveClick()
+{
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    const DatasetEntry entry = list[row];
+    if (entry.Name == activeName) {
+        prompts.Tell(BoxKind::Warning, MessageText(822) + u'\n' + MessageText(823));
+        return;
+    }
+    const Answer answer =
+        prompts.Ask(BoxKind::Confirmation, Buttons::YesNoCancel,
+                    MessageText(824) + entry.Name + u'?' + u'\n' + MessageText(825) + u'\n' +
+                        MessageText(826) + u'\n' + MessageText(827));
+    if (answer != Answer::Yes && answer != Answer::No)
+        return;
+    if (answer == Answer::Yes && RemoveDatasetFiles(entry.Folder, prompts) == FilesOutcome::InUse) {
+        prompts.Tell(BoxKind::Error, DatasetInUseText());
+        return;
+    }
+    list.removeAt(row);
+    FillGrid();
+    FillStartupChoice();
+    SelectRow(std::min(row, int(list.size()) - 1));
+}
+
+void TfmManager::btnOpenClick()
+{
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    chosen = list[row];
+    accept();
+}
+
+void TfmManager::btnHelpClick()
+{
+    Help::ShowTopic(QStringLiteral("database"));
+}
+
+void TfmManager::showEvent(QShowEvent* event)
+{
+    shown = true;
+    QDialog::showEvent(event);
+}
+
+void TfmManager::done(int result)
+{
+    // A manager that was never shown (the start-up look-up) leaves the file alone.
+    if (shown) {
+        QString error;
+        if (!SaveDatasetList(list, &error)) {
+            prompts.Tell(BoxKind::Error, MessageText(908) +
+                                             QDir::toNativeSeparators(DatasetsFilePath()) + u'\n' +
+                                             error);
+        }
+        StoreStartupChoice();
+    }
+    QDialog::done(result);
+}

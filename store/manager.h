@@ -1,0 +1,62 @@
+#pragma once
+
+#include "store/datasets.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TfmManager;
+}
+class Prompts;
+class SettingsStore;
+
+// Runs a modal dialog and returns its result; the program uses exec(), tests drive the dialog.
+using ModalRunner = std::function<int(QDialog&)>;
+int ExecModal(const ModalRunner& runner, QDialog& dialog);
+
+// The database manager: lists, adds, changes and removes datasets and chooses the one used at
+// start-up. The list is loaded when the manager is created and written back when a shown
+// manager closes. "Open database" ends it with Accepted; Chosen() then names the dataset.
+class TfmManager : public QDialog {
+    Q_OBJECT
+public:
+    // `activeName` is the open dataset's name (empty when none is open).
+    TfmManager(SettingsStore& store, Prompts& prompts, const QString& activeName,
+               ModalRunner runner = {}, QWidget* parent = nullptr);
+    ~TfmManager() override;
+
+    const DatasetList& List() const { return list; }
+    DatasetEntry Chosen() const { return chosen; }
+    // The open dataset's name, changed when the properties dialog renamed it.
+    const QString& ActiveName() const { return activeName; }
+
+    void btnNewClick();
+    void btnPropertiesClick();
+    void btnRemoveClick();
+    void btnOpenClick();
+    void btnHelpClick();
+    void FillStartupChoice();
+    void StoreStartupChoice();
+
+protected:
+    void done(int result) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FillGrid();
+    int SelectedRow() const;
+    void SelectRow(int row);
+    void EditDataset(int row);
+
+    std::unique_ptr<Ui::TfmManager> ui;
+    SettingsStore& store;
+    Prompts& prompts;
+    ModalRunner runner;
+    DatasetList list;
+    DatasetEntry chosen;
+    QString activeName;
+    bool shown = false;
+};

@@ -1,0 +1,219 @@
+#include "tasklist/column_layout.h"
+
+#include "settings/settings_store.h"
+#include "store/string_table.h"
+#include "store/task_fields.h"
+#include "store/workspace.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+constexpr int FirstOptionalSlot = 2;
+constexpr int LastOptionalSlot = 6;
+constexpr int OrderAbsent = -2;
+constexpr int AllDates = 100001;
+}  // namespace
+
+QString ColumnCaption(int kind)
+{
+    static const char* const captions[ColumnKind::Count] = {
+        "Completed", "Task name", "Due date", "Project", "Priority", "Assign", "Time"};
+    return kind >= 0 && kind < ColumnKind::Count ? QString::fromLatin1(captions[kind]) : QString();
+}
+
+int ColumnMinimumWidth(int kind)
+{
+    return kind == ColumnKind::Completed ? 25 : 15;
+}
+
+int ColumnField(int kind)
+{
+    switch (kind) {
+    case ColumnKind::Completed:
+        return TaskField::Completion;
+    case ColumnKind::TaskName:
+        return TaskField::TaskName;
+    case ColumnKind::DueDate:
+    case ColumnKind::Time:
+        return TaskField::Due;
+    case ColumnKind::Project:
+        return TaskField::Project;
+    case ColumnKind::Priority:
+        return TaskField::Priority;
+    case ColumnKind::Assign:
+        return TaskField::Assignee;
+    default:
+        return -1;
+    }
+}
+
+QString ViewCellText(const StringTable& view, int row, int kind)
+{
+    switch (kind) {
+    case ColumnKind::Completed: {
+        const QString& completion = view.Cell(TaskField::Completion, row);
+        if (completion.isEmpty() || completion == QLatin1String("0") ||
+            completion == QLatin1String(CompletedText))
+            return QString();
+        return completion + u'%';
+    }
+    case ColumnKind::DueDate:
+        return ShortDueDateText(view.Cell(TaskField::Due, row));
+    case ColumnKind::Time:
+        return ShortDueTimeText(view.Cell(TaskField::Due, row));
+    default: {
+        const int field = ColumnField(kind);
+        return field < 0 ? QString() : view.Cell(field, row);
+    }
+    }
+}
+
+int ViewColumnMap::ColumnOf(int kind) const
+{
+    for (int c = 0; c < count; ++c) {
+        if (kinds[c] == kind)
+            return c;
+    }
+    return -1;
+}
+
+bool ViewColumnMap::operator==(const ViewColumnMap& other) const
+{
+    return count == other.count && std::equal(kinds, kinds + ColumnKind::Count, other.kinds);
+}
+
+ViewColumnMap LoadColumnLayout(const SettingsStore& store)
+{
+    ViewColumnMap map;
+    int next = FirstOptionalSlot;
+    for (int slot = FirstOptionalSlot; slot <= LastOptionalSlot; ++slot) {
+        if (!store.Read(keys::VisibleColumns, slot))
+            continue;
+        ++map.count;
+        const int kind = store.Read(keys::ColumnsOrder, slot);
+        // A kind that no optional slot can show counts as absent too.
+        if (kind == OrderAbsent || kind < FirstOptionalSlot || kind > LastOptionalSlot) {
+            ViewColumnMap natural;
+            for (int k = 0; k < ColumnKind::Count; ++k)
+                natural.kinds[k] = k;
+            natural.count = ColumnKind::Count;
+            return natural;
+        }
+        map.kinds[next++] = kind;
+    }
+    return map;
+}
+
+QList<int> LoadColumnWidths(const SettingsStore& store, const ViewColumnMap& map)
+{
+    QList<int> widths;
+    widths.reserve(map.count);
+    widths.append(CompletionColumnWidth);
+    for (int c = 1; c < map.count; ++c) {
+        const int minimum = ColumnMinimumWidth(map.kinds[c]);
+        widths.append(std::max(store.Read(keys::ColumnWidths, c, minimum), minimum));
+    }
+    return widths;
+}
+
+void SaveColumnWidths(SettingsStore& store, const QList<int>& widths)
+{
+    for (int c = 0; c < widths.size(); ++c)
+        store.Write(keys::ColumnWidths, c, widths[c]);
+}
+
+QList<int> AutosizeColumnWidths(const StringTable& view, const ViewColumnMap& map, int dueTextWidth,
+                                int timeTextWidth, const TextMeasure& measure, int availableWidth)
+{
+    // Widest text of a field over the view, measured once per distinct text: projects,
+    // priorities and assignees repeat a lot in a large list.
+    const int padding = (measure ? measure(QStringLiteral("x")) : 0) + 1;
+    auto widestOf = [&](int field) {
+        if (!measure)
+            return 0;
+        QHash<QString, int> seen;
+        int widest = 0;
+        for (int r = 0; r < view.RowCount(); ++r) {
+            const QString& text = view.Cell(field, r);
+            auto it = seen.constFind(text);
+            if (it == seen.cend())
+                it = seen.insert(text, measure(text));
+            widest = std::max(widest, *it);
+        }
+        return widest + padding;
+    };
+
+    QList<int> widths(map.count, 0);
+    int sum = 0;
+    for (int c = 0; c < map.count; ++c) {
+        const int kind = map.kinds[c];
+        if (kind == ColumnKind::TaskName || kind < 0)
+            continue;
+        int width;
+        if (c == 0)
+            width = CompletionColumnWidth;
+        else if (kind == ColumnKind::DueDate)
+            width = std::max(dueTextWidth, ColumnMinimumWidth(kind));
+        else if (kind == ColumnKind::Time)
+            width = std::max(timeTextWidth, ColumnMinimumWidth(kind));
+        else
+            width = std::max(widestOf(ColumnField(kind)), ColumnMinimumWidth(kind));
+        widths[c] = width;
+        sum += width;
+    }
+    const int nameColumn = map.ColumnOf(ColumnKind::TaskName);
+    if (nameColumn >= 0) {
+        const int rest = availableWidth - sum;
+        widths[nameColumn] = rest < 0 ? ColumnMinimumWidth(ColumnKind::TaskName) : rest;
+    }
+    return widths;
+}
+
+bool IsFilteredColumn(const FilterState& filter, int kind)
+{
+    switch (kind) {
+    case ColumnKind::Project:
+        return !filter.ProjectFilter.IsEmpty();
+    case ColumnKind::Assign:
+        return !filter.AssigneeFilter.IsEmpty();
+    case ColumnKind::DueDate:
+        return filter.DeadlineLimit != AllDates;
+    default:
+        return false;
+    }
+}
+
+SortMark HeaderSortMark(const SortState& sort, bool displaySortMarks, int kind)
+{
+    SortMark mark;
+    if (!displaySortMarks || kind < 0)
+        return mark;
+    if (sort.AdvancedSort) {
+        for (int level = 0; level < 3; ++level) {
+            if (sort.Keys[level] == kind) {
+                mark.shown = true;
+                mark.level = level + 1;
+                mark.ascending = sort.Ascending[level];
+                break;
+            }
+        }
+        return mark;
+    }
+    if (sort.SortColumn == kind) {
+        mark.shown = true;
+        mark.ascending = sort.SortAscending;
+    }
+    return mark;
+}
+
+CaptionFit FitMarkedCaption(int cellWidth, int captionWidth, int digitWidth, int pictureWidth,
+                            int ellipsisWidth)
+{
+    if (captionWidth + 5 + digitWidth + pictureWidth <= cellWidth)
+        return CaptionFit::Whole;
+    if (pictureWidth + 5 + digitWidth + ellipsisWidth <= cellWidth)
+        return CaptionFit::CutWithEllipsis;
+    return CaptionFit::MarksOnly;
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "tasklist/view_builder.h"
+
+#include <QList>
+#include <QString>
+
+class SettingsStore;
+class StringTable;
+struct FilterState;
+struct SortState;
+
+// The kinds of list column; the same numbers are the sort keys and the column settings.
+namespace ColumnKind {
+inline constexpr int Completed = 0;
+inline constexpr int TaskName = 1;
+inline constexpr int DueDate = 2;
+inline constexpr int Project = 3;
+inline constexpr int Priority = 4;
+inline constexpr int Assign = 5;
+inline constexpr int Time = 6;
+inline constexpr int Count = 7;
+}  // namespace ColumnKind
+
+// Header captions are fixed texts, the same in every language.
+QString ColumnCaption(int kind);
+// The narrowest a column of this kind may be; also its width when nothing is stored.
+int ColumnMinimumWidth(int kind);
+// The task field a column kind shows (the due date and the time both show Due).
+int ColumnField(int kind);
+
+// The text a list cell of this kind shows for a view row: the completion as a percentage
+// (nothing for 0 and for completed tasks, which show a check mark), the due date and time in
+// the user's short formats, otherwise the task field as stored.
+QString ViewCellText(const StringTable& view, int row, int kind);
+
+// The completion column never changes width.
+inline constexpr int CompletionColumnWidth = 22;
+// A left-button release left of this x runs the check command.
+inline constexpr int CompletionClickWidth = 23;
+
+// For each list column, the kind it shows. Column 0 is always the completion column and
+// column 1 the task name; the optional kinds follow in the order of "ColumnsOrder".
+struct ViewColumnMap {
+    int kinds[ColumnKind::Count] = {
+        ColumnKind::Completed, ColumnKind::TaskName, -1, -1, -1, -1, -1};
+    int count = 2;
+
+    int KindAt(int column) const { return column >= 0 && column < count ? kinds[column] : -1; }
+    int ColumnOf(int kind) const;  // -1 when the kind is not shown
+    bool operator==(const ViewColumnMap& other) const;
+};
+
+// Builds the map from "VisibleColumns" and "ColumnsOrder". A visible slot without a stored
+// order shows every kind in natural order.
+ViewColumnMap LoadColumnLayout(const SettingsStore& store);
+
+// The stored width of each list column ("Columns"), the kind's minimum when absent; column 0
+// is always the completion width.
+QList<int> LoadColumnWidths(const SettingsStore& store, const ViewColumnMap& map);
+void SaveColumnWidths(SettingsStore& store, const QList<int>& widths);
+
+// Column widths fitted to the view's texts: each optional column as wide as its widest text
+// (the due date and time widths come from the last rebuild), never below its minimum; the
+// task name column takes what is left of `availableWidth`.
+QList<int> AutosizeColumnWidths(const StringTable& view, const ViewColumnMap& map, int dueTextWidth,
+                                int timeTextWidth, const TextMeasure& measure, int availableWidth);
+
+// The header shows a column's caption bold while the list is filtered on it.
+bool IsFilteredColumn(const FilterState& filter, int kind);
+
+// The sort mark a header cell of this kind carries.
+struct SortMark {
+    bool shown = false;
+    bool ascending = true;
+    int level = 0;  // 1..3 for the three-level sort, 0 for the header-click sort
+};
+SortMark HeaderSortMark(const SortState& sort, bool displaySortMarks, int kind);
+
+// How a marked header cell fits its caption before the level digit and the picture.
+enum class CaptionFit { Whole, CutWithEllipsis, MarksOnly };
+CaptionFit FitMarkedCaption(int cellWidth, int captionWidth, int digitWidth, int pictureWidth,
+                            int ellipsisWidth);

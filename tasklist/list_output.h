@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+class Workspace;
+
+// The options of the command line's `list`: the filters and the order of the view, and how the
+// rows are printed. Options not given keep what the view would have without them.
+struct ListOptions {
+    bool savedView = false;  // start from the filters stored in the settings
+    bool hasProjects = false;
+    QStringList projects;  // an empty name: tasks without a project
+    bool hasAssignees = false;
+    QStringList assignees;
+    int deadline = -1;  // 0..7, -1 = not given
+    bool hideCompleted = false;
+
+    enum class Order { Stored, HeaderClick, ThreeLevel };
+    Order order = Order::Stored;
+    int sortColumn = 1;
+    bool sortAscending = true;
+    int keys[3] = {-1, -1, -1};
+    bool ascending[3] = {true, true, true};
+
+    enum class Format { Tsv, Table };
+    Format format = Format::Tsv;
+    bool withRow = false;  // the task-table row as a first column
+};
+
+// Names used on the command line: column kinds "completed name due project priority assignee
+// time", deadline choices "all none today tomorrow week nextweek month recurring"; -1 when
+// unknown.
+int ColumnKindFromName(QStringView name);
+int DeadlineChoiceFromName(QStringView name);
+// "KIND" or "KIND:desc" (also "KIND:asc").
+bool ParseSortSpec(QStringView spec, int& kind, bool& ascending);
+// One to three sort specs joined by commas; the keys left out are none. False, with the
+// reason, for an unknown kind or a kind given twice.
+bool ParseThreeLevelSpec(QStringView spec, int keys[3], bool ascending[3], QString* error);
+
+// Sets the workspace's filter and order as the options ask: the stored order unless one is
+// given; the stored filters with `savedView`, else every task; then the filter options.
+void ApplyListOptions(Workspace& ws, const ListOptions& options);
+// The rows of the built view: TSV (the 11 stored cells), or aligned columns with the user's
+// short date format. Nothing for the blank row of an empty view.
+QString FormatTaskList(const Workspace& ws, const ListOptions& options);
+// ApplyListOptions, the view rebuild of the main window, FormatTaskList.
+QString ListTasks(Workspace& ws, const ListOptions& options);

@@ -1,0 +1,234 @@
+#include "tasklist/view_builder.h"
+
+#include "store/day_number.h"
+#include "store/task_codes.h"
+#include "store/task_fields.h"
+#include "store/task_rows.h"
+#include "store/workspace.h"
+#include "tasklist/view_sort.h"
+
+#include <QHash>
+#include <QLocale>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+constexpr double AllDates = 100001;
+constexpr double RecurringOnly = 0;
+constexpr int WidthPadding = 6;
+
+bool PassesDeadline(const StringTable& table, int row, double limit)
+{
+    if (limit == RecurringOnly)
+        return ReadCellIntegerOr(table.Cell(TaskField::Recurrence, row), 0) != 0;
+    if (limit >= AllDates)
+        return true;
+    const int dueDay = WholeDay(ParseDue(table.Cell(TaskField::Due, row)));
+    if (limit == NoDueDate)
+        return dueDay >= NoDueDay;
+    return dueDay <= limit;
+}
+
+bool PassesFilter(const FilterState& filter, const StringTable& table, int row)
+{
+    if (!filter.ShowChecked &&
+        table.Cell(TaskField::Completion, row) == QLatin1String(CompletedText))
+        return false;
+    if (!filter.ProjectFilter.IsEmpty() &&
+        !filter.ProjectFilter.Contains(table.Cell(TaskField::Project, row)))
+        return false;
+    if (!filter.AssigneeFilter.IsEmpty() &&
+        !filter.AssigneeFilter.Contains(table.Cell(TaskField::Assignee, row)))
+        return false;
+    return PassesDeadline(table, row, filter.DeadlineLimit);
+}
+
+// The widest due-date and due-time texts of the view, each text measured once: a large list
+// has far fewer distinct days and times than tasks.
+class DueWidths {
+public:
+    explicit DueWidths(const TextMeasure& measure)
+        : measure(measure)
+    {
+    }
+
+    void Add(const QString& cell, int& dueWidth, int& timeWidth)
+    {
+        double due;
+        if (!ParseDayNumber(cell, due))
+            return;
+        const int day = WholeDay(due);
+        if (day != NoDueDay) {
+            auto it = dates.constFind(day);
+            if (it == dates.cend())
+                it = dates.insert(day,
+                                  measure(locale.toString(DayToDate(due), QLocale::ShortFormat)));
+            dueWidth = std::max(dueWidth, *it + WidthPadding);
+        }
+        const QTime time = DayToTime(due);
+        const int ms = time.msecsSinceStartOfDay();
+        if (ms != 0) {
+            auto it = times.constFind(ms);
+            if (it == times.cend())
+                it = times.insert(ms, measure(locale.toString(time, QLocale::ShortFormat)));
+            timeWidth = std::max(timeWidth, *it + WidthPadding);
+        }
+    }
+
+private:
+    const TextMeasure& measure;
+    QLocale locale;
+    QHash<int, int> dates;
+    QHash<int, int> times;
+};
+
+// Clears the flag whatever happens in between, so the list never stays blank.
+class RefreshingFlag {
+public:
+    explicit RefreshingFlag(Workspace& ws)
+        : ws(ws)
+    {
+        ws.ViewRefreshing = true;
+    }
+    ~RefreshingFlag() { ws.ViewRefreshing = false; }
+    RefreshingFlag(const RefreshingFlag&) = delete;
+    RefreshingFlag& operator=(const RefreshingFlag&) = delete;
+
+private:
+    Workspace& ws;
+};
+}  // namespace
+
+void FilterTasks(Workspace& ws, const TextMeasure& measure)
+{
+    ws.DueTextWidth = 0;
+    ws.TimeTextWidth = 0;
+    RemoveBlankRows(ws.MainGrid);
+    const StringTable& tasks = ws.MainGrid;
+    QList<StringTableRow> rows;
+    rows.reserve(tasks.RowCount());
+    std::optional<DueWidths> widths;
+    if (measure)
+        widths.emplace(measure);
+    // Each passing task goes in front of the ones before it: the view starts in reverse
+    // task-table order, and the sort puts it in display order.
+    for (int r = tasks.RowCount() - 1; r >= 0; --r) {
+        // Each row's cells are a block of their own: fetch those of the rows just ahead.
+        if (r >= 8)
+            __builtin_prefetch(tasks.Row(r - 8).constData());
+        if (!PassesFilter(ws.Filter, tasks, r))
+            continue;
+        rows.append(StringTableRow{tasks.Row(r), r});
+        if (widths)
+            widths->Add(tasks.Cell(TaskField::Due, r), ws.DueTextWidth, ws.TimeTextWidth);
+    }
+    // The task table has no blank rows left, so neither has the view; only the blank row of an
+    // empty task table can pass, and then it is the view's one row.
+    ws.MirrorGrid.ReplaceRows(std::move(rows));
+}
+
+void SortView(Workspace& ws)
+{
+    const SortState& s = ws.Sort;
+    if (s.AdvancedSort)
+        SortThreeLevel(ws.MirrorGrid, s.Keys, s.Ascending);
+    else
+        SortSingleColumn(ws.MirrorGrid, s.SortColumn, s.SortAscending);
+}
+
+int ViewTaskCount(const StringTable& view)
+{
+    if (view.RowCount() > 1)
+        return view.RowCount();
+    for (int f = TaskField::Completion; f <= TaskField::Notes; ++f) {
+        if (!view.Cell(f, 0).isEmpty())
+            return 1;
+    }
+    return 0;
+}
+
+int MoveNewTaskToTop(Workspace& ws)
+{
+    StringTable& view = ws.MirrorGrid;
+    const StringTable& tasks = ws.MainGrid;
+    if (IsBlankTaskRow(tasks, 0))
+        return -1;  // no task to bring up
+    for (int r = 0; r < view.RowCount(); ++r) {
+        bool same = true;
+        for (int f = TaskField::Completion; f <= TaskField::Assignee && same; ++f)
+            same = view.Cell(f, r) == tasks.Cell(f, 0);
+        if (!same)
+            continue;
+        view.MoveRow(r, 0);
+        view.SetCurrentRow(0);
+        return r;
+    }
+    return -1;
+}
+
+ViewRebuild RebuildView(Workspace& ws, bool moveNewTaskToTop, const TextMeasure& measure)
+{
+    {
+        RefreshingFlag refreshing(ws);
+        FilterTasks(ws, measure);
+        SortView(ws);
+    }
+    ViewRebuild result;
+    result.taskCount = ViewTaskCount(ws.MirrorGrid);
+    if (moveNewTaskToTop)
+        result.movedRow = MoveNewTaskToTop(ws);
+    return result;
+}
+
+double DeadlineLimitFor(int choice, const QDate& today)
+{
+    const double day = DateToDay(today);
+    const int weekday = DayOfWeekSundayFirst(today);
+    switch (choice) {
+    case 0:
+        return AllDates;
+    case 1:
+        return NoDueDate;
+    case 2:
+        return day;
+    case 3:
+        return day + 1;
+    case 4:
+        return day + 7 - weekday;  // the coming Saturday, today on a Saturday
+    case 5:
+        return day + 14 - weekday;
+    case 6:
+        return DateToDay(QDate(today.year(), today.month(), 1).addMonths(1).addDays(-1));
+    case 7:
+        return RecurringOnly;
+    default:
+        return -1;
+    }
+}
+
+void ApplyDeadlineChoice(FilterState& filter, int choice, const QDate& today)
+{
+    const double limit = DeadlineLimitFor(choice, today);
+    if (limit >= 0)
+        filter.DeadlineLimit = limit;
+}
+
+QString ShortDueDateText(QStringView due)
+{
+    double value;
+    if (!ParseDayNumber(due, value) || WholeDay(value) == NoDueDay)
+        return QString();
+    return QLocale().toString(DayToDate(value), QLocale::ShortFormat);
+}
+
+QString ShortDueTimeText(QStringView due)
+{
+    double value;
+    if (!ParseDayNumber(due, value))
+        return QString();
+    const QTime time = DayToTime(value);
+    if (time.msecsSinceStartOfDay() == 0)
+        return QString();
+    return QLocale().toString(time, QLocale::ShortFormat);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QPixmap>
+
+class SettingsStore;
+
+// A colour of the settings ($00BBGGRR). Values with a high byte name a system colour of the
+// older program; those map to the palette role of the same meaning.
+QColor ColorFromWindowsValue(int value, const QPalette& palette = QPalette());
+
+// The list font of the "Font" settings (also used by the notes box and the diary box).
+QFont ViewFontFromSettings(const SettingsStore& store);
+// The row height of the list for the "Font" and "Display" settings.
+int ViewRowHeight(const SettingsStore& store);
+
+// Everything the list reads from the settings to draw its cells.
+struct ViewLook {
+    QColor low, medium, high, overdue, other, cursor;
+    bool defaultCursor = true;
+    bool markOverdue = true;
+    bool notesMarks = true;
+    bool sortMarks = true;
+    bool verticalLines = true;
+    bool horizontalLines = true;
+    QFont font;
+    int rowHeight = 17;
+};
+ViewLook LoadViewLook(const SettingsStore& store, const QPalette& palette);
+
+// The pictures of the list and its header, drawn by the program.
+QPixmap NotesMarkPicture();       // 9 x 7, a leaf: the task has notes
+QPixmap AttachmentMarkPicture();  // 8 x 11, a paper clip: the task has an attached file
+QPixmap BothMarksPicture();       // 18 x 11, the leaf and the paper clip
+QPixmap SortAscendingPicture();   // 7 x 12
+QPixmap SortDescendingPicture();  // 7 x 12
+
+// The completion check mark: a heavy check mark in a font that has one, bold, size 14, red.
+inline constexpr char16_t CheckMarkGlyph = u'\u2714';
+QFont CheckMarkFont();

@@ -1,0 +1,175 @@
+#include "editing/recurrence.h"
+#include "editing/task_commands.h"
+#include "platform/time_source.h"
+#include "settings/settings_store.h"
+#include "store/day_number.h"
+#include "store/task_codes.h"
+#include "store/task_fields.h"
+#include "store/workspace.h"
+#include "tests/support/test_env.h"
+
+#include <QTest>
+
+namespace {
+QDateTime At(int y, int m, int d, int h = 0, int min = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min));
+}
+}  // namespace
+
+class TestRecurrence : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void nextOccurrence_data();
+    void nextOccurrence();
+    void monthStepForgetsTheClampedDay_data();
+    void monthStepForgetsTheClampedDay();
+    void alarmLead_data();
+    void alarmLead();
+    void rollOver_data();
+    void rollOver();
+};
+
+void TestRecurrence::nextOccurrence_data()
+{
+    QTest::addColumn<QDateTime>("due");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QDateTime>("next");  // invalid: no next occurrence
+    // 2024-03-08 is a Friday.
+    QTest::newRow("daily keeps the time")
+        << At(2024, 3, 10, 14, 30) << 1 << At(2024, 3, 11, 14, 30);
+    QTest::newRow("daily over the year end") << At(2023, 12, 31, 8) << 1 << At(2024, 1, 1, 8);
+    QTest::newRow("week-day from Thursday") << At(2024, 3, 7, 9) << 2 << At(2024, 3, 8, 9);
+    QTest::newRow("week-day from Friday") << At(2024, 3, 8, 9) << 2 << At(2024, 3, 11, 9);
+    QTest::newRow("week-day from Saturday") << At(2024, 3, 9, 9) << 2 << At(2024, 3, 11, 9);
+    QTest::newRow("week-day from Sunday") << At(2024, 3, 10, 9) << 2 << At(2024, 3, 11, 9);
+    QTest::newRow("week-end from Monday") << At(2024, 3, 4) << 3 << At(2024, 3, 9);
+    QTest::newRow("week-end from Friday") << At(2024, 3, 8) << 3 << At(2024, 3, 9);
+    QTest::newRow("week-end from Saturday") << At(2024, 3, 9) << 3 << At(2024, 3, 10);
+    QTest::newRow("week-end from Sunday") << At(2024, 3, 10, 18) << 3 << At(2024, 3, 16, 18);
+    QTest::newRow("weekly") << At(2024, 2, 26, 7) << 4 << At(2024, 3, 4, 7);
+    QTest::newRow("fortnightly") << At(2024, 2, 20) << 5 << At(2024, 3, 5);
+    QTest::newRow("monthly 31 Jan, common year") << At(2023, 1, 31, 10) << 6 << At(2023, 2, 28, 10);
+    QTest::newRow("monthly 31 Jan, leap year") << At(2024, 1, 31, 10) << 6 << At(2024, 2, 29, 10);
+    QTest::newRow("monthly 31 Jan 1900, no leap year") << At(1900, 1, 31) << 6 << At(1900, 2, 28);
+    QTest::newRow("monthly 31 Jan 2000, leap year") << At(2000, 1, 31) << 6 << At(2000, 2, 29);
+    QTest::newRow("monthly 31 Jan 2100, no leap year") << At(2100, 1, 31) << 6 << At(2100, 2, 28);
+    QTest::newRow("monthly December to January") << At(2023, 12, 15) << 6 << At(2024, 1, 15);
+    QTest::newRow("quarterly 30 Nov") << At(2023, 11, 30) << 7 << At(2024, 2, 29);
+    QTest::newRow("half-yearly 31 Aug") << At(2023, 8, 31) << 8 << At(2024, 2, 29);
+    QTest::newRow("yearly") << At(2023, 5, 17, 12) << 9 << At(2024, 5, 17, 12);
+    QTest::newRow("yearly from 29 Feb") << At(2024, 2, 29, 12) << 9 << At(2025, 2, 28, 12);
+    QTest::newRow("bi-monthly 30 Dec to leap Feb") << At(2023, 12, 30) << 10 << At(2024, 2, 29);
+    QTest::newRow("bi-monthly 30 Dec to common Feb") << At(2024, 12, 30) << 10 << At(2025, 2, 28);
+    QTest::newRow("once") << At(2024, 3, 8) << 0 << QDateTime();
+    QTest::newRow("unknown code") << At(2024, 3, 8) << 11 << QDateTime();
+    QTest::newRow("negative code") << At(2024, 3, 8) << -1 << QDateTime();
+}
+
+void TestRecurrence::nextOccurrence()
+{
+    QFETCH(QDateTime, due);
+    QFETCH(int, code);
+    QFETCH(QDateTime, next);
+    const std::optional<double> result = NextOccurrence(DateTimeToDay(due), code);
+    QCOMPARE(result.has_value(), next.isValid());
+    if (result)
+        QCOMPARE(DayToDateTime(*result), next);
+}
+
+void TestRecurrence::monthStepForgetsTheClampedDay_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("february");
+    QTest::newRow("common year") << 2023 << 28;
+    QTest::newRow("leap year") << 2024 << 29;
+}
+
+void TestRecurrence::monthStepForgetsTheClampedDay()
+{
+    QFETCH(int, year);
+    QFETCH(int, february);
+    const double first = *NextOccurrence(DateTimeToDay(At(year, 1, 31, 9)), Recurrence::Monthly);
+    const double second = *NextOccurrence(first, Recurrence::Monthly);
+    QCOMPARE(DayToDateTime(first), At(year, 2, february, 9));
+    QCOMPARE(DayToDateTime(second), At(year, 3, february, 9));
+}
+
+void TestRecurrence::alarmLead_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("minutes");
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("15 minutes") << " 15=0" << 15.0;
+    QTest::newRow("90 minutes") << " 90=0" << 90.0;
+    QTest::newRow("30 hours") << " 30=1" << 30.0 * 60;
+    QTest::newRow("2 days") << "  2=2" << 2.0 * 24 * 60;
+    QTest::newRow("1 week") << "  1=3" << 7.0 * 24 * 60;
+    QTest::newRow("unknown unit") << "  5=7" << 0.0;
+    QTest::newRow("unreadable") << "abc" << 0.0;
+    QTest::newRow("negative amount") << " -5=0" << 0.0;
+}
+
+void TestRecurrence::alarmLead()
+{
+    QFETCH(QString, field);
+    QFETCH(double, minutes);
+    QVERIFY(qAbs(AlarmLead(field) * 24 * 60 - minutes) < 1e-6);
+}
+
+void TestRecurrence::rollOver_data()
+{
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("alarm");
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QDateTime>("expected");  // invalid: Due unchanged
+    const QString nine = FormatDayNumber(DateTimeToDay(At(2024, 3, 5, 9)));
+    QTest::newRow("five days overdue, alarm still ahead today")
+        << nine << 1 << " 15=0" << At(2024, 3, 10, 8, 40) << At(2024, 3, 10, 9);
+    QTest::newRow("five days overdue, alarm of today passed")
+        << nine << 1 << " 15=0" << At(2024, 3, 10, 8, 50) << At(2024, 3, 11, 9);
+    QTest::newRow("alarm moment equal to now is not later")
+        << nine << 1 << "  1=2" << At(2024, 3, 9, 9) << At(2024, 3, 11, 9);
+    QTest::newRow("a future task still moves one step")
+        << FormatDayNumber(DateTimeToDay(At(2024, 3, 20, 9))) << 1 << "" << At(2024, 3, 10, 9)
+        << At(2024, 3, 21, 9);
+    QTest::newRow("monthly, overdue by months")
+        << FormatDayNumber(DateTimeToDay(At(2023, 10, 31, 9))) << 6 << "" << At(2024, 3, 1)
+        << At(2024, 3, 29, 9);
+    QTest::newRow("no due date") << "100000" << 1 << "" << At(2024, 3, 10) << QDateTime();
+    QTest::newRow("unreadable due date") << "soon" << 1 << "" << At(2024, 3, 10) << QDateTime();
+    QTest::newRow("no next occurrence") << nine << 12 << "" << At(2024, 3, 10) << QDateTime();
+}
+
+void TestRecurrence::rollOver()
+{
+    QFETCH(QString, due);
+    QFETCH(int, code);
+    QFETCH(QString, alarm);
+    QFETCH(QDateTime, now);
+    QFETCH(QDateTime, expected);
+    TestEnv env;
+    SettingsStore store(env.ConfigFile());
+    FixedTimeSource clock(now);
+    Workspace ws(store, clock);
+    ws.MainGrid.SetCell(TaskField::TaskName, 0, QStringLiteral("Water the plants"));
+    ws.MainGrid.SetCell(TaskField::Completion, 0, QStringLiteral("40"));
+    ws.MainGrid.SetCell(TaskField::Due, 0, due);
+    ws.MainGrid.SetCell(TaskField::Alarm, 0, alarm);
+    ws.MainGrid.SetCell(TaskField::Recurrence, 0, FormatRecurrence(code));
+    const QStringList before = ws.MainGrid.Row(0);
+
+    QCOMPARE(RollOverTask(ws, 0), expected.isValid());
+    QStringList after = ws.MainGrid.Row(0);
+    if (expected.isValid())
+        QCOMPARE(DayToDateTime(ParseDue(after[TaskField::Due])), expected);
+    else
+        QCOMPARE(after[TaskField::Due], due);
+    // Only the due date moves.
+    after[TaskField::Due] = due;
+    QCOMPARE(after, before);
+}
+
+QTEST_GUILESS_MAIN(TestRecurrence)
+#include "test_recurrence.moc"

@@ -1,0 +1,8 @@
+tasklane_add_test(editing/test_recurrence.cpp)
+tasklane_add_test(editing/test_task_entry.cpp)
+tasklane_add_test(editing/test_task_commands.cpp)
+tasklane_add_test(editing/test_desktop_apps.cpp)
+tasklane_add_test(editing/test_task_dialog.cpp WIDGETS)
+tasklane_add_test(editing/test_notes_and_attachments.cpp WIDGETS)
+tasklane_add_test(editing/test_preferences.cpp WIDGETS)
+tasklane_add_test(editing/test_cli_edit.cpp)

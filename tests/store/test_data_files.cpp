@@ -1,0 +1,448 @@
+#include "platform/atomic_file.h"
+#include "platform/paths.h"
+#include "platform/time_source.h"
+#include "settings/settings_store.h"
+#include "shell/language.h"
+#include "store/data_files.h"
+#include "store/data_folder.h"
+#include "store/workspace.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/test_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+// A dataset folder with a workspace on it, locked as the program would hold it.
+struct Dataset {
+    TestEnv env;
+    SettingsStore store{env.ConfigFile()};
+    FixedTimeSource clock{QDateTime(QDate(2026, 3, 5), QTime(9, 0))};
+    Workspace ws{store, clock};
+    ScriptedPrompts prompts;
+    QString folder = env.MakeFolder(QStringLiteral("ds"));
+
+    explicit Dataset(bool locked = true)
+    {
+        ws.DataPath = folder;
+        if (locked)
+            ws.Lock.Open(folder);
+    }
+    QString File(const char* name) const { return JoinPath(folder, QString::fromLatin1(name)); }
+    void Write(const char* name, const QByteArray& bytes) const
+    {
+        TestEnv::WriteFile(File(name), bytes);
+    }
+    QByteArray Read(const char* name) const { return TestEnv::ReadFile(File(name)); }
+};
+
+// Rows as "a,b|c": cells joined with commas, rows with bars.
+QString Shape(const QList<QStringList>& rows)
+{
+    QStringList lines;
+    for (const QStringList& r : rows)
+        lines.append(r.join(u','));
+    return lines.join(u'|');
+}
+
+QString Shape(const StringTable& table, int width)
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < table.RowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < width; ++c)
+            cells.append(table.Cell(c, r));
+        while (!cells.isEmpty() && cells.last().isEmpty())
+            cells.removeLast();
+        rows.append(cells);
+    }
+    return Shape(rows);
+}
+
+// Folder check that brings the folder back, as a user pressing Retry after reconnecting.
+class RestoringCheck final : public DataFolderCheck {
+public:
+    int calls = 0;
+    FolderState WaitForFolder(Workspace& ws) override
+    {
+        ++calls;
+        QDir().mkpath(ws.DataPath);
+        return FolderState::Ready;
+    }
+};
+}  // namespace
+
+class TestDataFiles : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void tableText_data();
+    void tableText();
+    void rowsWrittenAtDeclaredWidth();
+    void decodeBytes_data();
+    void decodeBytes();
+    void tasksFormats_data();
+    void tasksFormats();
+    void emptyFolderGetsNewFiles();
+    void unlockedLoadCreatesNothing();
+    void taskLogFormats();
+    void diarySpecialDaysAndNameLists();
+    void failedSaveKeepsOldFile_data();
+    void failedSaveKeepsOldFile();
+    void unreadableFileIsNeverOverwritten();
+    void missingFolder();
+    void badTasksFiles_data();
+    void badTasksFiles();
+    void lockIsHeldAndTakenBack();
+};
+
+void TestDataFiles::tableText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("rows");
+    QTest::newRow("CR LF") << QByteArray("a\tb\r\nc\r\n") << "a,b|c";
+    QTest::newRow("lone CR") << QByteArray("a\tb\rc\r") << "a,b|c";
+    QTest::newRow("lone LF") << QByteArray("a\nb\tc\n") << "a|b,c";
+    QTest::newRow("no final break") << QByteArray("a\r\nb") << "a|b";
+    QTest::newRow("LF CR ends two lines") << QByteArray("a\n\rb") << "a||b";
+    QTest::newRow("empty line inside") << QByteArray("a\r\n\r\nb\r\n") << "a||b";
+    QTest::newRow("empty file is one empty row") << QByteArray() << "";
+    QTest::newRow("only a line break") << QByteArray("\r\n") << "";
+    QTest::newRow("empty cells kept") << QByteArray("\t\tx\t\r\n") << ",,x,";
+}
+
+void TestDataFiles::tableText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, rows);
+    const QList<QStringList> parsed = ParseTableText(DecodeDataBytes(bytes));
+    QCOMPARE(Shape(parsed), rows);
+    QVERIFY(!parsed.isEmpty());
+}
+
+void TestDataFiles::rowsWrittenAtDeclaredWidth()
+{
+    StringTable t(11);
+    t.SetRowCount(2);
+    t.SetCell(1, 1, QStringLiteral("Grüße"));
+    t.SetCell(12, 1, QStringLiteral("beyond the width"));
+    QCOMPARE(FormatTableBytes(t, 11), QByteArray("\t\t\t\t\t\t\t\t\t\t\r\n\tGr\xc3\xbc\xc3\x9f"
+                                                 "e\t\t\t\t\t\t\t\t\t\r\n"));
+    // A separator inside a cell would break the row apart: it is written as a blank.
+    StringTable bad(2);
+    bad.SetCell(0, 0, QStringLiteral("a\tb"));
+    bad.SetCell(1, 0, QStringLiteral("c\r\nd"));
+    QCOMPARE(FormatTableBytes(bad, 2), QByteArray("a b\tc  d\r\n"));
+    QCOMPARE(FormatTasksBytes(StringTable(11)),
+             QByteArray("300\t\t\t\t\t\t\t\t\t\t\r\n\t\t\t\t\t\t\t\t\t\t\r\n"));
+}
+
+void TestDataFiles::decodeBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("UTF-8") << QByteArray("Caf\xc3\xa9 \xe2\x82\xac") << QString::fromUtf8("Café €");
+    QTest::newRow("Windows-1252 letters")
+        << QByteArray("Caf\xe9 \xfc\xdf") << QString::fromUtf8("Café üß");
+    QTest::newRow("Windows-1252 high controls")
+        << QByteArray("\x80\x85\x8a\x93\x94\x99\x9f") << QString::fromUtf8("€…Š“”™Ÿ");
+    QTest::newRow("unassigned bytes stay controls")
+        << QByteArray("\x81\x8d\x8f\x90\x9d") << QStringLiteral("\u0081\u008d\u008f\u0090\u009d");
+    // One stray byte makes the whole file a Windows file.
+    QTest::newRow("mixed") << QByteArray("\xc3\xa9\t\xe9") << QString::fromUtf8("Ã©\té");
+}
+
+void TestDataFiles::decodeBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(DecodeDataBytes(bytes), text);
+}
+
+void TestDataFiles::tasksFormats_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("tasks");  // fields 0 to 4 and beyond, trailing empties cut
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("current") << QByteArray("300\t\t\t\t\t\t\t\t\t\t\r\n100\tA\t36526.5\tP\r\n")
+                             << "100,A,36526.5,P" << false;
+    QTest::newRow("above current, no conversion")
+        << QByteArray("999\r\nY\tA\r\n") << "Y,A" << false;
+    QTest::newRow("intermediate: Y is done, all else 0")
+        << QByteArray("250\r\nY\tA\r\n50\tB\r\n100\tC\r\n") << "100,A|0,B|0,C" << false;
+    QTest::newRow("oldest: dates from three cells")
+        << QByteArray("Y\tA\t2000\t1\t1\tProj\t1 - High\tnotes\x1b\r\n"
+                      "N\tB\t\t\t\tP2\r\n"
+                      "N\tC\t2001\t2\t30\tP3\r\n"
+                      "N\tD\t2100\t1\t1\r\n")
+        << QString::fromUtf8("100,A,36526,Proj,1 - High,notes\x1b|0,B,100000,P2|0,C,100000,P3|"
+                             "0,D,100000")
+        << true;
+    QTest::newRow("foreign TAB file counts as oldest")
+        << QByteArray("Name\tWhen\r\nfoo\tbar\r\n") << "0,When,100000|0,bar,100000" << true;
+    QTest::newRow("empty file is no old task") << QByteArray() << "" << false;
+}
+
+void TestDataFiles::tasksFormats()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, tasks);
+    QFETCH(bool, warned);
+    Dataset d;
+    d.Write(DataFile::Tasks, file);
+    QVERIFY(LoadTasks(d.ws, d.prompts));
+    QCOMPARE(Shape(d.ws.MainGrid, 11), tasks);
+    QCOMPARE(d.ws.MainGrid.DeclaredWidth(), 11);
+    QCOMPARE(d.prompts.messages,
+             warned ? QStringList{MessageText(206) + u'\n' + MessageText(207)} : QStringList());
+    QCOMPARE(d.Read(DataFile::Tasks), file);  // converted only in memory until the next save
+    QVERIFY(SaveTasks(d.ws));
+    QVERIFY(d.Read(DataFile::Tasks).startsWith("300\t\t\t\t\t\t\t\t\t\t\r\n"));
+}
+
+void TestDataFiles::emptyFolderGetsNewFiles()
+{
+    Dataset d;
+    QVERIFY(LoadTasks(d.ws, d.prompts));
+    QVERIFY(LoadProjects(d.ws));
+    QVERIFY(LoadAssignees(d.ws));
+    QVERIFY(LoadDiary(d.ws));
+    QVERIFY(LoadSpecialDays(d.ws));
+    QVERIFY(LoadTaskLog(d.ws, d.prompts));
+    QCOMPARE(d.Read(DataFile::Tasks), QByteArray("250\r\n\t\t\t\t\t\t\t\t\r\n"));
+    QCOMPARE(d.Read(DataFile::TaskLog), QByteArray("250\r\n"));
+    QCOMPARE(d.Read(DataFile::Diary), QByteArray("1\t1\t1\t\t\r\n"));
+    for (const char* empty : {DataFile::Special, DataFile::Projects, DataFile::Assignees}) {
+        QVERIFY2(QFile::exists(d.File(empty)), empty);
+        QCOMPARE(d.Read(empty), QByteArray());
+    }
+    QVERIFY(d.prompts.messages.isEmpty());
+    QCOMPARE(d.ws.MainGrid.RowCount(), 1);
+    QCOMPARE(d.ws.BackGrid.RowCount(), 2);  // placeholder and the empty table's row
+    // The new file counts as the intermediate format, whose rows all get a completion.
+    QVERIFY(SaveTasks(d.ws));
+    QCOMPARE(d.Read(DataFile::Tasks),
+             QByteArray("300\t\t\t\t\t\t\t\t\t\t\r\n0\t\t\t\t\t\t\t\t\t\t\r\n"));
+}
+
+void TestDataFiles::unlockedLoadCreatesNothing()
+{
+    // A reader that does not hold the lock writes nothing into the dataset.
+    Dataset d(false);
+    QVERIFY(LoadTasks(d.ws, d.prompts));
+    QVERIFY(LoadDiary(d.ws));
+    QVERIFY(LoadTaskLog(d.ws, d.prompts));
+    QCOMPARE(QDir(d.folder).entryList(QDir::Files), QStringList());
+    QCOMPARE(d.ws.gridDiary.Cell(0, 0), QStringLiteral("1"));
+}
+
+void TestDataFiles::taskLogFormats()
+{
+    Dataset d;
+    // Old layout: name, due y m d, project, priority, logged y m d, notes, attachment, assignee.
+    d.Write(DataFile::TaskLog, "Old\t2000\t1\t2\tP\t2 - Medium\t2000\t1\t3\tn\x1b\t/a.txt\tAnn\r\n"
+                               "Nodate\t\t\t\tQ\r\n");
+    QVERIFY(LoadTaskLog(d.ws, d.prompts));
+    QCOMPARE(d.prompts.messages, QStringList{MessageText(203) + u'\n' + MessageText(204)});
+    QCOMPARE(Shape(d.ws.BackGrid, 8),
+             QString::fromUtf8("|Old,36527,P,2 - Medium,36528,n\x1b,/a.txt,Ann|"
+                               "Nodate,100000,Q,,100000"));
+    // The converted log is written at once, without the placeholder row.
+    QCOMPARE(
+        d.Read(DataFile::TaskLog),
+        QByteArray("250\t\t\t\t\t\t\t\r\nOld\t36527\tP\t2 - Medium\t36528\tn\x1b\t/a.txt\tAnn\r\n"
+                   "Nodate\t100000\tQ\t\t100000\t\t\t\r\n"));
+    // Loading the current format again adds the placeholder, which the save writes as an
+    // empty second line.
+    d.prompts.messages.clear();
+    QVERIFY(LoadTaskLog(d.ws, d.prompts));
+    QVERIFY(d.prompts.messages.isEmpty());
+    QCOMPARE(d.ws.BackGrid.RowCount(), 3);
+    QVERIFY(SaveTaskLog(d.ws));
+    QVERIFY(d.Read(DataFile::TaskLog).startsWith("250\t\t\t\t\t\t\t\r\n\t\t\t\t\t\t\t\r\nOld\t"));
+}
+
+void TestDataFiles::diarySpecialDaysAndNameLists()
+{
+    Dataset d;
+    d.Write(DataFile::Diary, "\t\t3\ttext\x1b\r\n2026\t3\t5\t\r\n2026\t3\t6\tx\x1b\r\n");
+    QVERIFY(LoadDiary(d.ws));
+    QCOMPARE(Shape(d.ws.gridDiary, 4), QString::fromUtf8("1,1,3,text\x1b|2026,3,5|2026,3,6,x\x1b"));
+    DropEmptyDiaryRows(d.ws.gridDiary);
+    QCOMPARE(d.ws.gridDiary.RowCount(), 2);
+    StringTable onlyEmpty(4);
+    onlyEmpty.SetRowCount(3);
+    DropEmptyDiaryRows(onlyEmpty);
+    QCOMPARE(onlyEmpty.RowCount(), 1);
+
+    d.Write(DataFile::Special, "Ann\tM\t3\t5\t\t\textra\r\n");
+    QVERIFY(LoadSpecialDays(d.ws));
+    QCOMPARE(d.ws.gridSpecial.Row(0).size(), 6);
+    QVERIFY(SaveSpecialDays(d.ws));
+    QCOMPARE(d.Read(DataFile::Special), QByteArray("Ann\tM\t3\t5\t\t\r\n"));
+
+    // Name lists: sorted, unique without regard to case, empty lines name nothing.
+    d.Write(DataFile::Projects, "work\r\n\r\nHome\nWORK\rgarden");
+    QVERIFY(LoadProjects(d.ws));
+    QCOMPARE(d.ws.Projects.Names(), (QStringList{"garden", "Home", "work"}));
+    QVERIFY(SaveProjects(d.ws));
+    QCOMPARE(d.Read(DataFile::Projects), QByteArray("garden\r\nHome\r\nwork\r\n"));
+    NameList copy;
+    QVERIFY(ReadNameListFile(d.File(DataFile::Projects), copy));
+    QCOMPARE(copy.Names(), d.ws.Projects.Names());
+}
+
+void TestDataFiles::failedSaveKeepsOldFile_data()
+{
+    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::newRow("disk full half-way") << false;
+    QTest::newRow("read-only folder") << true;
+}
+
+void TestDataFiles::failedSaveKeepsOldFile()
+{
+    QFETCH(bool, readOnlyFolder);
+    Dataset d;
+    const QByteArray old("300\t\t\t\t\t\t\t\t\t\t\r\n0\told task\t100000\t\t\t\t\t\t\t\t\r\n");
+    d.Write(DataFile::Tasks, old);
+    QVERIFY(LoadTasks(d.ws, d.prompts));
+    for (int i = 0; i < 5000; ++i) {
+        d.ws.MainGrid.InsertRow(0);
+        d.ws.MainGrid.SetCell(1, 0, QStringLiteral("task %1").arg(i));
+    }
+    if (readOnlyFolder) {
+        if (::geteuid() == 0)
+            QSKIP("root writes into read-only folders");
+        QFile::setPermissions(d.folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    } else {
+        InjectWriteFailureAfter(4096);
+    }
+    QString error;
+    const bool saved = SaveTasks(d.ws, &error);
+    InjectWriteFailureAfter(-1);
+    QFile::setPermissions(d.folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(!saved);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(d.Read(DataFile::Tasks), old);
+    QCOMPARE(d.ws.MainGrid.RowCount(), 5001);
+    QVERIFY(SaveTasks(d.ws));
+    QVERIFY(d.Read(DataFile::Tasks).contains("task 4999"));
+}
+
+void TestDataFiles::unreadableFileIsNeverOverwritten()
+{
+    Dataset d;
+    QVERIFY(QDir().mkpath(d.File(DataFile::Tasks)));  // cannot be read as a file
+    d.ws.MainGrid.SetCell(1, 0, QStringLiteral("from the dataset before"));
+    QString error;
+    QVERIFY(!LoadTasks(d.ws, d.prompts, QString(), &error));
+    QVERIFY(error.startsWith(MessageText(906)));
+    QCOMPARE(d.ws.MainGrid.RowCount(), 1);
+    QVERIFY(d.ws.MainGrid.Cell(1, 0).isEmpty());  // nothing of another dataset stays
+    d.ws.MainGrid.SetCell(1, 0, QStringLiteral("new task"));
+    QVERIFY(!SaveTasks(d.ws, &error));
+    QVERIFY(error.startsWith(MessageText(907)));
+    QVERIFY(QFileInfo(d.File(DataFile::Tasks)).isDir());
+    // The same failure for a backup file being read leaves the tasks alone.
+    QVERIFY(!LoadTasks(d.ws, d.prompts, d.File(DataFile::Tasks)));
+    QCOMPARE(d.ws.MainGrid.Cell(1, 0), QStringLiteral("new task"));
+}
+
+void TestDataFiles::missingFolder()
+{
+    Dataset d;
+    d.ws.DataPath = d.env.Path(QStringLiteral("gone"));
+    QString error;
+    QVERIFY(!SaveTasks(d.ws, &error));
+    QVERIFY(error.startsWith(MessageText(905)));
+    QVERIFY(!LoadTasks(d.ws, d.prompts));
+    QVERIFY(!QFileInfo::exists(d.ws.DataPath));
+    // A folder check that brings the folder back lets the operation go on.
+    RestoringCheck check;
+    d.ws.FolderCheck = &check;
+    QVERIFY(SaveTasks(d.ws));
+    QCOMPARE(check.calls, 1);
+    QVERIFY(QFile::exists(DataFilePath(d.ws, DataFile::Tasks)));
+}
+
+void TestDataFiles::badTasksFiles_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("rows");  // -1: any
+    QTest::addColumn<QString>("firstTask");
+    QByteArray random(200000, Qt::Uninitialized);
+    QRandomGenerator gen(2026);
+    for (char& c : random)
+        c = char(gen.bounded(256));
+    QTest::newRow("random bytes") << random << -1 << QString();
+    QTest::newRow("one huge line")
+        << ("300\r\n0\t" + QByteArray(8 << 20, 'x')) << 1 << QString(8 << 20, u'x');
+    QTest::newRow("NUL bytes") << QByteArray("300\r\n0\ta\0b\t\0\r\n", 14) << 1
+                               << QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    QByteArray wide("300\r\n");
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 50; ++c)
+            wide += "c" + QByteArray::number(c) + (c < 49 ? "\t" : "\r\n");
+    }
+    QTest::newRow("50 cells per line") << wide << 3 << QStringLiteral("c1");
+    QTest::newRow("only CR line ends") << QByteArray("300\r0\tone\r0\ttwo\r") << 2 << "one";
+    QTest::newRow("truncated in a line")
+        << QByteArray("300\r\n0\tfirst\t100000\r\n0\tsec") << 2 << "first";
+}
+
+void TestDataFiles::badTasksFiles()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, rows);
+    QFETCH(QString, firstTask);
+    Dataset d;
+    d.Write(DataFile::Tasks, file);
+    QVERIFY(LoadTasks(d.ws, d.prompts));
+    if (rows >= 0)
+        QCOMPARE(d.ws.MainGrid.RowCount(), rows);
+    if (!firstTask.isNull())
+        QCOMPARE(d.ws.MainGrid.Cell(TaskField::TaskName, 0), firstTask);
+    for (int r = 0; r < d.ws.MainGrid.RowCount(); ++r)
+        QVERIFY(d.ws.MainGrid.Row(r).size() <= TaskTableColumns);
+    // Whatever was read is written back as a well-formed file of 11-cell rows.
+    QVERIFY(SaveTasks(d.ws));
+    const QList<QStringList> back = ParseTableText(DecodeDataBytes(d.Read(DataFile::Tasks)));
+    QCOMPARE(back.size(), qsizetype(d.ws.MainGrid.RowCount()) + 1);
+    for (const QStringList& r : back)
+        QCOMPARE(r.size(), TaskTableColumns);
+}
+
+void TestDataFiles::lockIsHeldAndTakenBack()
+{
+    Dataset d(false);
+    QVERIFY(OpenDatasetLock(d.ws));
+    QVERIFY(HoldsDatasetLock(d.ws));
+    QVERIFY(QFile::exists(d.File(DatasetLock::FileName)));
+    DatasetLock other;
+    QVERIFY(!other.Open(d.folder));  // a second holder is refused, in any process
+    QVERIFY(OpenDatasetLock(d.ws));  // the held lock is kept
+
+    // A refused new lock leaves the previous one in place.
+    const QString busy = d.env.MakeFolder(QStringLiteral("busy"));
+    DatasetLock elsewhere;
+    QVERIFY(elsewhere.Open(busy));
+    const QString before = d.ws.DataPath;
+    d.ws.DataPath = busy;
+    QVERIFY(!OpenDatasetLock(d.ws));
+    d.ws.DataPath = before;
+    QVERIFY(HoldsDatasetLock(d.ws));
+
+    // A lock file deleted meanwhile no longer protects the dataset: the lock is taken again.
+    QVERIFY(QFile::remove(d.File(DatasetLock::FileName)));
+    QVERIFY(!HoldsDatasetLock(d.ws));
+    QVERIFY(OpenDatasetLock(d.ws));
+    QVERIFY(HoldsDatasetLock(d.ws));
+    QVERIFY(!other.Open(d.folder));
+}
+
+QTEST_GUILESS_MAIN(TestDataFiles)
+#include "test_data_files.moc"

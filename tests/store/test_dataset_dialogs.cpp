@@ -1,0 +1,389 @@
+#include "platform/dataset_lock.h"
+#include "platform/paths.h"
+#include "platform/time_source.h"
+#include "settings/keys.h"
+#include "settings/settings_store.h"
+#include "shell/language.h"
+#include "store/data_files.h"
+#include "store/dataset_properties.h"
+#include "store/error.h"
+#include "store/manager.h"
+#include "store/workspace.h"
+#include "tests/store/dialog_script.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/test_env.h"
+#include "tests/support/widget_helpers.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTableWidget>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+struct Fixture {
+    TestEnv env;
+    SettingsStore store{env.ConfigFile()};
+    ScriptedPrompts prompts{&store};
+    LanguageCatalog language{QStringLiteral(TEST_RESOURCES_DIR)};
+    Fixture() { SetActiveLanguageCatalog(&language); }
+    ~Fixture() { SetActiveLanguageCatalog(nullptr); }
+
+    // A list file of datasets named after their folders under the test home.
+    DatasetList MakeList(const QStringList& names) const
+    {
+        DatasetList list;
+        for (const QString& n : names)
+            list.append({n, env.MakeFolder(n)});
+        SaveDatasetList(list);
+        return list;
+    }
+};
+
+QStringList Items(QComboBox* box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items.append(box->itemText(i));
+    return items;
+}
+
+void SelectRow(QDialog& manager, int row)
+{
+    FindWidget<QTableWidget>(&manager, "gridDatasets")->selectRow(row);
+}
+
+// A drag over the widget and the drop, as the file manager delivers them.
+void DropOn(QWidget* target, const QString& path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+}
+
+void FillDataset(const QString& folder)
+{
+    for (const QString& name : DatasetFiles())
+        TestEnv::WriteFile(JoinPath(folder, name), name.toUtf8());
+}
+}  // namespace
+
+class TestDatasetDialogs : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void managerOnFirstStart();
+    void startupChoice();
+    void removeDataset_data();
+    void removeDataset();
+    void properties_data();
+    void properties();
+    void newDatasetThroughTheManager();
+    void folderBoxTakesDropsNotTyping();
+    void errorDialogButtons();
+    void folderCheckWaitsOrAbandons();
+};
+
+void TestDatasetDialogs::managerOnFirstStart()
+{
+    Fixture f;
+    {
+        TfmManager unseen(f.store, f.prompts, QString());
+        QCOMPARE(unseen.List().size(), 1);
+    }
+    QVERIFY(!QFile::exists(DatasetsFilePath()));  // a manager never shown writes nothing
+
+    TfmManager manager(f.store, f.prompts, QString());
+    auto* grid = FindWidget<QTableWidget>(&manager, "gridDatasets");
+    QCOMPARE(grid->rowCount(), 1);
+    QCOMPARE(grid->item(0, 0)->text(), MessageText(821));
+    QCOMPARE(grid->item(0, 1)->text(), QDir::toNativeSeparators(ProgramDataFolder()));
+    QCOMPARE(Items(FindWidget<QComboBox>(&manager, "cbStartup")),
+             (QStringList{MessageText(830), MessageText(821)}));
+    QCOMPARE(manager.windowTitle(), QStringLiteral("Database manager"));
+    manager.open();
+    Click(manager, "btnOpen");
+    QCOMPARE(manager.result(), int(QDialog::Accepted));
+    QCOMPARE(manager.Chosen(), (DatasetEntry{MessageText(821), ProgramDataFolder()}));
+    QCOMPARE(TestEnv::ReadFile(DatasetsFilePath()),
+             (MessageText(821) + u'\t' + ProgramDataFolder() + QStringLiteral("\r\n")).toUtf8());
+    QCOMPARE(f.store.Read(keys::StartupDataset), QString());
+}
+
+void TestDatasetDialogs::startupChoice()
+{
+    Fixture f;
+    f.MakeList({QStringLiteral("Work"), QStringLiteral("Home")});
+    f.store.Write(keys::StartupDataset, QStringLiteral("work"));
+    TfmManager manager(f.store, f.prompts, QString());
+    auto* box = FindWidget<QComboBox>(&manager, "cbStartup");
+    // Found without regard to case, though start-up itself would not take it.
+    QCOMPARE(box->currentText(), QStringLiteral("Work"));
+    QCOMPARE(f.store.Read(keys::StartupDataset), QStringLiteral("work"));
+    manager.open();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Down);
+    QCOMPARE(f.store.Read(keys::StartupDataset), QStringLiteral("Home"));
+    QTest::keyClick(box, Qt::Key_Home);
+    QCOMPARE(f.store.Read(keys::StartupDataset), QString());
+    QTest::keyClick(box, Qt::Key_Down);
+    Click(manager, "btnExit");
+    QCOMPARE(manager.result(), int(QDialog::Rejected));
+    QCOMPARE(f.store.Read(keys::StartupDataset), QStringLiteral("Work"));
+}
+
+void TestDatasetDialogs::removeDataset_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("answer");  // Answer, or -1 when no question is asked
+    QTest::addColumn<bool>("leavesList");
+    QTest::addColumn<bool>("filesDeleted");
+    QTest::newRow("the open dataset is refused") << 0 << -1 << false << false;
+    QTest::newRow("Yes deletes its files") << 1 << int(Answer::Yes) << true << true;
+    QTest::newRow("No keeps its files") << 1 << int(Answer::No) << true << false;
+    QTest::newRow("Cancel keeps everything") << 1 << int(Answer::Cancel) << false << false;
+}
+
+void TestDatasetDialogs::removeDataset()
+{
+    QFETCH(int, row);
+    QFETCH(int, answer);
+    QFETCH(bool, leavesList);
+    QFETCH(bool, filesDeleted);
+    Fixture f;
+    const DatasetList list = f.MakeList({QStringLiteral("Open"), QStringLiteral("Other")});
+    FillDataset(list[row].Folder);
+    if (answer >= 0)
+        f.prompts.QueueAnswer(Answer(answer));
+    TfmManager manager(f.store, f.prompts, QStringLiteral("Open"));
+    manager.open();
+    SelectRow(manager, row);
+    Click(manager, "btnRemove");
+    if (answer < 0) {
+        QCOMPARE(f.prompts.messages, QStringList{MessageText(822) + u'\n' + MessageText(823)});
+    } else {
+        QCOMPARE(f.prompts.messages.size(), 1);
+        QVERIFY(f.prompts.messages[0].startsWith(MessageText(824) + QStringLiteral("Other?\n")));
+        QVERIFY(f.prompts.messages[0].endsWith(MessageText(827)));
+    }
+    QCOMPARE(manager.List().size(), leavesList ? 1 : 2);
+    QCOMPARE(Items(FindWidget<QComboBox>(&manager, "cbStartup")).size(), leavesList ? 2 : 3);
+    for (const QString& name : DatasetFiles())
+        QCOMPARE(QFile::exists(JoinPath(list[row].Folder, name)), !filesDeleted);
+    Click(manager, "btnExit");
+    QCOMPARE(LoadDatasetList(f.store).size(), leavesList ? 1 : 2);
+}
+
+void TestDatasetDialogs::properties_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("folder");   // relative to the test home
+    QTest::addColumn<QString>("message");  // ident, or empty
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<QString>("folders");
+    QTest::addColumn<QString>("active");
+    QTest::newRow("new dataset") << -1 << "Third"
+                                 << "c"
+                                 << ""
+                                 << "Open,Other,Third"
+                                 << "a,b,c"
+                                 << "Open";
+    QTest::newRow("name taken") << -1 << "Other"
+                                << "c"
+                                << "838"
+                                << "Open,Other"
+                                << "a,b"
+                                << "Open";
+    QTest::newRow("folder taken, also with a trailing separator") << 1 << "Other"
+                                                                  << "a/"
+                                                                  << "841"
+                                                                  << "Open,Other"
+                                                                  << "a,b"
+                                                                  << "Open";
+    QTest::newRow("renaming the open dataset") << 0 << "Renamed"
+                                               << "a"
+                                               << ""
+                                               << "Renamed,Other"
+                                               << "a,b"
+                                               << "Renamed";
+    QTest::newRow("the open dataset keeps its folder") << 0 << "Renamed"
+                                                       << "c"
+                                                       << "840"
+                                                       << "Renamed,Other"
+                                                       << "a,b"
+                                                       << "Renamed";
+    QTest::newRow("another dataset moves its files") << 1 << "Other"
+                                                     << "c"
+                                                     << ""
+                                                     << "Open,Other"
+                                                     << "a,c"
+                                                     << "Open";
+}
+
+void TestDatasetDialogs::properties()
+{
+    QFETCH(int, row);
+    QFETCH(QString, name);
+    QFETCH(QString, folder);
+    QFETCH(QString, message);
+    QFETCH(QString, names);
+    QFETCH(QString, folders);
+    QFETCH(QString, active);
+    Fixture f;
+    const QString home = f.env.Path();
+    DatasetList list{{QStringLiteral("Open"), f.env.MakeFolder(QStringLiteral("a"))},
+                     {QStringLiteral("Other"), f.env.MakeFolder(QStringLiteral("b"))}};
+    f.env.MakeFolder(QStringLiteral("c"));
+    FillDataset(list[1].Folder);
+    QString activeName = QStringLiteral("Open");
+    TfmDatasetProperties dialog(f.store, f.prompts, list, row, activeName);
+    dialog.open();
+    auto* edit = FindWidget<QLineEdit>(&dialog, "editName");
+    auto* location = FindWidget<QLineEdit>(&dialog, "deLocation");
+    QCOMPARE(edit->text(), row < 0 ? QString() : list[row].Name);
+    edit->setText(name);
+    location->setText(JoinPath(home, folder));  // as the folder dialog would
+    Click(dialog, "btnOK");
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(f.prompts.messages,
+             message.isEmpty() ? QStringList() : QStringList{MessageText(message.toInt())});
+    QStringList gotNames;
+    QStringList gotFolders;
+    for (const DatasetEntry& e : list) {
+        gotNames.append(e.Name);
+        gotFolders.append(QDir(home).relativeFilePath(e.Folder));
+    }
+    QCOMPARE(gotNames.join(u','), names);
+    QCOMPARE(gotFolders.join(u','), folders);
+    QCOMPARE(activeName, active);
+    const bool moved = folders.endsWith(QLatin1String("a,c"));
+    QCOMPARE(QFile::exists(JoinPath(home, QStringLiteral("c/tasks.tln"))), moved);
+    QCOMPARE(QFile::exists(JoinPath(home, QStringLiteral("b/tasks.tln"))), !moved);
+}
+
+void TestDatasetDialogs::newDatasetThroughTheManager()
+{
+    Fixture f;
+    f.MakeList({QStringLiteral("Work")});
+    const QString folder = f.env.MakeFolder(QStringLiteral("new"));
+    DialogScript script;
+    script.Then([&](QDialog& d) {
+        QCOMPARE(d.windowTitle(), QStringLiteral("Database properties"));
+        FindWidget<QLineEdit>(&d, "editName")->setText(QStringLiteral("Private"));
+        FindWidget<QLineEdit>(&d, "deLocation")->setText(folder);
+        Click(d, "btnOK");
+    });
+    TfmManager manager(f.store, f.prompts, QString(), script.Runner());
+    manager.open();
+    Click(manager, "btnNew");
+    QVERIFY(script.Done());
+    QCOMPARE(Items(FindWidget<QComboBox>(&manager, "cbStartup")),
+             (QStringList{MessageText(830), QStringLiteral("Work"), QStringLiteral("Private")}));
+    Click(manager, "btnOpen");  // the new row is selected
+    QCOMPARE(manager.Chosen(), (DatasetEntry{QStringLiteral("Private"), folder}));
+    QCOMPARE(LoadDatasetList(f.store).size(), 2);
+}
+
+void TestDatasetDialogs::folderBoxTakesDropsNotTyping()
+{
+    Fixture f;
+    DatasetList list;
+    QString active;
+    TfmDatasetProperties dialog(f.store, f.prompts, list, -1, active);
+    dialog.show();
+    auto* location = FindWidget<QLineEdit>(&dialog, "deLocation");
+    QVERIFY(location->isReadOnly());
+    QTest::keyClicks(location, QStringLiteral("typed"));
+    QCOMPARE(location->text(), QString());
+    const QString folder = f.env.MakeFolder(QStringLiteral("dropped"));
+    DropOn(location, folder + u'/');
+    QCOMPARE(location->text(), QDir::toNativeSeparators(folder));
+    DropOn(location, f.env.ConfigFile());  // a file is no folder
+    QCOMPARE(location->text(), QDir::toNativeSeparators(folder));
+    QCOMPARE(FindWidget<QAbstractButton>(&dialog, "btnExplorer")->text(),
+             QStringLiteral("Open file &manager"));
+}
+
+void TestDatasetDialogs::errorDialogButtons()
+{
+    Fixture f;
+    const DatasetList list = f.MakeList({QStringLiteral("Work"), QStringLiteral("Home")});
+    {
+        TfmError dialog(f.store, f.prompts, QStringLiteral("/mnt/share/tasks"),
+                        QStringLiteral("Work"));
+        QCOMPARE(FindWidget<QLineEdit>(&dialog, "DirEdit")->text(),
+                 QStringLiteral("/mnt/share/tasks"));
+        QVERIFY(FindWidget<QLineEdit>(&dialog, "DirEdit")->isReadOnly());
+        dialog.open();
+        Click(dialog, "btnResult");
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(!dialog.Chosen());
+    }
+    // Esc is the manager button; opening a dataset there is handed back.
+    DialogScript script;
+    script.Then([](QDialog& manager) {
+        SelectRow(manager, 1);
+        Click(manager, "btnOpen");
+    });
+    TfmError dialog(f.store, f.prompts, QStringLiteral("/gone"), QStringLiteral("Work"),
+                    script.Runner());
+    dialog.open();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QVERIFY(script.Done());
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.Chosen(), std::optional<DatasetEntry>(list[1]));
+}
+
+void TestDatasetDialogs::folderCheckWaitsOrAbandons()
+{
+    Fixture f;
+    const DatasetList list = f.MakeList({QStringLiteral("Work"), QStringLiteral("Home")});
+    FixedTimeSource clock(QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
+    Workspace ws(f.store, clock);
+    DataFolderDialogs check(f.store, f.prompts, nullptr);
+    ws.FolderCheck = &check;
+    ws.DataPath = list[0].Folder;
+    ws.DatasetName = list[0].Name;
+    QVERIFY(QDir(ws.DataPath).removeRecursively());
+
+    // Retry closes the dialog; it comes back until the folder is there again.
+    DialogScript script;
+    script.Then([](QDialog& d) { Click(d, "btnResult"); });
+    script.Then([&](QDialog& d) {
+        QDir().mkpath(ws.DataPath);
+        Click(d, "btnResult");
+    });
+    check.SetRunner(script.Runner());
+    QVERIFY(SaveTasks(ws));
+    QCOMPARE(script.Shown(), 2);
+    QVERIFY(QFile::exists(DataFilePath(ws, DataFile::Tasks)));
+
+    // Opening another dataset from the dialog abandons the waiting save.
+    QVERIFY(QDir(ws.DataPath).removeRecursively());
+    int chosen = 0;
+    check.SwitchChosen = [&chosen] { ++chosen; };
+    script.Then([](QDialog& d) { Click(d, "btnDataset"); });
+    script.Then([](QDialog& manager) {
+        SelectRow(manager, 1);
+        Click(manager, "btnOpen");
+    });
+    QString error;
+    QVERIFY(!SaveTasks(ws, &error));
+    QCOMPARE(chosen, 1);
+    QVERIFY(check.SwitchPending());
+    QCOMPARE(ws.DataPath, list[0].Folder);  // the main window completes the switch
+    QVERIFY(!QFile::exists(JoinPath(list[1].Folder, QStringLiteral("tasks.tln"))));
+    QVERIFY(!SaveDiary(ws));  // no dialog while the switch is pending
+    QVERIFY(script.Done());
+    QCOMPARE(check.TakePendingSwitch(), std::optional<DatasetEntry>(list[1]));
+}
+
+QTEST_MAIN(TestDatasetDialogs)
+#include "test_dataset_dialogs.moc"

@@ -1,0 +1,97 @@
+#pragma once
+
+// Task rows for the task list tests, written the way the task dialog writes them.
+
+#include "store/day_number.h"
+#include "store/notes.h"
+#include "store/string_table.h"
+#include "store/task_fields.h"
+
+#include <QDate>
+#include <QStringList>
+#include <QTime>
+
+class TaskRow {
+public:
+    explicit TaskRow(const QString& name)
+        : row(TaskTableColumns)
+    {
+        row[TaskField::Completion] = QStringLiteral("0");
+        row[TaskField::TaskName] = name;
+        row[TaskField::Due] = QStringLiteral("100000");
+        row[TaskField::Recurrence] = QStringLiteral("0");
+    }
+    TaskRow& Done(const QString& percent = QStringLiteral("100"))
+    {
+        row[TaskField::Completion] = percent;
+        return *this;
+    }
+    TaskRow& Due(const QDate& date, const QTime& time = QTime())
+    {
+        row[TaskField::Due] = FormatDayNumber(DateToDay(date) + TimeToFraction(time));
+        return *this;
+    }
+    TaskRow& DueText(const QString& text)
+    {
+        row[TaskField::Due] = text;
+        return *this;
+    }
+    TaskRow& Project(const QString& p)
+    {
+        row[TaskField::Project] = p;
+        return *this;
+    }
+    TaskRow& Priority(const QString& p)
+    {
+        row[TaskField::Priority] = p;
+        return *this;
+    }
+    TaskRow& Assignee(const QString& a)
+    {
+        row[TaskField::Assignee] = a;
+        return *this;
+    }
+    TaskRow& Recurs(int code)
+    {
+        row[TaskField::Recurrence] = QString::number(code);
+        return *this;
+    }
+    TaskRow& RecurrenceText(const QString& text)
+    {
+        row[TaskField::Recurrence] = text;
+        return *this;
+    }
+    TaskRow& Notes(const QString& text)
+    {
+        row[TaskField::Notes] = EncodeNotesText(text);
+        return *this;
+    }
+    TaskRow& Attach(const QString& path)
+    {
+        row[TaskField::Attachment] = path;
+        return *this;
+    }
+    TaskRow& Spare(const QString& text)
+    {
+        row[TaskField::Spare] = text;
+        return *this;
+    }
+    operator QStringList() const { return row; }
+
+private:
+    QStringList row;
+};
+
+inline void FillTasks(StringTable& table, const QList<QStringList>& rows)
+{
+    table.Assign(rows);
+}
+
+// The task names of a table's rows, in order.
+inline QStringList Names(const StringTable& table)
+{
+    QStringList names;
+    for (int r = 0; r < table.RowCount(); ++r)
+        names.append(table.Cell(TaskField::TaskName, r));
+    return names;
+}

@@ -1,0 +1,252 @@
+#include "platform/time_source.h"
+#include "settings/settings_store.h"
+#include "store/workspace.h"
+#include "tasklist/list_output.h"
+#include "tests/support/test_env.h"
+#include "tests/tasklist/task_fixture.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+const QDate Today(2024, 6, 12);
+const QString Dataset = QStringLiteral(TEST_DATA_DIR "/tasklist_list");
+
+// The rows of the fixture's tasks file, without its format line.
+QList<QStringList> FixtureRows()
+{
+    QFile file(Dataset + QStringLiteral("/tasks.tln"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QStringList> rows;
+    const QStringList lines =
+        QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        rows.append(lines[i].split(u'\t'));
+    return rows;
+}
+
+// The task names of printed TSV lines.
+QStringList PrintedNames(const QString& tsv)
+{
+    QStringList names;
+    for (const QString& line : tsv.split(u'\n', Qt::SkipEmptyParts))
+        names.append(line.section(u'\t', 1, 1));
+    return names;
+}
+
+ListOptions Parse(const QStringList& words)
+{
+    // The words of the tests, not the command line: the command line has its own tests.
+    ListOptions o;
+    for (int i = 0; i < words.size(); ++i) {
+        const QString& w = words[i];
+        if (w == QLatin1String("project")) {
+            o.hasProjects = true;
+            o.projects.append(words[++i]);
+        } else if (w == QLatin1String("assignee")) {
+            o.hasAssignees = true;
+            o.assignees.append(words[++i]);
+        } else if (w == QLatin1String("deadline")) {
+            o.deadline = DeadlineChoiceFromName(words[++i]);
+        } else if (w == QLatin1String("hide")) {
+            o.hideCompleted = true;
+        } else if (w == QLatin1String("saved")) {
+            o.savedView = true;
+        } else if (w == QLatin1String("sort")) {
+            o.order = ListOptions::Order::HeaderClick;
+            ParseSortSpec(words[++i], o.sortColumn, o.sortAscending);
+        } else if (w == QLatin1String("sort3")) {
+            o.order = ListOptions::Order::ThreeLevel;
+            ParseThreeLevelSpec(words[++i], o.keys, o.ascending, nullptr);
+        }
+    }
+    return o;
+}
+}  // namespace
+
+class TestListOutput : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void filtersAndOrder_data();
+    void filtersAndOrder();
+    void storedViewAndOrder();
+    void tsvHoldsTheStoredCells();
+    void tableIsAligned();
+    void specs_data();
+    void specs();
+
+private:
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<SettingsStore> store;
+    std::unique_ptr<FixedTimeSource> clock;
+    std::unique_ptr<Workspace> ws;
+};
+
+void TestListOutput::init()
+{
+    env = std::make_unique<TestEnv>();
+    store = std::make_unique<SettingsStore>(env->ConfigFile());
+    clock = std::make_unique<FixedTimeSource>(QDateTime(Today, QTime(10, 0)));
+    ws = std::make_unique<Workspace>(*store, *clock);
+    FillTasks(ws->MainGrid, FixtureRows());
+    QCOMPARE(ws->MainGrid.RowCount(), 7);
+}
+
+void TestListOutput::cleanup()
+{
+    ws.reset();
+    clock.reset();
+    store.reset();
+    env.reset();
+}
+
+void TestListOutput::filtersAndOrder_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("every task in the stored order (project, priority, due date)")
+        << QStringList{}
+        << QStringList{"Étude de marché", "Pay rent",       "Water plants", "Call Chloé",
+                       "Write report",    "Renew passport", "Buy stamps"};
+    QTest::newRow("project names without regard to case")
+        << QStringList{"project", "HOME"} << QStringList{"Pay rent", "Water plants"};
+    QTest::newRow("an empty project name: tasks without one")
+        << QStringList{"project", ""} << QStringList{"Renew passport", "Buy stamps"};
+    QTest::newRow("two assignees")
+        << QStringList{"assignee", "Ann", "assignee", "bob"}
+        << QStringList{"Pay rent", "Write report", "Renew passport", "Buy stamps"};
+    QTest::newRow("today with the overdue")
+        << QStringList{"deadline", "today"} << QStringList{"Pay rent", "Renew passport"};
+    QTest::newRow("no due date, unreadable included")
+        << QStringList{"deadline", "none"} << QStringList{"Water plants", "Buy stamps"};
+    QTest::newRow("recurring") << QStringList{"deadline", "recurring"}
+                               << QStringList{"Pay rent", "Water plants"};
+    QTest::newRow("completed hidden, one project")
+        << QStringList{"hide", "project", ""} << QStringList{"Buy stamps"};
+    QTest::newRow("header-click by name: ordinal, accents last")
+        << QStringList{"sort", "name"}
+        << QStringList{"Buy stamps",   "Call Chloé",   "Pay rent",       "Renew passport",
+                       "Water plants", "Write report", "Étude de marché"};
+    QTest::newRow("header-click descending")
+        << QStringList{"sort", "name:desc"}
+        << QStringList{"Étude de marché", "Write report", "Water plants", "Renew passport",
+                       "Pay rent",        "Call Chloé",   "Buy stamps"};
+    QTest::newRow("three-level, empty assignees first when descending")
+        << QStringList{"sort3", "assignee:desc,name"}
+        << QStringList{"Call Chloé",     "Water plants", "Étude de marché", "Buy stamps",
+                       "Renew passport", "Pay rent",     "Write report"};
+    QTest::newRow("nobody: nothing printed") << QStringList{"project", "Nobody"} << QStringList{};
+}
+
+void TestListOutput::filtersAndOrder()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, names);
+    const QString out = ListTasks(*ws, Parse(options));
+    QCOMPARE(PrintedNames(out), names);
+    if (names.isEmpty())
+        QCOMPARE(out, QString());
+}
+
+void TestListOutput::storedViewAndOrder()
+{
+    store->Write(keys::FilterProject, {"Work"});
+    store->Write(keys::ShowChecked, false);
+    store->Write(keys::AdvancedSort, false);
+    store->Write(keys::SortingColumn, 1);
+    store->Write(keys::SortingDirection, false);
+    // Without --saved-view the stored filter is not used, the stored order is.
+    QCOMPARE(PrintedNames(ListTasks(*ws, Parse({}))),
+             (QStringList{"Étude de marché", "Write report", "Water plants", "Renew passport",
+                          "Pay rent", "Call Chloé", "Buy stamps"}));
+    QCOMPARE(PrintedNames(ListTasks(*ws, Parse({"saved"}))),
+             (QStringList{"Write report", "Call Chloé"}));
+    // Options given with the saved view replace that part of it.
+    QCOMPARE(PrintedNames(ListTasks(*ws, Parse({"saved", "project", "home", "sort", "name"}))),
+             (QStringList{"Pay rent", "Water plants"}));
+    store->Write(keys::FilterDate, 1);
+    QCOMPARE(PrintedNames(ListTasks(*ws, Parse({"saved", "project", "home"}))),
+             QStringList{"Water plants"});
+}
+
+void TestListOutput::tsvHoldsTheStoredCells()
+{
+    ListOptions o = Parse({"sort", "name"});
+    o.withRow = true;
+    const QStringList lines = ListTasks(*ws, o).split(u'\n');
+    QCOMPARE(lines.size(), 8);  // seven lines, each ended
+    QCOMPARE(lines.last(), QString());
+    const QStringList rows = FixtureRows().at(6);
+    QCOMPARE(lines[6], QStringLiteral("6\t") + rows.join(u'\t'));
+    QCOMPARE(lines[6].split(u'\t').size(), 12);
+    QCOMPARE(lines[0].section(u'\t', 0, 0), QStringLiteral("5"));  // "Buy stamps"
+    // Without the row number: the 11 cells only.
+    QCOMPARE(ListTasks(*ws, Parse({"sort", "name"})).split(u'\n').at(6), rows.join(u'\t'));
+}
+
+void TestListOutput::tableIsAligned()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    ListOptions o = Parse({"sort", "name"});
+    o.format = ListOptions::Format::Table;
+    o.withRow = true;
+    const QStringList lines = ListTasks(*ws, o).split(u'\n', Qt::SkipEmptyParts);
+    QLocale::setDefault(QLocale::system());
+    QCOMPARE(lines.size(), 8);
+    QVERIFY(lines[0].startsWith(QStringLiteral("Row  Completed  Task name")));
+    const qsizetype dueColumn = lines[0].indexOf(QStringLiteral("Due date"));
+    const qsizetype timeColumn = lines[0].indexOf(QStringLiteral("Time"));
+    // "Call Chloé": tomorrow at 09:00, in the short formats of the user's locale.
+    QCOMPARE(lines[2].mid(dueColumn, 10), QStringLiteral("13/06/2024"));
+    QCOMPARE(lines[2].mid(timeColumn, 5), QStringLiteral("09:00"));
+    QVERIFY(lines[2].startsWith(QStringLiteral("4")));
+    // "Renew passport", completed; "Buy stamps" with an unreadable date shows none.
+    QCOMPARE(lines[4].mid(5, 4), QStringLiteral("100%"));
+    QCOMPARE(lines[1].mid(dueColumn, 10).trimmed(), QString());
+    for (const QString& line : lines)
+        QVERIFY(!line.endsWith(u' '));
+}
+
+void TestListOutput::specs_data()
+{
+    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QList<int>>("keys");  // empty = refused
+    QTest::addColumn<QList<bool>>("ascending");
+    QTest::newRow("one key leaves the rest none")
+        << "due" << QList<int>{2, -1, -1} << QList<bool>{true, true, true};
+    QTest::newRow("three with directions")
+        << "project:desc,priority:asc,time:desc" << QList<int>{3, 4, 6}
+        << QList<bool>{false, true, false};
+    QTest::newRow("the same key twice") << "name,name" << QList<int>{} << QList<bool>{};
+    QTest::newRow("an unknown kind") << "colour" << QList<int>{} << QList<bool>{};
+    QTest::newRow("an unknown direction") << "name:up" << QList<int>{} << QList<bool>{};
+    QTest::newRow("four keys") << "name,due,time,project" << QList<int>{} << QList<bool>{};
+}
+
+void TestListOutput::specs()
+{
+    QFETCH(QString, spec);
+    QFETCH(QList<int>, keys);
+    QFETCH(QList<bool>, ascending);
+    int k[3] = {9, 9, 9};
+    bool up[3] = {true, true, true};
+    QString error;
+    const bool ok = ParseThreeLevelSpec(spec, k, up, &error);
+    QCOMPARE(ok, !keys.isEmpty());
+    QCOMPARE(error.isEmpty(), ok);
+    if (ok) {
+        QCOMPARE(QList<int>(k, k + 3), keys);
+        QCOMPARE(QList<bool>(up, up + 3), ascending);
+    } else {
+        QCOMPARE(k[0], 9);  // nothing changed
+    }
+    QCOMPARE(DeadlineChoiceFromName(u"nextweek"), 5);
+    QCOMPARE(DeadlineChoiceFromName(u"Today"), -1);
+    QCOMPARE(ColumnKindFromName(u"assignee"), 5);
+}
+
+QTEST_GUILESS_MAIN(TestListOutput)
+#include "test_list_output.moc"

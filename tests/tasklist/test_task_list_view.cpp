@@ -1,0 +1,340 @@
+#include "platform/time_source.h"
+#include "settings/settings_store.h"
+#include "store/workspace.h"
+#include "tasklist/task_list_header.h"
+#include "tasklist/task_list_model.h"
+#include "tasklist/task_list_view.h"
+#include "tasklist/view_builder.h"
+#include "tasklist/view_look.h"
+#include "tests/support/test_env.h"
+#include "tests/tasklist/task_fixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+const QDate Today(2024, 6, 12);
+
+// Pixels of a region drawn in a colour: those on the way from the region's background (its
+// most common colour) to that colour, as the smoothed edges of small glyphs are.
+int PixelsOf(const QImage& image, const QRect& region, const QColor& color)
+{
+    QHash<QRgb, int> counts;
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        for (int x = region.left(); x <= region.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    QRgb background = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    const double b[3] = {double(qRed(background)), double(qGreen(background)),
+                         double(qBlue(background))};
+    const double d[3] = {color.red() - b[0], color.green() - b[1], color.blue() - b[2]};
+    const double length = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    if (length == 0)
+        return 0;
+    int count = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const double p[3] = {qRed(it.key()) - b[0], qGreen(it.key()) - b[1],
+                             qBlue(it.key()) - b[2]};
+        const double t = (p[0] * d[0] + p[1] * d[1] + p[2] * d[2]) / length;
+        if (t < 0.6)
+            continue;
+        double off = 0;
+        for (int i = 0; i < 3; ++i)
+            off += (p[i] - t * d[i]) * (p[i] - t * d[i]);
+        if (off < 20 * 20)
+            count += it.value();
+    }
+    return count;
+}
+
+// Pixels of a region close to a colour.
+int PixelsNear(const QImage& image, const QRect& region, const QColor& color, int tolerance)
+{
+    int count = 0;
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        for (int x = region.left(); x <= region.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) +
+                    std::abs(c.blue() - color.blue()) <=
+                tolerance)
+                ++count;
+        }
+    }
+    return count;
+}
+}  // namespace
+
+class TestTaskListView : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void cellsAreReadWhenDrawn();
+    void colours_data();
+    void colours();
+    void checkMarkAndMarks();
+    void columnWidths();
+    void autosizeFillsTheList();
+    void hiddenSlotsLeaveTwoColumns();
+    void rebuildKeepsTheCurrentRow();
+    void mouseSignals();
+    void headerMarks();
+
+private:
+    void Refresh();
+    QImage Grab();
+    QRect CellRect(int row, int column) const;
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<SettingsStore> store;
+    std::unique_ptr<FixedTimeSource> clock;
+    std::unique_ptr<Workspace> ws;
+    std::unique_ptr<TaskListView> list;
+};
+
+void TestTaskListView::init()
+{
+    env = std::make_unique<TestEnv>();
+    store = std::make_unique<SettingsStore>(env->ConfigFile());
+    clock = std::make_unique<FixedTimeSource>(QDateTime(Today, QTime(11, 0)));
+    ws = std::make_unique<Workspace>(*store, *clock);
+    // The three-level sort without keys keeps the view in reverse task-table order.
+    ws->Sort.Keys[0] = -1;
+    FillTasks(ws->MainGrid,
+              {TaskRow("notes and file").Notes("n").Attach("/tmp/f"),  // view row 7
+               TaskRow("file").Attach("/tmp/f"), TaskRow("notes").Notes("a\nb"),
+               TaskRow("half").Done("50"), TaskRow("done").Done().Priority("1"),
+               TaskRow("overdue low").Priority("3 - Low").Due(Today, QTime(10, 59)),
+               TaskRow("letter priority").Priority("3x").Due(Today, QTime(11, 1)),
+               TaskRow("medium").Priority("2")});  // view row 0
+    list = std::make_unique<TaskListView>();
+    list->resize(600, 300);
+    list->Attach(*ws);
+    list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+    Refresh();
+}
+
+void TestTaskListView::cleanup()
+{
+    list.reset();
+    ws.reset();
+    clock.reset();
+    store.reset();
+    env.reset();
+}
+
+void TestTaskListView::Refresh()
+{
+    list->ShowRebuiltView(RebuildView(*ws, false, list->Measure()));
+}
+
+QImage TestTaskListView::Grab()
+{
+    return list->viewport()->grab().toImage();
+}
+
+QRect TestTaskListView::CellRect(int row, int column) const
+{
+    return list->visualRect(list->ListModel()->index(row, column));
+}
+
+void TestTaskListView::cellsAreReadWhenDrawn()
+{
+    TaskListModel* model = list->ListModel();
+    QCOMPARE(model->rowCount(), 8);
+    QCOMPARE(model->data(model->index(4, 0)).toString(), QStringLiteral("50%"));
+    QCOMPARE(model->data(model->index(3, 0)).toString(), QString());  // completed: the check mark
+    ws->MirrorGrid.SetCell(TaskField::TaskName, 0, QStringLiteral("renamed"));
+    QCOMPARE(model->data(model->index(0, 1)).toString(), QStringLiteral("renamed"));
+    QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Due date"));
+    QCOMPARE(model->headerData(0, Qt::Horizontal), QVariant());
+}
+
+void TestTaskListView::colours_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("absent");
+    QTest::newRow("priority 2 is medium") << 0 << QColor(0, 128, 0) << QColor(0, 0, 0);
+    QTest::newRow("a letter after the digit is no priority")
+        << 1 << QColor(0, 0, 0) << QColor(255, 0, 0);
+    QTest::newRow("overdue wins over the priority") << 2 << QColor(255, 0, 0) << QColor(0, 0, 255);
+}
+
+void TestTaskListView::colours()
+{
+    QFETCH(int, row);
+    QFETCH(QColor, text);
+    QFETCH(QColor, absent);
+    list->SelectRow(7);
+    const QImage image = Grab();
+    const QRect name = CellRect(row, 1);
+    QVERIFY(PixelsOf(image, name, text) > 10);
+    QCOMPARE(PixelsOf(image, name, absent), 0);
+}
+
+void TestTaskListView::checkMarkAndMarks()
+{
+    // The selected row with the default cursor: highlight colours, even when overdue.
+    list->SelectRow(2);
+    QCOMPARE(ws->SelectedViewRow, 2);
+    QImage image = Grab();
+    const QPalette palette = list->palette();
+    const QRect overdue = CellRect(2, 1);
+    QVERIFY(PixelsNear(image, overdue, palette.color(QPalette::Active, QPalette::Highlight), 10) >
+            overdue.width() * overdue.height() / 2);
+    QCOMPARE(PixelsOf(image, overdue, QColor(255, 0, 0)), 0);
+    // With the cursor colour instead, the overdue colour shows on yellow.
+    store->Write(keys::DefaultCursor, false);
+    list->ApplyViewFont();
+    image = Grab();
+    QVERIFY(PixelsNear(image, overdue, QColor(255, 255, 0), 10) >
+            overdue.width() * overdue.height() / 2);
+    QVERIFY(PixelsOf(image, overdue, QColor(255, 0, 0)) > 10);
+
+    // A red check mark for completed tasks, nothing at 0 percent.
+    QVERIFY(PixelsNear(image, CellRect(3, 0), QColor(255, 0, 0), 30) > 10);
+    QCOMPARE(PixelsNear(image, CellRect(0, 0), QColor(255, 0, 0), 60), 0);
+    // The leaf of the notes mark is green, the paper clip grey; both sit at the name's end.
+    auto marks = [&](int row) {
+        const QRect r = CellRect(row, 1);
+        return QRect(r.right() - 20, r.top(), 21, r.height());
+    };
+    const QColor leaf(0x4c, 0xaf, 0x3c);
+    QVERIFY(PixelsNear(image, marks(5), leaf, 40) > 3);  // notes
+    QCOMPARE(PixelsNear(image, marks(6), leaf, 40), 0);  // file only
+    QVERIFY(PixelsNear(image, marks(7), leaf, 40) > 3);  // both
+    QCOMPARE(PixelsNear(image, marks(0), leaf, 40), 0);
+    store->Write(keys::NotesMarks, false);
+    list->ApplyViewFont();
+    QCOMPARE(PixelsNear(Grab(), marks(5), leaf, 40), 0);
+}
+
+void TestTaskListView::columnWidths()
+{
+    QHeaderView* header = list->horizontalHeader();
+    header->resizeSection(0, 60);
+    QCOMPARE(list->columnWidth(0), CompletionColumnWidth);
+    header->resizeSection(2, 5);
+    QCOMPARE(list->columnWidth(2), 15);
+    header->resizeSection(3, 140);
+    list->SaveColumnWidths();
+
+    TaskListView again;
+    again.Attach(*ws);
+    again.LoadColumnWidths();
+    QCOMPARE(again.ColumnWidths(), list->ColumnWidths());
+    QCOMPARE(again.columnWidth(3), 140);
+}
+
+void TestTaskListView::autosizeFillsTheList()
+{
+    list->Autosizecolumns1Click();
+    const QList<int> widths = list->ColumnWidths();
+    int sum = 0;
+    for (int w : widths)
+        sum += w;
+    QCOMPARE(sum, list->viewport()->width());
+    QCOMPARE(widths[2], std::max(ws->DueTextWidth, 15));
+    QVERIFY(ws->TimeTextWidth > 6);
+
+    // While on, a resize of the list autosizes when "Autosize" is on.
+    list->SetAutosizeOnResize(true);
+    list->resize(800, 300);
+    QTRY_COMPARE(list->columnWidth(1), widths[1] + 200);
+}
+
+void TestTaskListView::hiddenSlotsLeaveTwoColumns()
+{
+    for (int slot = 2; slot <= 6; ++slot)
+        store->Write(keys::VisibleColumns, slot, false);
+    list->LoadColumnLayout();
+    QCOMPARE(list->ListModel()->columnCount(), 2);
+    QCOMPARE(list->ColumnMap().KindAt(1), 1);
+    QCOMPARE(list->columnWidth(0), CompletionColumnWidth);
+}
+
+void TestTaskListView::rebuildKeepsTheCurrentRow()
+{
+    QSignalSpy current(list.get(), &TaskListView::CurrentRowChanged);
+    list->SelectRow(6);
+    QCOMPARE(current.count(), 1);
+    QCOMPARE(ws->MirrorGrid.CurrentRow(), 6);
+    Refresh();
+    QCOMPARE(list->CurrentRow(), 6);
+    // A shorter view: the last row becomes current.
+    ws->Filter.ShowChecked = false;
+    ws->MainGrid.SetCell(TaskField::Completion, 1, QStringLiteral("100"));
+    ws->MainGrid.SetCell(TaskField::Completion, 0, QStringLiteral("100"));
+    Refresh();
+    QCOMPARE(list->ListModel()->rowCount(), 5);
+    QCOMPARE(list->CurrentRow(), 4);
+    QCOMPARE(ws->SelectedViewRow, 4);
+    // The task moved to the top takes the current row with it.
+    ws->Filter.ShowChecked = true;
+    list->ShowRebuiltView(RebuildView(*ws, true));
+    QCOMPARE(list->CurrentRow(), 0);
+    QCOMPARE(ws->MirrorGrid.Cell(TaskField::TaskName, 0), QStringLiteral("notes and file"));
+}
+
+void TestTaskListView::mouseSignals()
+{
+    QSignalSpy check(list.get(), &TaskListView::CompletionClicked);
+    QSignalSpy right(list.get(), &TaskListView::RowRightClicked);
+    QSignalSpy edit(list.get(), &TaskListView::EditRequested);
+    QSignalSpy header(list.get(), &TaskListView::HeaderClicked);
+    QWidget* port = list->viewport();
+    QTest::mouseClick(port, Qt::LeftButton, {}, CellRect(2, 0).center());
+    QCOMPARE(check.count(), 1);
+    QCOMPARE(check.at(0).at(0).toInt(), 2);
+    QTest::mouseClick(port, Qt::LeftButton, {},
+                      QPoint(CompletionClickWidth + 5, CellRect(3, 1).center().y()));
+    QCOMPARE(check.count(), 1);
+    QCOMPARE(list->CurrentRow(), 3);
+    // Below the rows: the last row.
+    QTest::mouseClick(port, Qt::RightButton, {}, QPoint(100, port->height() - 3));
+    QCOMPARE(right.count(), 1);
+    QCOMPARE(right.at(0).at(0).toInt(), 7);
+    QCOMPARE(list->CurrentRow(), 7);
+    QTest::mouseDClick(port, Qt::LeftButton, {}, CellRect(1, 1).center());
+    QCOMPARE(edit.count(), 1);
+    QCOMPARE(edit.at(0).at(0).toInt(), 1);
+    QHeaderView* h = list->horizontalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(4) + 5, h->height() / 2));
+    QCOMPARE(header.count(), 1);
+    QCOMPARE(header.at(0).at(0).toInt(), list->ColumnMap().KindAt(4));
+}
+
+void TestTaskListView::headerMarks()
+{
+    QHeaderView* h = list->horizontalHeader();
+    auto section = [&](int column) {
+        return QRect(h->sectionViewportPosition(column), 0, h->sectionSize(column), h->height());
+    };
+    const QColor blue(0, 0, 255);
+    ws->Sort.AdvancedSort = true;
+    ws->Sort.Keys[0] = 3;
+    ws->Sort.Keys[1] = 4;
+    h->viewport()->update();
+    QImage image = h->viewport()->grab().toImage();
+    QVERIFY(PixelsOf(image, section(3), blue) > 4);  // level digit 1
+    QVERIFY(PixelsOf(image, section(4), blue) > 4);  // level digit 2
+    QVERIFY(PixelsOf(image, section(2), blue) > 4);  // level digit 3
+    QCOMPARE(PixelsOf(image, section(1), blue), 0);  // the task name is no key
+    store->Write(keys::DisplaySortMarks, false);
+    list->ApplyViewFont();
+    image = h->viewport()->grab().toImage();
+    QCOMPARE(PixelsOf(image, section(3), blue), 0);
+}
+
+QTEST_MAIN(TestTaskListView)
+#include "test_task_list_view.moc"

@@ -1,0 +1,8 @@
+tasklane_add_test(tasklist/test_view_builder.cpp)
+tasklane_add_test(tasklist/test_view_sort.cpp)
+tasklane_add_test(tasklist/test_view_commands.cpp)
+tasklane_add_test(tasklist/test_column_layout.cpp)
+tasklane_add_test(tasklist/test_task_list_view.cpp WIDGETS)
+tasklane_add_test(tasklist/test_filter_sort_dialogs.cpp WIDGETS)
+tasklane_add_test(tasklist/test_list_output.cpp)
+tasklane_add_test(tasklist/test_cli_list.cpp)
