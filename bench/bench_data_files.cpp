@@ -41,7 +41,7 @@ const char* const Priorities[] = {"", "3 - Low", "2 - Medium", "1 - High"};
 const char* const NoteLines[] = {"Unterlagen liegen im Ordner „Verträge“ – bitte prüfen.",
                                  "Ask about the delivery date and the invoice number.",
                                  "Café am Marktplatz, 14:30",
-                                 "Second line with a few more words in it"};
+                                 "Second line with a few more words in it, and a few more"};
 
 // Tasks as the task dialog writes them: about 150 bytes a row, notes on half of them.
 StringTable RealisticTasks(int count)
@@ -51,7 +51,8 @@ StringTable RealisticTasks(int count)
     for (int i = 0; i < count; ++i) {
         QStringList r(TaskTableColumns);
         r[TaskField::Completion] = i % 7 == 0 ? QStringLiteral("100") : QString::number(i % 3 * 20);
-        r[TaskField::TaskName] = QString::fromUtf8(Names[i % 8]) + u' ' + QString::number(i);
+        r[TaskField::TaskName] =
+            QString::fromUtf8(Names[i % 8]) + QStringLiteral(" – Nr. ") + QString::number(i);
         r[TaskField::Due] = i % 5 == 0 ? QStringLiteral("100000")
                                        : FormatDayNumber(45000 + i % 900 + (i % 1440) / 1440.0);
         r[TaskField::Project] = QString::fromUtf8(Projects[i % 5]);
@@ -62,7 +63,7 @@ StringTable RealisticTasks(int count)
                 lines.append(QString::fromUtf8(NoteLines[(i + l) % 4]));
             r[TaskField::Notes] = EncodeNotes(lines);
         }
-        if (i % 10 == 0)
+        if (i % 6 == 0)
             r[TaskField::Attachment] = QStringLiteral("/home/ann/Dokumente/Angebot %1.pdf").arg(i);
         r[TaskField::Assignee] = QString::fromUtf8(Assignees[i % 4]);
         r[TaskField::Alarm] = i % 4 == 0 ? QStringLiteral(" 15=0") : QString();

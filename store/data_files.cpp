@@ -15,11 +15,11 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
-#include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace {
 // Windows-1252 at 0x80..0x9F; the five unassigned bytes map to the C1 controls, as Windows does.
@@ -84,12 +84,12 @@ void ScanLines(const Char* p, qsizetype n, bool splitTabs, MakeCell makeCell, Li
         if (c == Char('\t') && splitTabs) {
             if (row.isEmpty() && lastWidth > 1)
                 row.reserve(lastWidth);
-            row.append(makeCell(p + cellStart, i - cellStart));
+            row.append(makeCell(p + cellStart, i - cellStart, row.size()));
             cellStart = i + 1;
         } else if (c == Char('\r') || c == Char('\n')) {
             // An empty line is a row of no stored cells, which reads as empty.
             if (!row.isEmpty() || i > cellStart)
-                row.append(makeCell(p + cellStart, i - cellStart));
+                row.append(makeCell(p + cellStart, i - cellStart, row.size()));
             lastWidth = row.size();
             lineDone(std::move(row));
             row = QStringList();
@@ -99,7 +99,7 @@ void ScanLines(const Char* p, qsizetype n, bool splitTabs, MakeCell makeCell, Li
         }
     }
     if (cellStart < n || !row.isEmpty()) {
-        row.append(makeCell(p + cellStart, n - cellStart));
+        row.append(makeCell(p + cellStart, n - cellStart, row.size()));
         lineDone(std::move(row));
     }
 }
@@ -108,7 +108,7 @@ template <typename LineDone> void ScanText(QStringView text, bool splitTabs, Lin
 {
     ScanLines(
         reinterpret_cast<const char16_t*>(text.data()), text.size(), splitTabs,
-        [](const char16_t* p, qsizetype n) {
+        [](const char16_t* p, qsizetype n, qsizetype) {
             return QString(reinterpret_cast<const QChar*>(p), n);
         },
         lineDone);
@@ -124,40 +124,44 @@ QString DecodeUtf8Cell(const char* p, qsizetype n)
     return QString::fromUtf8(p, n);
 }
 
-// Short cells repeat across a table (completion, priority, project, alarm and recurrence
-// codes): each distinct text is made once and shared, which saves most of the allocations of
-// a large file. The cache stops growing at a few thousand texts (a file of random bytes).
+// Short cells repeat down a column (completion, priority, project, alarm and recurrence codes):
+// a small cache per column, one slot per hash value, shares each text instead of making it
+// again, which saves most of the allocations of a large file. A miss costs one comparison.
 template <typename Decode> class CellMaker {
 public:
     explicit CellMaker(Decode decode)
         : decode(decode)
+        , slots(Columns * SlotsPerColumn)
     {
     }
-    QString operator()(const char* p, qsizetype n)
+    QString operator()(const char* p, qsizetype n, qsizetype column)
     {
         if (n == 0)
             return QString();
         if (n > MaxShared)
             return decode(p, n);
-        const std::string_view key(p, size_t(n));
-        const auto found = shared.find(key);
-        if (found != shared.end())
-            return found->second;
-        QString cell = decode(p, n);
-        if (shared.size() < MaxEntries)
-            shared.emplace(std::string(key), cell);
-        return cell;
+        const auto* u = reinterpret_cast<const unsigned char*>(p);
+        const size_t hash = (size_t(n) * 31 + u[0] * 7 + u[n - 1] * 13 + u[n / 2]) % SlotsPerColumn;
+        Slot& slot = slots[std::min<qsizetype>(column, Columns - 1) * SlotsPerColumn + hash];
+        if (slot.length == n && std::memcmp(slot.bytes, p, size_t(n)) == 0)
+            return slot.text;
+        slot.text = decode(p, n);
+        slot.length = int(n);
+        std::memcpy(slot.bytes, p, size_t(n));
+        return slot.text;
     }
 
 private:
     static constexpr qsizetype MaxShared = 16;
-    static constexpr size_t MaxEntries = 4096;
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
+    static constexpr qsizetype Columns = 16;
+    static constexpr size_t SlotsPerColumn = 64;
+    struct Slot {
+        char bytes[MaxShared];
+        int length = -1;
+        QString text;
     };
     Decode decode;
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> shared;
+    std::vector<Slot> slots;
 };
 
 // The same as scanning DecodeDataBytes(bytes), cell by cell.

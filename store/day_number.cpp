@@ -20,22 +20,27 @@ bool ParseDayNumber(QStringView text, double& value)
         return false;
     char buf[72];
     int n = 0;
+    bool digit = false;
     for (QChar c : t) {
         const char16_t u = c.unicode();
-        if (!((u >= '0' && u <= '9') || u == '.' || u == '-' || u == '+' || u == 'e' || u == 'E'))
+        if (u >= '0' && u <= '9')
+            digit = true;
+        else if (!(u == '.' || u == '-' || u == '+' || u == 'e' || u == 'E'))
             return false;
         buf[n++] = char(u);
     }
-    buf[n] = 0;
-    char* end = nullptr;
-    const double v = std::strtod(buf, &end);
-    if (end != buf + n || !std::isfinite(v))
-        return false;
-    // strtod accepts forms like ".5" and "5." which the original reader also took.
-    bool digit = false;
-    for (int i = 0; i < n; ++i)
-        digit = digit || (buf[i] >= '0' && buf[i] <= '9');
     if (!digit)
+        return false;
+    // from_chars takes no leading plus; the original reader did.
+    const char* first = buf;
+    if (*first == '+') {
+        ++first;
+        if (first < buf + n && *first == '-')
+            return false;
+    }
+    double v = 0;
+    const auto [end, ec] = std::from_chars(first, buf + n, v);
+    if (ec != std::errc() || end != buf + n || !std::isfinite(v))
         return false;
     value = v;
     return true;

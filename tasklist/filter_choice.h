@@ -28,9 +28,5 @@ QList<bool> CheckedByMask(const QStringList& items, const QString& mask);
 
 // The dialog shows what it showed last time: its choices are kept in its placement record.
 // The check marks are kept as the checked names joined by TAB, which no name can hold.
-namespace keys {
-inline constexpr StringKey FilterFormCheckedProjects{"Forms\\Filter", "clProjects.Checked", ""};
-inline constexpr StringKey FilterFormCheckedAssignees{"Forms\\Filter", "clAssignees.Checked", ""};
-}  // namespace keys
 FilterChoice LoadFilterDialogState(const SettingsStore& store);
 void SaveFilterDialogState(SettingsStore& store, const FilterChoice& choice);

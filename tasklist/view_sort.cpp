@@ -7,9 +7,11 @@
 #include "tasklist/column_layout.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -29,29 +31,9 @@ public:
 
     QString Make(const QString& text) const
     {
-        if (text.isEmpty())
-            return QString(EmptyTextKey);
-        bool ascii = true;
-        bool upper = false;
-        for (QChar c : text) {
-            const char16_t u = c.unicode();
-            if (u >= 0x80) {
-                ascii = false;
-                break;
-            }
-            upper = upper || (u >= 'A' && u <= 'Z');
-        }
-        if (ascii && !upper)
-            return text;  // shares the cell's data
-        if (!ascii || !plainAscii)
-            return locale.toLower(text);
-        QString lowered = text;
-        for (QChar& c : lowered) {
-            const char16_t u = c.unicode();
-            if (u >= 'A' && u <= 'Z')
-                c = QChar(u + ('a' - 'A'));
-        }
-        return lowered;
+        std::vector<char16_t> key;
+        AppendTo(key, text);
+        return QString(reinterpret_cast<const QChar*>(key.data()), qsizetype(key.size()));
     }
 
     // Appends the key of a text to a buffer that holds the keys of all rows.
@@ -119,104 +101,171 @@ bool IsTextKind(int kind)
            kind == ColumnKind::Priority || kind == ColumnKind::Assign;
 }
 
-// The keys of one sort level for every row, read once per sort and turned into integers that
-// order exactly as the keys do: numbers by an order-keeping bit pattern, texts by their rank
-// among the distinct keys. The lower-cased texts are laid side by side in one buffer, so
-// finding the distinct ones and ranking them never goes back to the cells.
+bool IsKind(int kind)
+{
+    return kind >= 0 && kind < ColumnKind::Count;
+}
+
+// The text keys of every row, lower-cased once and laid side by side in one buffer. A row's
+// key is compared through its head: the first sixteen characters packed into integers, so
+// most comparisons never reach the text.
+class TextKeys {
+public:
+    static constexpr int Words = 4;
+    static constexpr qsizetype HeadLength = Words * 4;
+    struct Head {
+        quint64 words[Words];
+        int row;
+    };
+
+    explicit TextKeys(int rows)
+    {
+        buffer.reserve(size_t(rows) * 16);
+        starts.reserve(size_t(rows) + 1);
+    }
+
+    // Rows are added in order, from the first.
+    void Add(const QString& cell, const TextKeyMaker& maker)
+    {
+        starts.push_back(quint32(buffer.size()));
+        maker.AppendTo(buffer, cell);
+    }
+    int Rows() const { return int(starts.size()); }
+    QStringView Text(int row) const
+    {
+        const size_t end = size_t(row) + 1 < starts.size() ? starts[row + 1] : buffer.size();
+        return QStringView(buffer.data() + starts[row], qsizetype(end - starts[row]));
+    }
+
+    Head HeadOf(int row) const
+    {
+        Head head{{0, 0, 0, 0}, row};
+        const QStringView key = Text(row);
+        for (qsizetype c = 0; c < HeadLength; ++c) {
+            quint64& word = head.words[c / 4];
+            word = (word << 16) | (c < key.size() ? key[c].unicode() : 0);
+        }
+        return head;
+    }
+
+    // Ordinal: by character code, the shorter text first when one begins the other.
+    int Compare(const Head& a, const Head& b) const
+    {
+        for (int w = 0; w < Words; ++w) {
+            if (a.words[w] != b.words[w])
+                return a.words[w] < b.words[w] ? -1 : 1;
+        }
+        const QStringView x = Text(a.row);
+        const QStringView y = Text(b.row);
+        const qsizetype common = std::min(x.size(), y.size());
+        for (qsizetype c = std::min(HeadLength, common); c < common; ++c) {
+            if (x[c] != y[c])
+                return x[c].unicode() < y[c].unicode() ? -1 : 1;
+        }
+        return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+    }
+
+    // The rank of every row's key among the distinct keys; equal keys share a rank.
+    std::vector<quint64> Ranks() const
+    {
+        const int rows = Rows();
+        // Task names are mostly distinct: rank every row at once. Projects, priorities and
+        // assignees repeat: rank only their distinct keys. A sample of the rows tells which.
+        const int sample = std::min(rows, 512);
+        QSet<QStringView> seen;
+        for (int r = 0; r < sample; ++r)
+            seen.insert(Text(r));
+        if (seen.size() * 2 > sample) {
+            std::vector<int> all(rows);
+            for (int r = 0; r < rows; ++r)
+                all[r] = r;
+            return RanksOf(all);
+        }
+        QHash<QStringView, quint32> index;  // each distinct key by the first row that has it
+        std::vector<int> distinct;
+        std::vector<quint32> rowDistinct(rows);
+        for (int r = 0; r < rows; ++r) {
+            const QStringView key = Text(r);
+            auto it = index.constFind(key);
+            if (it == index.cend()) {
+                it = index.insert(key, quint32(distinct.size()));
+                distinct.push_back(r);
+            }
+            rowDistinct[r] = *it;
+        }
+        const std::vector<quint64> rank = RanksOf(distinct);
+        std::vector<quint64> keys(rows);
+        for (int r = 0; r < rows; ++r)
+            keys[r] = rank[rowDistinct[r]];
+        return keys;
+    }
+
+private:
+    // Sorts the given rows by their keys and numbers them in that order.
+    std::vector<quint64> RanksOf(const std::vector<int>& subjects) const
+    {
+        std::vector<Head> heads(subjects.size());
+        for (size_t i = 0; i < subjects.size(); ++i)
+            heads[i] = HeadOf(subjects[i]);
+        std::sort(heads.begin(), heads.end(),
+                  [this](const Head& a, const Head& b) { return Compare(a, b) < 0; });
+        std::vector<quint64> rankOfRow(static_cast<size_t>(Rows()));
+        quint64 next = 0;
+        for (size_t i = 0; i < heads.size(); ++i) {
+            if (i > 0 && Compare(heads[i - 1], heads[i]) != 0)
+                ++next;
+            rankOfRow[heads[i].row] = next;
+        }
+        std::vector<quint64> rank(subjects.size());
+        for (size_t i = 0; i < subjects.size(); ++i)
+            rank[i] = rankOfRow[subjects[i]];
+        return rank;
+    }
+
+    std::vector<char16_t> buffer;
+    std::vector<quint32> starts;
+};
+
+// The keys of one sort level for every row, read once per sort. Numbers become integers that
+// order as the numbers do; texts are kept as TextKeys.
 class LevelKeys {
 public:
     LevelKeys(int kind, bool wholeDays, int rows)
         : kind(kind)
         , wholeDays(wholeDays)
-        , text(IsTextKind(kind))
-        , keys(rows)
     {
-        if (text) {
-            buffer.reserve(size_t(rows) * 16);
-            starts.reserve(rows + 1);
-        }
+        if (IsTextKind(kind))
+            text.emplace(rows);
+        else
+            numbers.reserve(rows);
     }
 
     int Field() const { return ColumnField(kind); }
+    const TextKeys* Text() const { return text ? &*text : nullptr; }
 
     // Rows are added in order, from the first.
-    void Add(int row, const QString& cell, const TextKeyMaker& maker)
-    {
-        if (!text) {
-            keys[row] = NumberKey(cell, kind, wholeDays);
-            return;
-        }
-        starts.push_back(quint32(buffer.size()));
-        maker.AppendTo(buffer, cell);
-    }
-
-    std::vector<quint64> Finish()
+    void Add(const QString& cell, const TextKeyMaker& maker)
     {
         if (text)
-            RankTexts();
-        return std::move(keys);
+            text->Add(cell, maker);
+        else
+            numbers.push_back(NumberKey(cell, kind, wholeDays));
     }
+
+    // Integers that order exactly as the keys do.
+    std::vector<quint64> OrderKeys() const { return text ? text->Ranks() : numbers; }
 
 private:
-    QStringView TextOf(size_t row) const
-    {
-        const quint32 end = row + 1 < starts.size() ? starts[row + 1] : quint32(buffer.size());
-        return QStringView(buffer.data() + starts[row], qsizetype(end - starts[row]));
-    }
-
-    void RankTexts()
-    {
-        const size_t rows = starts.size();
-        // The distinct keys, each by the first row that has it.
-        QHash<QStringView, quint32> distinctIndex;
-        distinctIndex.reserve(qsizetype(rows));
-        std::vector<size_t> distinct;
-        std::vector<quint32> rowDistinct(rows);
-        for (size_t r = 0; r < rows; ++r) {
-            const QStringView key = TextOf(r);
-            auto it = distinctIndex.constFind(key);
-            if (it == distinctIndex.cend()) {
-                it = distinctIndex.insert(key, quint32(distinct.size()));
-                distinct.push_back(r);
-            }
-            rowDistinct[r] = *it;
-        }
-        // Ranked by the first four characters packed into an integer, the texts only on a tie.
-        std::vector<quint64> prefix(distinct.size());
-        for (size_t i = 0; i < distinct.size(); ++i) {
-            const QStringView key = TextOf(distinct[i]);
-            quint64 packed = 0;
-            for (qsizetype c = 0; c < 4; ++c)
-                packed = (packed << 16) | (c < key.size() ? key[c].unicode() : 0);
-            prefix[i] = packed;
-        }
-        std::vector<quint32> byKey(distinct.size());
-        for (quint32 i = 0; i < byKey.size(); ++i)
-            byKey[i] = i;
-        std::sort(byKey.begin(), byKey.end(), [&](quint32 a, quint32 b) {
-            if (prefix[a] != prefix[b])
-                return prefix[a] < prefix[b];
-            return TextOf(distinct[a]).compare(TextOf(distinct[b]), Qt::CaseSensitive) < 0;
-        });
-        std::vector<quint64> rank(distinct.size());
-        for (quint32 i = 0; i < byKey.size(); ++i)
-            rank[byKey[i]] = i;
-        for (size_t r = 0; r < rows; ++r)
-            keys[r] = rank[rowDistinct[r]];
-    }
-
     int kind;
     bool wholeDays;
-    bool text;
-    std::vector<quint64> keys;
-    std::vector<char16_t> buffer;
-    std::vector<quint32> starts;
+    std::optional<TextKeys> text;
+    std::vector<quint64> numbers;
 };
 
 // Reads the keys of every level in one pass over the rows. The rows' cells live in separate
 // blocks of memory; fetching those of the rows a little ahead keeps the pass from waiting.
-std::vector<std::vector<quint64>> GatherKeys(const StringTable& view, const std::vector<int>& kinds,
-                                             bool wholeDays)
+std::vector<LevelKeys> GatherKeys(const StringTable& view, const std::vector<int>& kinds,
+                                  bool wholeDays)
 {
     const TextKeyMaker maker{QLocale()};
     const int rows = view.RowCount();
@@ -235,17 +284,9 @@ std::vector<std::vector<quint64>> GatherKeys(const StringTable& view, const std:
             }
         }
         for (LevelKeys& level : levels)
-            level.Add(r, view.Cell(level.Field(), r), maker);
+            level.Add(view.Cell(level.Field(), r), maker);
     }
-    std::vector<std::vector<quint64>> keys;
-    for (LevelKeys& level : levels)
-        keys.push_back(level.Finish());
-    return keys;
-}
-
-bool IsKind(int kind)
-{
-    return kind >= 0 && kind < ColumnKind::Count;
+    return levels;
 }
 
 void ApplyOrder(StringTable& view, const std::vector<int>& order)
@@ -256,26 +297,25 @@ void ApplyOrder(StringTable& view, const std::vector<int>& order)
 // Partitions around the key of the middle row, then sorts both parts. The smaller part is
 // sorted first by recursion and the larger one by the loop, so the depth stays logarithmic;
 // the parts are disjoint, so the result is the same as sorting them in written order.
-struct KeyedRow {
-    quint64 key;
-    int row;
-};
-void QuickSort(std::vector<KeyedRow>& rows, bool ascending, int left, int right)
+// `compare` orders two entries as their rows' keys do (<0, 0, >0).
+template <typename Entry, typename Compare>
+void QuickSort(std::vector<Entry>& rows, const Compare& compare, bool ascending, int left,
+               int right)
 {
     while (left < right) {
         int i = left;
         int j = right;
-        const quint64 pivot = rows[(left + right) / 2].key;
+        const Entry pivot = rows[(left + right) / 2];
         do {
             if (ascending) {
-                while (rows[i].key < pivot)
+                while (compare(rows[i], pivot) < 0)
                     ++i;
-                while (rows[j].key > pivot)
+                while (compare(rows[j], pivot) > 0)
                     --j;
             } else {
-                while (rows[i].key > pivot)
+                while (compare(rows[i], pivot) > 0)
                     ++i;
-                while (rows[j].key < pivot)
+                while (compare(rows[j], pivot) < 0)
                     --j;
             }
             if (i <= j) {
@@ -286,14 +326,22 @@ void QuickSort(std::vector<KeyedRow>& rows, bool ascending, int left, int right)
         } while (i <= j);
         if (j - left < right - i) {
             if (left < j)
-                QuickSort(rows, ascending, left, j);
+                QuickSort(rows, compare, ascending, left, j);
             left = i;
         } else {
             if (i < right)
-                QuickSort(rows, ascending, i, right);
+                QuickSort(rows, compare, ascending, i, right);
             right = j;
         }
     }
+}
+
+template <typename Entry> std::vector<int> RowsOf(const std::vector<Entry>& entries)
+{
+    std::vector<int> order(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        order[i] = entries[i].row;
+    return order;
 }
 }  // namespace
 
@@ -306,16 +354,32 @@ void SortSingleColumn(StringTable& view, int kind, bool ascending)
 {
     if (!IsKind(kind) || view.RowCount() < 2)
         return;
-    const std::vector<quint64> keys = GatherKeys(view, {kind}, false).front();
     const int n = view.RowCount();
+    const std::vector<LevelKeys> levels = GatherKeys(view, {kind}, false);
+    if (const TextKeys* text = levels.front().Text()) {
+        std::vector<TextKeys::Head> rows(n);
+        for (int r = 0; r < n; ++r)
+            rows[r] = text->HeadOf(r);
+        const auto compare = [text](const TextKeys::Head& a, const TextKeys::Head& b) {
+            return text->Compare(a, b);
+        };
+        QuickSort(rows, compare, ascending, 0, n - 1);
+        ApplyOrder(view, RowsOf(rows));
+        return;
+    }
+    struct KeyedRow {
+        quint64 key;
+        int row;
+    };
+    const std::vector<quint64> keys = levels.front().OrderKeys();
     std::vector<KeyedRow> rows(n);
     for (int r = 0; r < n; ++r)
         rows[r] = KeyedRow{keys[r], r};
-    QuickSort(rows, ascending, 0, n - 1);
-    std::vector<int> order(n);
-    for (int r = 0; r < n; ++r)
-        order[r] = rows[r].row;
-    ApplyOrder(view, order);
+    const auto compare = [](const KeyedRow& a, const KeyedRow& b) {
+        return a.key < b.key ? -1 : (a.key > b.key ? 1 : 0);
+    };
+    QuickSort(rows, compare, ascending, 0, n - 1);
+    ApplyOrder(view, RowsOf(rows));
 }
 
 void SortThreeLevel(StringTable& view, const int keys[3], const bool ascending[3])
@@ -335,10 +399,11 @@ void SortThreeLevel(StringTable& view, const int keys[3], const bool ascending[3
     std::vector<int> kinds;
     for (int level = 0; level < 3 && IsKind(keys[level]); ++level)
         kinds.push_back(keys[level]);
-    const std::vector<std::vector<quint64>> levelKeys = GatherKeys(view, kinds, true);
-    for (size_t level = 0; level < levelKeys.size(); ++level) {
+    const std::vector<LevelKeys> levels = GatherKeys(view, kinds, true);
+    for (size_t level = 0; level < levels.size(); ++level) {
+        const std::vector<quint64> levelKeys = levels[level].OrderKeys();
         for (int r = 0; r < n; ++r)
-            rows[r].key[level] = ascending[level] ? levelKeys[level][r] : ~levelKeys[level][r];
+            rows[r].key[level] = ascending[level] ? levelKeys[r] : ~levelKeys[r];
     }
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
         if (a.key[0] != b.key[0])
@@ -347,8 +412,5 @@ void SortThreeLevel(StringTable& view, const int keys[3], const bool ascending[3
             return a.key[1] < b.key[1];
         return a.key[2] < b.key[2];
     });
-    std::vector<int> order(n);
-    for (int r = 0; r < n; ++r)
-        order[r] = rows[r].row;
-    ApplyOrder(view, order);
+    ApplyOrder(view, RowsOf(rows));
 }

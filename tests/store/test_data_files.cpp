@@ -93,6 +93,7 @@ private Q_SLOTS:
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
     void unreadableFileIsNeverOverwritten();
+    void missingFolder_data();
     void missingFolder();
     void badTasksFiles_data();
     void badTasksFiles();
@@ -352,15 +353,28 @@ void TestDataFiles::unreadableFileIsNeverOverwritten()
     QCOMPARE(d.ws.MainGrid.Cell(1, 0), QStringLiteral("new task"));
 }
 
+void TestDataFiles::missingFolder_data()
+{
+    QTest::addColumn<bool>("isFile");
+    QTest::newRow("folder gone") << false;
+    QTest::newRow("a file where the folder was") << true;
+}
+
 void TestDataFiles::missingFolder()
 {
+    QFETCH(bool, isFile);
     Dataset d;
     d.ws.DataPath = d.env.Path(QStringLiteral("gone"));
+    if (isFile)
+        TestEnv::WriteFile(d.ws.DataPath, "not a folder");
     QString error;
     QVERIFY(!SaveTasks(d.ws, &error));
     QVERIFY(error.startsWith(MessageText(905)));
     QVERIFY(!LoadTasks(d.ws, d.prompts));
-    QVERIFY(!QFileInfo::exists(d.ws.DataPath));
+    QCOMPARE(QFileInfo::exists(d.ws.DataPath), isFile);
+    QCOMPARE(TestEnv::ReadFile(d.ws.DataPath), isFile ? QByteArray("not a folder") : QByteArray());
+    if (isFile)
+        return;
     // A folder check that brings the folder back lets the operation go on.
     RestoringCheck check;
     d.ws.FolderCheck = &check;
