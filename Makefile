@@ -36,7 +36,8 @@ bench: release
 	$(RELEASE)/bin/tasklane_bench
 
 # libFuzzer targets (clang); not part of `make test`.
-fuzz: deps
+fuzz:
+	@scripts/install-deps.sh fuzz
 	cmake -S . -B $(FUZZ) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCMAKE_CXX_COMPILER=clang++ -DTASKLANE_FUZZ=ON -DTASKLANE_BUILD_TESTS=OFF
 	cmake --build $(FUZZ) -j $(JOBS) --target fuzz_table_reader fuzz_task_loader

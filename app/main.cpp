@@ -14,10 +14,15 @@
 #include "shell/widget_prompts.h"
 #include "store/data_files.h"
 #include "store/error.h"
+#include "tasklist/task_list_view.h"
+#include "tasklist/view_commands.h"
+#include "tasklist/view_look.h"
+#include "tasklist/view_settings.h"
 #include "ui_main.h"
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -58,6 +63,13 @@ TfmMain::TfmMain(SettingsStore& store, const TimeSource& time, LanguageCatalog& 
         prompts = ownPrompts.get();
     }
     CreateStatusBar();
+    // The month calendar of the calendar part; its marks and pages come with the calendar.
+    auto* calendar = new QCalendarWidget(ui->pnlCalendar);
+    calendar->setObjectName(QStringLiteral("MCalendar"));
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar->setFirstDayOfWeek(
+        Qt::DayOfWeek(store.Read(keys::WeekStart) == 0 ? 7 : store.Read(keys::WeekStart)));
+    ui->layoutCalendar->addWidget(calendar);
     // The list takes the room a resize gives or takes; the notes and calendar keep their size.
     ui->splitterMain->setStretchFactor(0, 1);
     ui->splitterMain->setStretchFactor(1, 0);
@@ -93,6 +105,7 @@ TfmMain::TfmMain(SettingsStore& store, const TimeSource& time, LanguageCatalog& 
     ReadViewSettings();
     ConnectCommands();
     DisableUnbuiltCommands();
+    ApplyViewEffect(StartupViewEffect(workspace));
 
     timeWatch = new TimeChangeWatch(this);
     connect(timeWatch, &TimeChangeWatch::TimeChanged, this, &TfmMain::HandleTimeChange);
@@ -131,33 +144,9 @@ void TfmMain::CreateStatusBar()
 
 void TfmMain::ReadViewSettings()
 {
-    FilterState& f = workspace.Filter;
-    SortState& s = workspace.Sort;
-    s.SortColumn = store.Read(keys::SortingColumn);
-    if (s.SortColumn < 0 || s.SortColumn > 6)
-        s.SortColumn = 1;
-    s.SortAscending = store.Read(keys::SortingDirection);
-    s.AdvancedSort = store.Read(keys::AdvancedSort);
-    s.Keys[0] = store.Read(keys::PrimKey);
-    s.Keys[1] = store.Read(keys::SecKey);
-    s.Keys[2] = store.Read(keys::TerKey);
-    s.Ascending[0] = store.Read(keys::PrimDir);
-    s.Ascending[1] = store.Read(keys::SecDir);
-    s.Ascending[2] = store.Read(keys::TerDir);
-    f.ShowChecked = store.Read(keys::ShowChecked);
-    f.ProjectFilter.Assign(store.Read(keys::FilterProject));
-    f.AssigneeFilter.Assign(store.Read(keys::FilterAssignee));
-    f.DeadlineChoice = store.Read(keys::FilterDate);
-    ApplyStatusTexts();
-}
-
-void TfmMain::ApplyStatusTexts()
-{
-    const bool shown = workspace.Filter.ShowChecked;
-    ui->miShowChecked->setStatusTip(MessageText(shown ? 194 : 196));
-    ui->miShowChecked->setText(MessageText(shown ? 195 : 197));
-    statusPanels[2]->setText(MessageText(workspace.Filter.ProjectFilter.IsEmpty() ? 199 : 201));
-    statusPanels[3]->setText(MessageText(workspace.Filter.AssigneeFilter.IsEmpty() ? 200 : 202));
+    LoadViewSettings(store, workspace.Filter, workspace.Sort, time.Today());
+    ui->ViewGrid->Attach(workspace);
+    ui->memoPreview->setFont(ViewFontFromSettings(store));
 }
 
 void TfmMain::ConnectCommands()
@@ -178,65 +167,21 @@ void TfmMain::ConnectCommands()
                       *prompts);
     });
 
-    auto group = [this](std::initializer_list<QAction*> actions) {
-        auto* g = new QActionGroup(this);
-        for (QAction* a : actions)
-            g->addAction(a);
-        return g;
-    };
-    group({ui->AllTasks, ui->Noprojects1});
-    group({ui->AllAssignee, ui->NoAssignee});
-    group({ui->Alltasks1, ui->Unassigned1, ui->Today1, ui->Tomorrrow1, ui->Thisweek1, ui->Nextweek1,
-           ui->Thismonth1, ui->Recurring1});
-    group({ui->miDayInfo, ui->miDiary, ui->miMonthly});
+    auto* calendarPages = new QActionGroup(this);
+    for (QAction* a : {ui->miDayInfo, ui->miDiary, ui->miMonthly})
+        calendarPages->addAction(a);
+    ConnectViewCommands();
+    ConnectTaskCommands();
 }
 
 void TfmMain::DisableUnbuiltCommands()
 {
     // Commands whose subsystems are not in this build yet stay visible but disabled.
-    for (QAction* a : {ui->Savedata1,
-                       ui->Loaddata1,
-                       ui->Cleanup1,
-                       ui->Viewlogfile1,
-                       ui->Saveas1,
-                       ui->Importtasks1,
-                       ui->Print1,
-                       ui->Preferences1,
-                       ui->miMainMenuStayOnTop,
-                       ui->miMainMenuEnableAlarms,
-                       ui->Minimize1,
-                       ui->Addtask1,
-                       ui->Edittask1,
-                       ui->Removetask1,
-                       ui->miComplete1,
-                       ui->Rollover1,
-                       ui->Runattachments1,
-                       ui->miFilter,
-                       ui->Showalltasks1,
-                       ui->miShowChecked,
-                       ui->miPerformSort,
-                       ui->miSort,
-                       ui->Autosizecolumns1,
-                       ui->Find1,
-                       ui->miExtra,
-                       ui->miShowcalendar,
-                       ui->AllTasks,
-                       ui->Noprojects1,
-                       ui->AllAssignee,
-                       ui->NoAssignee,
-                       ui->Alltasks1,
-                       ui->Unassigned1,
-                       ui->Today1,
-                       ui->Tomorrrow1,
-                       ui->Thisweek1,
-                       ui->Nextweek1,
-                       ui->Thismonth1,
-                       ui->Recurring1,
-                       ui->Gototoday1,
-                       ui->miDayInfo,
-                       ui->miDiary,
-                       ui->miMonthly,
-                       ui->Specialdays1})
+    for (QAction* a :
+         {ui->Savedata1, ui->Loaddata1, ui->Cleanup1, ui->Viewlogfile1, ui->Saveas1,
+          ui->Importtasks1, ui->Print1, ui->miMainMenuStayOnTop, ui->miMainMenuEnableAlarms,
+          ui->Minimize1, ui->Find1, ui->miExtra, ui->miShowcalendar, ui->Gototoday1, ui->miDayInfo,
+          ui->miDiary, ui->miMonthly, ui->Specialdays1})
         a->setEnabled(false);
 }
 
@@ -274,7 +219,8 @@ void TfmMain::LanguageItemClick(QAction* item)
         item->text() == QLatin1String("English") ? QStringLiteral("Native") : item->text();
     ApplyLanguage(language, name);
     item->setChecked(true);
-    ApplyStatusTexts();
+    ui->ViewGrid->ApplyViewFont();
+    btnAllTasksClick();
 }
 
 void TfmMain::changeEvent(QEvent* event)
@@ -319,8 +265,10 @@ void TfmMain::WakeUp()
 
 void TfmMain::HandleTimeChange()
 {
+    // The calendar and the list follow the new date; a chosen deadline keeps its limit.
     workspace.SelectedDate = workspace.LastSeenDate = time.Today();
-    ui->ViewGrid->viewport()->update();
+    RefreshView(false);
+    ScheduleNextAlarm();
 }
 
 void TfmMain::ActivateIt()
@@ -353,21 +301,8 @@ void TfmMain::SaveSettings()
     store.Write(keys::VSplit, ui->pnlCalendar->width());
     store.Write(keys::MemoVisible, !ui->pExtra->isHidden());
     store.Write(keys::CalendarVisible, !ui->pnlCalendar->isHidden());
-    const FilterState& f = workspace.Filter;
-    const SortState& s = workspace.Sort;
-    store.Write(keys::ShowChecked, f.ShowChecked);
-    store.Write(keys::SortingColumn, s.SortColumn);
-    store.Write(keys::SortingDirection, s.SortAscending);
-    store.Write(keys::PrimKey, s.Keys[0]);
-    store.Write(keys::SecKey, s.Keys[1]);
-    store.Write(keys::TerKey, s.Keys[2]);
-    store.Write(keys::PrimDir, s.Ascending[0]);
-    store.Write(keys::SecDir, s.Ascending[1]);
-    store.Write(keys::TerDir, s.Ascending[2]);
-    store.Write(keys::AdvancedSort, s.AdvancedSort);
-    store.Write(keys::FilterProject, f.ProjectFilter.Names());
-    store.Write(keys::FilterAssignee, f.AssigneeFilter.Names());
-    store.Write(keys::FilterDate, f.DeadlineChoice);
+    SaveViewSettings(store, workspace.Filter, workspace.Sort);
+    ui->ViewGrid->SaveColumnWidths();
 }
 
 bool TfmMain::CloseSequence()
@@ -686,6 +621,9 @@ void TfmMain::FirstShow()
     ui->pnlCalendar->setVisible(store.Read(keys::CalendarVisible));
     RestoreColumnWidths();
     firstShow = false;
+    // Once the window has its final size, fit the columns as a resize would.
+    QMetaObject::invokeMethod(
+        this, [this] { AutosizeIfOn(); }, Qt::QueuedConnection);
 }
 
 void TfmMain::RestorePanelSizes()
@@ -704,22 +642,10 @@ void TfmMain::FlushDiary()
     DropEmptyDiaryRows(workspace.gridDiary);
 }
 
-// Views kept by other parts of the window. Until those parts are in, they do no more than
-// keep the window consistent.
-void TfmMain::RefreshView(bool)
-{
-    ui->ViewGrid->viewport()->update();
-}
-
-void TfmMain::RebuildNameMenus() {}
+// Parts of the window that later subsystems fill; until then they keep the window consistent.
 void TfmMain::SetupCalendar() {}
 void TfmMain::RefreshDayInfo() {}
-void TfmMain::UpdateAttachmentBox() {}
-void TfmMain::ShowSelectedNotes() {}
 void TfmMain::ScheduleNextAlarm() {}
 void TfmMain::ResetAlarmTracking() {}
-void TfmMain::btnAllTasksClick() {}
-void TfmMain::CommitNotes() {}
 void TfmMain::StoreDiaryText() {}
-void TfmMain::RestoreColumnWidths() {}
 void TfmMain::SelectCalendarPage(int) {}

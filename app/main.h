@@ -12,7 +12,11 @@
 namespace Ui {
 class TfmMain;
 }
+class AttachmentMenu;
 class DataFolderDialogs;
+class NotesMenu;
+struct NameMenuCheck;
+struct ViewCommandEffect;
 class FormPlacement;
 class LanguageCatalog;
 class Prompts;
@@ -80,6 +84,24 @@ public:
     void RestoreColumnWidths();
     void SelectCalendarPage(int page);
 
+    // The task list's commands (Project, Assign, Deadline and View menus).
+    void ViewGrid1SelectCell(int row);
+    void miFilterClick();
+    void miShowCheckedClick();
+    void miPerformSortClick();
+    void miSortClick();
+    void Autosizecolumns1Click();
+    // The task commands (Task menu, the list's pop-up menu, the notes and attachments boxes).
+    void btnAddClick();
+    void btnEditClick();
+    void EditTask(int row);
+    void btnRemoveClick();
+    void miComplete1Click();
+    void Rollover1Click();
+    void Runattachments1Click();
+    void Preferences1Click();
+    int CurrentViewRow() const;
+
 Q_SIGNALS:
     void Closed();
 
@@ -94,9 +116,17 @@ private:
 
     void CreateStatusBar();
     void ConnectCommands();
+    void ConnectViewCommands();
+    void ConnectTaskCommands();
+    void ApplyViewEffect(const ViewCommandEffect& effect);
+    void ApplyNameMenuCheck(QActionGroup* group, QAction* all, QAction* without,
+                            const NameMenuCheck& check);
+    void AutosizeIfOn();
+    // After a command: list row 0 current and its notes in the notes box.
+    void SelectFirstRow();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void DisableUnbuiltCommands();
     void ReadViewSettings();
-    void ApplyStatusTexts();
     bool CloseSequence();
     bool SaveAtClose();
     void UpdateCaption();
@@ -129,6 +159,12 @@ private:
     FormPlacement* placement = nullptr;
     TimeChangeWatch* timeWatch = nullptr;
     QActionGroup* languageGroup = nullptr;
+    QActionGroup* projectGroup = nullptr;
+    QActionGroup* assigneeGroup = nullptr;
+    QList<QAction*> deadlineItems;  // by deadline choice 0..7
+    QMenu* listMenu = nullptr;      // the list's pop-up menu
+    NotesMenu* notesMenu = nullptr;
+    AttachmentMenu* attachmentMenu = nullptr;
     QLabel* statusPanels[4] = {};
 
     // The tables as last loaded or written, to tell whether a switch leaves unsaved edits.

@@ -243,7 +243,7 @@ void TfmTask::NewButton1Click()
     options.SetDialogRunner(runDialog);
     options.ShowPage(QStringLiteral("tsProject"));
     options.SetTrackedRow(adding ? -1 : editedRow);
-    runDialog(options);
+    ExecModal(runDialog, options);
     if (!adding)
         editedRow = options.TrackedRow();
     // The choices survive the set-up when their names do, following a rename.
@@ -263,7 +263,7 @@ void TfmTask::btnBrowseAttachClick()
     const QString current = ui->edAttach->text();
     if (!current.isEmpty())
         chooser.selectFile(current);
-    if (runDialog(chooser) == QDialog::Accepted && !chooser.selectedFiles().isEmpty())
+    if (ExecModal(runDialog, chooser) == QDialog::Accepted && !chooser.selectedFiles().isEmpty())
         ui->edAttach->setText(chooser.selectedFiles().first());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editing/dialog_runner.h"
+#include "shell/modal_runner.h"
 #include "editing/task_entry.h"
 #include "store/name_list.h"
 
@@ -43,7 +43,7 @@ public:
     // Hidden while the alarm dialog exists.
     void SetSetupVisible(bool visible);
     // How the options dialog and the file chooser are shown (tests answer them directly).
-    void SetDialogRunner(DialogRunner runner) { runDialog = std::move(runner); }
+    void SetDialogRunner(ModalRunner runner) { runDialog = std::move(runner); }
 
     void btnOKClick();
     void chkNoDueDateClick();
@@ -66,7 +66,7 @@ private:
     Workspace& ws;
     Prompts& prompts;
     QPointer<NotesMenu> notesMenu;
-    DialogRunner runDialog = RunModal;
+    ModalRunner runDialog;
     NameList projects;  // the lists of the files, read when the dialog opens and after set-up
     NameList assignees;
     bool adding = true;

@@ -17,7 +17,7 @@ TfmPreferences::TfmPreferences(Workspace& ws, Prompts& prompts, QWidget* parent)
     , ui(std::make_unique<Ui::TfmPreferences>())
     , ws(ws)
     , prompts(prompts)
-    , context{ws, prompts, this, RunModal}
+    , context{ws, prompts, this, {}}
 {
     ui->setupUi(this);
     TranslateForm(this, [this] { ui->retranslateUi(this); });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editing/dialog_runner.h"
+#include "shell/modal_runner.h"
 #include "preferences/name_list_editor.h"
 
 #include <QDialog>
@@ -26,7 +26,7 @@ public:
     // Opens on the page with that objectName ("tsProject"); the first page otherwise.
     void ShowPage(const QString& pageName);
     // How the name entry dialog is shown (tests answer it directly).
-    void SetDialogRunner(DialogRunner runner) { context.runDialog = std::move(runner); }
+    void SetDialogRunner(ModalRunner runner) { context.runDialog = std::move(runner); }
 
     // A task-table row another dialog keeps open: deletions move it, or clear it (-1) when they
     // delete that task.

@@ -160,7 +160,7 @@ QString NameListEditor::AskName(const QString& caption, const QString& name, boo
     TfmProjName dialog(context.prompts, context.owner);
     dialog.setWindowTitle(caption);
     dialog.SetName(name);
-    accepted = context.runDialog(dialog) == QDialog::Accepted;
+    accepted = ExecModal(context.runDialog, dialog) == QDialog::Accepted;
     return accepted ? dialog.Name() : QString();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/keys.h"
+#include "shell/modal_runner.h"
 #include "store/name_list.h"
 
 #include <QList>
@@ -25,7 +26,7 @@ struct NameEditContext {
     Workspace& ws;
     Prompts& prompts;
     QWidget* owner;
-    std::function<int(QDialog&)> runDialog;
+    ModalRunner runDialog;
     int trackedRow = -1;
     bool tasksChanged = false;  // a rename or deletion changed the task table
 };

@@ -9,6 +9,10 @@ packages=(
     libbenchmark-dev
     xvfb xauth fonts-dejavu-core
 )
+# `install-deps.sh fuzz` adds what the libFuzzer targets need.
+if [ "${1:-}" = "fuzz" ]; then
+    packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

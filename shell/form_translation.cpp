@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QWidget>
 
 namespace {
@@ -85,6 +86,12 @@ void SetItems(QObject* target, const QStringList& items)
     } else if (auto* l = qobject_cast<QListWidget*>(target)) {
         for (int i = 0; i < items.size() && i < l->count(); ++i)
             l->item(i)->setText(items[i]);
+    } else if (auto* t = qobject_cast<QTableWidget*>(target)) {
+        // A table's items are its column headings.
+        for (int i = 0; i < items.size() && i < t->columnCount(); ++i) {
+            if (QTableWidgetItem* h = t->horizontalHeaderItem(i))
+                h->setText(items[i]);
+        }
     }
 }
 

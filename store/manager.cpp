@@ -14,11 +14,6 @@
 #include <QHeaderView>
 #include <QTableWidgetItem>
 
-int ExecModal(const ModalRunner& runner, QDialog& dialog)
-{
-    return runner ? runner(dialog) : dialog.exec();
-}
-
 TfmManager::TfmManager(SettingsStore& store, Prompts& prompts, const QString& activeName,
                        ModalRunner runner, QWidget* parent)
     : QDialog(parent)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/modal_runner.h"
+
 #include "store/datasets.h"
 
 #include <QDialog>
@@ -13,9 +15,6 @@ class TfmManager;
 class Prompts;
 class SettingsStore;
 
-// Runs a modal dialog and returns its result; the program uses exec(), tests drive the dialog.
-using ModalRunner = std::function<int(QDialog&)>;
-int ExecModal(const ModalRunner& runner, QDialog& dialog);
 
 // The database manager: lists, adds, changes and removes datasets and chooses the one used at
 // start-up. The list is loaded when the manager is created and written back when a shown
