@@ -1,0 +1,201 @@
+#include "app/main.h"
+#include "platform/paths.h"
+#include "platform/time_source.h"
+#include "settings/keys.h"
+#include "settings/settings_store.h"
+#include "shell/language.h"
+#include "store/data_files.h"
+#include "store/datasets.h"
+#include "store/day_number.h"
+#include "store/notes.h"
+#include "tasklist/task_list_view.h"
+#include "tests/store/dialog_script.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/test_env.h"
+#include "tests/support/widget_helpers.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+
+// The task list and the task commands as the main window runs them on a real dataset.
+class TestMainCommands : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void addEditAndDeleteReachTheFile();
+    void notesBoxWritesTheSecondOfTwinTasks();
+    void nameMenusFilterTheList();
+    void checkAndRollOver();
+};
+
+namespace {
+QByteArray TaskLine(const QString& name, const QString& project = QString(),
+                    const QString& notes = QString(),
+                    const QString& recurrence = QStringLiteral("0"),
+                    const QString& due = QStringLiteral("100000"))
+{
+    const QStringList cells{
+        QStringLiteral("0"), name,      due,       project,    QString(), EncodeNotesText(notes),
+        QString(),           QString(), QString(), recurrence, QString()};
+    return cells.join(u'\t').toUtf8() + "\r\n";
+}
+
+struct Fixture {
+    TestEnv env;
+    SettingsStore store{env.ConfigFile()};
+    FixedTimeSource clock{QDateTime(QDate(2026, 12, 22), QTime(9, 30))};
+    LanguageCatalog language{QStringLiteral(TEST_RESOURCES_DIR)};
+    ScriptedPrompts prompts{&store};
+    DialogScript script;
+    QString folder;
+    std::unique_ptr<TfmMain> window;
+
+    explicit Fixture(const QByteArray& tasks)
+    {
+        SetActiveLanguageCatalog(&language);
+        folder = env.MakeFolder(QStringLiteral("work"));
+        TestEnv::WriteFile(JoinPath(folder, QStringLiteral("tasks.tln")),
+                           "300\t\t\t\t\t\t\t\t\t\t\r\n" + tasks);
+        TestEnv::WriteFile(JoinPath(folder, QStringLiteral("projects.tln")), "Garden\r\nHome\r\n");
+        SaveDatasetList({{QStringLiteral("Work"), folder}});
+        store.Write(keys::StartupDataset, QStringLiteral("Work"));
+        store.Write(keys::ConfirmExit, false);
+        window = std::make_unique<TfmMain>(store, clock, language, &prompts);
+        window->SetModalRunner(script.Runner());
+        if (!window->Start())
+            qWarning("the dataset did not open");
+        window->show();
+    }
+    ~Fixture()
+    {
+        window.reset();
+        SetActiveLanguageCatalog(nullptr);
+    }
+    Workspace& Ws() { return window->Work(); }
+    TaskListView* List() { return FindWidget<TaskListView>(window.get(), "ViewGrid"); }
+    int ViewRowOf(const QString& name)
+    {
+        for (int r = 0; r < Ws().MirrorGrid.RowCount(); ++r) {
+            if (Ws().MirrorGrid.Cell(1, r) == name)
+                return r;
+        }
+        return -1;
+    }
+    QString File()
+    {
+        return QString::fromUtf8(TestEnv::ReadFile(JoinPath(folder, QStringLiteral("tasks.tln"))));
+    }
+};
+}  // namespace
+
+void TestMainCommands::addEditAndDeleteReachTheFile()
+{
+    Fixture f(TaskLine(QStringLiteral("Alpha"), QStringLiteral("Garden")) +
+              TaskLine(QStringLiteral("Beta")));
+    f.script.Then([](QDialog& d) {
+        FindWidget<QLineEdit>(&d, "edittask")->setText(QStringLiteral("Gamma"));
+        auto* project = FindWidget<QComboBox>(&d, "cbProject");
+        project->setCurrentIndex(project->findText(QStringLiteral("Home")));
+        Click(d, "btnOK");
+    });
+    f.window->btnAddClick();
+    QCOMPARE(f.Ws().MainGrid.Cell(1, 0), QStringLiteral("Gamma"));
+    QCOMPARE(f.Ws().MirrorGrid.Cell(1, 0),
+             QStringLiteral("Gamma"));  // moved to the top of the list
+    QVERIFY(f.File().contains(QStringLiteral("\tGamma\t100000\tHome\t")));
+    QCOMPARE(f.window->StatusPanel(1)->text(), MessageText(809) + QStringLiteral("3"));
+
+    f.List()->SelectRow(f.ViewRowOf(QStringLiteral("Beta")));
+    f.script.Then([](QDialog& d) {
+        FindWidget<QLineEdit>(&d, "edittask")->setText(QStringLiteral("Beta, renamed"));
+        Click(d, "btnOK");
+    });
+    f.window->btnEditClick();
+    QCOMPARE(f.Ws().MainGrid.Cell(1, 0), QStringLiteral("Beta, renamed"));
+    QCOMPARE(f.Ws().MainGrid.RowCount(), 3);
+    QVERIFY(f.File().contains(QStringLiteral("Beta, renamed")));
+    QVERIFY(!f.File().contains(QStringLiteral("\tBeta\t")));
+
+    f.store.Write(keys::ConfirmTaskDeletion, false);
+    f.List()->SelectRow(f.ViewRowOf(QStringLiteral("Alpha")));
+    f.window->btnRemoveClick();
+    QCOMPARE(f.ViewRowOf(QStringLiteral("Alpha")), -1);
+    QVERIFY(!f.File().contains(QStringLiteral("Alpha")));
+    QVERIFY(f.script.Done());
+}
+
+void TestMainCommands::notesBoxWritesTheSecondOfTwinTasks()
+{
+    Fixture f(TaskLine(QStringLiteral("Call"), QString(), QStringLiteral("first")) +
+              TaskLine(QStringLiteral("Call"), QString(), QStringLiteral("second")));
+    // The twin whose notes read "second" is task-table row 1.
+    int second = -1;
+    for (int r = 0; r < f.Ws().MirrorGrid.RowCount(); ++r) {
+        if (f.Ws().MirrorGrid.Origin(r) == 1)
+            second = r;
+    }
+    QVERIFY(second >= 0);
+    f.List()->SelectRow(second);
+    auto* box = FindWidget<QPlainTextEdit>(f.window.get(), "memoPreview");
+    QCOMPARE(box->toPlainText(), QStringLiteral("second"));
+    box->setPlainText(QStringLiteral("second\nwith more"));
+    box->document()->setModified(true);
+    f.window->CommitNotes();
+    QCOMPARE(f.Ws().MainGrid.Cell(5, 1), EncodeNotesText(QStringLiteral("second\nwith more")));
+    QCOMPARE(f.Ws().MainGrid.Cell(5, 0), EncodeNotesText(QStringLiteral("first")));
+    // The notes reach the file with the next save point: here, the end of the program.
+    QVERIFY(!f.File().contains(QStringLiteral("with more")));
+    QVERIFY(f.window->close());
+    QVERIFY(f.File().contains(EncodeNotesText(QStringLiteral("second\nwith more"))));
+}
+
+void TestMainCommands::nameMenusFilterTheList()
+{
+    Fixture f(TaskLine(QStringLiteral("Dig"), QStringLiteral("Garden")) +
+              TaskLine(QStringLiteral("Cook"), QStringLiteral("Home")) +
+              TaskLine(QStringLiteral("Rest")));
+    QStringList items;
+    QAction* garden = nullptr;
+    for (QAction* a : FindWidget<QMenu>(f.window.get(), "View")->actions()) {
+        items.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+        if (a->text() == QLatin1String("Garden"))
+            garden = a;
+    }
+    QCOMPARE(items.mid(2),
+             (QStringList{QStringLiteral("-"), QStringLiteral("Garden"), QStringLiteral("Home")}));
+    garden->trigger();
+    QCOMPARE(f.Ws().MirrorGrid.RowCount(), 1);
+    QCOMPARE(f.Ws().MirrorGrid.Cell(1, 0), QStringLiteral("Dig"));
+    QCOMPARE(f.window->StatusPanel(2)->text(), QStringLiteral("Garden"));
+    FindWidget<QAction>(f.window.get(), "Noprojects1")->trigger();
+    QCOMPARE(f.Ws().MirrorGrid.Cell(1, 0), QStringLiteral("Rest"));
+    FindWidget<QAction>(f.window.get(), "Showalltasks1")->trigger();
+    QCOMPARE(f.Ws().MirrorGrid.RowCount(), 3);
+    QVERIFY(FindWidget<QAction>(f.window.get(), "AllTasks")->isChecked());
+}
+
+void TestMainCommands::checkAndRollOver()
+{
+    const QString due = FormatDayNumber(DateToDay(QDate(2026, 12, 20)) + 0.375);
+    Fixture f(
+        TaskLine(QStringLiteral("Water plants"), QString(), QString(), QStringLiteral("1"), due) +
+        TaskLine(QStringLiteral("Once only")));
+    f.List()->SelectRow(f.ViewRowOf(QStringLiteral("Water plants")));
+    f.window->miComplete1Click();
+    QCOMPARE(f.Ws().MainGrid.Cell(0, 0), QStringLiteral("100"));
+    f.List()->SelectRow(f.ViewRowOf(QStringLiteral("Water plants")));
+    f.window->Rollover1Click();
+    // Daily, at 9:00: the first day whose 9:00 is still to come is tomorrow.
+    QCOMPARE(DayToDateTime(ParseDue(f.Ws().MainGrid.Cell(2, 0))),
+             QDateTime(QDate(2026, 12, 23), QTime(9, 0)));
+    QVERIFY(f.File().contains(f.Ws().MainGrid.Cell(2, 0)));
+    f.List()->SelectRow(f.ViewRowOf(QStringLiteral("Once only")));
+    f.window->Rollover1Click();
+    QCOMPARE(f.prompts.messages.last(), MessageText(268));
+}
+
+QTEST_MAIN(TestMainCommands)
+#include "test_main_commands.moc"
