@@ -1,24 +1,10 @@
+#include "tests/support/cli_runner.h"
 #include "tests/support/test_env.h"
 
 #include <QProcess>
 #include <QTest>
 
 namespace {
-struct Run {
-    int status;
-    QString out;
-    QString err;
-};
-
-Run Cli(const QStringList& args)
-{
-    QProcess p;
-    p.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-    p.start(QStringLiteral(TEST_BIN_DIR "/tasklane-cli"), args);
-    p.waitForFinished(30000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
 }  // namespace
 
 class TestCliConfig : public QObject {
@@ -98,12 +84,12 @@ void TestCliConfig::getWithReadingRules()
     TestEnv env;
     if (!stored.isEmpty())
         QCOMPARE(
-            Cli({QStringLiteral("config"), QStringLiteral("set"), section, name, stored}).status,
+            RunCli({QStringLiteral("config"), QStringLiteral("set"), section, name, stored}).status,
             0);
     QStringList args{QStringLiteral("config"), QStringLiteral("get"), section, name};
     if (!type.isEmpty())
         args.append(type);
-    const Run r = Cli(args);
+    const CliRun r = RunCli(args);
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, printed + u'\n');
 }
@@ -111,18 +97,18 @@ void TestCliConfig::getWithReadingRules()
 void TestCliConfig::listAndUsage()
 {
     TestEnv env;
-    Cli({QStringLiteral("config"), QStringLiteral("set"), QStringLiteral("Size"),
-         QStringLiteral("Width"), QStringLiteral("700")});
-    Cli({QStringLiteral("config"), QStringLiteral("set"), QStringLiteral("Filter\\Project"),
-         QStringLiteral("Home"), QString()});
-    QCOMPARE(Cli({QStringLiteral("config"), QStringLiteral("list"), QStringLiteral("size")}).out,
+    RunCli({QStringLiteral("config"), QStringLiteral("set"), QStringLiteral("Size"),
+            QStringLiteral("Width"), QStringLiteral("700")});
+    RunCli({QStringLiteral("config"), QStringLiteral("set"), QStringLiteral("Filter\\Project"),
+            QStringLiteral("Home"), QString()});
+    QCOMPARE(RunCli({QStringLiteral("config"), QStringLiteral("list"), QStringLiteral("size")}).out,
              QStringLiteral("Width=700\n"));
-    const Run all = Cli({QStringLiteral("config"), QStringLiteral("list")});
+    const CliRun all = RunCli({QStringLiteral("config"), QStringLiteral("list")});
     QVERIFY(all.out.contains(QStringLiteral("[Filter\\Project]\nHome=\n")));
-    QCOMPARE(Cli({QStringLiteral("config"), QStringLiteral("frobnicate")}).status, 1);
-    QCOMPARE(Cli({}).status, 1);
-    QVERIFY(Cli({QStringLiteral("--version")}).out.startsWith(QStringLiteral("Tasklane PRO ")));
-    QVERIFY(Cli({QStringLiteral("--help")}).out.contains(QStringLiteral("config get")));
+    QCOMPARE(RunCli({QStringLiteral("config"), QStringLiteral("frobnicate")}).status, 1);
+    QCOMPARE(RunCli({}).status, 1);
+    QVERIFY(RunCli({QStringLiteral("--version")}).out.startsWith(QStringLiteral("Tasklane PRO ")));
+    QVERIFY(RunCli({QStringLiteral("--help")}).out.contains(QStringLiteral("config get")));
 }
 
 QTEST_GUILESS_MAIN(TestCliConfig)

@@ -1,6 +1,7 @@
 #include "platform/dataset_lock.h"
 #include "platform/paths.h"
 #include "shell/language.h"
+#include "tests/support/cli_runner.h"
 #include "tests/support/test_env.h"
 
 #include <QDir>
@@ -8,21 +9,6 @@
 #include <QTest>
 
 namespace {
-struct Run {
-    int status;
-    QString out;
-    QString err;
-};
-
-Run Cli(const QStringList& args)
-{
-    QProcess p;
-    p.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-    p.start(QStringLiteral(TEST_BIN_DIR "/tasklane-cli"), args);
-    p.waitForFinished(30000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
 
 // Every file of a folder with its bytes.
 QMap<QString, QByteArray> Snapshot(const QString& folder)
@@ -55,7 +41,7 @@ void TestCliDataset::secondWriterIsRefused()
         DatasetLock program;  // the program has the dataset open
         QVERIFY(program.Open(folder));
         const QMap<QString, QByteArray> before = Snapshot(folder);
-        const Run r = Cli(add);
+        const CliRun r = RunCli(add);
         if (r.status == 1 && r.err.contains(QLatin1String("not available")))
             QSKIP("the add command is not in this build");
         QCOMPARE(r.status, 3);
@@ -63,7 +49,7 @@ void TestCliDataset::secondWriterIsRefused()
         QVERIFY(r.err.contains(MessageText(193)));
         QCOMPARE(Snapshot(folder), before);
     }
-    const Run r = Cli(add);
+    const CliRun r = RunCli(add);
     QCOMPARE(r.status, 0);
     const QByteArray tasks = TestEnv::ReadFile(JoinPath(folder, QStringLiteral("tasks.tln")));
     QVERIFY(tasks.startsWith("300\t"));
@@ -79,14 +65,14 @@ void TestCliDataset::readingNeedsNoLock()
     DatasetLock program;
     QVERIFY(program.Open(folder));
     const QMap<QString, QByteArray> before = Snapshot(folder);
-    const Run r = Cli({QStringLiteral("--dataset"), folder, QStringLiteral("list")});
+    const CliRun r = RunCli({QStringLiteral("--dataset"), folder, QStringLiteral("list")});
     if (r.status == 1 && r.err.contains(QLatin1String("not available")))
         QSKIP("the list command is not in this build");
     QCOMPARE(r.status, 0);
     QVERIFY(r.out.contains(QLatin1String("Water the plants")));
     QCOMPARE(Snapshot(folder), before);  // no missing file was created by a reader
 
-    const Run missing = Cli(
+    const CliRun missing = RunCli(
         {QStringLiteral("--dataset"), env.Path(QStringLiteral("gone")), QStringLiteral("list")});
     QCOMPARE(missing.status, 2);
     QVERIFY2(missing.err.contains(MessageText(905)), qPrintable(missing.err));

@@ -1,27 +1,18 @@
 #include "platform/paths.h"
 #include "shell/language.h"
 #include "store/day_number.h"
+#include "tests/support/cli_runner.h"
 #include "tests/support/test_env.h"
 
 #include <QProcess>
 #include <QTest>
 
 namespace {
-struct Run {
-    int status;
-    QString out;
-    QString err;
-};
+using Run = CliRun;
 
-Run Cli(const QString& folder, const QStringList& args)
+CliRun Cli(const QString& folder, const QStringList& args)
 {
-    QProcess p;
-    p.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-    p.start(QStringLiteral(TEST_BIN_DIR "/tasklane-cli"),
-            QStringList{QStringLiteral("--dataset"), folder} + args);
-    p.waitForFinished(30000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return RunCli(QStringList{QStringLiteral("--dataset"), folder} + args);
 }
 
 const QByteArray Header = "300\t\t\t\t\t\t\t\t\t\t\r\n";

@@ -3,6 +3,7 @@
 #include "settings/settings_store.h"
 #include "store/workspace.h"
 #include "tasklist/list_output.h"
+#include "tests/support/cli_runner.h"
 #include "tests/support/test_env.h"
 #include "tests/tasklist/task_fixture.h"
 
@@ -13,22 +14,6 @@
 
 namespace {
 const QString Fixture = QStringLiteral(TEST_DATA_DIR "/tasklist_list");
-
-struct Run {
-    int status;
-    QString out;
-    QString err;
-};
-
-Run Cli(const QStringList& args)
-{
-    QProcess p;
-    p.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-    p.start(QStringLiteral(TEST_BIN_DIR "/tasklane-cli"), args);
-    p.waitForFinished(30000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
 
 QList<QStringList> FixtureRows()
 {
@@ -143,7 +128,7 @@ void TestCliList::sameRowsAsTheWindow()
             o.format = args[++i] == QLatin1String("table") ? ListOptions::Format::Table
                                                            : ListOptions::Format::Tsv;
     }
-    const Run run = Cli(QStringList{"--dataset", dataset, "list"} + args);
+    const CliRun run = RunCli(QStringList{"--dataset", dataset, "list"} + args);
     QCOMPARE(run.err, QString());
     QCOMPARE(run.status, 0);
     const QString expected = Expected(o);
@@ -157,7 +142,7 @@ void TestCliList::readsWhileLockedAndWritesNothing()
     const QByteArray settingsBefore = TestEnv::ReadFile(env->ConfigFile());
     DatasetLock lock;
     QVERIFY(lock.Open(dataset));
-    const Run run = Cli({"--dataset", dataset, "list", "--saved-view"});
+    const CliRun run = RunCli({"--dataset", dataset, "list", "--saved-view"});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out.count(u'\n'), 2);
     lock.Close();
@@ -169,7 +154,7 @@ void TestCliList::readsWhileLockedAndWritesNothing()
 
 void TestCliList::errors()
 {
-    Run run = Cli({"--dataset", env->Path("missing"), "list"});
+    CliRun run = RunCli({"--dataset", env->Path("missing"), "list"});
     QCOMPARE(run.status, 2);
     QVERIFY(!run.err.isEmpty());
     QCOMPARE(run.out, QString());
@@ -177,7 +162,7 @@ void TestCliList::errors()
          {QStringList{"--deadline", "soon"}, QStringList{"--sort", "colour"},
           QStringList{"--sort", "name", "--sort3", "due"}, QStringList{"--sort3", "due,due"},
           QStringList{"--format", "html"}, QStringList{"--project"}, QStringList{"--verbose"}}) {
-        run = Cli(QStringList{"--dataset", dataset, "list"} + bad);
+        run = RunCli(QStringList{"--dataset", dataset, "list"} + bad);
         QVERIFY2(run.status == 1, qPrintable(bad.join(u' ')));
         QVERIFY(run.out.isEmpty());
     }
