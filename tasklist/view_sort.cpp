@@ -405,12 +405,16 @@ void SortThreeLevel(StringTable& view, const int keys[3], const bool ascending[3
         for (int r = 0; r < n; ++r)
             rows[r].key[level] = ascending[level] ? levelKeys[r] : ~levelKeys[r];
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    // Rows equal on every key keep their order: the row number decides last, which makes the
+    // order total, so an unstable sort gives exactly the stable result without its buffer.
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
         if (a.key[0] != b.key[0])
             return a.key[0] < b.key[0];
         if (a.key[1] != b.key[1])
             return a.key[1] < b.key[1];
-        return a.key[2] < b.key[2];
+        if (a.key[2] != b.key[2])
+            return a.key[2] < b.key[2];
+        return a.row < b.row;
     });
     ApplyOrder(view, RowsOf(rows));
 }
