@@ -2,6 +2,8 @@
 // std::stable_sort of the same rows by keys computed before the timing starts.
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
+#include "shell/prompts.h"
+#include "store/data_files.h"
 #include "store/day_number.h"
 #include "store/task_fields.h"
 #include "store/workspace.h"
@@ -52,6 +54,14 @@ QList<QStringList> MakeTasks(int count)
     return rows;
 }
 
+class SilentPrompts final : public Prompts {
+public:
+    bool Confirm(const ConfirmKey&, const QString&) override { return true; }
+    Answer Ask(BoxKind, Buttons, const QString&) override { return Answer::Ok; }
+};
+
+// The tasks go through the tasks file and back, so the table is laid out in memory as the
+// program's own loader lays it out.
 struct Fixture {
     explicit Fixture(int count)
         : store(dir.filePath(QStringLiteral("bench.conf")))
@@ -59,6 +69,10 @@ struct Fixture {
         , ws(store, clock)
     {
         ws.MainGrid.Assign(MakeTasks(count));
+        ws.DataPath = dir.path();
+        SilentPrompts prompts;
+        SaveTasks(ws);
+        LoadTasks(ws, prompts);
     }
     QTemporaryDir dir;
     SettingsStore store;

@@ -121,20 +121,32 @@ public:
     explicit TextKeys(int rows)
     {
         buffer.reserve(size_t(rows) * 16);
-        starts.reserve(size_t(rows) + 1);
+        starts.reserve(size_t(rows));
+        lengths.reserve(size_t(rows));
     }
 
     // Rows are added in order, from the first.
     void Add(const QString& cell, const TextKeyMaker& maker)
     {
-        starts.push_back(quint32(buffer.size()));
+        // Repeated cells of a loaded table share their text; a shared cell met a moment ago
+        // takes the key made then.
+        const void* data = cell.constData();
+        Recent& recent = recentCells[(quintptr(data) >> 4) % RecentSlots];
+        if (recent.data == data && recent.size == cell.size() && recent.row >= 0) {
+            starts.push_back(starts[recent.row]);
+            lengths.push_back(lengths[recent.row]);
+            return;
+        }
+        recent = Recent{data, cell.size(), int(starts.size())};
+        const size_t start = buffer.size();
         maker.AppendTo(buffer, cell);
+        starts.push_back(quint32(start));
+        lengths.push_back(quint32(buffer.size() - start));
     }
     int Rows() const { return int(starts.size()); }
     QStringView Text(int row) const
     {
-        const size_t end = size_t(row) + 1 < starts.size() ? starts[row + 1] : buffer.size();
-        return QStringView(buffer.data() + starts[row], qsizetype(end - starts[row]));
+        return QStringView(buffer.data() + starts[row], qsizetype(lengths[row]));
     }
 
     Head HeadOf(int row) const
@@ -184,7 +196,18 @@ public:
         QHash<QStringView, quint32> index;  // each distinct key by the first row that has it
         std::vector<int> distinct;
         std::vector<quint32> rowDistinct(rows);
+        // Rows that share a key's place in the buffer share its distinct key.
+        struct SameStart {
+            quint32 start = ~0u;
+            quint32 id = 0;
+        };
+        SameStart recentStarts[RecentSlots];
         for (int r = 0; r < rows; ++r) {
+            SameStart& same = recentStarts[starts[r] % RecentSlots];
+            if (same.start == starts[r]) {
+                rowDistinct[r] = same.id;
+                continue;
+            }
             const QStringView key = Text(r);
             auto it = index.constFind(key);
             if (it == index.cend()) {
@@ -192,6 +215,7 @@ public:
                 distinct.push_back(r);
             }
             rowDistinct[r] = *it;
+            same = SameStart{starts[r], *it};
         }
         const std::vector<quint64> rank = RanksOf(distinct);
         std::vector<quint64> keys(rows);
@@ -222,8 +246,17 @@ private:
         return rank;
     }
 
+    struct Recent {
+        const void* data = nullptr;
+        qsizetype size = 0;
+        int row = -1;
+    };
+    static constexpr size_t RecentSlots = 64;
+
     std::vector<char16_t> buffer;
     std::vector<quint32> starts;
+    std::vector<quint32> lengths;
+    Recent recentCells[RecentSlots];
 };
 
 // The keys of one sort level for every row, read once per sort. Numbers become integers that
