@@ -38,7 +38,7 @@ QString ParseListArguments(const QStringList& args, ListOptions& options)
         } else if (arg == QLatin1String("--sort")) {
             if (options.order != ListOptions::Order::Stored)
                 return QStringLiteral("give only one of --sort and --sort3");
-            if (!value(v) || !ParseSortSpec(v, options.sortColumn, options.sortAscending))
+            if (!value(v) || !ParseSortOption(v, options.sortColumn, options.sortAscending))
                 return QStringLiteral("--sort needs KIND[:desc]");
             options.order = ListOptions::Order::HeaderClick;
         } else if (arg == QLatin1String("--sort3")) {
@@ -47,7 +47,7 @@ QString ParseListArguments(const QStringList& args, ListOptions& options)
             QString error;
             if (!value(v))
                 return QStringLiteral("--sort3 needs KIND[:desc][,KIND[:desc][,KIND[:desc]]]");
-            if (!ParseThreeLevelSpec(v, options.keys, options.ascending, &error))
+            if (!ParseThreeLevelOption(v, options.keys, options.ascending, &error))
                 return QStringLiteral("--sort3: ") + error;
             options.order = ListOptions::Order::ThreeLevel;
         } else if (arg == QLatin1String("--format")) {

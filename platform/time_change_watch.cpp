@@ -27,9 +27,9 @@ TimeChangeWatch::~TimeChangeWatch()
 void TimeChangeWatch::Arm()
 {
     // An absolute expiry far in the future: it never fires, it is only cancelled on a clock set.
-    itimerspec spec{};
-    spec.it_value.tv_sec = 0x7fffffff;
-    ::timerfd_settime(fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr);
+    itimerspec expiry{};
+    expiry.it_value.tv_sec = 0x7fffffff;
+    ::timerfd_settime(fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &expiry, nullptr);
 }
 
 void TimeChangeWatch::OnReadable()

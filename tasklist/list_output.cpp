@@ -135,14 +135,14 @@ int DeadlineChoiceFromName(QStringView name)
     return IndexOfName(DeadlineNames, name);
 }
 
-bool ParseSortSpec(QStringView spec, int& kind, bool& ascending)
+bool ParseSortOption(QStringView option, int& kind, bool& ascending)
 {
-    QStringView name = spec;
+    QStringView name = option;
     ascending = true;
-    const qsizetype colon = spec.indexOf(u':');
+    const qsizetype colon = option.indexOf(u':');
     if (colon >= 0) {
-        name = spec.left(colon);
-        const QStringView direction = spec.mid(colon + 1);
+        name = option.left(colon);
+        const QStringView direction = option.mid(colon + 1);
         if (direction == QLatin1String("desc"))
             ascending = false;
         else if (direction != QLatin1String("asc"))
@@ -152,9 +152,9 @@ bool ParseSortSpec(QStringView spec, int& kind, bool& ascending)
     return kind >= 0;
 }
 
-bool ParseThreeLevelSpec(QStringView spec, int keys[3], bool ascending[3], QString* error)
+bool ParseThreeLevelOption(QStringView option, int keys[3], bool ascending[3], QString* error)
 {
-    const QList<QStringView> parts = spec.split(u',');
+    const QList<QStringView> parts = option.split(u',');
     if (parts.size() > 3) {
         if (error)
             *error = QStringLiteral("at most three sort keys");
@@ -163,7 +163,7 @@ bool ParseThreeLevelSpec(QStringView spec, int keys[3], bool ascending[3], QStri
     int parsed[3] = {-1, -1, -1};
     bool up[3] = {true, true, true};
     for (int i = 0; i < int(parts.size()); ++i) {
-        if (!ParseSortSpec(parts[i], parsed[i], up[i])) {
+        if (!ParseSortOption(parts[i], parsed[i], up[i])) {
             if (error)
                 *error = QStringLiteral("unknown sort key ") + parts[i].toString();
             return false;

@@ -35,10 +35,10 @@ struct ListOptions {
 int ColumnKindFromName(QStringView name);
 int DeadlineChoiceFromName(QStringView name);
 // "KIND" or "KIND:desc" (also "KIND:asc").
-bool ParseSortSpec(QStringView spec, int& kind, bool& ascending);
+bool ParseSortOption(QStringView option, int& kind, bool& ascending);
 // One to three sort specs joined by commas; the keys left out are none. False, with the
 // reason, for an unknown kind or a kind given twice.
-bool ParseThreeLevelSpec(QStringView spec, int keys[3], bool ascending[3], QString* error);
+bool ParseThreeLevelOption(QStringView option, int keys[3], bool ascending[3], QString* error);
 
 // Sets the workspace's filter and order as the options ask: the stored order unless one is
 // given; the stored filters with `savedView`, else every task; then the filter options.

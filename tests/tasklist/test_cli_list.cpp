@@ -116,10 +116,10 @@ void TestCliList::sameRowsAsTheWindow()
             o.deadline = DeadlineChoiceFromName(args[++i]);
         else if (a == QLatin1String("--sort"))
             o.order = ListOptions::Order::HeaderClick,
-            ParseSortSpec(args[++i], o.sortColumn, o.sortAscending);
+            ParseSortOption(args[++i], o.sortColumn, o.sortAscending);
         else if (a == QLatin1String("--sort3"))
             o.order = ListOptions::Order::ThreeLevel,
-            ParseThreeLevelSpec(args[++i], o.keys, o.ascending, nullptr);
+            ParseThreeLevelOption(args[++i], o.keys, o.ascending, nullptr);
         else if (a == QLatin1String("--with-row"))
             o.withRow = true;
         else if (a == QLatin1String("--saved-view"))

@@ -55,10 +55,10 @@ ListOptions Parse(const QStringList& words)
             o.savedView = true;
         } else if (w == QLatin1String("sort")) {
             o.order = ListOptions::Order::HeaderClick;
-            ParseSortSpec(words[++i], o.sortColumn, o.sortAscending);
+            ParseSortOption(words[++i], o.sortColumn, o.sortAscending);
         } else if (w == QLatin1String("sort3")) {
             o.order = ListOptions::Order::ThreeLevel;
-            ParseThreeLevelSpec(words[++i], o.keys, o.ascending, nullptr);
+            ParseThreeLevelOption(words[++i], o.keys, o.ascending, nullptr);
         }
     }
     return o;
@@ -212,7 +212,7 @@ void TestListOutput::tableIsAligned()
 
 void TestListOutput::specs_data()
 {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("option");
     QTest::addColumn<QList<int>>("keys");  // empty = refused
     QTest::addColumn<QList<bool>>("ascending");
     QTest::newRow("one key leaves the rest none")
@@ -228,13 +228,13 @@ void TestListOutput::specs_data()
 
 void TestListOutput::specs()
 {
-    QFETCH(QString, spec);
+    QFETCH(QString, option);
     QFETCH(QList<int>, keys);
     QFETCH(QList<bool>, ascending);
     int k[3] = {9, 9, 9};
     bool up[3] = {true, true, true};
     QString error;
-    const bool ok = ParseThreeLevelSpec(spec, k, up, &error);
+    const bool ok = ParseThreeLevelOption(option, k, up, &error);
     QCOMPARE(ok, !keys.isEmpty());
     QCOMPARE(error.isEmpty(), ok);
     if (ok) {
