@@ -72,6 +72,16 @@ struct Fixture {
         write(DatasetLock::FileName, "");
         return folder;
     }
+    // Datasets named `names` in the list; the program starts with the first.
+    QStringList MakeDatasets(const QStringList& names)
+    {
+        QStringList folders;
+        for (const QString& n : names)
+            folders.append(MakeDataset(n));
+        WriteList(names);
+        store.Write(keys::StartupDataset, names.first());
+        return folders;
+    }
     void WriteList(const QStringList& names) const
     {
         DatasetList list;
@@ -392,10 +402,9 @@ void TestMainWindow::refusedLockAtStartUp()
 void TestMainWindow::filesAreWrittenOnlyAtSavePoints()
 {
     Fixture f;
-    const QString a = f.MakeDataset(QStringLiteral("a"));
-    const QString b = f.MakeDataset(QStringLiteral("b"));
-    f.WriteList({QStringLiteral("a"), QStringLiteral("b")});
-    f.store.Write(keys::StartupDataset, QStringLiteral("a"));
+    const QStringList folders = f.MakeDatasets({QStringLiteral("a"), QStringLiteral("b")});
+    const QString a = folders[0];
+    const QString b = folders[1];
     FolderState aBefore = Snapshot(a);
     FolderState bBefore = Snapshot(b);
     TfmMain window(f.store, f.clock, f.language, &f.prompts);
@@ -444,10 +453,9 @@ void TestMainWindow::filesAreWrittenOnlyAtSavePoints()
 void TestMainWindow::refusedSwitchKeepsTheOpenDataset()
 {
     Fixture f;
-    const QString a = f.MakeDataset(QStringLiteral("a"));
-    const QString b = f.MakeDataset(QStringLiteral("b"));
-    f.WriteList({QStringLiteral("a"), QStringLiteral("b")});
-    f.store.Write(keys::StartupDataset, QStringLiteral("a"));
+    const QStringList folders = f.MakeDatasets({QStringLiteral("a"), QStringLiteral("b")});
+    const QString a = folders[0];
+    const QString b = folders[1];
     TfmMain window(f.store, f.clock, f.language, &f.prompts);
     window.SetModalRunner(f.script.Runner());
     QVERIFY(window.Start());
@@ -478,9 +486,7 @@ void TestMainWindow::refusedSwitchKeepsTheOpenDataset()
 void TestMainWindow::failedSavesAreToldAndAsked()
 {
     Fixture f;
-    const QString a = f.MakeDataset(QStringLiteral("a"));
-    f.WriteList({QStringLiteral("a")});
-    f.store.Write(keys::StartupDataset, QStringLiteral("a"));
+    const QString a = f.MakeDatasets({QStringLiteral("a")}).first();
     TfmMain window(f.store, f.clock, f.language, &f.prompts);
     QVERIFY(window.Start());
     window.Work().MainGrid.SetCell(1, 0, QStringLiteral("changed"));
@@ -520,9 +526,7 @@ void TestMainWindow::failedSavesAreToldAndAsked()
 void TestMainWindow::folderRemovedWhileRunning()
 {
     Fixture f;
-    const QString a = f.MakeDataset(QStringLiteral("a"));
-    f.WriteList({QStringLiteral("a")});
-    f.store.Write(keys::StartupDataset, QStringLiteral("a"));
+    const QString a = f.MakeDatasets({QStringLiteral("a")}).first();
     TfmMain window(f.store, f.clock, f.language, &f.prompts);
     window.SetModalRunner(f.script.Runner());
     QVERIFY(window.Start());
@@ -544,10 +548,9 @@ void TestMainWindow::folderRemovedWhileRunning()
 void TestMainWindow::switchFromTheFolderDialogAbandonsTheSave()
 {
     Fixture f;
-    const QString a = f.MakeDataset(QStringLiteral("a"));
-    const QString b = f.MakeDataset(QStringLiteral("b"));
-    f.WriteList({QStringLiteral("a"), QStringLiteral("b")});
-    f.store.Write(keys::StartupDataset, QStringLiteral("a"));
+    const QStringList folders = f.MakeDatasets({QStringLiteral("a"), QStringLiteral("b")});
+    const QString a = folders[0];
+    const QString b = folders[1];
     TfmMain window(f.store, f.clock, f.language, &f.prompts);
     window.SetModalRunner(f.script.Runner());
     QVERIFY(window.Start());

@@ -8,6 +8,7 @@
 #include "store/task_fields.h"
 
 #include <QDate>
+#include <QFile>
 #include <QStringList>
 #include <QTime>
 
@@ -94,4 +95,19 @@ inline QStringList Names(const StringTable& table)
     for (int r = 0; r < table.RowCount(); ++r)
         names.append(table.Cell(TaskField::TaskName, r));
     return names;
+}
+
+// The tasks of the list fixture's tasks file, without its format line.
+inline const QString ListFixtureFolder = QStringLiteral(TEST_DATA_DIR "/tasklist_list");
+inline QList<QStringList> ListFixtureRows()
+{
+    QFile file(ListFixtureFolder + QStringLiteral("/tasks.tln"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QStringList> rows;
+    const QStringList lines =
+        QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        rows.append(lines[i].split(u'\t'));
+    return rows;
 }

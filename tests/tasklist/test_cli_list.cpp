@@ -13,20 +13,7 @@
 #include <QTest>
 
 namespace {
-const QString Fixture = QStringLiteral(TEST_DATA_DIR "/tasklist_list");
-
-QList<QStringList> FixtureRows()
-{
-    QFile file(Fixture + QStringLiteral("/tasks.tln"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QList<QStringList> rows;
-    const QStringList lines =
-        QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    for (qsizetype i = 1; i < lines.size(); ++i)
-        rows.append(lines[i].split(u'\t'));
-    return rows;
-}
+const QString Fixture = ListFixtureFolder;
 
 // Every file of a folder with its bytes.
 QMap<QString, QByteArray> Snapshot(const QString& folder)
@@ -80,7 +67,7 @@ QString TestCliList::Expected(const ListOptions& options)
     SettingsStore store(env->ConfigFile());
     SystemTimeSource clock;
     Workspace ws(store, clock);
-    FillTasks(ws.MainGrid, FixtureRows());
+    FillTasks(ws.MainGrid, ListFixtureRows());
     return ListTasks(ws, options);
 }
 

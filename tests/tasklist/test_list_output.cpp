@@ -10,21 +10,7 @@
 
 namespace {
 const QDate Today(2024, 6, 12);
-const QString Dataset = QStringLiteral(TEST_DATA_DIR "/tasklist_list");
-
-// The rows of the fixture's tasks file, without its format line.
-QList<QStringList> FixtureRows()
-{
-    QFile file(Dataset + QStringLiteral("/tasks.tln"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QList<QStringList> rows;
-    const QStringList lines =
-        QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    for (qsizetype i = 1; i < lines.size(); ++i)
-        rows.append(lines[i].split(u'\t'));
-    return rows;
-}
+const QString Dataset = ListFixtureFolder;
 
 // The task names of printed TSV lines.
 QStringList PrintedNames(const QString& tsv)
@@ -91,7 +77,7 @@ void TestListOutput::init()
     store = std::make_unique<SettingsStore>(env->ConfigFile());
     clock = std::make_unique<FixedTimeSource>(QDateTime(Today, QTime(10, 0)));
     ws = std::make_unique<Workspace>(*store, *clock);
-    FillTasks(ws->MainGrid, FixtureRows());
+    FillTasks(ws->MainGrid, ListFixtureRows());
     QCOMPARE(ws->MainGrid.RowCount(), 7);
 }
 
@@ -179,7 +165,7 @@ void TestListOutput::tsvHoldsTheStoredCells()
     const QStringList lines = ListTasks(*ws, o).split(u'\n');
     QCOMPARE(lines.size(), 8);  // seven lines, each ended
     QCOMPARE(lines.last(), QString());
-    const QStringList rows = FixtureRows().at(6);
+    const QStringList rows = ListFixtureRows().at(6);
     QCOMPARE(lines[6], QStringLiteral("6\t") + rows.join(u'\t'));
     QCOMPARE(lines[6].split(u'\t').size(), 12);
     QCOMPARE(lines[0].section(u'\t', 0, 0), QStringLiteral("5"));  // "Buy stamps"
