@@ -7,7 +7,9 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins libgl-dev
     libbenchmark-dev
-    xvfb xauth fonts-dejavu-core
+    libical-dev
+    xvfb xauth fonts-dejavu-core fonts-liberation2
+    sound-theme-freedesktop dbus-daemon poppler-utils trayer
 )
 # `install-deps.sh fuzz` adds what the libFuzzer targets need.
 if [ "${1:-}" = "fuzz" ]; then
