@@ -1,0 +1,258 @@
+#include "alarms/alarm.h"
+
+#include "editing/Task.h"
+#include "editing/date_texts.h"
+#include "editing/task_commands.h"
+#include "platform/alarm_sound.h"
+#include "platform/time_source.h"
+#include "settings/form_placement.h"
+#include "settings/keys.h"
+#include "settings/settings_store.h"
+#include "shell/form_translation.h"
+#include "shell/help_window.h"
+#include "shell/language.h"
+#include "shell/open_with_shell.h"
+#include "shell/prompts.h"
+#include "store/task_codes.h"
+#include "store/task_fields.h"
+#include "store/workspace.h"
+#include "ui_Alarm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QStyle>
+#include <QWindow>
+
+TfmAlarm::TfmAlarm(Workspace& ws, Prompts& prompts, AlarmSound& sound, QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::TfmAlarm>())
+    , ws(ws)
+    , prompts(prompts)
+    , sound(sound)
+{
+    ui->setupUi(this);
+    // No close box and no system menu: an action is the only way out.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowStaysOnTopHint);
+    TranslateForm(this, [this] { ui->retranslateUi(this); });
+
+    const QIcon icon = QIcon::fromTheme(QStringLiteral("appointment-soon"),
+                                        style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    ui->imgAlarm->setPixmap(icon.pixmap(32, 32));
+    QAction* run = ui->cbAttach->addAction(
+        QIcon::fromTheme(QStringLiteral("document-open"),
+                         style()->standardIcon(QStyle::SP_DialogOpenButton)),
+        QLineEdit::TrailingPosition);
+    run->setObjectName(QStringLiteral("actRunAttach"));
+    run->setToolTip(ui->cbAttach->toolTip());
+
+    connect(ui->btnSnooze, &QPushButton::clicked, this, &TfmAlarm::btnSnoozeClick);
+    connect(ui->btnRollover, &QPushButton::clicked, this, &TfmAlarm::btnRolloverClick);
+    connect(ui->btnComplete, &QPushButton::clicked, this, &TfmAlarm::btnCompleteClick);
+    connect(ui->btnEdit, &QPushButton::clicked, this, &TfmAlarm::btnEditClick);
+    connect(ui->btnDelete, &QPushButton::clicked, this, &TfmAlarm::btnDeleteClick);
+    connect(ui->btnDisable, &QPushButton::clicked, this, &TfmAlarm::btnDisableClick);
+    connect(ui->btnHelp, &QPushButton::clicked, this, &TfmAlarm::btnHelpClick);
+    connect(run, &QAction::triggered, this, &TfmAlarm::RunAttachmentClick);
+    connect(ui->cbAlarmOptions, &QComboBox::activated, this, &TfmAlarm::cbAlarmOptionsChange);
+
+    // Centred on the screen unless the placement record puts it elsewhere when it shows.
+    adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    new FormPlacement(this, ws.Store(), QString::fromLatin1(keys::forms::AlarmForm));
+
+    // Application-wide: the Enter key of the attachment box, and the task dialog opened from
+    // here, which must not reach the options dialog (its set-up can delete this very task).
+    qApp->installEventFilter(this);
+    if (ws.Store().Read(keys::AlarmsEnabled))
+        PlayAlarmSound(ws.Store(), sound);
+}
+
+TfmAlarm::~TfmAlarm()
+{
+    qApp->removeEventFilter(this);
+    StopAlarmSound(sound);
+}
+
+void TfmAlarm::Fill(int row)
+{
+    const StringTable& tasks = ws.MainGrid;
+    task = AlarmTask(tasks, row);
+    setWindowTitle(windowTitle() + u' ' +
+                   QLocale().toString(ws.Time().Now().time(), LongTimeFormat()));
+    ui->lblTaskName->setText(tasks.Cell(TaskField::TaskName, row));
+    ui->lblDateTime->setText(AlarmDueText(tasks, row));
+    ui->lblProject->setText(tasks.Cell(TaskField::Project, row));
+    ui->lblAssignee->setText(tasks.Cell(TaskField::Assignee, row));
+    ui->cbAttach->setText(tasks.Cell(TaskField::Attachment, row));
+    for (QLineEdit* box :
+         {ui->lblTaskName, ui->lblDateTime, ui->lblProject, ui->lblAssignee, ui->cbAttach})
+        box->setCursorPosition(0);
+    ui->btnRollover->setEnabled(ReadRecurrence(tasks.Cell(TaskField::Recurrence, row)) !=
+                                Recurrence::Once);
+    const SnoozeChoice snooze = SnoozeDefaults(tasks.Cell(TaskField::Alarm, row));
+    ui->spinAlarm->setValue(snooze.amount);
+    ui->cbAlarmOptions->setCurrentIndex(snooze.unit);
+}
+
+void TfmAlarm::SetTaskCommands(RowCommand edit, RowCommand remove)
+{
+    editTask = std::move(edit);
+    deleteTask = std::move(remove);
+}
+
+QString TfmAlarm::TaskName() const
+{
+    return ui->lblTaskName->text();
+}
+
+QString TfmAlarm::DueText() const
+{
+    return ui->lblDateTime->text();
+}
+
+int TfmAlarm::BeginAction(AlarmAction action)
+{
+    StopAlarmSound(sound);
+    outcome.action = action;
+    outcome.row = task.Locate(ws.MainGrid);
+    return outcome.row;
+}
+
+void TfmAlarm::Finish()
+{
+    finishing = true;
+    accept();
+}
+
+void TfmAlarm::LeaveTopLayer()
+{
+    // On the native window only: changing the widget's flags would hide the dialog, and
+    // hiding ends its modal loop.
+    if (QWindow* window = windowHandle())
+        window->setFlag(Qt::WindowStaysOnTopHint, false);
+}
+
+void TfmAlarm::btnSnoozeClick()
+{
+    const int row = BeginAction(AlarmAction::Snooze);
+    if (row >= 0) {
+        const int unit = ui->cbAlarmOptions->currentIndex();
+        if (unit < 0)
+            prompts.Tell(BoxKind::Error, MessageText(745));
+        else
+            outcome.tasksChanged =
+                SnoozeTask(ws.MainGrid, row, ui->spinAlarm->value(), unit, ws.Time().Now());
+    }
+    Finish();
+}
+
+void TfmAlarm::btnRolloverClick()
+{
+    const int row = BeginAction(AlarmAction::RollOver);
+    LeaveTopLayer();
+    if (row >= 0)
+        outcome.tasksChanged = RollOverAlarmTask(ws.MainGrid, row, ws.Time().Now());
+    Finish();
+}
+
+void TfmAlarm::btnCompleteClick()
+{
+    const int row = BeginAction(AlarmAction::Check);
+    if (row >= 0) {
+        SetTaskCompletion(ws.MainGrid, row, true);
+        outcome.tasksChanged = true;
+    }
+    Finish();
+}
+
+void TfmAlarm::btnEditClick()
+{
+    const int row = BeginAction(AlarmAction::Edit);
+    LeaveTopLayer();
+    if (row >= 0 && editTask)
+        editTask(row);
+    Finish();
+}
+
+void TfmAlarm::btnDeleteClick()
+{
+    const int row = BeginAction(AlarmAction::Delete);
+    LeaveTopLayer();
+    if (row >= 0 && deleteTask)
+        deleteTask(row);
+    Finish();
+}
+
+void TfmAlarm::btnDisableClick()
+{
+    const int row = BeginAction(AlarmAction::Disable);
+    if (row >= 0) {
+        DisableTaskAlarm(ws.MainGrid, row);
+        outcome.tasksChanged = true;
+    }
+    Finish();
+}
+
+void TfmAlarm::btnHelpClick()
+{
+    StopAlarmSound(sound);
+    Help::ShowTopic(QStringLiteral("alarm"));
+}
+
+void TfmAlarm::RunAttachmentClick()
+{
+    StopAlarmSound(sound);
+    OpenWithShell(ui->cbAttach->text(), prompts);
+}
+
+void TfmAlarm::cbAlarmOptionsChange()
+{
+    StopAlarmSound(sound);
+}
+
+void TfmAlarm::reject() {}
+
+void TfmAlarm::closeEvent(QCloseEvent* event)
+{
+    if (finishing)
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}
+
+void TfmAlarm::keyPressEvent(QKeyEvent* event)
+{
+    // "Edit task" is the dialog's cancel button.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        ui->btnEdit->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfmAlarm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    ui->btnSnooze->setFocus();
+}
+
+bool TfmAlarm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->cbAttach && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            RunAttachmentClick();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::Show) {
+        if (auto* taskDialog = qobject_cast<TfmTask*>(watched))
+            taskDialog->SetSetupVisible(false);
+    }
+    return QDialog::eventFilter(watched, event);
+}

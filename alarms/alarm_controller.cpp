@@ -1,0 +1,138 @@
+#include "alarms/alarm_controller.h"
+
+#include "alarms/alarm_clock.h"
+#include "alarms/alarm_scan.h"
+#include "editing/Task.h"
+#include "platform/alarm_sound.h"
+#include "platform/desktop_notification.h"
+#include "platform/time_source.h"
+#include "settings/keys.h"
+#include "settings/settings_store.h"
+#include "shell/language.h"
+#include "store/workspace.h"
+
+#include <QApplication>
+#include <QScopedValueRollback>
+
+AlarmController::AlarmController(Workspace& ws, Prompts& prompts, AlarmHost host, QObject* parent)
+    : QObject(parent)
+    , ws(ws)
+    , prompts(prompts)
+    , host(std::move(host))
+    , clock(new AlarmClock(ws.Time(), this))
+    , sound(std::make_unique<MediaAlarmSound>())
+{
+    SetNotificationBus(QDBusConnection::sessionBus());
+    connect(clock, &AlarmClock::Ticked, this, &AlarmController::ClockGetTime);
+    connect(clock, &AlarmClock::AlarmFired, this, &AlarmController::AlarmEvent1Timer);
+}
+
+AlarmController::~AlarmController() = default;
+
+void AlarmController::Start()
+{
+    clock->Start();
+}
+
+void AlarmController::SetSound(std::unique_ptr<AlarmSound> player)
+{
+    sound = std::move(player);
+}
+
+void AlarmController::SetNotificationBus(const QDBusConnection& bus)
+{
+    delete notification;
+    notification = new DesktopNotification(bus, this);
+}
+
+int AlarmController::AlarmRow() const
+{
+    return clock->Tag();
+}
+
+bool AlarmController::AlarmsEnabled() const
+{
+    return ws.Store().Read(keys::AlarmsEnabled);
+}
+
+void AlarmController::ScheduleNextAlarm()
+{
+    // Alarms that have passed are raised by this loop, one dialog after another, rather than
+    // by the dialog's end calling back into the scan: hundreds of them cannot grow the stack.
+    for (;;) {
+        if (host.firstShowPending && host.firstShowPending())
+            return;
+        const AlarmPlan plan = PlanNextAlarm(ws.MainGrid, AlarmsEnabled(), ws.Time().Now());
+        clock->SetTag(plan.row);
+        switch (plan.step) {
+        case AlarmStep::Disarm:
+            clock->SetAlarmEnabled(false);
+            return;
+        case AlarmStep::Arm:
+            clock->SetAlarmTime(plan.time);
+            clock->SetAlarmEnabled(true);
+            return;
+        case AlarmStep::RaiseNow:
+            if (!RaiseAlarm())
+                return;
+            break;
+        }
+    }
+}
+
+void AlarmController::AlarmEvent1Timer()
+{
+    if (RaiseAlarm())
+        ScheduleNextAlarm();
+}
+
+bool AlarmController::TaskDialogShowing() const
+{
+    if (host.taskDialogShowing)
+        return host.taskDialogShowing();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(),
+                       [](const QWidget* w) { return qobject_cast<const TfmTask*>(w); });
+}
+
+bool AlarmController::RaiseAlarm()
+{
+    // Held back, not lost: the scan that follows the other dialog raises it again.
+    if (alarmDialogShowing || TaskDialogShowing())
+        return false;
+    const int row = clock->Tag();
+    if (row < 0 || row >= ws.MainGrid.RowCount())
+        return false;
+    const QScopedValueRollback<bool> showing(alarmDialogShowing, true);
+    TfmAlarm dialog(ws, prompts, *sound, host.window);
+    dialog.Fill(row);
+    dialog.SetTaskCommands(host.editTask, host.deleteTask);
+    // Seen also while the window is hidden, minimized or on another workspace.
+    notification->Show(dialog.TaskName(), dialog.DueText(), MessageText(1251));
+    connect(notification, &DesktopNotification::Activated, &dialog, [&dialog] {
+        dialog.raise();
+        dialog.activateWindow();
+    });
+    ExecModal(host.runDialog, dialog);
+    notification->Withdraw();
+    const AlarmOutcome outcome = dialog.Outcome();
+    if (outcome.tasksChanged && host.tasksChanged)
+        host.tasksChanged(outcome);
+    // A dialog ended without an action (the program is quitting) stops the round of alarms.
+    return outcome.action != AlarmAction::None;
+}
+
+void AlarmController::ClockGetTime(const QDateTime& now)
+{
+    Q_EMIT TimeTicked(now);
+    if (TakeDayChange(ws.LastSeenDate, now.date()))
+        Q_EMIT DayChanged();
+}
+
+void AlarmController::miEnableAlarmsClick()
+{
+    const bool enabled = !AlarmsEnabled();
+    ws.Store().Write(keys::AlarmsEnabled, enabled);
+    Q_EMIT AlarmsEnabledChanged(enabled);
+    ScheduleNextAlarm();
+}
