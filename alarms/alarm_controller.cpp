@@ -22,7 +22,6 @@ AlarmController::AlarmController(Workspace& ws, Prompts& prompts, AlarmHost host
     , clock(new AlarmClock(ws.Time(), this))
     , sound(std::make_unique<MediaAlarmSound>())
 {
-    SetNotificationBus(QDBusConnection::sessionBus());
     connect(clock, &AlarmClock::Ticked, this, &AlarmController::ClockGetTime);
     connect(clock, &AlarmClock::AlarmFired, this, &AlarmController::AlarmEvent1Timer);
 }
@@ -43,6 +42,14 @@ void AlarmController::SetNotificationBus(const QDBusConnection& bus)
 {
     delete notification;
     notification = new DesktopNotification(bus, this);
+}
+
+DesktopNotification& AlarmController::Notification()
+{
+    // Made at the first alarm: a program that never raises one never talks to the bus.
+    if (!notification)
+        SetNotificationBus(QDBusConnection::sessionBus());
+    return *notification;
 }
 
 int AlarmController::AlarmRow() const
@@ -108,13 +115,14 @@ bool AlarmController::RaiseAlarm()
     dialog.Fill(row);
     dialog.SetTaskCommands(host.editTask, host.deleteTask);
     // Seen also while the window is hidden, minimized or on another workspace.
-    notification->Show(dialog.TaskName(), dialog.DueText(), MessageText(1251));
-    connect(notification, &DesktopNotification::Activated, &dialog, [&dialog] {
+    DesktopNotification& notice = Notification();
+    notice.Show(dialog.TaskName(), dialog.DueText(), MessageText(1251));
+    connect(&notice, &DesktopNotification::Activated, &dialog, [&dialog] {
         dialog.raise();
         dialog.activateWindow();
     });
     ExecModal(host.runDialog, dialog);
-    notification->Withdraw();
+    notice.Withdraw();
     const AlarmOutcome outcome = dialog.Outcome();
     if (outcome.tasksChanged && host.tasksChanged)
         host.tasksChanged(outcome);

@@ -45,7 +45,7 @@ public:
     void SetSound(std::unique_ptr<AlarmSound> player);
     // Notifications go to this bus (the session bus unless set).
     void SetNotificationBus(const QDBusConnection& bus);
-    DesktopNotification& Notification() const { return *notification; }
+    DesktopNotification& Notification();
 
     int AlarmRow() const;
     bool AlarmDialogShowing() const { return alarmDialogShowing; }

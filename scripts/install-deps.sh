@@ -9,7 +9,7 @@ packages=(
     libbenchmark-dev
     libical-dev
     xvfb xauth fonts-dejavu-core fonts-liberation2
-    sound-theme-freedesktop dbus-daemon poppler-utils trayer
+    sound-theme-freedesktop gstreamer1.0-plugins-base dbus-daemon poppler-utils trayer
 )
 # `install-deps.sh fuzz` adds what the libFuzzer targets need.
 if [ "${1:-}" = "fuzz" ]; then
