@@ -29,7 +29,7 @@ double AlarmMoment(double due, QStringView alarmField)
 std::optional<double> RowAlarmMoment(const StringTable& tasks, int row)
 {
     // The cheap test first: most tasks have no alarm.
-    const QString alarm = tasks.Cell(TaskField::Alarm, row);
+    const QString& alarm = tasks.Cell(TaskField::Alarm, row);
     if (alarm.isEmpty())
         return std::nullopt;
     if (ReadCellIntegerOr(tasks.Cell(TaskField::Completion, row), 0) == 100)
