@@ -178,13 +178,16 @@ bool DatasetSession::ConfirmOverwriteOfChangedTasks()
     return false;
 }
 
-bool DatasetSession::WriteGuarded(QString* error, bool (*save)(Workspace&, QString*))
+bool DatasetSession::WriteGuarded(QString* error, bool (*save)(Workspace&, QString*),
+                                  bool checkOtherWriter)
 {
     // A folder deleted and made again while open holds none of the dataset's files any more:
     // once it is back, every table this program holds is written, not just the one asked for.
     const bool folderWasMissing = !QFileInfo(workspace.DataPath).isDir();
     if (!EnsureLockForWrite(error))
         return false;
+    if (checkOtherWriter && !folderWasMissing && !ConfirmOverwriteOfChangedTasks())
+        return true;  // the other program's tasks were loaded instead
     if (!save(workspace, error))
         return false;
     if (folderWasMissing)
@@ -208,9 +211,7 @@ void DatasetSession::WriteEveryTable()
 
 bool DatasetSession::WriteTasks(QString* error)
 {
-    if (IsOpen() && QFileInfo(workspace.DataPath).isDir() && !ConfirmOverwriteOfChangedTasks())
-        return true;  // the other program's tasks were loaded instead
-    if (!WriteGuarded(error, &::SaveTasks))
+    if (!WriteGuarded(error, &::SaveTasks, true))
         return false;
     tasksAsSaved = workspace.MainGrid;
     RememberTasksFile();

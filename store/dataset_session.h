@@ -92,7 +92,8 @@ Q_SIGNALS:
     void StorePendingDiary();
 
 private:
-    bool WriteGuarded(QString* error, bool (*save)(Workspace&, QString*));
+    bool WriteGuarded(QString* error, bool (*save)(Workspace&, QString*),
+                      bool checkOtherWriter = false);
     bool EnsureLockForWrite(QString* error);
     bool ConfirmOverwriteOfChangedTasks();
     void WriteEveryTable();
