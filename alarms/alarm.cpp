@@ -11,6 +11,7 @@
 #include "shell/form_translation.h"
 #include "shell/help_window.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "shell/open_with_shell.h"
 #include "shell/prompts.h"
 #include "store/task_codes.h"
@@ -143,7 +144,7 @@ void TfmAlarm::btnSnoozeClick()
     if (row >= 0) {
         const int unit = ui->cbAlarmOptions->currentIndex();
         if (unit < 0)
-            prompts.Tell(BoxKind::Error, MessageText(745));
+            prompts.Tell(BoxKind::Error, MessageText(msg::NoSnoozeUnit));
         else
             outcome.tasksChanged =
                 SnoozeTask(ws.MainGrid, row, ui->spinAlarm->value(), unit, ws.Time().Now());

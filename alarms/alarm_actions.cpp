@@ -3,6 +3,7 @@
 #include "editing/recurrence.h"
 #include "editing/task_entry.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "store/day_number.h"
 #include "store/string_table.h"
 #include "store/task_codes.h"
@@ -134,7 +135,8 @@ QString RecurrenceName(int code)
 QString AlarmDueText(const StringTable& tasks, int row, const QLocale& locale)
 {
     const QDateTime due = DayToDateTime(ParseDue(tasks.Cell(TaskField::Due, row)));
-    return locale.toString(due.date(), QStringLiteral("MMM dd, yyyy")) + u' ' + MessageText(1250) +
-           u' ' + locale.toString(due.time(), QLocale::ShortFormat) + QStringLiteral(",  ") +
+    return locale.toString(due.date(), QStringLiteral("MMM dd, yyyy")) + u' ' +
+           MessageText(msg::DueAtWord) + u' ' + locale.toString(due.time(), QLocale::ShortFormat) +
+           QStringLiteral(",  ") +
            RecurrenceName(ReadRecurrence(tasks.Cell(TaskField::Recurrence, row)));
 }

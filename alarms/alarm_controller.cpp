@@ -3,16 +3,86 @@
 #include "alarms/alarm_clock.h"
 #include "alarms/alarm_scan.h"
 #include "editing/Task.h"
+#include "editing/task_commands.h"
+#include "editing/task_commands_controller.h"
 #include "platform/alarm_sound.h"
 #include "platform/desktop_notification.h"
 #include "platform/time_source.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
+#include "shell/command_registry.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
+#include "shell/window_context.h"
 #include "store/workspace.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QScopedValueRollback>
+
+namespace {
+const char* const EnableItems[] = {"miMainMenuEnableAlarms", "miEnableAlarms"};
+
+TaskChangeKind ChangeOf(AlarmAction action)
+{
+    switch (action) {
+    case AlarmAction::Snooze:
+    case AlarmAction::RollOver:
+        return TaskChangeKind::RolledOver;
+    case AlarmAction::Check:
+        return TaskChangeKind::Completion;
+    case AlarmAction::Disable:
+        return TaskChangeKind::Changed;
+    default:
+        return TaskChangeKind::None;
+    }
+}
+
+AlarmHost WindowHost(WindowContext& context, TaskCommandsController& tasks,
+                     const bool& firstShowPending)
+{
+    AlarmHost host;
+    host.window = context.Window();
+    host.firstShowPending = [&firstShowPending] { return firstShowPending; };
+    // The runner is read when the dialog opens: tests set it after the window was made.
+    host.runDialog = [&context](QDialog& dialog) {
+        FlagScope modal = context.ModalScope();
+        return ExecModal(context.Runner(), dialog);
+    };
+    host.editTask = [&context, &tasks](int row) {
+        context.CommitNotes();
+        tasks.EditTask(row);
+    };
+    host.deleteTask = [&context](int row) {
+        context.CommitNotes();
+        if (DeleteTask(context.Work(), context.Questions(), row))
+            context.AfterTaskChange({TaskChangeKind::Deleted, row, false});
+    };
+    host.tasksChanged = [&context](const AlarmOutcome& outcome) {
+        context.AfterTaskChange({ChangeOf(outcome.action), outcome.row, false});
+    };
+    return host;
+}
+}  // namespace
+
+AlarmController::AlarmController(WindowContext& context, TaskCommandsController& tasks,
+                                 const bool& firstShowPending, QObject* parent)
+    : AlarmController(context.Work(), context.Questions(),
+                      WindowHost(context, tasks, firstShowPending), parent)
+{
+    // The tray menu's item exists only with the tray.
+    CommandRegistry& commands = context.Commands();
+    for (const QAction* item : commands.All()) {
+        for (const char* id : EnableItems) {
+            if (item->objectName() == QLatin1String(id))
+                enableItems.append(commands.On(id, this, &AlarmController::miEnableAlarmsClick));
+        }
+    }
+    for (QAction* item : enableItems)
+        item->setCheckable(true);
+    ShowEnabled();
+    Start();
+}
 
 AlarmController::AlarmController(Workspace& ws, Prompts& prompts, AlarmHost host, QObject* parent)
     : QObject(parent)
@@ -66,6 +136,7 @@ void AlarmController::ScheduleNextAlarm()
 {
     // Alarms that have passed are raised by this loop, one dialog after another, rather than
     // by the dialog's end calling back into the scan: hundreds of them cannot grow the stack.
+    ShowEnabled();
     for (;;) {
         if (host.firstShowPending && host.firstShowPending())
             return;
@@ -116,7 +187,7 @@ bool AlarmController::RaiseAlarm()
     dialog.SetTaskCommands(host.editTask, host.deleteTask);
     // Seen also while the window is hidden, minimized or on another workspace.
     DesktopNotification& notice = Notification();
-    notice.Show(dialog.TaskName(), dialog.DueText(), MessageText(1251));
+    notice.Show(dialog.TaskName(), dialog.DueText(), MessageText(msg::ShowAlarm));
     connect(&notice, &DesktopNotification::Activated, &dialog, [&dialog] {
         dialog.raise();
         dialog.activateWindow();
@@ -141,6 +212,14 @@ void AlarmController::miEnableAlarmsClick()
 {
     const bool enabled = !AlarmsEnabled();
     ws.Store().Write(keys::AlarmsEnabled, enabled);
+    ShowEnabled();
     Q_EMIT AlarmsEnabledChanged(enabled);
     ScheduleNextAlarm();
+}
+
+void AlarmController::ShowEnabled()
+{
+    const bool enabled = AlarmsEnabled();
+    for (QAction* item : enableItems)
+        item->setChecked(enabled);
 }

@@ -14,7 +14,10 @@ class AlarmClock;
 class AlarmSound;
 class DesktopNotification;
 class Prompts;
+class QAction;
 class QWidget;
+class TaskCommandsController;
+class WindowContext;
 class Workspace;
 
 // What the alarms need of the window that owns them.
@@ -35,6 +38,11 @@ struct AlarmHost {
 class AlarmController : public QObject {
     Q_OBJECT
 public:
+    // The main window's alarms: its task commands edit and delete, its follow-up path runs
+    // after the dialog's own actions, and the "Enable alarms" items are connected. No scan
+    // while `firstShowPending` holds. The clock starts ticking.
+    AlarmController(WindowContext& context, TaskCommandsController& tasks,
+                    const bool& firstShowPending, QObject* parent = nullptr);
     AlarmController(Workspace& ws, Prompts& prompts, AlarmHost host, QObject* parent = nullptr);
     ~AlarmController() override;
 
@@ -66,6 +74,8 @@ private:
     // Shows the alarm dialog for AlarmRow unless it must wait; true when the user acted.
     bool RaiseAlarm();
     bool TaskDialogShowing() const;
+    // The check marks of the "Enable alarms" items follow the setting, whoever changed it.
+    void ShowEnabled();
 
     Workspace& ws;
     Prompts& prompts;
@@ -74,4 +84,5 @@ private:
     std::unique_ptr<AlarmSound> sound;
     DesktopNotification* notification = nullptr;
     bool alarmDialogShowing = false;
+    QList<QAction*> enableItems;
 };

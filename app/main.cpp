@@ -1,5 +1,6 @@
 #include "app/main.h"
 
+#include "alarms/alarm_controller.h"
 #include "editing/task_commands_controller.h"
 #include "platform/autostart.h"
 #include "platform/paths.h"
@@ -132,6 +133,8 @@ void TfmMain::ComposeControllers()
     taskList = new TaskListController(*this, list, this);
     tasks = new TaskCommandsController(*this, ui->memoPreview, ui->pAttachments, this);
     options = new OptionsController(*this, this);
+    alarms = new AlarmController(*this, *tasks, firstShow, this);
+    connect(alarms, &AlarmController::DayChanged, this, &TfmMain::HandleDayChange);
 
     // The list's own gestures reach the task commands.
     TaskListView* grid = ui->ViewGrid;
@@ -175,8 +178,9 @@ void TfmMain::AfterTaskChange(const TaskChange& change)
         taskList->SelectFirstRow();
     if (!is({K::NamesChanged, K::OptionsChanged}))
         SaveTasksFile();
-    if (kind != K::EditCancelled)
-        ScheduleNextAlarm();
+    // Also after a cancelled edit: its set-up may have deleted tasks, and an alarm held back
+    // while the dialog was open is due now.
+    ScheduleNextAlarm();
     if (!is({K::Completion, K::RolledOver, K::Changed}))
         taskList->AutosizeIfOn();
 }
@@ -325,8 +329,15 @@ void TfmMain::WakeUp()
 
 void TfmMain::HandleTimeChange()
 {
+    HandleDayChange();
+}
+
+void TfmMain::HandleDayChange()
+{
     // The calendar and the list follow the new date; a chosen deadline keeps its limit.
-    Work().SelectedDate = Work().LastSeenDate = time.Today();
+    StoreDiaryText();
+    Work().SelectedDate = time.Today();
+    RefreshDayInfo();
     taskList->RefreshView(false);
     ScheduleNextAlarm();
 }
@@ -485,7 +496,6 @@ void TfmMain::AfterLoad()
     taskList->RebuildNameMenus();
     RefreshDayInfo();
     taskList->RefreshView(false);
-    ResetAlarmTracking();
     UpdateCaption();
 }
 
@@ -535,7 +545,9 @@ void TfmMain::RestorePanelSizes()
 // Parts of the window that later subsystems fill; until then they keep the window consistent.
 void TfmMain::SetupCalendar() {}
 void TfmMain::RefreshDayInfo() {}
-void TfmMain::ScheduleNextAlarm() {}
-void TfmMain::ResetAlarmTracking() {}
+void TfmMain::ScheduleNextAlarm()
+{
+    alarms->ScheduleNextAlarm();
+}
 void TfmMain::StoreDiaryText() {}
 void TfmMain::SelectCalendarPage(int) {}

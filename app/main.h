@@ -13,6 +13,7 @@
 namespace Ui {
 class TfmMain;
 }
+class AlarmController;
 class DataFolderDialogs;
 class FormPlacement;
 class LanguageCatalog;
@@ -66,6 +67,7 @@ public:
     void Exit2Click();
     void WakeUp();            // the wake-up of a second start
     void HandleTimeChange();  // the system clock was set
+    void HandleDayChange();   // a new date, seen by the clock
     void ActivateIt();        // the application became active
     void BuildLanguageMenu();
     void LanguageItemClick(QAction* item);
@@ -108,7 +110,6 @@ private:
     void SetupCalendar();
     void RefreshDayInfo();
     void ScheduleNextAlarm();
-    void ResetAlarmTracking();
     void StoreDiaryText();
     void SelectCalendarPage(int page);
 
@@ -130,6 +131,7 @@ private:
     TaskListController* taskList = nullptr;
     TaskCommandsController* tasks = nullptr;
     OptionsController* options = nullptr;
+    AlarmController* alarms = nullptr;
 
     bool terminateFlag = false;
     bool hiddenInTray = false;

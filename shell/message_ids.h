@@ -123,6 +123,8 @@ inline constexpr int NameListsNotSaved = 967;
 
 // Alarms.
 inline constexpr int NoSnoozeUnit = 745;
+inline constexpr int DueAtWord = 1250;
+inline constexpr int ShowAlarm = 1251;
 
 // Calendar, special days.
 inline constexpr int BackToToday = 219;

@@ -9,6 +9,7 @@ const QList<CliCommand*>& CliCommands()
         MakeListCommand(),
         MakeAddCommand(),
         MakeRowCommands(),
+        MakeAlarmsCommand(),
     };
     static const QList<CliCommand*> list = [] {
         QList<CliCommand*> l;
