@@ -30,7 +30,8 @@ bool AlarmClock::IsRunning() const
 
 void AlarmClock::SetAlarmTime(const QTime& t)
 {
-    alarmTime = t.isValid() ? t : QTime(0, 0);
+    // Only whole seconds count, as the clock shows them.
+    alarmTime = t.isValid() ? QTime(t.hour(), t.minute(), t.second()) : QTime(0, 0);
     Rearm();
 }
 
@@ -43,9 +44,7 @@ void AlarmClock::SetAlarmEnabled(bool on)
 
 void AlarmClock::Rearm()
 {
-    // Only whole seconds count, as the clock shows them.
-    const QTime second(alarmTime.hour(), alarmTime.minute(), alarmTime.second());
-    armedFor = QDateTime(time.Today(), second);
+    armedFor = QDateTime(time.Today(), alarmTime);
     fired = false;
 }
 

@@ -48,6 +48,7 @@ public:
     QLabel* StatusPanel(int index) const { return statusPanels[index]; }
     TaskListController& TaskList() const { return *taskList; }
     TaskCommandsController& Tasks() const { return *tasks; }
+    AlarmController& Alarms() const { return *alarms; }
 
     // WindowContext
     DatasetSession& Session() override { return *session; }
