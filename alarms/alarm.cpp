@@ -116,16 +116,17 @@ QString TfmAlarm::DueText() const
     return ui->lblDateTime->text();
 }
 
-int TfmAlarm::BeginAction(AlarmAction action)
+void TfmAlarm::Act(AlarmAction action, const std::function<bool(int row)>& change)
 {
     StopAlarmSound(sound);
     outcome.action = action;
+    // The windows these open must not be hidden behind the dialog.
+    if (action == AlarmAction::Edit || action == AlarmAction::Delete ||
+        action == AlarmAction::RollOver)
+        LeaveTopLayer();
     outcome.row = task.Locate(ws.MainGrid);
-    return outcome.row;
-}
-
-void TfmAlarm::Finish()
-{
+    if (outcome.row >= 0)
+        outcome.tasksChanged = change(outcome.row);
     finishing = true;
     accept();
 }
@@ -140,63 +141,55 @@ void TfmAlarm::LeaveTopLayer()
 
 void TfmAlarm::btnSnoozeClick()
 {
-    const int row = BeginAction(AlarmAction::Snooze);
-    if (row >= 0) {
+    Act(AlarmAction::Snooze, [this](int row) {
         const int unit = ui->cbAlarmOptions->currentIndex();
-        if (unit < 0)
+        if (unit < 0) {
             prompts.Tell(BoxKind::Error, MessageText(msg::NoSnoozeUnit));
-        else
-            outcome.tasksChanged =
-                SnoozeTask(ws.MainGrid, row, ui->spinAlarm->value(), unit, ws.Time().Now());
-    }
-    Finish();
+            return false;
+        }
+        return SnoozeTask(ws.MainGrid, row, ui->spinAlarm->value(), unit, ws.Time().Now());
+    });
 }
 
 void TfmAlarm::btnRolloverClick()
 {
-    const int row = BeginAction(AlarmAction::RollOver);
-    LeaveTopLayer();
-    if (row >= 0)
-        outcome.tasksChanged = RollOverAlarmTask(ws.MainGrid, row, ws.Time().Now());
-    Finish();
+    Act(AlarmAction::RollOver,
+        [this](int row) { return RollOverAlarmTask(ws.MainGrid, row, ws.Time().Now()); });
 }
 
 void TfmAlarm::btnCompleteClick()
 {
-    const int row = BeginAction(AlarmAction::Check);
-    if (row >= 0) {
+    Act(AlarmAction::Check, [this](int row) {
         SetTaskCompletion(ws.MainGrid, row, true);
-        outcome.tasksChanged = true;
-    }
-    Finish();
-}
-
-void TfmAlarm::btnEditClick()
-{
-    const int row = BeginAction(AlarmAction::Edit);
-    LeaveTopLayer();
-    if (row >= 0 && editTask)
-        editTask(row);
-    Finish();
-}
-
-void TfmAlarm::btnDeleteClick()
-{
-    const int row = BeginAction(AlarmAction::Delete);
-    LeaveTopLayer();
-    if (row >= 0 && deleteTask)
-        deleteTask(row);
-    Finish();
+        return true;
+    });
 }
 
 void TfmAlarm::btnDisableClick()
 {
-    const int row = BeginAction(AlarmAction::Disable);
-    if (row >= 0) {
+    Act(AlarmAction::Disable, [this](int row) {
         DisableTaskAlarm(ws.MainGrid, row);
-        outcome.tasksChanged = true;
-    }
-    Finish();
+        return true;
+    });
+}
+
+// Edit and delete are the window's task commands, which do their own follow-up.
+void TfmAlarm::btnEditClick()
+{
+    Act(AlarmAction::Edit, [this](int row) {
+        if (editTask)
+            editTask(row);
+        return false;
+    });
+}
+
+void TfmAlarm::btnDeleteClick()
+{
+    Act(AlarmAction::Delete, [this](int row) {
+        if (deleteTask)
+            deleteTask(row);
+        return false;
+    });
 }
 
 void TfmAlarm::btnHelpClick()

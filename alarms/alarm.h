@@ -60,10 +60,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The common start of every action: the sound stops, the task is found again. -1 when the
-    // task is gone.
-    int BeginAction(AlarmAction action);
-    void Finish();
+    // Every action: the sound stops, the task is found again and, unless it is gone, `change`
+    // acts on its row (true when it changed the row itself); then the dialog closes.
+    void Act(AlarmAction action, const std::function<bool(int row)>& change);
     void LeaveTopLayer();
 
     std::unique_ptr<Ui::TfmAlarm> ui;

@@ -24,22 +24,6 @@ bool KnownUnit(int unit)
     return unit >= int(AlarmUnit::Minutes) && unit <= int(AlarmUnit::Weeks);
 }
 
-// A snooze length in days, as the day numbers count: wall-clock time, whatever the clock
-// changes in between.
-double SnoozeLength(int amount, int unit)
-{
-    switch (AlarmUnit(unit)) {
-    case AlarmUnit::Minutes:
-        return amount / (24.0 * 60.0);
-    case AlarmUnit::Hours:
-        return amount / 24.0;
-    case AlarmUnit::Days:
-        return amount;
-    case AlarmUnit::Weeks:
-        return 7.0 * amount;
-    }
-    return 0;
-}
 }  // namespace
 
 AlarmTask::AlarmTask(const StringTable& tasks, int row)
@@ -84,11 +68,12 @@ SnoozeChoice SnoozeDefaults(QStringView alarmField)
 
 bool SnoozeTask(StringTable& tasks, int row, int amount, int unit, const QDateTime& now)
 {
+    // Day numbers count wall-clock time, so a snooze over a clock change keeps its hour.
     if (!KnownUnit(unit))
         return false;
     tasks.SetCell(TaskField::Alarm, row, FormatAlarmCode(0, unit));
     tasks.SetCell(TaskField::Due, row,
-                  FormatDayNumber(DateTimeToDay(now) + SnoozeLength(amount, unit)));
+                  FormatDayNumber(DateTimeToDay(now) + AlarmUnitDays(amount, unit)));
     return true;
 }
 

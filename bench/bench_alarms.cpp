@@ -1,17 +1,13 @@
 // The alarm scan that runs after every command, at 1,000, 10,000 and 100,000 tasks of which a
 // third have an alarm, beside a plain loop that only parses the same due and alarm cells.
 #include "alarms/alarm_scan.h"
-#include "platform/time_source.h"
-#include "settings/settings_store.h"
-#include "shell/prompts.h"
-#include "store/data_files.h"
+#include "bench/bench_fixture.h"
 #include "store/day_number.h"
 #include "store/task_codes.h"
 #include "store/task_fields.h"
 #include "store/workspace.h"
 
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -44,29 +40,11 @@ QList<QStringList> MakeAlarmTasks(int count)
     return rows;
 }
 
-class SilentPrompts final : public Prompts {
-public:
-    bool Confirm(const ConfirmKey&, const QString&) override { return true; }
-    Answer Ask(BoxKind, Buttons, const QString&) override { return Answer::Ok; }
-};
-
-// Through the tasks file and back, so the table is laid out as the program's loader lays it.
-struct Fixture {
+struct Fixture : LoadedTasks {
     explicit Fixture(int count)
-        : store(dir.filePath(QStringLiteral("bench.conf")))
-        , clock(Now)
-        , ws(store, clock)
+        : LoadedTasks(MakeAlarmTasks(count), Now)
     {
-        ws.MainGrid.Assign(MakeAlarmTasks(count));
-        ws.DataPath = dir.path();
-        SilentPrompts prompts;
-        SaveTasks(ws);
-        LoadTasks(ws, prompts);
     }
-    QTemporaryDir dir;
-    SettingsStore store;
-    FixedTimeSource clock;
-    Workspace ws;
 };
 
 void BM_ScheduleNextAlarmScan(benchmark::State& state)

@@ -11,3 +11,5 @@ std::optional<double> NextOccurrence(double due, int recurrence);
 
 // How long before the due moment the alarm of a task rings, in days, from its Alarm field.
 double AlarmLead(QStringView alarmField);
+// `amount` of an alarm unit (0 minutes .. 3 weeks) in days; 0 for any other unit.
+double AlarmUnitDays(double amount, int unit);

@@ -10,8 +10,7 @@
 #include "store/workspace.h"
 #include "tests/alarms/alarm_fixture.h"
 #include "tests/alarms/fake_sound.h"
-#include "tests/support/scripted_prompts.h"
-#include "tests/support/test_env.h"
+#include "tests/support/app_fixture.h"
 #include "tests/support/widget_helpers.h"
 
 #include <QAction>
@@ -25,26 +24,15 @@ namespace {
 const QDate Today(2024, 3, 6);
 const QDateTime Now(Today, QTime(14, 2, 30));
 
-template <typename T> T* W(QWidget* dialog, const char* name)
-{
-    T* w = FindWidget<T>(dialog, name);
-    if (!w)
-        qFatal("missing %s", name);
-    return w;
-}
-
-struct Fixture {
-    TestEnv env;
-    SettingsStore store{env.ConfigFile()};
-    FixedTimeSource clock{Now};
+struct Fixture : AppFixture {
     Workspace ws{store, clock};
-    ScriptedPrompts prompts{&store};
     FakeSound sound;
     QList<int> edited;
     QList<int> deleted;
 
     explicit Fixture(const QList<QStringList>& rows)
     {
+        clock.Set(Now);
         ws.DataPath = env.MakeFolder(QStringLiteral("dataset"));
         ws.MainGrid.Assign(rows);
     }
@@ -79,7 +67,6 @@ QStringList With(QStringList row, int field, const QString& text)
 class TestAlarmDialog : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void showsTheTask();
     void prefills_data();
     void prefills();
@@ -90,15 +77,7 @@ private Q_SLOTS:
     void soundStopsWhileTheDialogStays();
     void actsOnTheTaskWhereverItMoved();
     void taskDialogHasNoSetupMeanwhile();
-
-private:
-    LanguageCatalog language{QStringLiteral(TEST_RESOURCES_DIR)};
 };
-
-void TestAlarmDialog::initTestCase()
-{
-    SetActiveLanguageCatalog(&language);
-}
 
 void TestAlarmDialog::showsTheTask()
 {
@@ -107,13 +86,17 @@ void TestAlarmDialog::showsTheTask()
     auto dialog = f.Open(0);
     QCOMPARE(dialog->windowTitle(),
              QStringLiteral("Tasklane Alarm ") + QLocale().toString(Now.time(), LongTimeFormat()));
-    QCOMPARE(W<QLineEdit>(dialog.get(), "lblTaskName")->text(), QStringLiteral("Call the garage"));
-    QVERIFY(W<QLineEdit>(dialog.get(), "lblDateTime")->text().endsWith(QStringLiteral(",  daily")));
-    QCOMPARE(W<QLineEdit>(dialog.get(), "lblProject")->text(), QStringLiteral("Car"));
-    QCOMPARE(W<QLineEdit>(dialog.get(), "lblAssignee")->text(), QStringLiteral("Ann"));
-    QCOMPARE(W<QLineEdit>(dialog.get(), "cbAttach")->text(), QStringLiteral("/home/ann/bill.pdf"));
-    QVERIFY(W<QLineEdit>(dialog.get(), "cbAttach")->isReadOnly());
-    QCOMPARE(dialog->focusWidget(), W<QPushButton>(dialog.get(), "btnSnooze"));
+    QCOMPARE(FindWidget<QLineEdit>(dialog.get(), "lblTaskName")->text(),
+             QStringLiteral("Call the garage"));
+    QVERIFY(FindWidget<QLineEdit>(dialog.get(), "lblDateTime")
+                ->text()
+                .endsWith(QStringLiteral(",  daily")));
+    QCOMPARE(FindWidget<QLineEdit>(dialog.get(), "lblProject")->text(), QStringLiteral("Car"));
+    QCOMPARE(FindWidget<QLineEdit>(dialog.get(), "lblAssignee")->text(), QStringLiteral("Ann"));
+    QCOMPARE(FindWidget<QLineEdit>(dialog.get(), "cbAttach")->text(),
+             QStringLiteral("/home/ann/bill.pdf"));
+    QVERIFY(FindWidget<QLineEdit>(dialog.get(), "cbAttach")->isReadOnly());
+    QCOMPARE(dialog->focusWidget(), FindWidget<QPushButton>(dialog.get(), "btnSnooze"));
     QCOMPARE(f.sound.plays, QStringList{QString()});
 
     // No close box, above every window.
@@ -123,12 +106,12 @@ void TestAlarmDialog::showsTheTask()
     QVERIFY(flags & Qt::WindowStaysOnTopHint);
 
     QStringList order;
-    QWidget* w = W<QWidget>(dialog.get(), "lblTaskName");
+    QWidget* w = FindWidget<QWidget>(dialog.get(), "lblTaskName");
     do {
         if ((w->focusPolicy() & Qt::TabFocus) && !w->objectName().startsWith(QLatin1String("qt_")))
             order.append(w->objectName());
         w = w->nextInFocusChain();
-    } while (w && w != W<QWidget>(dialog.get(), "lblTaskName"));
+    } while (w && w != FindWidget<QWidget>(dialog.get(), "lblTaskName"));
     const QStringList expected{"lblTaskName", "lblDateTime", "lblProject", "lblAssignee",
                                "cbAttach",    "btnSnooze",   "spinAlarm",  "cbAlarmOptions",
                                "btnRollover", "btnComplete", "btnEdit",    "btnDelete",
@@ -170,9 +153,9 @@ void TestAlarmDialog::prefills()
     f.store.Write(keys::AlarmsEnabled, enabled);
     f.store.Write(keys::AlarmsRepeat, repeat);
     auto dialog = f.Open(0);
-    QCOMPARE(W<QPushButton>(dialog.get(), "btnRollover")->isEnabled(), canRollOver);
-    QCOMPARE(W<QSpinBox>(dialog.get(), "spinAlarm")->value(), amount);
-    QCOMPARE(W<QComboBox>(dialog.get(), "cbAlarmOptions")->currentIndex(), unit);
+    QCOMPARE(FindWidget<QPushButton>(dialog.get(), "btnRollover")->isEnabled(), canRollOver);
+    QCOMPARE(FindWidget<QSpinBox>(dialog.get(), "spinAlarm")->value(), amount);
+    QCOMPARE(FindWidget<QComboBox>(dialog.get(), "cbAlarmOptions")->currentIndex(), unit);
     QCOMPARE(f.sound.plays, plays);
 }
 
@@ -218,11 +201,11 @@ void TestAlarmDialog::actions()
     const QStringList other = AlarmTaskRow(QStringLiteral("other"), Now, QStringLiteral("  0=0"));
     Fixture f({other, CallRow(), other});
     auto dialog = f.Open(1);
-    W<QSpinBox>(dialog.get(), "spinAlarm")->setValue(10);
-    W<QComboBox>(dialog.get(), "cbAlarmOptions")->setCurrentIndex(0);
+    FindWidget<QSpinBox>(dialog.get(), "spinAlarm")->setValue(10);
+    FindWidget<QComboBox>(dialog.get(), "cbAlarmOptions")->setCurrentIndex(0);
     QVERIFY(f.sound.playing);
 
-    W<QPushButton>(dialog.get(), button.constData())->click();
+    FindWidget<QPushButton>(dialog.get(), button.constData())->click();
     QVERIFY(!f.sound.playing);
     QVERIFY(!dialog->isVisible());
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
@@ -242,8 +225,8 @@ void TestAlarmDialog::snoozeWithoutAUnitSaysSo()
     const QStringList task = CallRow(QStringLiteral("  5=7"));
     Fixture f({task});
     auto dialog = f.Open(0);
-    QCOMPARE(W<QComboBox>(dialog.get(), "cbAlarmOptions")->currentIndex(), -1);
-    W<QPushButton>(dialog.get(), "btnSnooze")->click();
+    QCOMPARE(FindWidget<QComboBox>(dialog.get(), "cbAlarmOptions")->currentIndex(), -1);
+    FindWidget<QPushButton>(dialog.get(), "btnSnooze")->click();
     QCOMPARE(f.prompts.messages, QStringList{MessageText(745)});
     QCOMPARE(f.prompts.kinds, QList<BoxKind>{BoxKind::Error});
     QCOMPARE(f.ws.MainGrid.Row(0), task);
@@ -260,7 +243,7 @@ void TestAlarmDialog::escapeEditsAndNothingElseCloses()
     QVERIFY(dialog->isVisible());
     QCOMPARE(int(dialog->Outcome().action), int(AlarmAction::None));
 
-    QTest::keyClick(W<QSpinBox>(dialog.get(), "spinAlarm"), Qt::Key_Escape);
+    QTest::keyClick(FindWidget<QSpinBox>(dialog.get(), "spinAlarm"), Qt::Key_Escape);
     QCOMPARE(f.edited, QList<int>{0});
     QCOMPARE(int(dialog->Outcome().action), int(AlarmAction::Edit));
     QVERIFY(!dialog->isVisible());
@@ -276,18 +259,19 @@ void TestAlarmDialog::soundStopsWhileTheDialogStays()
         QVERIFY(!f.sound.playing);
         QVERIFY(dialog->isVisible());
     };
-    stays([&] { W<QPushButton>(dialog.get(), "btnHelp")->click(); });
+    stays([&] { FindWidget<QPushButton>(dialog.get(), "btnHelp")->click(); });
     QVERIFY(Help::Window());
     QCOMPARE(Help::Window()->CurrentTopic(), QStringLiteral("alarm"));
     Help::Window()->close();
 
     // An empty attachment box: the run button and the Enter key say there is nothing to open.
-    stays([&] { W<QAction>(dialog.get(), "actRunAttach")->trigger(); });
-    stays([&] { QTest::keyClick(W<QLineEdit>(dialog.get(), "cbAttach"), Qt::Key_Return); });
+    stays([&] { FindWidget<QAction>(dialog.get(), "actRunAttach")->trigger(); });
+    stays(
+        [&] { QTest::keyClick(FindWidget<QLineEdit>(dialog.get(), "cbAttach"), Qt::Key_Return); });
     QCOMPARE(f.prompts.messages, (QStringList{MessageText(188), MessageText(188)}));
 
     stays([&] {
-        QComboBox* units = W<QComboBox>(dialog.get(), "cbAlarmOptions");
+        QComboBox* units = FindWidget<QComboBox>(dialog.get(), "cbAlarmOptions");
         units->setCurrentIndex(2);
         Q_EMIT units->activated(2);
     });
@@ -302,7 +286,7 @@ void TestAlarmDialog::actsOnTheTaskWhereverItMoved()
     // Meanwhile a task was added above it.
     f.ws.MainGrid.InsertRow(0);
     f.ws.MainGrid.SetRow(0, AlarmTaskRow(QStringLiteral("new"), Now, QString()));
-    W<QPushButton>(dialog.get(), "btnComplete")->click();
+    FindWidget<QPushButton>(dialog.get(), "btnComplete")->click();
     QCOMPARE(dialog->Outcome().row, 2);
     QCOMPARE(f.ws.MainGrid.Cell(TaskField::Completion, 2), QStringLiteral("100"));
     QCOMPARE(f.ws.MainGrid.Cell(TaskField::Completion, 1), QStringLiteral("0"));
@@ -311,7 +295,7 @@ void TestAlarmDialog::actsOnTheTaskWhereverItMoved()
     auto again = f.Open(1);
     f.ws.MainGrid.DeleteRow(1);
     const StringTable before = f.ws.MainGrid;
-    W<QPushButton>(again.get(), "btnDelete")->click();
+    FindWidget<QPushButton>(again.get(), "btnDelete")->click();
     QCOMPARE(again->Outcome().row, -1);
     QVERIFY(f.deleted.isEmpty());
     QCOMPARE(f.ws.MainGrid.RowCount(), before.RowCount());
@@ -326,12 +310,12 @@ void TestAlarmDialog::taskDialogHasNoSetupMeanwhile()
         TfmTask task(f.ws, f.prompts);
         task.PrepareEdit(0);
         task.show();
-        QVERIFY(!W<QPushButton>(&task, "btnSetup")->isVisible());
+        QVERIFY(!FindWidget<QPushButton>(&task, "btnSetup")->isVisible());
     }
     TfmTask task(f.ws, f.prompts);
     task.PrepareEdit(0);
     task.show();
-    QVERIFY(W<QPushButton>(&task, "btnSetup")->isVisible());
+    QVERIFY(FindWidget<QPushButton>(&task, "btnSetup")->isVisible());
 }
 
 QTEST_MAIN(TestAlarmDialog)

@@ -10,8 +10,7 @@
 #include "tests/alarms/alarm_fixture.h"
 #include "tests/alarms/fake_sound.h"
 #include "tests/store/dialog_script.h"
-#include "tests/support/scripted_prompts.h"
-#include "tests/support/test_env.h"
+#include "tests/support/app_fixture.h"
 #include "tests/support/widget_helpers.h"
 
 #include <QLineEdit>
@@ -21,12 +20,8 @@
 namespace {
 const QDate Today(2024, 3, 6);
 
-struct Fixture {
-    TestEnv env;
-    SettingsStore store{env.ConfigFile()};
-    FixedTimeSource clock{QDateTime(Today, QTime(14, 0))};
+struct Fixture : AppFixture {
     Workspace ws{store, clock};
-    ScriptedPrompts prompts{&store};
     DialogScript script;
     bool firstShow = false;
     QList<AlarmOutcome> changes;
@@ -35,6 +30,7 @@ struct Fixture {
 
     explicit Fixture(const QList<QStringList>& rows)
     {
+        clock.Set(QDateTime(Today, QTime(14, 0)));
         ws.DataPath = env.MakeFolder(QStringLiteral("dataset"));
         ws.MainGrid.Assign(rows);
         ws.LastSeenDate = Today;
@@ -69,7 +65,6 @@ QStringList Row(const char* name, const QDateTime& due, const char* alarm)
 class TestAlarmScheduler : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void passedAlarmsComeOneAfterAnother();
     void hundredsOfPassedAlarmsDoNotGrowTheStack();
     void anAlarmLeftPastShowsAgain();
@@ -77,15 +72,7 @@ private Q_SLOTS:
     void enableAlarmsOffAndOn();
     void midnightArmsTheNewDay();
     void noScanBeforeTheFirstShow();
-
-private:
-    LanguageCatalog language{QStringLiteral(TEST_RESOURCES_DIR)};
 };
-
-void TestAlarmScheduler::initTestCase()
-{
-    SetActiveLanguageCatalog(&language);
-}
 
 void TestAlarmScheduler::passedAlarmsComeOneAfterAnother()
 {
