@@ -10,6 +10,7 @@
 #include "settings/settings_store.h"
 #include "shell/form_translation.h"
 #include "shell/help_window.h"
+#include "shell/icons.h"
 #include "shell/language.h"
 #include "shell/message_ids.h"
 #include "shell/open_with_shell.h"
@@ -40,9 +41,8 @@ TfmAlarm::TfmAlarm(Workspace& ws, Prompts& prompts, AlarmSound& sound, QWidget* 
                    Qt::WindowStaysOnTopHint);
     TranslateForm(this, [this] { ui->retranslateUi(this); });
 
-    const QIcon icon = QIcon::fromTheme(QStringLiteral("appointment-soon"),
-                                        style()->standardIcon(QStyle::SP_MessageBoxWarning));
-    ui->imgAlarm->setPixmap(icon.pixmap(32, 32));
+    ui->imgAlarm->setPixmap(
+        Icons::Themed(QStringLiteral("appointment-soon"), QStringLiteral("alarm")).pixmap(32, 32));
     QAction* run = ui->cbAttach->addAction(
         QIcon::fromTheme(QStringLiteral("document-open"),
                          style()->standardIcon(QStyle::SP_DialogOpenButton)),
