@@ -9,6 +9,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 enum Status { Ok = CliOk, UsageError = CliUsageError, DataError = CliDataError };
@@ -37,10 +38,14 @@ const char* const UsageText =
     "Dataset commands (need --dataset DIR, the folder of a dataset):\n"
     "  list [--project NAME]... [--assignee NAME]... [--deadline CHOICE] [--hide-completed]\n"
     "       [--sort KIND[:desc] | --sort3 KIND[:desc][,KIND[:desc][,KIND[:desc]]]]\n"
-    "       [--saved-view] [--format tsv|table] [--with-row]\n"
+    "       [--saved-view] [--format tsv|raw|table] [--with-row]\n"
     "                      print the task list as the program builds it; CHOICE is one of\n"
     "                      all none today tomorrow week nextweek month recurring, KIND one of\n"
-    "                      completed name due project priority assignee time\n"
+    "                      completed name due project priority assignee time.\n"
+    "                      tsv: the 11 stored cells with the notes' line ends as \\n, a\n"
+    "                      backslash as \\\\ and other control characters as \\xHH; raw: the\n"
+    "                      cells exactly as stored; table: aligned columns, line ends as\n"
+    "                      \" \u23CE \" and no other control characters\n"
     "  add --name TEXT [--due YYYY-MM-DD[THH:MM]] [--project P] [--assignee A]\n"
     "      [--priority TEXT] [--percent N] [--recurrence CODE|NAME]\n"
     "      [--alarm N:minutes|hours|days|weeks] [--notes TEXT] [--attach PATH]\n"
@@ -154,6 +159,21 @@ int Config(const QStringList& args)
         return ConfigList(store, rest);
     return Usage(QStringLiteral("unknown config command ") + verb);
 }
+// Once a dataset command is done its files are written and closed and only the output is
+// pending: freeing its tables would take longer than the rest of a large list. The process
+// ends here; the sanitizer builds take the long way so that leak checks still see everything.
+int EndWithoutTeardown(int status)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    CliOut().flush();
+    CliErr().flush();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
+#endif
+    return status;
+}
+
 int DatasetCommand(const QString& folder, const QStringList& args)
 {
     if (args.isEmpty())
@@ -162,17 +182,17 @@ int DatasetCommand(const QString& folder, const QStringList& args)
     const QString& command = args[0];
     const QStringList rest = args.mid(1);
     if (command == QLatin1String("list"))
-        return CliList(dataset, rest);
+        return EndWithoutTeardown(CliList(dataset, rest));
     if (command == QLatin1String("add"))
-        return CliAdd(dataset, rest);
+        return EndWithoutTeardown(CliAdd(dataset, rest));
     if (command == QLatin1String("check"))
-        return CliSetCompletion(dataset, rest, true);
+        return EndWithoutTeardown(CliSetCompletion(dataset, rest, true));
     if (command == QLatin1String("uncheck"))
-        return CliSetCompletion(dataset, rest, false);
+        return EndWithoutTeardown(CliSetCompletion(dataset, rest, false));
     if (command == QLatin1String("delete"))
-        return CliDelete(dataset, rest);
+        return EndWithoutTeardown(CliDelete(dataset, rest));
     if (command == QLatin1String("roll"))
-        return CliRoll(dataset, rest);
+        return EndWithoutTeardown(CliRoll(dataset, rest));
     return Usage(QStringLiteral("unknown command ") + command);
 }
 }  // namespace

@@ -2,6 +2,8 @@
 #include "app/cli_common.h"
 #include "tasklist/list_output.h"
 
+#include <cstdio>
+
 namespace {
 // Parses the words after "list"; an empty `problem` means success.
 QString ParseListArguments(const QStringList& args, ListOptions& options)
@@ -52,13 +54,15 @@ QString ParseListArguments(const QStringList& args, ListOptions& options)
             options.order = ListOptions::Order::ThreeLevel;
         } else if (arg == QLatin1String("--format")) {
             if (!value(v))
-                return QStringLiteral("--format needs tsv or table");
+                return QStringLiteral("--format needs tsv, raw or table");
             if (v == QLatin1String("tsv"))
                 options.format = ListOptions::Format::Tsv;
+            else if (v == QLatin1String("raw"))
+                options.format = ListOptions::Format::Raw;
             else if (v == QLatin1String("table"))
                 options.format = ListOptions::Format::Table;
             else
-                return QStringLiteral("--format needs tsv or table");
+                return QStringLiteral("--format needs tsv, raw or table");
         } else {
             return QStringLiteral("unknown list option ") + arg;
         }
@@ -77,6 +81,9 @@ int CliList(CliDataset& dataset, const QStringList& args)
     const int status = dataset.OpenForReading();
     if (status != CliOk)
         return status;
-    CliOut() << ListTasks(dataset.ws, options);
+    // UTF-8 straight to the output, past the text stream.
+    CliOut().flush();
+    const QByteArray out = ListTasks(dataset.ws, options);
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     return CliOk;
 }

@@ -33,19 +33,6 @@
 #include <algorithm>
 #include <functional>
 
-namespace {
-bool SameRows(const StringTable& a, const StringTable& b)
-{
-    if (a.RowCount() != b.RowCount())
-        return false;
-    for (int r = 0; r < a.RowCount(); ++r) {
-        if (a.Row(r) != b.Row(r))
-            return false;
-    }
-    return true;
-}
-}  // namespace
-
 TfmMain::TfmMain(SettingsStore& store, const TimeSource& time, LanguageCatalog& language,
                  Prompts* externalPrompts, QWidget* parent)
     : QMainWindow(parent)
@@ -458,9 +445,9 @@ bool TfmMain::SaveEditsBeforeSwitch()
     StoreDiaryText();
     QStringList problems;
     QString error;
-    if (!SameRows(workspace.MainGrid, tasksAsSaved) && !WriteTasks(&error))
+    if (!workspace.MainGrid.SameRows(tasksAsSaved) && !WriteTasks(&error))
         problems.append(error);
-    if (!SameRows(workspace.gridDiary, diaryAsSaved) && !WriteDiary(&error))
+    if (!workspace.gridDiary.SameRows(diaryAsSaved) && !WriteDiary(&error))
         problems.append(error);
     if (folderDialogs->SwitchPending())
         return false;

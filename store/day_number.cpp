@@ -1,5 +1,8 @@
 #include "store/day_number.h"
 
+#include "store/string_table.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -11,23 +14,33 @@ const QDate Epoch(1899, 12, 30);
 constexpr double MsPerDay = 86400000.0;
 }  // namespace
 
-bool ParseDayNumber(QStringView text, double& value)
+namespace {
+bool IsBlank(char16_t c)
 {
-    // Plain C-locale decimal: optional sign, digits, optional full stop and digits, optional
-    // exponent. Blanks around the number are accepted, nothing else.
-    QStringView t = text.trimmed();
-    if (t.isEmpty() || t.size() > 64)
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Plain C-locale decimal: optional sign, digits, optional full stop and digits, optional
+// exponent. Blanks around the number are accepted, nothing else.
+template <typename Char> bool ParseDayChars(const Char* p, qsizetype n, double& value)
+{
+    while (n > 0 && IsBlank(char16_t(p[0]))) {
+        ++p;
+        --n;
+    }
+    while (n > 0 && IsBlank(char16_t(p[n - 1])))
+        --n;
+    if (n == 0 || n > 64)
         return false;
     char buf[72];
-    int n = 0;
     bool digit = false;
-    for (QChar c : t) {
-        const char16_t u = c.unicode();
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto u = char16_t(p[i]);
         if (u >= '0' && u <= '9')
             digit = true;
         else if (!(u == '.' || u == '-' || u == '+' || u == 'e' || u == 'E'))
             return false;
-        buf[n++] = char(u);
+        buf[i] = char(u);
     }
     if (!digit)
         return false;
@@ -44,6 +57,28 @@ bool ParseDayNumber(QStringView text, double& value)
         return false;
     value = v;
     return true;
+}
+}  // namespace
+
+bool ParseDayNumber(QStringView text, double& value)
+{
+    // Blanks of every kind go around the number, as in any reading of a number.
+    const QStringView t = text.trimmed();
+    return ParseDayChars(t.utf16(), t.size(), value);
+}
+
+bool ParseDayNumber(QUtf8StringView text, double& value)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    if (std::any_of(p, p + text.size(), [](unsigned char c) { return c >= 0x80; }))
+        return ParseDayNumber(QStringView(DecodeStoredText(text)), value);
+    return ParseDayChars(p, text.size(), value);
+}
+
+double ParseDue(QUtf8StringView text)
+{
+    double v;
+    return ParseDayNumber(text, v) ? v : NoDueDate;
 }
 
 double ParseDue(QStringView text)

@@ -55,24 +55,88 @@ private:
     QHash<QString, QString> times;
 };
 
-QString FormatTsv(const StringTable& view, int rows, bool withRow)
+constexpr char Esc = 0x1B;
+
+bool IsControl(char32_t c)
 {
-    QString out;
-    out.reserve(rows * 64);
+    return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
+
+// Appends a stored cell with its control characters escaped. Plain text is copied as it is;
+// C1 controls are U+0080..U+009F, which UTF-8 writes as C2 80..C2 9F.
+void AppendEscaped(QByteArray& out, QUtf8StringView cell)
+{
+    static const char Hex[] = "0123456789ABCDEF";
+    const char* p = cell.data();
+    const qsizetype n = cell.size();
+    qsizetype plain = 0;
+    auto flush = [&](qsizetype to) { out.append(p + plain, to - plain); };
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        char32_t code = c;
+        qsizetype length = 1;
+        if (c < 0x80) {
+            if (c != '\\' && !IsControl(c))
+                continue;
+        } else if (c == 0xC2 && i + 1 < n && static_cast<unsigned char>(p[i + 1]) < 0xA0) {
+            code = static_cast<unsigned char>(p[i + 1]);
+            length = 2;
+        } else {
+            continue;
+        }
+        flush(i);
+        if (c == Esc)
+            out.append("\\n", 2);
+        else if (c == '\\')
+            out.append("\\\\", 2);
+        else {
+            const char escaped[4] = {'\\', 'x', Hex[code >> 4], Hex[code & 0xF]};
+            out.append(escaped, 4);
+        }
+        i += length - 1;
+        plain = i + 1;
+    }
+    flush(n);
+}
+
+QByteArray FormatTsv(const StringTable& view, int rows, bool withRow, bool raw)
+{
+    QByteArray out;
+    out.reserve(view.StoredTextSize() + qsizetype(rows) * (TaskTableColumns + 8));
     for (int r = 0; r < rows; ++r) {
-        if (withRow)
-            out += QString::number(view.Origin(r)) + u'\t';
+        if (withRow) {
+            out.append(QByteArray::number(view.Origin(r)));
+            out.append('\t');
+        }
         for (int f = 0; f < TaskTableColumns; ++f) {
             if (f > 0)
-                out += u'\t';
-            out += view.Cell(f, r);
+                out.append('\t');
+            const QUtf8StringView cell = view.CellView(f, r);
+            if (raw)
+                out.append(cell.data(), cell.size());
+            else
+                AppendEscaped(out, cell);
         }
-        out += u'\n';
+        out.append('\n');
     }
     return out;
 }
 
-QString FormatTable(const StringTable& view, int rows, bool withRow)
+// A cell as the table shows it: line ends as a mark, no other control characters.
+QString Shown(const QString& cell)
+{
+    QString shown;
+    shown.reserve(cell.size());
+    for (QChar c : cell) {
+        if (c.unicode() == char16_t(Esc))
+            shown.append(QStringLiteral(" \u23CE "));
+        else if (!IsControl(c.unicode()))
+            shown.append(c);
+    }
+    return shown;
+}
+
+QByteArray FormatTable(const StringTable& view, int rows, bool withRow)
 {
     const int kinds[] = {ColumnKind::Completed, ColumnKind::TaskName, ColumnKind::DueDate,
                          ColumnKind::Time,      ColumnKind::Project,  ColumnKind::Priority,
@@ -91,10 +155,10 @@ QString FormatTable(const StringTable& view, int rows, bool withRow)
         if (withRow)
             line.append(QString::number(view.Origin(r)));
         const QString& dueCell = view.Cell(TaskField::Due, r);
-        line << CompletionText(view.Cell(TaskField::Completion, r))
-             << view.Cell(TaskField::TaskName, r) << due.Date(dueCell) << due.Time(dueCell)
-             << view.Cell(TaskField::Project, r) << view.Cell(TaskField::Priority, r)
-             << view.Cell(TaskField::Assignee, r);
+        line << Shown(CompletionText(view.Cell(TaskField::Completion, r)))
+             << Shown(view.Cell(TaskField::TaskName, r)) << due.Date(dueCell) << due.Time(dueCell)
+             << Shown(view.Cell(TaskField::Project, r)) << Shown(view.Cell(TaskField::Priority, r))
+             << Shown(view.Cell(TaskField::Assignee, r));
         lines.append(line);
     }
     QList<qsizetype> widths(header.size(), 0);
@@ -121,7 +185,7 @@ QString FormatTable(const StringTable& view, int rows, bool withRow)
         }
         out.append(u'\n');
     }
-    return out;
+    return out.toUtf8();
 }
 }  // namespace
 
@@ -217,15 +281,16 @@ void ApplyListOptions(Workspace& ws, const ListOptions& options)
     }
 }
 
-QString FormatTaskList(const Workspace& ws, const ListOptions& options)
+QByteArray FormatTaskList(const Workspace& ws, const ListOptions& options)
 {
     const StringTable& view = ws.MirrorGrid;
     const int rows = ViewTaskCount(view) == 0 ? 0 : view.RowCount();
-    return options.format == ListOptions::Format::Table ? FormatTable(view, rows, options.withRow)
-                                                        : FormatTsv(view, rows, options.withRow);
+    if (options.format == ListOptions::Format::Table)
+        return FormatTable(view, rows, options.withRow);
+    return FormatTsv(view, rows, options.withRow, options.format == ListOptions::Format::Raw);
 }
 
-QString ListTasks(Workspace& ws, const ListOptions& options)
+QByteArray ListTasks(Workspace& ws, const ListOptions& options)
 {
     ApplyListOptions(ws, options);
     RebuildView(ws, false);

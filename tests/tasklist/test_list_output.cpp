@@ -21,6 +21,11 @@ QStringList PrintedNames(const QString& tsv)
     return names;
 }
 
+QString Listed(Workspace& ws, const ListOptions& options)
+{
+    return QString::fromUtf8(ListTasks(ws, options));
+}
+
 ListOptions Parse(const QStringList& words)
 {
     // The words of the tests, not the command line: the command line has its own tests.
@@ -131,7 +136,7 @@ void TestListOutput::filtersAndOrder()
 {
     QFETCH(QStringList, options);
     QFETCH(QStringList, names);
-    const QString out = ListTasks(*ws, Parse(options));
+    const QString out = Listed(*ws, Parse(options));
     QCOMPARE(PrintedNames(out), names);
     if (names.isEmpty())
         QCOMPARE(out, QString());
@@ -145,16 +150,16 @@ void TestListOutput::storedViewAndOrder()
     store->Write(keys::SortingColumn, 1);
     store->Write(keys::SortingDirection, false);
     // Without --saved-view the stored filter is not used, the stored order is.
-    QCOMPARE(PrintedNames(ListTasks(*ws, Parse({}))),
+    QCOMPARE(PrintedNames(Listed(*ws, Parse({}))),
              (QStringList{"Étude de marché", "Write report", "Water plants", "Renew passport",
                           "Pay rent", "Call Chloé", "Buy stamps"}));
-    QCOMPARE(PrintedNames(ListTasks(*ws, Parse({"saved"}))),
+    QCOMPARE(PrintedNames(Listed(*ws, Parse({"saved"}))),
              (QStringList{"Write report", "Call Chloé"}));
     // Options given with the saved view replace that part of it.
-    QCOMPARE(PrintedNames(ListTasks(*ws, Parse({"saved", "project", "home", "sort", "name"}))),
+    QCOMPARE(PrintedNames(Listed(*ws, Parse({"saved", "project", "home", "sort", "name"}))),
              (QStringList{"Pay rent", "Water plants"}));
     store->Write(keys::FilterDate, 1);
-    QCOMPARE(PrintedNames(ListTasks(*ws, Parse({"saved", "project", "home"}))),
+    QCOMPARE(PrintedNames(Listed(*ws, Parse({"saved", "project", "home"}))),
              QStringList{"Water plants"});
 }
 
@@ -162,7 +167,7 @@ void TestListOutput::tsvHoldsTheStoredCells()
 {
     ListOptions o = Parse({"sort", "name"});
     o.withRow = true;
-    const QStringList lines = ListTasks(*ws, o).split(u'\n');
+    const QStringList lines = Listed(*ws, o).split(u'\n');
     QCOMPARE(lines.size(), 8);  // seven lines, each ended
     QCOMPARE(lines.last(), QString());
     const QStringList rows = ListFixtureRows().at(6);
@@ -170,7 +175,7 @@ void TestListOutput::tsvHoldsTheStoredCells()
     QCOMPARE(lines[6].split(u'\t').size(), 12);
     QCOMPARE(lines[0].section(u'\t', 0, 0), QStringLiteral("5"));  // "Buy stamps"
     // Without the row number: the 11 cells only.
-    QCOMPARE(ListTasks(*ws, Parse({"sort", "name"})).split(u'\n').at(6), rows.join(u'\t'));
+    QCOMPARE(Listed(*ws, Parse({"sort", "name"})).split(u'\n').at(6), rows.join(u'\t'));
 }
 
 void TestListOutput::tableIsAligned()
@@ -179,7 +184,7 @@ void TestListOutput::tableIsAligned()
     ListOptions o = Parse({"sort", "name"});
     o.format = ListOptions::Format::Table;
     o.withRow = true;
-    const QStringList lines = ListTasks(*ws, o).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines = Listed(*ws, o).split(u'\n', Qt::SkipEmptyParts);
     QLocale::setDefault(QLocale::system());
     QCOMPARE(lines.size(), 8);
     QVERIFY(lines[0].startsWith(QStringLiteral("Row  Completed  Task name")));
