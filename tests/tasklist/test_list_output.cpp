@@ -66,6 +66,8 @@ private Q_SLOTS:
     void storedViewAndOrder();
     void tsvHoldsTheStoredCells();
     void tableIsAligned();
+    void controlCharacters_data();
+    void controlCharacters();
     void specs_data();
     void specs();
 
@@ -199,6 +201,47 @@ void TestListOutput::tableIsAligned()
     QCOMPARE(lines[1].mid(dueColumn, 10).trimmed(), QString());
     for (const QString& line : lines)
         QVERIFY(!line.endsWith(u' '));
+}
+
+void TestListOutput::controlCharacters_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QByteArray>("line");
+    // A name with a terminal colour code, a backslash, a bell, the C1 introducer U+009B and
+    // non-ASCII letters; notes of two lines.
+    // ESC is the line end of notes, wherever it stands.
+    const QByteArray tsvName("\\n[31mred \\\\ \\x07 \\x9B Zo\xc3\xab");
+    QTest::newRow("tsv escapes") << int(ListOptions::Format::Tsv)
+                                 << "0\t" + tsvName + "\t100000\t\t\tone\\ntwo\\n\t\t\t\t0\t";
+    QTest::newRow("raw as stored")
+        << int(ListOptions::Format::Raw)
+        << QByteArray(
+               "0\t\x1b[31mred \\ \x07 \xc2\x9b Zo\xc3\xab\t100000\t\t\tone\x1btwo\x1b\t\t\t\t0\t");
+    QTest::newRow("table shows line ends, drops the rest")
+        << int(ListOptions::Format::Table)
+        << QByteArray("            ⏎ [31mred \\   Zo\xc3\xab ⏎ second");
+}
+
+void TestListOutput::controlCharacters()
+{
+    QFETCH(int, format);
+    QFETCH(QByteArray, line);
+    const QString name =
+        QStringLiteral("\x1b[31mred \\ \a ") + QChar(0x9B) + QString::fromUtf8(" Zoë");
+    QStringList task = TaskRow(name).Notes(QStringLiteral("one\ntwo"));
+    task[TaskField::Completion] = QStringLiteral("0");
+    if (format == int(ListOptions::Format::Table))
+        task[TaskField::TaskName] = name + QChar(0x1B) + QStringLiteral("second");
+    FillTasks(ws->MainGrid, {task});
+    ListOptions o;
+    o.format = ListOptions::Format(format);
+    const QList<QByteArray> lines = ListTasks(*ws, o).split('\n');
+    QCOMPARE(lines.last(), QByteArray());
+    QCOMPARE(lines.at(lines.size() - 2), line);
+    for (const QByteArray& l : lines) {
+        if (format != int(ListOptions::Format::Raw))
+            QVERIFY(!l.contains('\x1b') && !l.contains('\x07') && !l.contains("\xc2\x9b"));
+    }
 }
 
 void TestListOutput::specs_data()
