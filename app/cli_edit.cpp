@@ -234,8 +234,7 @@ int CliAdd(CliDataset& dataset, const QStringList& args)
         return CliDataError;
     }
     WriteTaskEntry(ws.MainGrid, entry);
-    // As the window's rebuild after the dialog: the blank row of an empty table goes.
-    RemoveBlankRows(ws.MainGrid);
+    // The save drops the blank row of an empty table, as the window's rebuild does.
     return dataset.SaveTasksFile();
 }
 

@@ -10,79 +10,53 @@
 #include <string_view>
 #include <utility>
 
-// One row's text in a single allocation: this header, the end offset of every cell, then the
-// cells joined by TAB. Shared by reference count; never changed once made.
-class StringTable::Block {
-public:
-    std::atomic<int> ref{1};
-    uint32_t cells = 0;
-    uint32_t size = 0;
-    uint32_t dirty = 0;  // a cell holds TAB, CR or LF (only cells set by code can)
+StringTable::Block* StringTable::Block::Make(uint32_t cells, uint32_t size)
+{
+    void* memory = std::malloc(sizeof(Block) + sizeof(uint32_t) * cells + size);
+    if (!memory)
+        throw std::bad_alloc();
+    Block* b = new (memory) Block;
+    b->cells = cells;
+    b->size = size;
+    return b;
+}
 
-    const uint32_t* Ends() const { return reinterpret_cast<const uint32_t*>(this + 1); }
-    uint32_t* Ends() { return reinterpret_cast<uint32_t*>(this + 1); }
-    const char* Text() const { return reinterpret_cast<const char*>(Ends() + cells); }
-    char* Text() { return reinterpret_cast<char*>(Ends() + cells); }
-
-    std::string_view CellText(uint32_t i) const
-    {
-        const uint32_t start = i == 0 ? 0 : Ends()[i - 1] + 1;
-        return std::string_view(Text() + start, Ends()[i] - start);
+void StringTable::Block::Release(Block* b)
+{
+    if (b && b->ref.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        b->~Block();
+        std::free(b);
     }
-
-    static Block* Make(uint32_t cells, uint32_t size)
-    {
-        void* memory = std::malloc(sizeof(Block) + sizeof(uint32_t) * cells + size);
-        if (!memory)
-            throw std::bad_alloc();
-        Block* b = new (memory) Block;
-        b->cells = cells;
-        b->size = size;
-        return b;
-    }
-
-    // A block of the given cells; cells past the last non-empty one are kept as they are.
-    template <typename Pieces> static Block* FromPieces(const Pieces& pieces)
-    {
-        const auto count = uint32_t(pieces.size());
-        if (count == 0)
-            return nullptr;
-        size_t size = count - 1;
-        for (std::string_view p : pieces)
-            size += p.size();
-        Block* b = Make(count, uint32_t(size));
-        char* out = b->Text();
-        uint32_t at = 0;
-        for (uint32_t i = 0; i < count; ++i) {
-            const std::string_view p = pieces[i];
-            if (i > 0)
-                out[at++] = '\t';
-            if (!p.empty())
-                std::memcpy(out + at, p.data(), p.size());
-            at += uint32_t(p.size());
-            b->Ends()[i] = at;
-            if (!b->dirty && p.find_first_of("\t\r\n") != std::string_view::npos)
-                b->dirty = 1;
-        }
-        return b;
-    }
-
-    static void Retain(Block* b)
-    {
-        if (b)
-            b->ref.fetch_add(1, std::memory_order_relaxed);
-    }
-    static void Release(Block* b)
-    {
-        if (b && b->ref.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-            b->~Block();
-            std::free(b);
-        }
-    }
-};
+}
 
 namespace {
 using Block = StringTable::Block;
+
+// A block of the given cells.
+template <typename Pieces> Block* BlockOfPieces(const Pieces& pieces)
+{
+    const auto count = uint32_t(pieces.size());
+    if (count == 0)
+        return nullptr;
+    size_t size = count - 1;
+    for (std::string_view p : pieces)
+        size += p.size();
+    Block* b = Block::Make(count, uint32_t(size));
+    char* out = b->Text();
+    uint32_t at = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const std::string_view p = pieces[i];
+        if (i > 0)
+            out[at++] = '\t';
+        if (!p.empty())
+            std::memcpy(out + at, p.data(), p.size());
+        at += uint32_t(p.size());
+        b->Ends()[i] = at;
+        if (!b->dirty && p.find_first_of("\t\r\n") != std::string_view::npos)
+            b->dirty = 1;
+    }
+    return b;
+}
 
 std::vector<std::string_view> PiecesOf(const Block* b)
 {
@@ -105,7 +79,7 @@ Block* BlockOfCells(const QStringList& cells)
     pieces.reserve(utf8.size());
     for (const QByteArray& b : utf8)
         pieces.emplace_back(b.constData(), size_t(b.size()));
-    return Block::FromPieces(pieces);
+    return BlockOfPieces(pieces);
 }
 
 bool IsBreak(char c)
@@ -198,17 +172,6 @@ void StringTable::SetRowCount(int count)
         current = int(rows.size()) - 1;
 }
 
-QUtf8StringView StringTable::CellView(int column, int row) const
-{
-    if (!ValidRow(row) || column < 0)
-        return {};
-    const Block* b = rows[size_t(row)].block;
-    if (!b || uint32_t(column) >= b->cells)
-        return {};
-    const std::string_view text = b->CellText(uint32_t(column));
-    return QUtf8StringView(text.data(), qsizetype(text.size()));
-}
-
 QString StringTable::Cell(int column, int row) const
 {
     return DecodeStoredText(CellView(column, row));
@@ -245,7 +208,7 @@ void StringTable::SetCell(int column, int row, const QString& text)
     }
     const QByteArray utf8 = text.toUtf8();
     pieces[size_t(column)] = std::string_view(utf8.constData(), size_t(utf8.size()));
-    SetBlock(slot, Block::FromPieces(pieces));
+    SetBlock(slot, BlockOfPieces(pieces));
 }
 
 QStringList StringTable::Row(int row) const
@@ -326,7 +289,7 @@ void StringTable::DeleteColumn(int column)
             continue;
         std::vector<std::string_view> pieces = PiecesOf(s.block);
         pieces.erase(pieces.begin() + column);
-        SetBlock(s, Block::FromPieces(pieces));
+        SetBlock(s, BlockOfPieces(pieces));
     }
 }
 
@@ -338,7 +301,7 @@ void StringTable::LimitCells(int columns)
             continue;
         std::vector<std::string_view> pieces = PiecesOf(s.block);
         pieces.resize(limit);
-        SetBlock(s, Block::FromPieces(pieces));
+        SetBlock(s, BlockOfPieces(pieces));
     }
 }
 

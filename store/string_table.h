@@ -5,8 +5,10 @@
 #include <QStringList>
 #include <QUtf8StringView>
 
+#include <atomic>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 // Rows given as decoded cells, with the task-table row a view row came from (tests, small
@@ -42,7 +44,16 @@ public:
     QString Cell(int column, int row) const;
     void SetCell(int column, int row, const QString& text);
     // The stored UTF-8 bytes of a cell (empty outside the written area).
-    QUtf8StringView CellView(int column, int row) const;
+    QUtf8StringView CellView(int column, int row) const
+    {
+        if (row < 0 || row >= int(rows.size()) || column < 0)
+            return {};
+        const Block* b = rows[size_t(row)].block;
+        if (!b || uint32_t(column) >= b->cells)
+            return {};
+        const std::string_view text = b->CellText(uint32_t(column));
+        return QUtf8StringView(text.data(), qsizetype(text.size()));
+    }
     // The number of cells stored for a row (may be below or above the declared width).
     int CellCount(int row) const;
     // Whether every stored cell of a row is empty.
@@ -96,7 +107,33 @@ public:
     // The bytes of text all rows hold together (to size an output buffer).
     qsizetype StoredTextSize() const;
 
-    class Block;
+    // One row's text in a single allocation: this header, the end offset of every cell, then
+    // the cells joined by TAB. Shared by reference count; never changed once made.
+    class Block {
+    public:
+        std::atomic<int> ref{1};
+        uint32_t cells = 0;
+        uint32_t size = 0;
+        uint32_t dirty = 0;  // a cell holds TAB, CR or LF (only cells set by code can)
+
+        const uint32_t* Ends() const { return reinterpret_cast<const uint32_t*>(this + 1); }
+        uint32_t* Ends() { return reinterpret_cast<uint32_t*>(this + 1); }
+        const char* Text() const { return reinterpret_cast<const char*>(Ends() + cells); }
+        char* Text() { return reinterpret_cast<char*>(Ends() + cells); }
+        std::string_view CellText(uint32_t i) const
+        {
+            const uint32_t start = i == 0 ? 0 : Ends()[i - 1] + 1;
+            return std::string_view(Text() + start, Ends()[i] - start);
+        }
+
+        static Block* Make(uint32_t cells, uint32_t size);
+        static void Retain(Block* b)
+        {
+            if (b)
+                b->ref.fetch_add(1, std::memory_order_relaxed);
+        }
+        static void Release(Block* b);
+    };
 
 private:
     struct Slot {

@@ -13,6 +13,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 const char* const KindNames[ColumnKind::Count] = {"completed", "name",     "due", "project",
@@ -62,64 +63,99 @@ bool IsControl(char32_t c)
     return c < 0x20 || (c >= 0x7F && c < 0xA0);
 }
 
-// Appends a stored cell with its control characters escaped. Plain text is copied as it is;
-// C1 controls are U+0080..U+009F, which UTF-8 writes as C2 80..C2 9F.
-void AppendEscaped(QByteArray& out, QUtf8StringView cell)
+// One output buffer written through a pointer: appending to a QByteArray piece by piece costs
+// more than the text itself.
+class OutputBuffer {
+public:
+    explicit OutputBuffer(qsizetype expected) { bytes.resize(std::max<qsizetype>(expected, 64)); }
+    // Room for at least n more bytes; Commit tells how many were written.
+    char* Room(qsizetype n)
+    {
+        if (used + n > bytes.size())
+            bytes.resize(std::max(bytes.size() * 2, used + n));
+        return bytes.data() + used;
+    }
+    void Commit(char* end) { used = end - bytes.data(); }
+    QByteArray Take()
+    {
+        bytes.truncate(used);
+        return std::move(bytes);
+    }
+
+private:
+    QByteArray bytes;
+    qsizetype used = 0;
+};
+
+// Writes a stored cell with its control characters escaped; plain text is copied as it is.
+// C1 controls are U+0080..U+009F, which UTF-8 writes as C2 80..C2 9F. `out` has room for four
+// bytes per byte of the cell.
+char* WriteEscaped(char* out, QUtf8StringView cell)
 {
     static const char Hex[] = "0123456789ABCDEF";
-    const char* p = cell.data();
+    const auto* p = reinterpret_cast<const unsigned char*>(cell.data());
     const qsizetype n = cell.size();
+    if (n == 0)
+        return out;
     qsizetype plain = 0;
-    auto flush = [&](qsizetype to) { out.append(p + plain, to - plain); };
     for (qsizetype i = 0; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(p[i]);
-        char32_t code = c;
-        qsizetype length = 1;
+        const unsigned char c = p[i];
+        unsigned code = c;
         if (c < 0x80) {
             if (c != '\\' && !IsControl(c))
                 continue;
-        } else if (c == 0xC2 && i + 1 < n && static_cast<unsigned char>(p[i + 1]) < 0xA0) {
-            code = static_cast<unsigned char>(p[i + 1]);
-            length = 2;
+        } else if (c == 0xC2 && i + 1 < n && p[i + 1] < 0xA0) {
+            code = p[i + 1];
         } else {
             continue;
         }
-        flush(i);
-        if (c == Esc)
-            out.append("\\n", 2);
-        else if (c == '\\')
-            out.append("\\\\", 2);
-        else {
-            const char escaped[4] = {'\\', 'x', Hex[code >> 4], Hex[code & 0xF]};
-            out.append(escaped, 4);
+        std::memcpy(out, p + plain, size_t(i - plain));
+        out += i - plain;
+        *out++ = '\\';
+        if (c == Esc) {
+            *out++ = 'n';
+        } else if (c == '\\') {
+            *out++ = '\\';
+        } else {
+            *out++ = 'x';
+            *out++ = Hex[code >> 4];
+            *out++ = Hex[code & 0xF];
         }
-        i += length - 1;
+        i += code != c ? 1 : 0;
         plain = i + 1;
     }
-    flush(n);
+    std::memcpy(out, p + plain, size_t(n - plain));
+    return out + (n - plain);
 }
 
 QByteArray FormatTsv(const StringTable& view, int rows, bool withRow, bool raw)
 {
-    QByteArray out;
-    out.reserve(view.StoredTextSize() + qsizetype(rows) * (TaskTableColumns + 8));
+    OutputBuffer out(view.StoredTextSize() + qsizetype(rows) * 16);
     for (int r = 0; r < rows; ++r) {
         if (withRow) {
-            out.append(QByteArray::number(view.Origin(r)));
-            out.append('\t');
+            const QByteArray number = QByteArray::number(view.Origin(r));
+            char* at = out.Room(number.size() + 1);
+            std::memcpy(at, number.constData(), size_t(number.size()));
+            at[number.size()] = '\t';
+            out.Commit(at + number.size() + 1);
         }
         for (int f = 0; f < TaskTableColumns; ++f) {
-            if (f > 0)
-                out.append('\t');
             const QUtf8StringView cell = view.CellView(f, r);
-            if (raw)
-                out.append(cell.data(), cell.size());
-            else
-                AppendEscaped(out, cell);
+            char* at = out.Room(cell.size() * 4 + 1);
+            if (f > 0)
+                *at++ = '\t';
+            if (raw && !cell.isEmpty()) {
+                std::memcpy(at, cell.data(), size_t(cell.size()));
+                at += cell.size();
+            } else if (!raw) {
+                at = WriteEscaped(at, cell);
+            }
+            out.Commit(at);
         }
-        out.append('\n');
+        *out.Room(1) = '\n';
+        out.Commit(out.Room(1) + 1);
     }
-    return out;
+    return out.Take();
 }
 
 // A cell as the table shows it: line ends as a mark, no other control characters.
