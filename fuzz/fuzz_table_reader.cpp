@@ -47,7 +47,7 @@ QList<QStringList> ReferenceRows(const QByteArray& bytes)
         } else if (l == 0 && text.startsWith(QChar(0xFEFF))) {
             text.remove(0, 1);  // the byte order mark of a UTF-8 file
         }
-        rows.append(lines[l].isEmpty() ? QStringList() : text.split(u'\t'));
+        rows.append(text.isEmpty() ? QStringList() : text.split(u'\t'));
     }
     if (rows.isEmpty())
         rows.append(QStringList());

@@ -1,6 +1,7 @@
 #include "store/string_table.h"
 
 #include <QByteArray>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <atomic>
@@ -91,8 +92,10 @@ bool IsBreak(char c)
 QString DecodeStoredText(QUtf8StringView text)
 {
     // QString::fromUtf8 drops a leading byte order mark, which inside a cell is a character.
-    if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0)
-        return QChar(0xFEFF) + QString::fromUtf8(text.data() + 3, text.size() - 3);
+    if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) {
+        QStringDecoder keep(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return keep.decode(QByteArrayView(text.data(), text.size()));
+    }
     return QString::fromUtf8(text.data(), text.size());
 }
 

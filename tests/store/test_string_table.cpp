@@ -122,14 +122,17 @@ void TestStringTable::cellsInStoredForm()
     QVERIFY(t.RowIsEmpty(1));
     QVERIFY(!t.RowIsEmpty(0));
     // A leading mark in a cell is a character, not a byte order mark.
-    t.SetCell(3, 1, QChar(0xFEFF) + QStringLiteral("x"));
-    QCOMPARE(t.Cell(3, 1), QChar(0xFEFF) + QStringLiteral("x"));
+    const QString marks = QString(2, QChar(0xFEFF)) + QStringLiteral("x");
+    t.SetCell(3, 1, marks);
+    QCOMPARE(t.Cell(3, 1), marks);
     // Written at any width, with the separators that slipped into a cell as blanks.
     t.SetCell(0, 1, QStringLiteral("tab\there\r\n"));
     QByteArray out;
     t.AppendRowText(out, 0, 2);
     t.AppendRowText(out, 1, 5);
-    QCOMPARE(out, QByteArray("a\tZo\xc3\xab \xef\xbb\xbf\r\ntab here  \t\t\t\xef\xbb\xbfx\t\r\n"));
+    QCOMPARE(out,
+             QByteArray(
+                 "a\tZo\xc3\xab \xef\xbb\xbf\r\ntab here  \t\t\t\xef\xbb\xbf\xef\xbb\xbfx\t\r\n"));
 }
 
 void TestStringTable::selectRowsKeepsOrigins()
