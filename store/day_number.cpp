@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 const QDate Epoch(1899, 12, 30);
@@ -18,6 +20,36 @@ namespace {
 bool IsBlank(char16_t c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// [+-]digits[.digits] with at most 15 digits in all, read exactly; nothing for other forms.
+std::optional<double> PlainDecimal(const char* p, qsizetype n)
+{
+    static constexpr double Powers[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    qsizetype i = 0;
+    const bool negative = p[0] == '-';
+    if (p[0] == '-' || p[0] == '+')
+        i = 1;
+    std::int64_t digits = 0;
+    int count = 0;
+    int decimals = -1;
+    for (; i < n; ++i) {
+        const char c = p[i];
+        if (c == '.' && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        if (c < '0' || c > '9' || ++count > 15)
+            return std::nullopt;
+        digits = digits * 10 + (c - '0');
+        if (decimals >= 0)
+            ++decimals;
+    }
+    if (count == 0)
+        return std::nullopt;
+    const double v = double(digits) / Powers[decimals < 0 ? 0 : decimals];
+    return negative ? -v : v;
 }
 
 // Plain C-locale decimal: optional sign, digits, optional full stop and digits, optional
@@ -44,6 +76,12 @@ template <typename Char> bool ParseDayChars(const Char* p, qsizetype n, double& 
     }
     if (!digit)
         return false;
+    // Most cells are a day with a few decimals: below 2^53 the digits and the power of ten are
+    // exact, so one division gives the correctly rounded value, as from_chars would.
+    if (const std::optional<double> quick = PlainDecimal(buf, n)) {
+        value = *quick;
+        return true;
+    }
     // from_chars takes no leading plus; the original reader did.
     const char* first = buf;
     if (*first == '+') {

@@ -150,7 +150,7 @@ public:
 
     explicit TextKeys(int rows)
     {
-        buffer.reserve(size_t(rows) * 16);
+        buffer.reserve(4096);  // repeated texts share their key, so most rows add none
         starts.reserve(size_t(rows));
         lengths.reserve(size_t(rows));
     }
