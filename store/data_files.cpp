@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 #include "platform/time_source.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "shell/prompts.h"
 #include "store/data_folder.h"
 #include "store/name_list.h"
@@ -35,7 +36,7 @@ bool FolderReady(Workspace& ws, QString* error)
 {
     if (CheckDataFolder(ws) == FolderState::Ready)
         return true;
-    SetError(error, ProblemText(905, ws.DataPath));
+    SetError(error, ProblemText(msg::FolderMissing, ws.DataPath));
     return false;
 }
 
@@ -52,7 +53,7 @@ bool ReadDataFile(Workspace& ws, const QString& path, const QByteArray& initial,
     }
     QString reason;
     if (QFileInfo(path).isDir() || !ReadWholeFile(path, bytes, &reason)) {
-        SetError(error, ProblemText(906, path, reason));
+        SetError(error, ProblemText(msg::FileUnreadable, path, reason));
         return false;
     }
     return true;
@@ -93,7 +94,7 @@ bool KeepOriginal(const Workspace& ws, const QString& path, const QByteArray& by
     QString reason;
     if (WriteFileAtomically(name, bytes, &reason))
         return true;
-    SetError(error, ProblemText(1202, path, reason));
+    SetError(error, ProblemText(msg::OriginalNotKept, path, reason));
     return false;
 }
 
@@ -120,7 +121,7 @@ bool ReadTasksInto(Workspace& ws, const QString& path, const QByteArray& bytes, 
         ws.MainGrid = StringTable(TaskTableColumns);
         return false;
     case TasksRead::Unreadable:
-        SetError(error, ProblemText(1200, path));
+        SetError(error, ProblemText(msg::TasksFileUnknown, path));
         return false;
     }
     return false;
@@ -132,7 +133,7 @@ bool SaveDataFile(Workspace& ws, const char* name, const QByteArray& bytes, QStr
         return false;
     const QString path = DataFilePath(ws, name);
     if (ws.UnreadableFiles.contains(QString::fromLatin1(name))) {
-        SetError(error, ProblemText(907, path));
+        SetError(error, ProblemText(msg::FileKeptUnreadable, path));
         return false;
     }
     return WriteFileAtomically(path, bytes, error);
@@ -162,7 +163,7 @@ bool ReadTableFile(const QString& path, StringTable& table, QString* error)
     QByteArray bytes;
     QString reason;
     if (QFileInfo(path).isDir() || !ReadWholeFile(path, bytes, &reason)) {
-        SetError(error, ProblemText(906, path, reason));
+        SetError(error, ProblemText(msg::FileUnreadable, path, reason));
         return false;
     }
     ReadTableBytes(bytes, table);
@@ -300,7 +301,7 @@ bool ReadNameListFile(const QString& path, NameList& list, QString* error)
     QByteArray bytes;
     QString reason;
     if (QFileInfo(path).isDir() || !ReadWholeFile(path, bytes, &reason)) {
-        SetError(error, ProblemText(906, path, reason));
+        SetError(error, ProblemText(msg::FileUnreadable, path, reason));
         return false;
     }
     list.Assign(NameLines(bytes));

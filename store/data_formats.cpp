@@ -1,6 +1,7 @@
 #include "store/data_formats.h"
 
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "shell/prompts.h"
 #include "store/day_number.h"
 #include "store/string_table.h"
@@ -153,7 +154,7 @@ TasksRead ReadTasksBytes(const QByteArray& bytes, StringTable& table, Prompts& p
         break;
     case TasksLayout::Oldest:
         // The oldest format has no format line: every row is a task.
-        prompts.Tell(BoxKind::Warning, TwoLines(206, 207));
+        prompts.Tell(BoxKind::Warning, TwoLines(msg::OldTasksFile, msg::OldTasksConverting));
         ConvertOldestTasks(rows);
         result = TasksRead::Converted;
         break;
@@ -179,7 +180,7 @@ bool ReadTaskLogBytes(const QByteArray& bytes, StringTable& table, Prompts& prom
     bool converted = false;
     if (ReadInteger(rows.Cell(0, 0)) < TaskLogFormat) {
         if (AnyContent(rows)) {
-            prompts.Tell(BoxKind::Warning, TwoLines(203, 204));
+            prompts.Tell(BoxKind::Warning, TwoLines(msg::OldTaskLog, msg::OldTaskLogConverting));
             ConvertOldTaskLog(rows);
             converted = true;
         }
