@@ -66,6 +66,7 @@ private Q_SLOTS:
     void storedViewAndOrder();
     void tsvHoldsTheStoredCells();
     void tableIsAligned();
+    void newDatasetListsNothing();
     void controlCharacters_data();
     void controlCharacters();
     void specs_data();
@@ -201,6 +202,13 @@ void TestListOutput::tableIsAligned()
     QCOMPARE(lines[1].mid(dueColumn, 10).trimmed(), QString());
     for (const QString& line : lines)
         QVERIFY(!line.endsWith(u' '));
+}
+
+void TestListOutput::newDatasetListsNothing()
+{
+    // The blank row a new tasks file gets, with the completion its conversion used to give it.
+    FillTasks(ws->MainGrid, {QStringList{QStringLiteral("0"), QString(), QString(), QString()}});
+    QCOMPARE(Listed(*ws, Parse({})), QString());
 }
 
 void TestListOutput::controlCharacters_data()
