@@ -151,7 +151,7 @@ void BM_SaveBaseline(benchmark::State& state)
     const QByteArray temp = target + ".plain";
     const StringTable& table = b.ws.MainGrid;
     for (auto _ : state) {
-        QByteArray bytes;
+        QByteArray bytes("300\t\t\t\t\t\t\t\t\t\t\r\n");  // the same file, so later loads read it
         for (int r = 0; r < table.RowCount(); ++r) {
             for (int c = 0; c < TaskTableColumns; ++c) {
                 if (c > 0)
