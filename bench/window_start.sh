@@ -4,7 +4,10 @@
 #   bench/window_start.sh DATASET [RUNS] [BIN_DIR]
 set -eu
 DS=$(realpath "$1"); RUNS=${2:-7}; BIN=${3:-$(dirname "$0")/../build/release/bin}
-export DISPLAY=:${WINDOW_START_DISPLAY:-77}
+N=${WINDOW_START_DISPLAY:-173}
+# A display someone else uses would show their windows, not ours.
+[ -e "/tmp/.X11-unix/X$N" ] && { echo "display :$N is in use; set WINDOW_START_DISPLAY" >&2; exit 1; }
+export DISPLAY=:$N
 Xvfb "$DISPLAY" -screen 0 1280x1024x24 >/dev/null 2>&1 & XVFB=$!
 trap 'kill $XVFB' EXIT
 sleep 1
