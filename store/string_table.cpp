@@ -406,12 +406,6 @@ void StringTable::SelectRows(std::span<const int> order)
         current = int(rows.size()) - 1;
 }
 
-void StringTable::NumberOrigins()
-{
-    for (size_t r = 0; r < rows.size(); ++r)
-        rows[r].origin = int(r);
-}
-
 void StringTable::AppendRowText(QByteArray& out, int row, int columns) const
 {
     const Block* b = ValidRow(row) ? rows[size_t(row)].block : nullptr;

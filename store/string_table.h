@@ -95,8 +95,6 @@ public:
     // Keeps only the given rows, in the given order (each index at most once); the rows
     // keep their origins. SelectRows(order) with a permutation reorders the table.
     void SelectRows(std::span<const int> order);
-    // Every row's origin becomes its row number (a view table built by copying every row).
-    void NumberOrigins();
 
     // Whether both tables hold the same rows with the same stored cells (origins aside).
     bool SameRows(const StringTable& other) const;
