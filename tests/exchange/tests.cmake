@@ -1,1 +1,3 @@
-# Tests of this subsystem.
+tasklane_add_test(exchange/test_delimited.cpp)
+tasklane_add_test(exchange/test_export.cpp)
+tasklane_add_test(exchange/test_import.cpp)
