@@ -49,9 +49,17 @@ constexpr int SecondsPerMinute = 60;
 constexpr std::array<int, 4> UnitMinutes = {1, 60, 24 * 60, 7 * 24 * 60};
 constexpr int MaxLeadAmount = 999;  // three characters in the alarm code
 
+// Marks the commas inside a category until the calendar is written: the library writes a
+// list value without escaping them, which would split a project name such as "Smith, John".
+constexpr char CategoryComma = '\x01';
+
+// A text value as UTF-8, without the control characters iCalendar text cannot hold.
 QByteArray Utf8(const QString& text)
 {
-    return text.toUtf8();
+    QByteArray bytes = text.toUtf8();
+    bytes.removeIf(
+        [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t'; });
+    return bytes;
 }
 
 QString FromUtf8(const char* text)
@@ -209,8 +217,11 @@ icalcomponent* MakeTodo(const TodoSource& source, const icaltimetype& stamp,
         AddText(todo, icalproperty_new_completed(UtcTime(midnight)));
     }
     AddPriority(todo, field(TaskField::Priority));
-    if (!field(TaskField::Project).isEmpty())
-        AddText(todo, icalproperty_new_categories(Utf8(field(TaskField::Project)).constData()));
+    if (!field(TaskField::Project).isEmpty()) {
+        QByteArray category = Utf8(field(TaskField::Project));
+        category.replace(',', CategoryComma);
+        AddText(todo, icalproperty_new_categories(category.constData()));
+    }
     if (!field(TaskField::Assignee).isEmpty())
         AddText(todo, icalproperty_new_contact(Utf8(field(TaskField::Assignee)).constData()));
     const QString notes = DecodeNotesText(field(TaskField::Notes));
@@ -246,6 +257,7 @@ QByteArray CalendarBytes(const QList<TodoSource>& sources, const QDateTime& now)
     char* text = icalcomponent_as_ical_string_r(calendar.get());
     QByteArray bytes(text);
     icalmemory_free_buffer(text);
+    bytes.replace(CategoryComma, "\\,");
     return bytes;
 }
 
@@ -339,9 +351,8 @@ QString ReadCategory(icalcomponent* todo)
     icalproperty* p = icalcomponent_get_first_property(todo, ICAL_CATEGORIES_PROPERTY);
     if (!p)
         return QString();
-    // The first of several categories (a list may also come as one value).
-    QString text = FromUtf8(icalproperty_get_categories(p));
-    return OneLine(text.section(u',', 0, 0).trimmed());
+    // The parser gives each category of a list its own property; the first one counts.
+    return OneLine(FromUtf8(icalproperty_get_categories(p)));
 }
 
 QString ReadAttachment(icalcomponent* todo)
@@ -449,6 +460,8 @@ QString LeadCode(qint64 seconds)
     if (seconds < 0 || seconds % SecondsPerMinute != 0)
         return QString();
     const qint64 minutes = seconds / SecondsPerMinute;
+    if (minutes == 0)
+        return FormatAlarmCode(0, int(AlarmUnit::Minutes));
     for (int unit = int(UnitMinutes.size()) - 1; unit >= 0; --unit) {
         const int size = UnitMinutes[size_t(unit)];
         if (minutes % size == 0 && minutes / size <= MaxLeadAmount)
