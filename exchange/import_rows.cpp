@@ -2,7 +2,6 @@
 
 #include "editing/date_texts.h"
 #include "exchange/delimited.h"
-#include "platform/atomic_file.h"
 #include "store/day_number.h"
 #include "store/notes.h"
 #include "store/task_fields.h"
@@ -285,13 +284,9 @@ void InsertRowsAtTop(StringTable& table, const QList<QStringList>& rows)
     table.SetCurrentRow(0);
 }
 
-bool LoadImportFile(const QString& path, QChar separator, QList<QStringList>& rows, QString* error)
+QList<QStringList> ParseImportBytes(const QByteArray& bytes, QChar separator)
 {
-    QByteArray bytes;
-    if (!ReadWholeFile(path, bytes, error))
-        return false;
-    rows = ParseDelimited(DecodeExchangeBytes(bytes), separator);
-    return true;
+    return ParseDelimited(DecodeExchangeBytes(bytes), separator);
 }
 
 int ImportColumnCount(const QList<QStringList>& rows)

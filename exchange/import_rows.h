@@ -71,7 +71,7 @@ ImportCount ImportRows(StringTable& mainGrid, const QList<QStringList>& fileRows
 // table; the new row 0 becomes the current row.
 void InsertRowsAtTop(StringTable& table, const QList<QStringList>& rows);
 
-// Reads an import file split at `separator`; false, with the reason, when it cannot be read.
-bool LoadImportFile(const QString& path, QChar separator, QList<QStringList>& rows, QString* error);
+// The rows of an import file's bytes split at `separator`.
+QList<QStringList> ParseImportBytes(const QByteArray& bytes, QChar separator);
 // The number of columns of the longest row.
 int ImportColumnCount(const QList<QStringList>& rows);
