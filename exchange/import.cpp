@@ -73,6 +73,16 @@ TfmImport::TfmImport(StringTable& mainGrid, SettingsStore& store, Prompts& promp
     connect(ui->btnMatch, &QPushButton::clicked, this, &TfmImport::btnMatchClick);
     connect(ui->btnUnMatch, &QPushButton::clicked, this, &TfmImport::btnUnMatchClick);
     connect(ui->btnBrowse, &QToolButton::clicked, this, &TfmImport::btnBrowseClick);
+    // The preview shows where the chosen first data row is (line 1 is the headings).
+    connect(ui->se, &QSpinBox::valueChanged, this, [this](int line) {
+        const QModelIndex row = preview->index(line - 2, 0);
+        if (row.isValid()) {
+            ui->Grid->selectRow(row.row());
+            ui->Grid->scrollTo(row);
+        } else {
+            ui->Grid->clearSelection();
+        }
+    });
 }
 
 TfmImport::~TfmImport() = default;
