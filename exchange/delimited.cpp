@@ -12,15 +12,15 @@ bool NeedsQuotes(QStringView field, QChar separator)
     return false;
 }
 
-void AppendQuoted(QString& line, QStringView field)
+void AppendQuoted(QString& text, QStringView field)
 {
-    line += u'"';
+    text += u'"';
     for (QChar c : field) {
         if (c == u'"')
-            line += u'"';
-        line += c;
+            text += u'"';
+        text += c;
     }
-    line += u'"';
+    text += u'"';
 }
 
 bool IsLineEnd(QChar c)
@@ -72,21 +72,28 @@ bool SeparatorQuotes(QChar separator)
 QByteArray FormatDelimited(const StringTable& table, int width, QChar separator)
 {
     const bool quotes = SeparatorQuotes(separator);
-    QString text;
-    QString line;
+    // One buffer of the final size: the cells, a separator between them, CR LF after each row
+    // (quoting adds a little, which the buffer grows for).
+    qsizetype size = 0;
     for (int r = 0; r < table.RowCount(); ++r) {
-        line.clear();
+        size += width + 1;
+        for (int c = 0; c < width; ++c)
+            size += table.Cell(c, r).size();
+    }
+    QString text;
+    text.reserve(size);
+    for (int r = 0; r < table.RowCount(); ++r) {
         for (int c = 0; c < width; ++c) {
             if (c > 0)
-                line += separator;
-            const QString cell = table.Cell(c, r);
+                text += separator;
+            const QString& cell = table.Cell(c, r);
             if (quotes && NeedsQuotes(cell, separator))
-                AppendQuoted(line, cell);
+                AppendQuoted(text, cell);
             else
-                line += cell;
+                text += cell;
         }
-        text += line;
-        text += QStringLiteral("\r\n");
+        text += u'\r';
+        text += u'\n';
     }
     return text.toUtf8();
 }

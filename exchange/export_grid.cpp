@@ -6,6 +6,8 @@
 #include "store/task_fields.h"
 #include "tasklist/view_builder.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <array>
 
@@ -40,12 +42,64 @@ QString TimeSeparator(const QLocale& locale)
     return QStringLiteral(":");
 }
 
-QString ExportCell(int column, const StringTable& view, int row, const QLocale& locale)
+void AppendTwoDigits(QString& text, int value)
+{
+    text += QChar(u'0' + value / 10);
+    text += QChar(u'0' + value % 10);
+}
+
+// The texts of due cells, with the locale's formats read once and each day formatted once:
+// a large view has far fewer days than tasks.
+class DueTexts {
+public:
+    explicit DueTexts(const QLocale& locale)
+        : locale(locale)
+        , dateFormat(ShortDateFormat(locale))
+        , separator(TimeSeparator(locale))
+    {
+    }
+
+    QString Date(QStringView due)
+    {
+        const double value = ParseDue(due);
+        const int day = WholeDay(value);
+        if (day == NoDueDay)
+            return QString();
+        auto known = days.constFind(day);
+        if (known == days.cend())
+            known = days.insert(day, locale.toString(DayToDate(value), dateFormat));
+        return *known;
+    }
+
+    QString Time(QStringView due) const
+    {
+        double value = 0;
+        if (!ParseDayNumber(due, value) || WholeDay(value) == NoDueDay)
+            return QString();
+        const QTime time = DayToTime(value);
+        if (time.msecsSinceStartOfDay() == 0)
+            return QString();
+        QString text;
+        text.reserve(4 + separator.size());
+        AppendTwoDigits(text, time.hour());
+        text += separator;
+        AppendTwoDigits(text, time.minute());
+        return text;
+    }
+
+private:
+    QLocale locale;
+    QString dateFormat;
+    QString separator;
+    QHash<int, QString> days;
+};
+
+QString ExportCell(int column, const StringTable& view, int row, DueTexts& due)
 {
     if (column == ExportColumn::DueDate)
-        return ExportDateText(view.Cell(TaskField::Due, row), locale);
+        return due.Date(view.Cell(TaskField::Due, row));
     if (column == ExportColumn::Time)
-        return ExportTimeText(view.Cell(TaskField::Due, row), locale);
+        return due.Time(view.Cell(TaskField::Due, row));
     return view.Cell(SourceField[size_t(column)], row);
 }
 }  // namespace
@@ -77,22 +131,12 @@ int ExportColumnFromHeader(QStringView header)
 
 QString ExportDateText(QStringView due, const QLocale& locale)
 {
-    const double value = ParseDue(due);
-    if (WholeDay(value) == NoDueDay)
-        return QString();
-    return locale.toString(DayToDate(value), ShortDateFormat(locale));
+    return DueTexts(locale).Date(due);
 }
 
 QString ExportTimeText(QStringView due, const QLocale& locale)
 {
-    double value = 0;
-    if (!ParseDayNumber(due, value) || WholeDay(value) == NoDueDay)
-        return QString();
-    const QTime time = DayToTime(value);
-    if (time.msecsSinceStartOfDay() == 0)
-        return QString();
-    return time.toString(QStringLiteral("hh")) + TimeSeparator(locale) +
-           time.toString(QStringLiteral("mm"));
+    return DueTexts(locale).Time(due);
 }
 
 StringTable BuildExportGrid(const StringTable& view, const QList<int>& chosen,
@@ -107,10 +151,13 @@ StringTable BuildExportGrid(const StringTable& view, const QList<int>& chosen,
     const int tasks = ViewTaskCount(view) == 0 ? 0 : view.RowCount();
     StringTable grid(int(columns.size()));
     grid.SetRowCount(tasks + 1);
-    for (int i = 0; i < columns.size(); ++i) {
+    DueTexts due(locale);
+    for (int i = 0; i < columns.size(); ++i)
         grid.SetCell(i, 0, ExportColumnHeader(columns[i]));
-        for (int r = 0; r < tasks; ++r)
-            grid.SetCell(i, r + 1, ExportCell(columns[i], view, r, locale));
+    for (int r = 0; r < tasks; ++r) {
+        // From the last cell on, so that a row grows once.
+        for (int i = int(columns.size()) - 1; i >= 0; --i)
+            grid.SetCell(i, r + 1, ExportCell(columns[i], view, r, due));
     }
     return grid;
 }

@@ -2,6 +2,7 @@
 
 #include "editing/date_texts.h"
 #include "exchange/delimited.h"
+#include "store/data_files.h"
 #include "store/day_number.h"
 #include "store/notes.h"
 #include "store/task_fields.h"
@@ -18,12 +19,17 @@ constexpr std::array<int, ImportField::Count> TaskColumns = {
     TaskField::Completion, TaskField::TaskName, TaskField::Due,        TaskField::Project,
     TaskField::Assignee,   TaskField::Priority, TaskField::Attachment, TaskField::Notes};
 
+}  // namespace
+
 // A numeric short date format: the order of day, month and year and the texts between them.
-struct DatePattern {
+struct ImportConversion::Pattern {
     bool numeric = false;
     QString order;           // "dMy", "Mdy", "ydM", ...
     QStringList separators;  // before the 2nd and 3rd field and after the 3rd, blanks removed
 };
+
+namespace {
+using DatePattern = ImportConversion::Pattern;
 
 QString WithoutBlanks(QStringView text)
 {
@@ -123,11 +129,19 @@ QDate ParseNumericDate(QStringView text, const DatePattern& p, const QDate& toda
     return QDate(year, month, day);
 }
 
-QString WithoutBreaks(QStringView cell)
+bool IsBreak(QChar c)
 {
-    QString text = cell.toString();
+    return c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+// The cell itself (shared, not copied) when it holds no TAB or line break.
+QString WithoutBreaks(const QString& cell)
+{
+    if (std::none_of(cell.cbegin(), cell.cend(), IsBreak))
+        return cell;
+    QString text = cell;
     for (QChar& c : text) {
-        if (c == u'\t' || c == u'\r' || c == u'\n')
+        if (IsBreak(c))
             c = u' ';
     }
     return text;
@@ -193,16 +207,43 @@ QString ConvertCompletion(QStringView cell)
     const double rounded = std::nearbyint(value);
     if (std::fabs(rounded) > double(std::numeric_limits<int>::max()))
         return QStringLiteral("0");
-    return QString::number(int(rounded));
+    // The usual percentages share one text each, as a loaded tasks file does.
+    static const QStringList percents = [] {
+        QStringList texts;
+        for (int p = 0; p <= 100; ++p)
+            texts.append(QString::number(p));
+        return texts;
+    }();
+    const int percent = int(rounded);
+    return percent >= 0 && percent <= 100 ? percents[percent] : QString::number(percent);
 }
 
-QString ConvertDueDate(QStringView cell, const QDate& today, const QLocale& locale)
+ImportConversion::ImportConversion(const QDate& today, const QLocale& locale)
+    : today(today)
+    , locale(locale)
+    , format(ShortDateFormat(locale))
+    , pattern(std::make_unique<Pattern>(ReadDatePattern(format)))
 {
-    const QString format = ShortDateFormat(locale);
-    const DatePattern pattern = ReadDatePattern(format);
+}
+
+ImportConversion::~ImportConversion() = default;
+
+QString ImportConversion::DueDate(QStringView cell) const
+{
+    // A file has far fewer dates than rows.
+    const auto known = dueTexts.constFind(cell.toString());
+    if (known != dueTexts.cend())
+        return *known;
+    QString due = ParseDueDate(cell);
+    dueTexts.insert(cell.toString(), due);
+    return due;
+}
+
+QString ImportConversion::ParseDueDate(QStringView cell) const
+{
     QDate date;
-    if (pattern.numeric)
-        date = ParseNumericDate(cell, pattern, today);
+    if (pattern->numeric)
+        date = ParseNumericDate(cell, *pattern, today);
     else
         date = locale.toDate(cell.trimmed().toString(), format);
     if (!date.isValid())
@@ -213,20 +254,25 @@ QString ConvertDueDate(QStringView cell, const QDate& today, const QLocale& loca
     return FormatDayNumber(day);
 }
 
-QString ImportCellText(int field, QStringView cell, const QDate& today, const QLocale& locale)
+QString ImportConversion::Cell(int field, const QString& cell) const
 {
     switch (field) {
     case ImportField::Done:
         return ConvertCompletion(cell);
     case ImportField::DueDate:
-        return ConvertDueDate(cell, today, locale);
+        return DueDate(cell);
     case ImportField::Notes:
         if (HasLineBreak(cell))
-            return EncodeNotesText(cell.toString());
+            return EncodeNotesText(cell);
         return WithoutBreaks(cell);
     default:
         return WithoutBreaks(cell);
     }
+}
+
+QString ConvertDueDate(QStringView cell, const QDate& today, const QLocale& locale)
+{
+    return ImportConversion(today, locale).DueDate(cell);
 }
 
 ImportCount ImportRows(StringTable& mainGrid, const QList<QStringList>& fileRows, int firstDataRow,
@@ -236,6 +282,7 @@ ImportCount ImportRows(StringTable& mainGrid, const QList<QStringList>& fileRows
     const qsizetype first = std::max(0, firstDataRow - 1);
     if (!HasPairs(map) || first >= fileRows.size())
         return count;
+    const ImportConversion conversion(today, locale);
     QList<QStringList> rows;
     rows.reserve(fileRows.size() - first);
     for (qsizetype r = fileRows.size() - 1; r >= first; --r) {
@@ -245,9 +292,10 @@ ImportCount ImportRows(StringTable& mainGrid, const QList<QStringList>& fileRows
             const int column = map[size_t(f)];
             if (column < 0)
                 continue;
-            const QStringView cell =
-                column < cells.size() ? QStringView(cells[column]) : QStringView();
-            task[TaskColumns[size_t(f)]] = ImportCellText(f, cell, today, locale);
+            if (column < cells.size())
+                task[TaskColumns[size_t(f)]] = conversion.Cell(f, cells[column]);
+            else
+                task[TaskColumns[size_t(f)]] = conversion.Cell(f, QString());
         }
         if (!IsBlankTaskFields(task))
             ++count.tasks;
@@ -268,8 +316,9 @@ void InsertRowsAtTop(StringTable& table, const QList<QStringList>& rows)
     // swapped about twice, where inserting one at a time would move the whole table each time.
     table.SetRowCount(old + added);
     for (int i = 0; i < added; ++i) {
+        // From the last cell on, so that a row grows once.
         const QStringList& cells = rows[i];
-        for (int c = 0; c < cells.size(); ++c) {
+        for (int c = int(cells.size()) - 1; c >= 0; --c) {
             if (!cells[c].isEmpty())
                 table.SetCell(c, old + i, cells[c]);
         }
@@ -286,6 +335,14 @@ void InsertRowsAtTop(StringTable& table, const QList<QStringList>& rows)
 
 QList<QStringList> ParseImportBytes(const QByteArray& bytes, QChar separator)
 {
+    // TAB files split as data files do, with their reader made for large files.
+    if (separator == TabSeparator) {
+        const bool bom = bytes.startsWith("\xEF\xBB\xBF");
+        QList<QStringList> rows = ParseTableBytes(bom ? bytes.mid(3) : bytes);
+        if (rows.size() == 1 && rows[0].isEmpty())
+            rows.clear();
+        return rows;
+    }
     return ParseDelimited(DecodeExchangeBytes(bytes), separator);
 }
 

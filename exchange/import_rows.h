@@ -4,6 +4,7 @@
 
 #include <QChar>
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QLocale>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <QStringView>
 
 #include <array>
+#include <memory>
 
 // The eight task fields an import can fill, in the order the wizard first lists them.
 namespace ImportField {
@@ -41,14 +43,35 @@ bool HasPairs(const FieldColumnMap& map);
 // rounded to the nearest whole number, halves to the even one; no clamping. Anything else
 // (and numbers too large to be a percentage of any kind) gives "0".
 QString ConvertCompletion(QStringView cell);
-// "Due date": the whole text as a date in the short date format (two-digit years within fifty
-// years of `today`), stored as its day number; anything else gives "100000".
+// The conversions of file cells into task fields, with the date format read once.
+class ImportConversion {
+public:
+    explicit ImportConversion(const QDate& today, const QLocale& locale = QLocale());
+    ~ImportConversion();
+    ImportConversion(const ImportConversion&) = delete;
+    ImportConversion& operator=(const ImportConversion&) = delete;
+
+    // The text an import field stores for a file cell. Text fields are copied, but cells never
+    // carry a TAB or a line break into the task table (they would break the tasks file): notes
+    // with line breaks are stored in the one-cell notes form, other line breaks and TABs become
+    // blanks.
+    QString Cell(int field, const QString& cell) const;
+    // "Due date": the whole text as a date in the short date format (two-digit years within
+    // fifty years of today), stored as its day number; anything else gives "100000".
+    QString DueDate(QStringView cell) const;
+
+    struct Pattern;  // the date format read for parsing
+
+private:
+    QString ParseDueDate(QStringView cell) const;
+
+    QDate today;
+    QLocale locale;
+    QString format;
+    std::unique_ptr<Pattern> pattern;
+    mutable QHash<QString, QString> dueTexts;
+};
 QString ConvertDueDate(QStringView cell, const QDate& today, const QLocale& locale = QLocale());
-// The text an import field stores for a file cell. Text fields are copied, but cells never
-// carry a TAB or a line break into the task table (they would break the tasks file): notes with
-// line breaks are stored in the one-cell notes form, other line breaks and TABs become blanks.
-QString ImportCellText(int field, QStringView cell, const QDate& today,
-                       const QLocale& locale = QLocale());
 
 // Whether task fields 1 to 4 of a row are all empty (a blank row, not a task).
 bool IsBlankTaskFields(const QStringList& row);

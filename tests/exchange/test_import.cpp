@@ -117,13 +117,13 @@ void TestImport::dueDate()
 void TestImport::textCellsNeverBreakTheTasksFile()
 {
     using namespace ImportField;
-    QCOMPARE(ImportCellText(TaskName, u"Call\tBob\r\nnow", Today, Us), QString("Call Bob  now"));
-    QCOMPARE(ImportCellText(Project, u"Home", Today, Us), QString("Home"));
+    const ImportConversion conversion(Today, Us);
+    QCOMPARE(conversion.Cell(TaskName, "Call\tBob\r\nnow"), QString("Call Bob  now"));
+    QCOMPARE(conversion.Cell(Project, "Home"), QString("Home"));
     const QString esc(NotesLineEnd);
     // Notes with real line breaks get the one-cell form; the one-cell form stays as it is.
-    QCOMPARE(ImportCellText(Notes, u"a\r\n\r\nb", Today, Us), "a" + esc + esc + "b" + esc);
-    QCOMPARE(ImportCellText(Notes, QString("a" + esc + "b" + esc), Today, Us),
-             "a" + esc + "b" + esc);
+    QCOMPARE(conversion.Cell(Notes, "a\r\n\r\nb"), "a" + esc + esc + "b" + esc);
+    QCOMPARE(conversion.Cell(Notes, "a" + esc + "b" + esc), "a" + esc + "b" + esc);
 }
 
 void TestImport::rowsGoToTheTopInReverseFileOrder()
