@@ -139,6 +139,7 @@ bool TfmImport::OpenFile()
         prompts.Tell(BoxKind::Warning, MessageText(FileAndDelimiterMissing));
         return false;
     }
+    preview->SetRows(nullptr);
     fileRows = ParseImportBytes(bytes, *separator);
     preview->SetRows(&fileRows);
     const QFontMetrics metrics = ui->Grid->fontMetrics();

@@ -42,6 +42,8 @@ private Q_SLOTS:
     void firstDataRowSkipsTheHeading();
     void nothingWithoutPairsOrPastTheEnd();
     void insertingAtTheTopKeepsTheTable();
+    void readsFilesAsDataFilesAre_data();
+    void readsFilesAsDataFilesAre();
     void exportedFileComesBack();
 };
 
@@ -181,6 +183,30 @@ void TestImport::insertingAtTheTopKeepsTheTable()
     for (int r = 0; r < table.RowCount(); ++r)
         rows.append(table.Cell(0, r) + table.Cell(1, r));
     QCOMPARE(rows, QStringList({"x", "y9", "a1", "b2", "c3"}));
+}
+
+void TestImport::readsFilesAsDataFilesAre_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::newRow("TAB, byte order mark dropped")
+        << QByteArray("\xEF\xBB\xBFName\tWhen\r\nZahn\xC3\xA4rztin\t\r\n") << TabSeparator
+        << QList<QStringList>{{"Name", "When"}, {"Zahnärztin", ""}};
+    QTest::newRow("TAB, Windows-1252")
+        << QByteArray("Caf\xE9\t\x80\n") << TabSeparator << QList<QStringList>{{"Café", "€"}};
+    QTest::newRow("semicolon, byte order mark dropped")
+        << QByteArray("\xEF\xBB\xBF\"Name\";When\r\n") << SemicolonSeparator
+        << QList<QStringList>{{"Name", "When"}};
+    QTest::newRow("empty file") << QByteArray() << TabSeparator << QList<QStringList>{};
+}
+
+void TestImport::readsFilesAsDataFilesAre()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QChar, separator);
+    QFETCH(QList<QStringList>, rows);
+    QCOMPARE(ParseImportBytes(bytes, separator), rows);
 }
 
 void TestImport::exportedFileComesBack()
