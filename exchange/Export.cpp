@@ -9,6 +9,7 @@
 #include "shell/form_translation.h"
 #include "shell/help_window.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "shell/prompts.h"
 #include "store/string_table.h"
 #include "ui_Export.h"
@@ -19,25 +20,16 @@
 namespace {
 constexpr int ColumnRole = Qt::UserRole;
 
-// Message idents of the export.
-constexpr int NoColumnChosen = 463;
-constexpr int ExportFinished = 464;
-constexpr int SaveDialogTitle = 1400;
-constexpr int TabFilesType = 1401;
-constexpr int CsvFilesType = 1402;
-constexpr int AllFilesType = 1403;
-constexpr int CalendarFilesType = 1404;
-constexpr int ExportNotWritten = 1405;
 }  // namespace
 
 std::optional<ExportTarget> ChooseExportFile(QWidget* parent, const QString& folder)
 {
     // In the order of ExportFileType.
-    const QStringList filters = {MessageText(TabFilesType) + QStringLiteral(" (*.txt)"),
-                                 MessageText(CsvFilesType) + QStringLiteral(" (*.csv)"),
-                                 MessageText(AllFilesType) + QStringLiteral(" (*)"),
-                                 MessageText(CalendarFilesType) + QStringLiteral(" (*.ics)")};
-    QFileDialog dialog(parent, MessageText(SaveDialogTitle), folder);
+    const QStringList filters = {MessageText(msg::TabFilesType) + QStringLiteral(" (*.txt)"),
+                                 MessageText(msg::CsvFilesType) + QStringLiteral(" (*.csv)"),
+                                 MessageText(msg::AllFilesType) + QStringLiteral(" (*)"),
+                                 MessageText(msg::CalendarFilesType) + QStringLiteral(" (*.ics)")};
+    QFileDialog dialog(parent, MessageText(msg::ExportDialogTitle), folder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(filters);
@@ -116,7 +108,7 @@ void TExportForm::btnOKClick()
     }
     const QList<int> chosen = ChosenColumns();
     if (chosen.isEmpty()) {
-        prompts.Tell(BoxKind::Warning, MessageText(NoColumnChosen));
+        prompts.Tell(BoxKind::Warning, MessageText(msg::NoExportColumn));
         return;
     }
     SaveGridToFile(BuildExportGrid(view, chosen),
@@ -138,10 +130,10 @@ void TExportForm::SaveGridToFile(const StringTable& table,
             : FormatDelimited(table, table.DeclaredWidth(), SeparatorForType(target->type));
     QString error;
     if (!WriteExportFile(target->path, bytes, &error)) {
-        prompts.Tell(BoxKind::Error, MessageText(ExportNotWritten) + error);
+        prompts.Tell(BoxKind::Error, MessageText(msg::ExportNotWritten) + error);
         return;
     }
-    prompts.Tell(BoxKind::Information, MessageText(ExportFinished));
+    prompts.Tell(BoxKind::Information, MessageText(msg::ExportFinished));
 }
 
 void TExportForm::HelpBtnClick()

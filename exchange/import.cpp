@@ -9,6 +9,7 @@
 #include "settings/settings_store.h"
 #include "shell/form_translation.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "shell/prompts.h"
 #include "store/string_table.h"
 #include "ui_import.h"
@@ -24,18 +25,6 @@ constexpr int ListTextRole = Qt::UserRole + 2;  // match entries: the List entry
 
 const QString ColumnSeparator = QStringLiteral(" - ");
 const QString PairSeparator = QStringLiteral(" >> ");
-
-// Message idents of the wizard.
-constexpr int FileAndDelimiterMissing = 870;
-constexpr int FinishCaption = 871;
-constexpr int FileNotRead = 1406;
-constexpr int NoCalendar = 1407;
-constexpr int OpenDialogTitle = 1408;
-constexpr int ImportFilesType = 1409;
-constexpr int AllFilesType = 1403;
-constexpr int TasksImported = 1410;
-constexpr int RulesNotKept = 1411;
-constexpr int AlarmsNotKept = 1412;
 
 // Preview columns are as wide as their first lines need, within limits: measuring every line
 // of a large file would keep the wizard from showing it at once.
@@ -103,11 +92,11 @@ void TfmImport::btnBrowseClick()
 {
     const QString start =
         ui->fe->text().isEmpty() ? QString() : QFileInfo(ui->fe->text()).absolutePath();
-    const QString filters = MessageText(ImportFilesType) +
+    const QString filters = MessageText(msg::ImportFilesType) +
                             QStringLiteral(" (*.txt *.csv *.tab *.tsv *.ics);;") +
-                            MessageText(AllFilesType) + QStringLiteral(" (*)");
+                            MessageText(msg::AllFilesType) + QStringLiteral(" (*)");
     const QString path =
-        QFileDialog::getOpenFileName(this, MessageText(OpenDialogTitle), start, filters);
+        QFileDialog::getOpenFileName(this, MessageText(msg::ImportDialogTitle), start, filters);
     if (!path.isEmpty())
         ui->fe->setText(path);
 }
@@ -119,24 +108,24 @@ bool TfmImport::OpenFile()
     QByteArray bytes;
     QString error;
     if (!path.isEmpty() && !ReadWholeFile(path, bytes, &error)) {
-        prompts.Tell(BoxKind::Error, MessageText(FileNotRead) + error);
+        prompts.Tell(BoxKind::Error, MessageText(msg::ImportFileNotRead) + error);
         return false;
     }
     if (!path.isEmpty() && IsICalendarFile(path, bytes)) {
         // A calendar carries its own fields: no columns to pair.
         const ICalendarTasks calendar = ReadICalendar(bytes);
         if (!calendar.readable) {
-            prompts.Tell(BoxKind::Error, MessageText(NoCalendar) + path);
+            prompts.Tell(BoxKind::Error, MessageText(msg::NoCalendarInFile) + path);
             return false;
         }
         imported = ImportICalendarTasks(mainGrid, calendar);
-        ShowFinish({MessageText(RulesNotKept) + QString::number(calendar.recurrencesNotKept),
-                    MessageText(AlarmsNotKept) + QString::number(calendar.alarmsNotKept)});
+        ShowFinish({MessageText(msg::RulesNotKept) + QString::number(calendar.recurrencesNotKept),
+                    MessageText(msg::AlarmsNotKept) + QString::number(calendar.alarmsNotKept)});
         return true;
     }
     if (path.isEmpty() || !separator) {
         ui->btnBack->setEnabled(false);
-        prompts.Tell(BoxKind::Warning, MessageText(FileAndDelimiterMissing));
+        prompts.Tell(BoxKind::Warning, MessageText(msg::ChooseImportFile));
         return false;
     }
     preview->SetRows(nullptr);
@@ -173,12 +162,12 @@ void TfmImport::AddSourceField(int field)
 
 void TfmImport::ShowFinish(const QStringList& summary)
 {
-    QStringList lines = {MessageText(TasksImported) + QString::number(imported.tasks)};
+    QStringList lines = {MessageText(msg::TasksImported) + QString::number(imported.tasks)};
     lines += summary;
     ui->lblSummary->setText(lines.join(u'\n'));
     ui->btnBack->setEnabled(false);
     ui->btnCancel->setEnabled(false);
-    ui->btnNext->setText(MessageText(FinishCaption));
+    ui->btnNext->setText(MessageText(msg::FinishButton));
     ui->Notebook->setCurrentWidget(ui->Finish);
 }
 

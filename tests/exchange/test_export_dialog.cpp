@@ -3,6 +3,7 @@
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "store/task_fields.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_env.h"
@@ -189,7 +190,7 @@ void TestExportDialog::writesTheChosenColumns()
 
     QCOMPARE(TestEnv::ReadFile(folder + "/" + file), expected);
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
-    QCOMPARE(prompts->messages, QStringList{MessageText(464)});
+    QCOMPARE(prompts->messages, QStringList{MessageText(msg::ExportFinished)});
     QCOMPARE(prompts->kinds, QList<BoxKind>{BoxKind::Information});
     QCOMPARE(shownFolders.size(), 1);
     QCOMPARE(store->Read(keys::ExportPath), folder);  // the folder of the chosen file
@@ -200,7 +201,7 @@ void TestExportDialog::noColumnKeepsTheDialogOpen()
     ChooseFile(env->Path("never.txt"), ExportFileType::Tab);
     OpenColumns();
     Click(dialog.get(), "btnOK");
-    QCOMPARE(prompts->messages, QStringList{MessageText(463)});
+    QCOMPARE(prompts->messages, QStringList{MessageText(msg::NoExportColumn)});
     QCOMPARE(prompts->kinds, QList<BoxKind>{BoxKind::Warning});
     QVERIFY(dialog->isVisible());
     QVERIFY(shownFolders.isEmpty());
@@ -216,7 +217,7 @@ void TestExportDialog::writesTheTaskLog()
     QCOMPARE(shownFolders, QStringList{env->Path("before")});
     QCOMPARE(TestEnv::ReadFile(path), QByteArray(";;;;;;;\r\nOld;45000;;;45010;;;\r\n"));
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
-    QCOMPARE(prompts->messages, QStringList{MessageText(464)});
+    QCOMPARE(prompts->messages, QStringList{MessageText(msg::ExportFinished)});
 }
 
 void TestExportDialog::writesACalendar()
@@ -253,8 +254,9 @@ void TestExportDialog::failedWriteIsTold()
     InjectWriteFailureAfter(0);
     Click(dialog.get(), "btnOK");
     QCOMPARE(prompts->messages.size(), 1);
-    QVERIFY(prompts->messages[0].startsWith(MessageText(1405)));
-    QVERIFY(prompts->messages[0].size() > MessageText(1405).size());  // with the reason
+    QVERIFY(prompts->messages[0].startsWith(MessageText(msg::ExportNotWritten)));
+    QVERIFY(prompts->messages[0].size() >
+            MessageText(msg::ExportNotWritten).size());  // with the reason
     QCOMPARE(prompts->kinds, QList<BoxKind>{BoxKind::Error});
     QCOMPARE(TestEnv::ReadFile(path), QByteArray("old\r\n"));
 }

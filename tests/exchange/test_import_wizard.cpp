@@ -2,6 +2,7 @@
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "store/day_number.h"
 #include "store/task_fields.h"
 #include "tests/support/scripted_prompts.h"
@@ -141,7 +142,7 @@ void TestImportWizard::startPageNeedsFileAndDelimiter()
         W<QLineEdit>("fe")->setText(WriteFile("import.txt", TabFile));
     W<QComboBox>("cbDelimiter")->setEditText(delimiter);
     Next();
-    QCOMPARE(prompts->messages, QStringList{MessageText(870)});
+    QCOMPARE(prompts->messages, QStringList{MessageText(msg::ChooseImportFile)});
     QCOMPARE(prompts->kinds, QList<BoxKind>{BoxKind::Warning});
     QCOMPARE(Page(), QString("start"));
     QVERIFY(!W<QPushButton>("btnBack")->isEnabled());
@@ -152,7 +153,7 @@ void TestImportWizard::unreadableFileStaysOnStart()
     W<QLineEdit>("fe")->setText(env->Path("missing.txt"));
     Next();
     QCOMPARE(prompts->messages.size(), 1);
-    QVERIFY(prompts->messages[0].startsWith(MessageText(1406)));
+    QVERIFY(prompts->messages[0].startsWith(MessageText(msg::ImportFileNotRead)));
     QCOMPARE(prompts->kinds, QList<BoxKind>{BoxKind::Error});
     QCOMPARE(Page(), QString("start"));
 }
@@ -203,11 +204,11 @@ void TestImportWizard::pairsColumnsAndImports()
     Next();
 
     QCOMPARE(Page(), QString("Finish"));
-    QCOMPARE(W<QPushButton>("btnNext")->text(), MessageText(871));
+    QCOMPARE(W<QPushButton>("btnNext")->text(), MessageText(msg::FinishButton));
     QVERIFY(!W<QPushButton>("btnBack")->isEnabled());
     QVERIFY(!W<QPushButton>("btnCancel")->isEnabled());
     QCOMPARE(wizard->Imported().tasks, 2);
-    QVERIFY(W<QLabel>("lblSummary")->text().contains(MessageText(1410) + "2"));
+    QVERIFY(W<QLabel>("lblSummary")->text().contains(MessageText(msg::TasksImported) + "2"));
     QCOMPARE(Names(main), QStringList({"second", "first", "existing"}));
     QCOMPARE(main.Cell(TaskField::Due, 1), FormatDayNumber(DateToDay(QDate(2024, 6, 1))));
     QCOMPARE(main.Cell(TaskField::Completion, 1), QString("50"));
@@ -301,9 +302,9 @@ void TestImportWizard::calendarGoesStraightToFinish()
     QCOMPARE(main.RowCount(), 14);
     QCOMPARE(main.Cell(TaskField::TaskName, 12), QString("Weekly on its weekday"));  // reversed
     const QString summary = W<QLabel>("lblSummary")->text();
-    QVERIFY(summary.contains(MessageText(1410) + "13"));
-    QVERIFY(summary.contains(MessageText(1411) + "2"));
-    QVERIFY(summary.contains(MessageText(1412) + "2"));
+    QVERIFY(summary.contains(MessageText(msg::TasksImported) + "13"));
+    QVERIFY(summary.contains(MessageText(msg::RulesNotKept) + "2"));
+    QVERIFY(summary.contains(MessageText(msg::AlarmsNotKept) + "2"));
     QVERIFY(!W<QPushButton>("btnBack")->isEnabled());
 }
 
