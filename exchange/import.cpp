@@ -212,6 +212,7 @@ void TfmImport::btnMatchClick()
     pair->setData(ListTextRole, column->text());
     delete column;
     delete field;
+    ClearChoice();
 }
 
 void TfmImport::btnUnMatchClick()
@@ -226,4 +227,14 @@ void TfmImport::btnUnMatchClick()
     auto* column = new QListWidgetItem(pair->data(ListTextRole).toString(), ui->List);
     column->setData(ColumnRole, pair->data(ColumnRole));
     delete pair;
+    ClearChoice();
+}
+
+void TfmImport::ClearChoice()
+{
+    // The lists would otherwise select the neighbours of what went, ready for a pair nobody chose.
+    for (QListWidget* list : {ui->Source, ui->List, ui->match}) {
+        list->clearSelection();
+        list->setCurrentRow(-1);
+    }
 }

@@ -40,6 +40,7 @@ private:
     bool OpenFile();
     void FillColumnList();
     void AddSourceField(int field);
+    void ClearChoice();
     void ShowFinish(const QStringList& summary);
 
     std::unique_ptr<Ui::TfmImport> ui;

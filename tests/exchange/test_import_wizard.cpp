@@ -186,6 +186,10 @@ void TestImportWizard::pairsColumnsAndImports()
     QCOMPARE(Entries(match), QStringList{"0 - Subject >> Task name"});
     QVERIFY(!Entries(source).contains("Task name"));
     QCOMPARE(Entries(list), QStringList({"1 - Due", "2 - Percent"}));
+    // Nothing is chosen for the next pair until the user chooses it.
+    QVERIFY(source->selectedItems().isEmpty() && list->selectedItems().isEmpty());
+    W<QPushButton>("btnMatch")->click();
+    QCOMPARE(match->count(), 1);
     Pick(source, "Due date");
     Pick(list, "1 - Due");
     W<QPushButton>("btnMatch")->click();
