@@ -27,7 +27,6 @@ public:
     ~TfmImport() override;
 
     const ImportCount& Imported() const { return imported; }
-    const FieldColumnMap& Pairs() const { return fieldColumnMap; }
 
 private:
     void btnNextClick();

@@ -163,13 +163,6 @@ bool IsBlankTaskFields(const QStringList& row)
     return true;
 }
 
-QString ImportFieldName(int field)
-{
-    if (field < 0 || field >= ImportField::Count)
-        return QString();
-    return QString::fromLatin1(Names[size_t(field)]);
-}
-
 int ImportFieldFromName(QStringView name)
 {
     for (int f = 0; f < ImportField::Count; ++f) {
@@ -177,11 +170,6 @@ int ImportFieldFromName(QStringView name)
             return f;
     }
     return -1;
-}
-
-int ImportFieldTaskColumn(int field)
-{
-    return field >= 0 && field < ImportField::Count ? TaskColumns[size_t(field)] : -1;
 }
 
 FieldColumnMap UnpairedFieldColumnMap()

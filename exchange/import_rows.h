@@ -27,12 +27,9 @@ inline constexpr int Notes = 7;
 inline constexpr int Count = 8;
 }  // namespace ImportField
 
-// The field's name ("Done?", "Task name", ...), as the command line takes it.
-QString ImportFieldName(int field);
-// The field of a name, compared without regard to case; -1 when none has it.
+// The field of a name ("Done?", "Task name", ...), compared without regard to case; -1 when
+// none has it.
 int ImportFieldFromName(QStringView name);
-// The task-table field that receives an import field.
-int ImportFieldTaskColumn(int field);
 
 // For each import field the file column paired with it, or -1.
 using FieldColumnMap = std::array<int, ImportField::Count>;
