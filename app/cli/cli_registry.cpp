@@ -9,6 +9,8 @@ const QList<CliCommand*>& CliCommands()
         MakeListCommand(),
         MakeAddCommand(),
         MakeRowCommands(),
+        MakeExportCommand(),
+        MakeImportCommand(),
     };
     static const QList<CliCommand*> list = [] {
         QList<CliCommand*> l;
