@@ -39,10 +39,10 @@ QColor PriorityColor(const ViewLook& look, QStringView priority)
 // A due moment in the past; a task without a due date is never overdue.
 bool IsOverdue(const QString& due, const TimeSource& time)
 {
-    double value;
-    if (due.isEmpty() || !ParseDayNumber(due, value) || value >= NoDueDate)
+    const double value = ParseDue(due);
+    if (value >= NoDueDate)
         return false;
-    return value < DateTimeToDay(time.Now());
+    return ChronologicalDay(value) < ChronologicalDay(DateTimeToDay(time.Now()));
 }
 }  // namespace
 

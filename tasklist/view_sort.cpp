@@ -82,7 +82,7 @@ quint64 NumberKey(const QString& cell, int kind, bool wholeDays)
         return IntegerOrder(ReadCellIntegerOr(cell, 0));
     case ColumnKind::DueDate: {
         const double due = ParseDue(cell);
-        return wholeDays ? IntegerOrder(WholeDay(due)) : DoubleOrder(due);
+        return wholeDays ? IntegerOrder(WholeDay(due)) : DoubleOrder(ChronologicalDay(due));
     }
     case ColumnKind::Time: {
         // No time of day (or no readable date) sorts after every real time.
