@@ -9,6 +9,7 @@
 #include "editing/task_commands.h"
 #include "editing/task_entry.h"
 #include "preferences/Preferences.h"
+#include "preferences/task_setup.h"
 #include "settings/settings_store.h"
 #include "shell/modal_runner.h"
 #include "store/task_rows.h"
@@ -61,7 +62,9 @@ void TfmMain::btnAddClick()
         TfmTask dialog(workspace, *prompts, notesMenu, this);
         dialog.PrepareAdd();
         dialog.SetDialogRunner(modalRunner);
-        ExecModal(modalRunner, dialog);
+        dialog.SetSetupRunner(OptionsSetupRunner(workspace, *prompts, modalRunner));
+        if (ExecModal(modalRunner, dialog) == QDialog::Accepted)
+            WriteTaskEntry(workspace.MainGrid, dialog.Result(), dialog.EditedRow());
     }
     modalDialogOpen = false;
     RebuildNameMenus();
@@ -89,7 +92,10 @@ void TfmMain::EditTask(int row)
         TfmTask dialog(workspace, *prompts, notesMenu, this);
         dialog.PrepareEdit(row);
         dialog.SetDialogRunner(modalRunner);
+        dialog.SetSetupRunner(OptionsSetupRunner(workspace, *prompts, modalRunner));
         accepted = ExecModal(modalRunner, dialog) == QDialog::Accepted;
+        if (accepted)
+            WriteTaskEntry(workspace.MainGrid, dialog.Result(), dialog.EditedRow());
     }
     if (accepted) {
         RefreshView(MoveTaskToTop(store, false));

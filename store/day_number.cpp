@@ -126,11 +126,14 @@ double DayNumber(qint64 wholeDay, double timeOfDay)
     return wholeDay >= 0 ? double(wholeDay) + timeOfDay : double(wholeDay) - timeOfDay;
 }
 
+double DayNumber(const QDate& date, const QTime& time)
+{
+    return date.isValid() ? DayNumber(Epoch.daysTo(date), TimeToFraction(time)) : NoDueDate;
+}
+
 double DateTimeToDay(const QDateTime& moment)
 {
-    if (!moment.date().isValid())
-        return NoDueDate;
-    return DayNumber(Epoch.daysTo(moment.date()), TimeToFraction(moment.time()));
+    return DayNumber(moment.date(), moment.time());
 }
 
 bool SplitDayNumber(double day, qint64& wholeDay, qint64& msOfDay)

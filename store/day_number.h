@@ -31,6 +31,7 @@ double DateTimeToDay(const QDateTime& moment);
 double TimeToFraction(const QTime& time);
 // The day number of a day and a time of day (a fraction in [0, 1)).
 double DayNumber(qint64 wholeDay, double timeOfDay);
+double DayNumber(const QDate& date, const QTime& time);
 // The parts of a day number, rounded to the millisecond; false outside the due-date range.
 bool SplitDayNumber(double day, qint64& wholeDay, qint64& msOfDay);
 // The day number on a scale that grows with time, before 1899 too: for sorting and for
