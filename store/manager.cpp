@@ -131,7 +131,7 @@ void TfmManager::btnRemoveClick()
     if (row < 0)
         return;
     const DatasetEntry entry = list[row];
-    if (entry.Name == activeName) {
+    if (IsOpenDataset(entry, activeName)) {
         prompts.Tell(BoxKind::Warning, MessageText(822) + u'\n' + MessageText(823));
         return;
     }
@@ -141,9 +141,18 @@ void TfmManager::btnRemoveClick()
                         MessageText(826) + u'\n' + MessageText(827));
     if (answer != Answer::Yes && answer != Answer::No)
         return;
-    if (answer == Answer::Yes && RemoveDatasetFiles(entry.Folder, prompts) == FilesOutcome::InUse) {
-        prompts.Tell(BoxKind::Error, DatasetInUseText());
-        return;
+    if (answer == Answer::Yes) {
+        switch (RemoveDatasetFiles(entry.Folder, prompts)) {
+        case FilesOutcome::InUse:
+            prompts.Tell(BoxKind::Error, DatasetInUseText());
+            return;
+        case FilesOutcome::NoFolder:
+            prompts.Tell(BoxKind::Warning,
+                         MessageText(1102) + QDir::toNativeSeparators(entry.Folder));
+            break;
+        case FilesOutcome::Done:
+            break;
+        }
     }
     list.removeAt(row);
     FillGrid();
@@ -156,6 +165,11 @@ void TfmManager::btnOpenClick()
     const int row = SelectedRow();
     if (row < 0)
         return;
+    // A dataset of an old list may lack a full folder: Properties gives it one.
+    if (!IsFullFolderPath(list[row].Folder)) {
+        prompts.Tell(BoxKind::Error, MessageText(1101));
+        return;
+    }
     chosen = list[row];
     accept();
 }
