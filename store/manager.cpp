@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QHeaderView>
+#include <QScreen>
 #include <QTableWidgetItem>
 
 TfmManager::TfmManager(SettingsStore& store, Prompts& prompts, const QString& activeName,
@@ -183,6 +184,17 @@ void TfmManager::showEvent(QShowEvent* event)
 {
     shown = true;
     QDialog::showEvent(event);
+    // Over the main window when it shows (at start-up it does not yet: the screen's middle),
+    // wherever the manager was last.
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QRect area = owner && owner->isVisible() ? owner->frameGeometry()
+                       : screen()                  ? screen()->availableGeometry()
+                                                   : QRect();
+    if (area.isValid()) {
+        QRect place = frameGeometry();
+        place.moveCenter(area.center());
+        move(place.topLeft());
+    }
 }
 
 void TfmManager::done(int result)

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 #include <QUrl>
@@ -79,6 +80,7 @@ class TestDatasetDialogs : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void managerOnFirstStart();
+    void managerOpensOverTheMainWindow();
     void startupChoice();
     void removeDataset_data();
     void removeDataset();
@@ -118,6 +120,28 @@ void TestDatasetDialogs::managerOnFirstStart()
     QCOMPARE(TestEnv::ReadFile(DatasetsFilePath()),
              (MessageText(821) + u'\t' + ProgramDataFolder() + QStringLiteral("\r\n")).toUtf8());
     QCOMPARE(f.store.Read(keys::StartupDataset), QString());
+}
+
+void TestDatasetDialogs::managerOpensOverTheMainWindow()
+{
+    Fixture f;
+    // Where it was closed last time, in the corner, counts no more.
+    f.store.WriteString(QStringLiteral("Forms\\") + QString::fromLatin1(keys::forms::ManagerForm),
+                        QStringLiteral("NormPos"), QStringLiteral("0,0,470,390"));
+    QWidget main;
+    main.setGeometry(220, 150, 500, 400);
+    auto near = [](const QPoint& a, const QPoint& b) { return (a - b).manhattanLength() <= 4; };
+    {
+        TfmManager atStart(f.store, f.prompts, QString(), {}, &main);
+        atStart.open();
+        QVERIFY(
+            near(atStart.frameGeometry().center(), atStart.screen()->availableGeometry().center()));
+    }
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    TfmManager manager(f.store, f.prompts, QString(), {}, &main);
+    manager.open();
+    QVERIFY(near(manager.frameGeometry().center(), main.frameGeometry().center()));
 }
 
 void TestDatasetDialogs::startupChoice()
