@@ -282,8 +282,14 @@ void TaskListView::Autosizecolumns1Click()
         horizontalHeader()->isVisible() ? horizontalHeader()->sizeHint().height() : 0;
     if (listModel->rowCount() * look.rowHeight > contentsRect().height() - headerHeight)
         available -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    QFont captionFont = listHeader->font();
+    captionFont.setBold(true);
+    const QFontMetrics captions(captionFont);
+    const HeaderMeasure header{
+        [captions](const QString& text) { return captions.horizontalAdvance(text); },
+        look.sortMarks};
     SetWidths(AutosizeColumnWidths(ws->MirrorGrid, ColumnMap(), ws->DueTextWidth, ws->TimeTextWidth,
-                                   Measure(), available));
+                                   Measure(), available, header));
 }
 
 TextMeasure TaskListView::Measure() const
