@@ -49,8 +49,13 @@ bool ParseDayNumber(QStringView text, double& value)
 double ParseDue(QStringView text)
 {
     double v;
+    if (!ParseDayNumber(text, v))
+        return NoDueDate;
+    // Well inside the range no rounding to the millisecond carries a day out of it.
+    if (v >= FirstDueDay - 0.99 && v <= LastDueDay + 0.99)
+        return v;
     qint64 day, ms;
-    return ParseDayNumber(text, v) && SplitDayNumber(v, day, ms) ? v : NoDueDate;
+    return SplitDayNumber(v, day, ms) ? v : NoDueDate;
 }
 
 bool IsDueDateInRange(const QDate& date)
