@@ -141,6 +141,7 @@ void TfmMain::ComposeControllers()
     tasks = new TaskCommandsController(*this, ui->memoPreview, ui->pAttachments, this);
     options = new OptionsController(*this, this);
     new ExchangeController(*this, this);
+    tasks->SetSetupRunner(options->TaskSetup());
 
     // The list's own gestures reach the task commands.
     TaskListView* grid = ui->ViewGrid;
