@@ -62,7 +62,17 @@ void SortSpecialDays(StringTable& rules)
     const QCollator collator = DescriptionCollator();
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return collator.compare(keys[a], keys[b]) < 0; });
-    rules.PermuteRows(order);
+    // Into place by following the cycles of the order: linear in swaps.
+    for (int i = 0; i < int(order.size()); ++i) {
+        int cur = i;
+        while (order[cur] != i) {
+            const int next = order[cur];
+            rules.SwapRows(cur, next);
+            order[cur] = cur;
+            cur = next;
+        }
+        order[cur] = cur;
+    }
 }
 
 void DropEmptySpecialRows(StringTable& rules)
