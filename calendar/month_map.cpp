@@ -24,6 +24,40 @@ std::array<bool, 32> DiaryDaysOfMonth(const StringTable& diary, int year, int mo
     }
     return days;
 }
+// The whole days before the full stop of a due text in the form the program writes (digits,
+// optionally a full stop and digits); false for any other form.
+bool PlainWholeDays(QStringView text, int& whole)
+{
+    whole = 0;
+    qsizetype i = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        if (i == 9)
+            return false;
+        whole = whole * 10 + (text[i].unicode() - u'0');
+    }
+    if (i == 0)
+        return false;
+    if (i == text.size())
+        return true;
+    if (text[i] != u'.')
+        return false;
+    for (++i; i < text.size(); ++i) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return false;
+    }
+    return true;
+}
+
+// The day a due text falls on, or NoDueDay. Texts far from the month are passed over without
+// being read in full: a fraction can only round up to the next day.
+int DueDayNear(QStringView text, int first, int last)
+{
+    int whole = 0;
+    if (PlainWholeDays(text, whole) && (whole + 1 < first || whole > last))
+        return NoDueDay;
+    const double due = ParseDue(text);
+    return due == NoDueDate ? NoDueDay : WholeDay(due);
+}
 }  // namespace
 
 void MonthMap::SetMonth(const QDate& date)
@@ -64,11 +98,10 @@ void MarkMonthTasks(const StringTable& tasks, MonthMap& map)
     const int last = first + DaysInMonth(map.Month(), map.Year()) - 1;
     const QLatin1String completed(CompletedText);
     for (int r = 0; r < tasks.RowCount(); ++r) {
-        const double due = ParseDue(tasks.Cell(TaskField::Due, r));
-        if (due == NoDueDate)
-            continue;  // no date, or one that cannot be read
-        const int day = WholeDay(due);
-        if (day < first || day > last || tasks.Cell(TaskField::Completion, r) == completed)
+        // No date, or one that cannot be read, is never marked.
+        const int day = DueDayNear(tasks.Cell(TaskField::Due, r), first, last);
+        if (day == NoDueDay || day < first || day > last ||
+            tasks.Cell(TaskField::Completion, r) == completed)
             continue;
         MonthDayInfo& info = map.Day(day - first + 1);
         info.HasTasks = true;

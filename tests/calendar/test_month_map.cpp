@@ -39,6 +39,8 @@ private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void marksOfTheMonth();
     void openTasksByDay();
+    void dueTexts_data();
+    void dueTexts();
     void hintAndDayInfo();
     void smartHint_data();
     void smartHint();
@@ -80,6 +82,36 @@ void TestMonthMap::openTasksByDay()
     QVERIFY(!f.map.Day(31).HasTasks);
     QCOMPARE(f.map.Day(30).TaskNames, QStringLiteral("Late night"));
     QCOMPARE(f.map.Day(31).DayMark, int(MonthDayInfo::Both));
+}
+
+void TestMonthMap::dueTexts_data()
+{
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<int>("day");  // 0: not marked in October 1999
+    QTest::newRow("written form") << "36454.9375" << 21;
+    QTest::newRow("whole day") << "36454" << 21;
+    QTest::newRow("blanks") << " 36454 " << 21;
+    QTest::newRow("plus sign") << "+36454.5" << 21;
+    QTest::newRow("exponent") << "3.6454e4" << 21;
+    QTest::newRow("last of September") << "36433.999" << 0;
+    QTest::newRow("last of October") << "36464.99" << 31;
+    QTest::newRow("first of November") << "36465" << 0;
+    QTest::newRow("negative") << "-36454" << 0;
+    QTest::newRow("comma") << "36454,5" << 0;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("no due date") << "100000" << 0;
+}
+
+void TestMonthMap::dueTexts()
+{
+    QFETCH(QString, due);
+    QFETCH(int, day);
+    const StringTable tasks = TableOf(TaskTableColumns, {TaskRow("T").DueText(due)});
+    MonthMap map;
+    map.SetMonth(QDate(1999, 10, 1));
+    MarkMonthTasks(tasks, map);
+    for (int d = 1; d <= 31; ++d)
+        QCOMPARE(map.Day(d).HasTasks, d == day);
 }
 
 void TestMonthMap::hintAndDayInfo()
