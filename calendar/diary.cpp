@@ -97,3 +97,11 @@ QString FirstDiaryLine(const StringTable& diary, int row)
     const QStringList lines = DecodeNotes(diary.Cell(DiaryField::DiaryText, row));
     return lines.isEmpty() ? QString() : lines.first();
 }
+
+QStringList DiaryListLines(const StringTable& diary, const QDate& from, const QDate& to)
+{
+    QStringList lines;
+    for (const DiaryNote& note : ListDiaryNotes(diary, from, to))
+        lines.append(note.date.toString(Qt::ISODate) + u'\t' + FirstDiaryLine(diary, note.row));
+    return lines;
+}

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class StringTable;
 
@@ -30,3 +31,5 @@ struct DiaryNote {
 QList<DiaryNote> ListDiaryNotes(const StringTable& diary, const QDate& from, const QDate& to);
 // The first line of a stored note.
 QString FirstDiaryLine(const StringTable& diary, int row);
+// ListDiaryNotes as lines of the date (YYYY-MM-DD), a TAB and the note's first line.
+QStringList DiaryListLines(const StringTable& diary, const QDate& from, const QDate& to);

@@ -24,6 +24,22 @@ int NumberOr(const StringTable& rules, int column, int row, int fallback)
 }
 }  // namespace
 
+bool ValidSpecialRule(const SpecialRule& rule, QString* problem)
+{
+    auto outside = [&](const char* what, int value, int last) {
+        if (value >= 1 && value <= last)
+            return false;
+        if (problem)
+            *problem = QStringLiteral("%1 must be 1 to %2").arg(QLatin1String(what)).arg(last);
+        return true;
+    };
+    if (outside("the month", rule.month, 12))
+        return false;
+    if (rule.byWeek)
+        return !outside("the week", rule.week, 5) && !outside("the weekday", rule.weekday, 7);
+    return !outside("the day", rule.day, 31);
+}
+
 SpecialRule ReadSpecialRule(const StringTable& rules, int row)
 {
     SpecialRule rule;

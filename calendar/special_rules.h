@@ -15,6 +15,9 @@ struct SpecialRule {
     int weekday = 1;      // 1 (Sunday) .. 7; "W" only
 };
 
+// False, with the reason, for a month, day, week or weekday out of its range.
+bool ValidSpecialRule(const SpecialRule& rule, QString* problem);
+
 // The rule of a table row (fields that do not read as numbers give the defaults).
 SpecialRule ReadSpecialRule(const StringTable& rules, int row);
 // Inserts the rule at the top, sorts the table by description and drops rows without a

@@ -95,10 +95,7 @@ void TestDiary::noteList()
                                      {"1999", "2", "30", EncodeNotesText("no such day")},
                                      DiaryPlaceholder});
     auto dates = [&](const QDate& from, const QDate& to) {
-        QStringList out;
-        for (const DiaryNote& n : ListDiaryNotes(diary, from, to))
-            out.append(n.date.toString(Qt::ISODate) + ' ' + FirstDiaryLine(diary, n.row));
-        return out;
+        return DiaryListLines(diary, from, to).replaceInStrings("\t", " ");
     };
     QCOMPARE(dates(QDate(), QDate()),
              (QStringList{"1998-12-31 eve", "1999-03-05 fifth", "1999-03-06 sixth"}));

@@ -30,6 +30,8 @@ private Q_SLOTS:
     void sameDateInTableOrder();
     void monthPassAgreesWithDayLookups();
     void editorTableRules();
+    void ruleRanges_data();
+    void ruleRanges();
 };
 
 void TestSpecialDays::rulesFall_data()
@@ -140,6 +142,34 @@ void TestSpecialDays::editorTableRules()
     QCOMPARE(rules.RowCount(), 1);
     QVERIFY(SpecialRuleLines(rules).isEmpty());
     QVERIFY(SpecialDescriptions(rules).isEmpty());
+}
+
+void TestSpecialDays::ruleRanges_data()
+{
+    QTest::addColumn<bool>("byWeek");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("dayOrWeek");
+    QTest::addColumn<int>("weekday");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("day") << false << 12 << 31 << 0 << "";
+    QTest::newRow("day 0") << false << 1 << 0 << 0 << "the day must be 1 to 31";
+    QTest::newRow("month 13") << false << 13 << 1 << 0 << "the month must be 1 to 12";
+    QTest::newRow("last Sat") << true << 8 << 5 << 7 << "";
+    QTest::newRow("week 6") << true << 8 << 6 << 7 << "the week must be 1 to 5";
+    QTest::newRow("weekday 8") << true << 8 << 1 << 8 << "the weekday must be 1 to 7";
+}
+
+void TestSpecialDays::ruleRanges()
+{
+    QFETCH(bool, byWeek);
+    QFETCH(int, month);
+    QFETCH(int, dayOrWeek);
+    QFETCH(int, weekday);
+    QFETCH(QString, problem);
+    const SpecialRule rule{"X", byWeek, month, dayOrWeek, dayOrWeek, weekday};
+    QString reason;
+    QCOMPARE(ValidSpecialRule(rule, &reason), problem.isEmpty());
+    QCOMPARE(reason, problem);
 }
 
 QTEST_GUILESS_MAIN(TestSpecialDays)
