@@ -101,7 +101,7 @@ void TestMainCommands::addEditAndDeleteReachTheFile()
         project->setCurrentIndex(project->findText(QStringLiteral("Home")));
         Click(d, "btnOK");
     });
-    f.window->btnAddClick();
+    f.window->Commands().Find(u"Addtask1")->trigger();
     QCOMPARE(f.Ws().MainGrid.Cell(1, 0), QStringLiteral("Gamma"));
     QCOMPARE(f.Ws().MirrorGrid.Cell(1, 0),
              QStringLiteral("Gamma"));  // moved to the top of the list
@@ -113,7 +113,7 @@ void TestMainCommands::addEditAndDeleteReachTheFile()
         FindWidget<QLineEdit>(&d, "edittask")->setText(QStringLiteral("Beta, renamed"));
         Click(d, "btnOK");
     });
-    f.window->btnEditClick();
+    f.window->Commands().Find(u"Edittask1")->trigger();
     QCOMPARE(f.Ws().MainGrid.Cell(1, 0), QStringLiteral("Beta, renamed"));
     QCOMPARE(f.Ws().MainGrid.RowCount(), 3);
     QVERIFY(f.File().contains(QStringLiteral("Beta, renamed")));
@@ -121,7 +121,7 @@ void TestMainCommands::addEditAndDeleteReachTheFile()
 
     f.store.Write(keys::ConfirmTaskDeletion, false);
     f.List()->SelectRow(f.ViewRowOf(QStringLiteral("Alpha")));
-    f.window->btnRemoveClick();
+    f.window->Commands().Find(u"Removetask1")->trigger();
     QCOMPARE(f.ViewRowOf(QStringLiteral("Alpha")), -1);
     QVERIFY(!f.File().contains(QStringLiteral("Alpha")));
     QVERIFY(f.script.Done());
@@ -184,16 +184,16 @@ void TestMainCommands::checkAndRollOver()
         TaskLine(QStringLiteral("Water plants"), QString(), QString(), QStringLiteral("1"), due) +
         TaskLine(QStringLiteral("Once only")));
     f.List()->SelectRow(f.ViewRowOf(QStringLiteral("Water plants")));
-    f.window->miComplete1Click();
+    f.window->Commands().Find(u"miComplete1")->trigger();
     QCOMPARE(f.Ws().MainGrid.Cell(0, 0), QStringLiteral("100"));
     f.List()->SelectRow(f.ViewRowOf(QStringLiteral("Water plants")));
-    f.window->Rollover1Click();
+    f.window->Commands().Find(u"Rollover1")->trigger();
     // Daily, at 9:00: the first day whose 9:00 is still to come is tomorrow.
     QCOMPARE(DayToDateTime(ParseDue(f.Ws().MainGrid.Cell(2, 0))),
              QDateTime(QDate(2026, 12, 23), QTime(9, 0)));
     QVERIFY(f.File().contains(f.Ws().MainGrid.Cell(2, 0)));
     f.List()->SelectRow(f.ViewRowOf(QStringLiteral("Once only")));
-    f.window->Rollover1Click();
+    f.window->Commands().Find(u"Rollover1")->trigger();
     QCOMPARE(f.prompts.messages.last(), MessageText(268));
 }
 

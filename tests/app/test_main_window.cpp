@@ -247,15 +247,27 @@ void TestMainWindow::languageSwitchRetranslatesOpenWindow()
             german = a;
     }
     QVERIFY(german);
+    // The View menu's completed-tasks item shows its state in the new language too.
+    QAction* showChecked = window.Commands().Find(u"miShowChecked");
+    auto stateCaption = [&window] {
+        return MessageText(window.Work().Filter.ShowChecked ? 195 : 197);
+    };
+    showChecked->trigger();
+    QCOMPARE(showChecked->text(), stateCaption());
     german->trigger();
     QCOMPARE(f.language.Current(), QStringLiteral("Deutsch"));
     QVERIFY(file->title() != english);
     QCOMPARE(window.StatusPanel(2)->text(), MessageText(199));
+    QCOMPARE(showChecked->text(), stateCaption());
+    QVERIFY(showChecked->text().contains(QStringLiteral("Erledigte")));
+    showChecked->trigger();
+    QCOMPARE(showChecked->text(), stateCaption());
     for (QAction* a : FindWidget<QMenu>(&window, "miLanguages")->actions()) {
         if (a->text() == QLatin1String("English"))
             a->trigger();
     }
     QCOMPARE(file->title(), english);
+    QCOMPARE(showChecked->text(), stateCaption());
     f.prompts.QueueConfirm(true);
     window.close();
     QCOMPARE(SettingsStore(f.env.ConfigFile()).Read(keys::Language), QStringLiteral("Native"));
