@@ -87,6 +87,10 @@ CalendarPanel::~CalendarPanel() = default;
 void CalendarPanel::RefreshCalendarPanel()
 {
     datePicker->SetDate(ws.SelectedDate);
+    // What was typed and not yet filed stays: task commands refresh the panel too. Not after
+    // another dataset was opened, whose table the text does not belong to.
+    if (ui->memoDiary->document()->isModified() && diaryDataset == ws.DataPath)
+        StoreDiaryText();
     LoadDiaryText();
     BuildMonthMap();
     ShowDayInfo();
@@ -149,14 +153,22 @@ void CalendarPanel::ApplyWeekStart()
 
 void CalendarPanel::LoadDiaryText()
 {
-    ui->memoDiary->setPlainText(::LoadDiaryText(ws.gridDiary, ws.SelectedDate));
+    const QString text = ::LoadDiaryText(ws.gridDiary, ws.SelectedDate);
+    // The same note stays as it is, with the cursor where it was.
+    if (ui->memoDiary->toPlainText() != text)
+        ui->memoDiary->setPlainText(text);
+    ui->memoDiary->document()->setModified(false);
+    diaryDataset = ws.DataPath;
 }
 
 void CalendarPanel::StoreDiaryText()
 {
     if (storeBlocked && storeBlocked())
         return;
-    if (::StoreDiaryText(ws.gridDiary, ws.SelectedDate, ui->memoDiary->toPlainText()))
+    const bool changed =
+        ::StoreDiaryText(ws.gridDiary, ws.SelectedDate, ui->memoDiary->toPlainText());
+    ui->memoDiary->document()->setModified(false);
+    if (changed)
         Q_EMIT DiaryChanged();
 }
 
@@ -316,9 +328,9 @@ void CalendarPanel::ShowPopupMenu(QWidget* source, const QPoint& pos)
     pmCalendar->popup(source->mapToGlobal(pos));
 }
 
-void CalendarPanel::ShowClockTime(const QTime& time)
+void CalendarPanel::ShowClockTime(const QDateTime& now)
 {
-    ui->Clock->setText(time.toString(QStringLiteral("HH:mm:ss")));
+    ui->Clock->setText(now.time().toString(QStringLiteral("HH:mm:ss")));
 }
 
 void CalendarPanel::changeEvent(QEvent* event)

@@ -26,7 +26,8 @@ public:
     explicit CalendarPanel(Workspace& ws, QWidget* parent = nullptr);
     ~CalendarPanel() override;
 
-    // Brings the whole panel up to date for the selected date; the diary box is filled anew.
+    // Brings the whole panel up to date for the selected date; the diary box is filled anew
+    // (what was typed into it is filed first).
     void RefreshCalendarPanel();
     void BuildMonthMap();
     // Only the task marks (after roll-over and purge), then the grid is repainted.
@@ -60,7 +61,7 @@ public:
     int CurrentPage() const;
 
     // The clock strip shows the alarm clock's time.
-    void ShowClockTime(const QTime& time);
+    void ShowClockTime(const QDateTime& now);
 
     const MonthMap& Map() const { return map; }
     SmartHint CurrentHint() const { return hint; }
@@ -100,4 +101,5 @@ private:
     QMenu* pmCalendar = nullptr;
     DatePopup* datePicker = nullptr;
     std::function<bool()> storeBlocked;
+    QString diaryDataset;  // the dataset whose note the diary box holds
 };

@@ -4,13 +4,14 @@
 #include "calendar/month_map.h"
 #include "calendar/special_days.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 
 QStringList DayInfoLines(const StringTable& rules, const MonthMap& map, const QDate& date)
 {
     QStringList lines;
     GetSpecialDays(rules, date, lines);
     lines.append(QString());
-    lines.append(MessageText(1300));
+    lines.append(MessageText(msg::TasksToDo));
     if (map.Year() == date.year() && map.Month() == date.month()) {
         const QString& names = map.Day(date.day()).TaskNames;
         if (!names.isEmpty())
@@ -33,13 +34,13 @@ int SmartHintMessage(SmartHint hint)
 {
     switch (hint) {
     case SmartHint::BackToToday:
-        return 219;
+        return msg::BackToToday;
     case SmartHint::SpecialTomorrow:
-        return 220;
+        return msg::SpecialDayTomorrow;
     case SmartHint::SetUpSpecialDays:
         break;
     }
-    return 221;
+    return msg::SetUpSpecialDays;
 }
 
 QStringList DayReportLines(const StringTable& diary, const StringTable& rules,
@@ -48,8 +49,8 @@ QStringList DayReportLines(const StringTable& diary, const StringTable& rules,
     MonthMap map;
     BuildMonthMap(diary, rules, tasks, date, map);
     QStringList lines{DateCaption(date), WeekdayCaption(date),
-                      MessageText(1301) + DayNumberCaption(date),
-                      MessageText(1302) + WeekNumberCaption(date)};
+                      MessageText(msg::DayNumberLabel) + DayNumberCaption(date),
+                      MessageText(msg::WeekNumberLabel) + WeekNumberCaption(date)};
     lines.append(DayInfoLines(rules, map, date));
     return lines;
 }

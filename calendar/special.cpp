@@ -7,6 +7,7 @@
 #include "shell/form_translation.h"
 #include "shell/help_window.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "shell/prompts.h"
 #include "store/string_table.h"
 #include "store/task_fields.h"
@@ -243,11 +244,11 @@ void TfmSpecial::btnAddClick()
 {
     const QString description = ui->edDescription->text();
     if (description.isEmpty()) {
-        prompts.Tell(BoxKind::Error, MessageText(1303));
+        prompts.Tell(BoxKind::Error, MessageText(msg::SpecialDescriptionMissing));
         return;
     }
     if (!ui->lbDays->findItems(description, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty()) {
-        prompts.Tell(BoxKind::Warning, MessageText(493));
+        prompts.Tell(BoxKind::Warning, MessageText(msg::DescriptionInList));
         return;
     }
     StoreEditorRule();
@@ -259,19 +260,20 @@ void TfmSpecial::btnAddClick()
 void TfmSpecial::btnChangeClick()
 {
     if (!HasSelection() || ui->lbDays->count() == 0) {
-        prompts.Tell(BoxKind::Error, MessageText(496));
+        prompts.Tell(BoxKind::Error, MessageText(msg::SelectSpecialToChange));
         return;
     }
     // A rule without a description would be dropped from the table: that is a deletion.
     if (ui->edDescription->text().isEmpty()) {
-        prompts.Tell(BoxKind::Error, MessageText(1303));
+        prompts.Tell(BoxKind::Error, MessageText(msg::SpecialDescriptionMissing));
         return;
     }
-    if (!ConfirmAction(store, prompts, keys::ConfirmSpecialChange, MessageText(494)))
+    if (!ConfirmAction(store, prompts, keys::ConfirmSpecialChange,
+                       MessageText(msg::ConfirmChangeSpecial)))
         return;
     const int row = SelectedRow();
     if (row < 0) {
-        prompts.Tell(BoxKind::Error, MessageText(495));
+        prompts.Tell(BoxKind::Error, MessageText(msg::SpecialNotChanged));
         return;
     }
     rules.DeleteRow(row);
@@ -283,15 +285,17 @@ void TfmSpecial::btnChangeClick()
 void TfmSpecial::btnDeleteClick()
 {
     if (!HasSelection() || ui->lbDays->count() == 0) {
-        prompts.Tell(BoxKind::Error, MessageText(500) + u'\n' + MessageText(501));
+        prompts.Tell(BoxKind::Error, MessageText(msg::NoSpecialSelected) + u'\n' +
+                                         MessageText(msg::SelectSpecialToDelete));
         return;
     }
     if (!ConfirmAction(store, prompts, keys::ConfirmSpecialDeletion,
-                       MessageText(497) + u'\n' + MessageText(498)))
+                       MessageText(msg::ConfirmDeleteSpecial) + u'\n' +
+                           MessageText(msg::CannotBeUndone)))
         return;
     const int row = SelectedRow();
     if (row < 0) {
-        prompts.Tell(BoxKind::Error, MessageText(499));
+        prompts.Tell(BoxKind::Error, MessageText(msg::SpecialNotDeleted));
         return;
     }
     // Saved when the editor closes.
@@ -308,7 +312,8 @@ void TfmSpecial::btnHelpClick()
 void TfmSpecial::reject()
 {
     if (modified && prompts.Ask(BoxKind::Confirmation, Buttons::YesNo,
-                                MessageText(502) + u'\n' + MessageText(503)) != Answer::Yes)
+                                MessageText(msg::SpecialEditsNotStored) + u'\n' +
+                                    MessageText(msg::CloseEditorAnyway)) != Answer::Yes)
         return;
     DropEmptySpecialRows(rules);
     if (save)
