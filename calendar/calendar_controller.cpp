@@ -149,13 +149,16 @@ void CalendarController::miExtraClick()
     QWidget* bottom = widgets.bottomPanel;
     const bool show = bottom->isHidden();
     UpdateHideButton(show);
-    const int height = bottom->height();
+    // The splitter gives a hidden panel no height: its own is kept for showing it again.
+    if (!show)
+        bottomHeight = bottom->height();
     bottom->setVisible(show);
     if (show) {
-        QSplitter* splitter = widgets.splitter;
-        const int room = splitter->height() - splitter->handleWidth();
-        const int fitted = FittedPanelHeight(height, room);
-        splitter->setSizes({room - fitted, fitted});
+        // The room the splitter shares between the list and the panel, handle left out.
+        const QList<int> sizes = widgets.splitter->sizes();
+        const int room = sizes.value(0) + sizes.value(1);
+        const int fitted = FittedPanelHeight(bottomHeight, room);
+        widgets.splitter->setSizes({room - fitted, fitted});
     }
     if (QAction* item = context.Commands().Find(u"miExtra"))
         item->setChecked(show);
@@ -191,13 +194,16 @@ void CalendarController::FirstShow()
         const int first = std::max(1, total - second - splitter->handleWidth());
         splitter->setSizes({first, std::max(1, second)});
     };
-    place(widgets.splitter, store.Read(keys::MemoHeight));
+    bottomHeight = store.Read(keys::MemoHeight);
+    place(widgets.splitter, bottomHeight);
     place(widgets.partSplitter, store.Read(keys::VSplit));
     const int page = store.Read(keys::CalendarPage);
     if (page >= 0 && page < 3 && pageItems[page])
         pageItems[page]->trigger();
-    if (!store.Read(keys::MemoVisible) && !widgets.bottomPanel->isHidden())
+    if (!store.Read(keys::MemoVisible) && !widgets.bottomPanel->isHidden()) {
         miExtraClick();
+        bottomHeight = store.Read(keys::MemoHeight);
+    }
     if (!store.Read(keys::CalendarVisible) && !widgets.calendarPart->isHidden())
         miShowcalendarClick();
     shown = true;
@@ -206,9 +212,10 @@ void CalendarController::FirstShow()
 void CalendarController::SaveSettings()
 {
     SettingsStore& store = context.Store();
-    store.Write(keys::MemoHeight, widgets.bottomPanel->height());
+    const bool bottomShown = !widgets.bottomPanel->isHidden();
+    store.Write(keys::MemoHeight, bottomShown ? widgets.bottomPanel->height() : bottomHeight);
     store.Write(keys::VSplit, widgets.calendarPart->width());
-    store.Write(keys::MemoVisible, !widgets.bottomPanel->isHidden());
+    store.Write(keys::MemoVisible, bottomShown);
     store.Write(keys::CalendarVisible, !widgets.calendarPart->isHidden());
     store.Write(keys::CalendarPage, panel->CurrentPage());
 }

@@ -72,6 +72,7 @@ private:
     CalendarPanel* panel = nullptr;
     QToolButton* btnHide = nullptr;
     QAction* pageItems[3] = {};
+    int bottomHeight = 0;         // the bottom panel's height while it is hidden
     bool shown = false;           // the window's first show is over
     bool sessionStoring = false;  // the session files the diary and saves it itself
 };
