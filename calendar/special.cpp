@@ -227,6 +227,16 @@ int TfmSpecial::SelectedRow() const
     return row;
 }
 
+int TfmSpecial::ConfirmedRow(const ConfirmKey& key, const QString& question, int failure)
+{
+    if (!ConfirmAction(store, prompts, key, question))
+        return -1;
+    const int row = SelectedRow();
+    if (row < 0)
+        prompts.Tell(BoxKind::Error, MessageText(failure));
+    return row;
+}
+
 void TfmSpecial::btnNewClick()
 {
     ui->edDescription->clear();
@@ -268,14 +278,10 @@ void TfmSpecial::btnChangeClick()
         prompts.Tell(BoxKind::Error, MessageText(msg::SpecialDescriptionMissing));
         return;
     }
-    if (!ConfirmAction(store, prompts, keys::ConfirmSpecialChange,
-                       MessageText(msg::ConfirmChangeSpecial)))
+    const int row = ConfirmedRow(keys::ConfirmSpecialChange, MessageText(msg::ConfirmChangeSpecial),
+                                 msg::SpecialNotChanged);
+    if (row < 0)
         return;
-    const int row = SelectedRow();
-    if (row < 0) {
-        prompts.Tell(BoxKind::Error, MessageText(msg::SpecialNotChanged));
-        return;
-    }
     rules.DeleteRow(row);
     StoreEditorRule();
     FillList();
@@ -289,15 +295,12 @@ void TfmSpecial::btnDeleteClick()
                                          MessageText(msg::SelectSpecialToDelete));
         return;
     }
-    if (!ConfirmAction(store, prompts, keys::ConfirmSpecialDeletion,
-                       MessageText(msg::ConfirmDeleteSpecial) + u'\n' +
-                           MessageText(msg::CannotBeUndone)))
+    const int row = ConfirmedRow(keys::ConfirmSpecialDeletion,
+                                 MessageText(msg::ConfirmDeleteSpecial) + u'\n' +
+                                     MessageText(msg::CannotBeUndone),
+                                 msg::SpecialNotDeleted);
+    if (row < 0)
         return;
-    const int row = SelectedRow();
-    if (row < 0) {
-        prompts.Tell(BoxKind::Error, MessageText(msg::SpecialNotDeleted));
-        return;
-    }
     // Saved when the editor closes.
     rules.DeleteRow(row);
     FillList();

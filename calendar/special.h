@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/prompts.h"
+
 #include <QDialog>
 #include <functional>
 #include <memory>
@@ -7,7 +9,6 @@
 namespace Ui {
 class TfmSpecial;
 }
-class Prompts;
 class QAbstractButton;
 class QButtonGroup;
 class SettingsStore;
@@ -57,6 +58,9 @@ private:
     bool HasSelection() const;
     // The table row of the selected entry, when it is still the current row.
     int SelectedRow() const;
+    // Asks `question` unless it is switched off, then the selected entry's row; -1 when the
+    // answer was No or the row is gone (told with message `failure`).
+    int ConfirmedRow(const ConfirmKey& key, const QString& question, int failure);
     SpecialRule EditorRule() const;
     void StoreEditorRule();
 

@@ -9,8 +9,8 @@
 #include "store/task_fields.h"
 #include "store/workspace.h"
 #include "tests/calendar/calendar_fixture.h"
+#include "tests/calendar/calendar_widgets.h"
 #include "tests/support/test_env.h"
-#include "tests/support/widget_helpers.h"
 #include "tests/tasklist/task_fixture.h"
 
 #include <QFrame>
@@ -29,14 +29,6 @@
 
 namespace {
 const QDate Today(1999, 10, 20);  // a Wednesday; the 21st is a special day
-
-template <typename T> T* W(QWidget* form, const char* name)
-{
-    T* w = FindWidget<T>(form, name);
-    if (!w)
-        qFatal("missing %s", name);
-    return w;
-}
 
 // Catches the status tips that reach the window.
 class StatusLine : public QWidget {
@@ -77,17 +69,10 @@ struct Fixture {
         window.show();
         panel->RefreshCalendarPanel();
     }
-    template <typename T> T* Get(const char* name) const { return W<T>(panel, name); }
+    template <typename T> T* Get(const char* name) const { return RequireWidget<T>(panel, name); }
     QString Text(const char* label) const { return Get<QLabel>(label)->text(); }
     void Click(const char* button) const { Get<QAbstractButton>(button)->click(); }
-    QStringList DayInfo() const
-    {
-        QStringList lines;
-        auto* list = Get<QListWidget>("lbSpecial");
-        for (int i = 0; i < list->count(); ++i)
-            lines.append(list->item(i)->text());
-        return lines;
-    }
+    QStringList DayInfo() const { return ItemTexts(Get<QListWidget>("lbSpecial")); }
     TMyCalendar* Grid() const { return Get<TMyCalendar>("Calendar"); }
     QPlainTextEdit* Memo() const { return Get<QPlainTextEdit>("memoDiary"); }
     QPoint CellOf(int day) const

@@ -11,10 +11,10 @@
 #include "shell/message_ids.h"
 #include "store/data_files.h"
 #include "store/task_change.h"
+#include "tests/calendar/calendar_widgets.h"
 #include "tests/store/dialog_script.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_env.h"
-#include "tests/support/widget_helpers.h"
 
 #include <QAction>
 #include <QFrame>
@@ -29,14 +29,6 @@
 
 namespace {
 const QDate Today(2026, 12, 22);
-
-template <typename T> T* W(QObject* form, const char* name)
-{
-    T* w = FindWidget<T>(form, name);
-    if (!w)
-        qFatal("missing %s", name);
-    return w;
-}
 
 struct Fixture {
     TestEnv env;
@@ -86,7 +78,10 @@ struct Fixture {
             qWarning("the window did not show");
         return *window;
     }
-    template <typename T> T* Get(const char* name) const { return W<T>(window.get(), name); }
+    template <typename T> T* Get(const char* name) const
+    {
+        return RequireWidget<T>(window.get(), name);
+    }
     void Trigger(const char* id) const { Get<QAction>(id)->trigger(); }
     CalendarPanel& Panel() const { return *window->Calendar().Panel(); }
 };
@@ -184,7 +179,7 @@ void TestCalendarWindow::specialDaysEditorFromTheMenu()
     f.script.Then([&](QDialog& editor) {
         modalWhileOpen = window.ModalDialogOpen();
         Click(editor, "btnNew");  // today's month and day
-        QTest::keyClicks(W<QLineEdit>(&editor, "edDescription"), "Ann's birthday");
+        QTest::keyClicks(RequireWidget<QLineEdit>(&editor, "edDescription"), "Ann's birthday");
         Click(editor, "btnAdd");
         Click(editor, "btnClose");
     });

@@ -16,7 +16,8 @@ struct Dataset {
                            "100\tFiled\t36454.5\t\t\t\t\t\t\t0\t\r\n"
                            "0\tWrap gift\t36454\t\t\t\t\t\t\t0\t\r\n");
         Write("special.tln", "Anniversary\tM\t10\t21\t\t\r\nFair\tW\t10\t\t3\t5\r\n");
-        Write("diary.tln", "1999\t10\t5\tDentist\x1b" "at ten\x1b\r\n1\t1\t1\t\r\n");
+        Write("diary.tln", "1999\t10\t5\tDentist\x1b"
+                           "at ten\x1b\r\n1\t1\t1\t\r\n");
     }
     QString File(const char* name) const { return JoinPath(folder, QString::fromLatin1(name)); }
     void Write(const char* name, const QByteArray& bytes) const

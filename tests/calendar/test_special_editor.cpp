@@ -7,9 +7,9 @@
 #include "store/string_table.h"
 #include "store/task_fields.h"
 #include "tests/calendar/calendar_fixture.h"
+#include "tests/calendar/calendar_widgets.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_env.h"
-#include "tests/support/widget_helpers.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -20,14 +20,6 @@
 #include <QTest>
 
 namespace {
-template <typename T> T* W(QWidget* form, const char* name)
-{
-    T* w = FindWidget<T>(form, name);
-    if (!w)
-        qFatal("missing %s", name);
-    return w;
-}
-
 struct Fixture {
     TestEnv env;
     SettingsStore store{env.ConfigFile()};
@@ -48,16 +40,12 @@ struct Fixture {
         });
         editor->show();
     }
-    template <typename T> T* Get(const char* name) const { return W<T>(editor.get(), name); }
-    void Click(const char* name) const { Get<QAbstractButton>(name)->click(); }
-    QStringList List() const
+    template <typename T> T* Get(const char* name) const
     {
-        QStringList items;
-        auto* list = Get<QListWidget>("lbDays");
-        for (int i = 0; i < list->count(); ++i)
-            items.append(list->item(i)->text());
-        return items;
+        return RequireWidget<T>(editor.get(), name);
     }
+    void Click(const char* name) const { Get<QAbstractButton>(name)->click(); }
+    QStringList List() const { return ItemTexts(Get<QListWidget>("lbDays")); }
     QString Selected() const
     {
         auto* list = Get<QListWidget>("lbDays");
