@@ -253,34 +253,32 @@ bool DatasetSession::SaveDiary()
     return false;
 }
 
-bool DatasetSession::SaveTaskLog()
+bool DatasetSession::SaveTold(std::initializer_list<bool (*)(Workspace&, QString*)> saves)
 {
     QString error;
-    if (WriteGuarded(&error, &::SaveTaskLog))
-        return true;
-    if (!SwitchPending())
-        prompts->Tell(BoxKind::Error, error);
-    return false;
+    for (auto save : saves) {
+        if (!WriteGuarded(&error, save)) {
+            if (!SwitchPending())
+                prompts->Tell(BoxKind::Error, error);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DatasetSession::SaveTaskLog()
+{
+    return SaveTold({&::SaveTaskLog});
 }
 
 bool DatasetSession::SaveSpecialDays()
 {
-    QString error;
-    if (WriteGuarded(&error, &::SaveSpecialDays))
-        return true;
-    if (!SwitchPending())
-        prompts->Tell(BoxKind::Error, error);
-    return false;
+    return SaveTold({&::SaveSpecialDays});
 }
 
 bool DatasetSession::SaveNameLists()
 {
-    QString error;
-    if (WriteGuarded(&error, &::SaveProjects) && WriteGuarded(&error, &::SaveAssignees))
-        return true;
-    if (!SwitchPending())
-        prompts->Tell(BoxKind::Error, error);
-    return false;
+    return SaveTold({&::SaveProjects, &::SaveAssignees});
 }
 
 bool DatasetSession::SaveBeforeLeave()

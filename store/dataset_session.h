@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 class DataFolderCheck;
 class Prompts;
 class SettingsStore;
@@ -94,6 +96,7 @@ Q_SIGNALS:
 private:
     bool WriteGuarded(QString* error, bool (*save)(Workspace&, QString*),
                       bool checkOtherWriter = false);
+    bool SaveTold(std::initializer_list<bool (*)(Workspace&, QString*)> saves);
     bool EnsureLockForWrite(QString* error);
     bool ConfirmOverwriteOfChangedTasks();
     void WriteEveryTable();

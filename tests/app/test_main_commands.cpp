@@ -10,8 +10,7 @@
 #include "store/notes.h"
 #include "tasklist/task_list_view.h"
 #include "tests/store/dialog_script.h"
-#include "tests/support/scripted_prompts.h"
-#include "tests/support/test_env.h"
+#include "tests/support/app_fixture.h"
 #include "tests/support/widget_helpers.h"
 
 #include <QAction>
@@ -43,19 +42,13 @@ QByteArray TaskLine(const QString& name, const QString& project = QString(),
     return cells.join(u'\t').toUtf8() + "\r\n";
 }
 
-struct Fixture {
-    TestEnv env;
-    SettingsStore store{env.ConfigFile()};
-    FixedTimeSource clock{QDateTime(QDate(2026, 12, 22), QTime(9, 30))};
-    LanguageCatalog language{QStringLiteral(TEST_RESOURCES_DIR)};
-    ScriptedPrompts prompts{&store};
+struct Fixture : AppFixture {
     DialogScript script;
     QString folder;
     std::unique_ptr<TfmMain> window;
 
     explicit Fixture(const QByteArray& tasks)
     {
-        SetActiveLanguageCatalog(&language);
         folder = env.MakeFolder(QStringLiteral("work"));
         TestEnv::WriteFile(JoinPath(folder, QStringLiteral("tasks.tln")),
                            "300\t\t\t\t\t\t\t\t\t\t\r\n" + tasks);
@@ -69,11 +62,7 @@ struct Fixture {
             qWarning("the dataset did not open");
         window->show();
     }
-    ~Fixture()
-    {
-        window.reset();
-        SetActiveLanguageCatalog(nullptr);
-    }
+    ~Fixture() { window.reset(); }
     Workspace& Ws() { return window->Work(); }
     TaskListView* List() { return FindWidget<TaskListView>(window.get(), "ViewGrid"); }
     int ViewRowOf(const QString& name)

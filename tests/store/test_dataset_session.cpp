@@ -7,8 +7,7 @@
 #include "store/data_files.h"
 #include "store/data_folder.h"
 #include "store/dataset_session.h"
-#include "tests/support/scripted_prompts.h"
-#include "tests/support/test_env.h"
+#include "tests/support/app_fixture.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -30,31 +29,9 @@ private Q_SLOTS:
 };
 
 namespace {
-struct Fixture {
-    TestEnv env;
-    SettingsStore store{env.ConfigFile()};
-    FixedTimeSource clock{QDateTime(QDate(2026, 12, 22), QTime(9, 30))};
-    LanguageCatalog language{QStringLiteral(TEST_RESOURCES_DIR)};
-    ScriptedPrompts prompts{&store};
+struct Fixture : AppFixture {
     DatasetSession session{store, clock, prompts};
-    Fixture() { SetActiveLanguageCatalog(&language); }
-    ~Fixture() { SetActiveLanguageCatalog(nullptr); }
 
-    QString MakeDataset(const QString& name) const
-    {
-        const QString folder = env.MakeFolder(name);
-        auto write = [&folder](const char* file, const QByteArray& bytes) {
-            TestEnv::WriteFile(JoinPath(folder, QString::fromLatin1(file)), bytes);
-        };
-        write(DataFile::Tasks, "300\t\t\t\t\t\t\t\t\t\t\r\n0\t" + name.toUtf8() +
-                                   " task\t100000\t\t\t\t\t\t\t0\t\r\n");
-        write(DataFile::TaskLog, "250\t\t\t\t\t\t\t\r\n\t\t\t\t\t\t\t\r\n");
-        write(DataFile::Diary, "1\t1\t1\t\r\n");
-        write(DataFile::Special, "Birthday\tM\t5\t4\t\t\r\n");
-        write(DataFile::Projects, "Garden\r\n");
-        write(DataFile::Assignees, "Ann\r\n");
-        return folder;
-    }
     DatasetSession::OpenResult Open(const QString& folder)
     {
         return session.Open({QFileInfo(folder).fileName(), folder});
