@@ -13,8 +13,7 @@
 #include "store/task_change.h"
 #include "tests/calendar/calendar_widgets.h"
 #include "tests/store/dialog_script.h"
-#include "tests/support/scripted_prompts.h"
-#include "tests/support/test_env.h"
+#include "tests/support/app_fixture.h"
 
 #include <QAction>
 #include <QFrame>
@@ -28,21 +27,15 @@
 #include <QToolButton>
 
 namespace {
-const QDate Today(2026, 12, 22);
+const QDate Today(2026, 12, 22);  // the fixture's clock
 
-struct Fixture {
-    TestEnv env;
-    SettingsStore store{env.ConfigFile()};
-    FixedTimeSource clock{QDateTime(Today, QTime(9, 30))};
-    LanguageCatalog language{QStringLiteral(TEST_RESOURCES_DIR)};
-    ScriptedPrompts prompts{&store};
+struct Fixture : AppFixture {
     DialogScript script;
     QString folder;
     std::unique_ptr<TfmMain> window;
 
     Fixture()
     {
-        SetActiveLanguageCatalog(&language);
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         folder = env.MakeFolder(QStringLiteral("home"));
         Write(DataFile::Tasks,
@@ -53,11 +46,7 @@ struct Fixture {
         store.Write(keys::StartupDataset, QStringLiteral("Home"));
         store.Write(keys::ConfirmExit, false);
     }
-    ~Fixture()
-    {
-        window.reset();
-        SetActiveLanguageCatalog(nullptr);
-    }
+    ~Fixture() { window.reset(); }
     void Write(const char* file, const QByteArray& bytes) const
     {
         TestEnv::WriteFile(JoinPath(folder, QString::fromLatin1(file)), bytes);
