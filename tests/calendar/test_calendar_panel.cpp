@@ -1,6 +1,7 @@
 #include "calendar/MCalendar.h"
 #include "calendar/calendar_panel.h"
 #include "calendar/calendar_pictures.h"
+#include "calendar/date_popup.h"
 #include "calendar/diary.h"
 #include "platform/time_source.h"
 #include "settings/keys.h"
@@ -13,6 +14,7 @@
 #include "tests/support/test_env.h"
 #include "tests/tasklist/task_fixture.h"
 
+#include <QCalendarWidget>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -113,6 +115,7 @@ private Q_SLOTS:
     void showsTheSelectedDay();
     void navigation_data();
     void navigation();
+    void datePickerAcceptsADay();
     void smartHintWalksToTomorrowAndBack();
     void diaryFollowsTheDate();
     void noteTypedAtMidnightStaysWithItsDay();
@@ -169,6 +172,23 @@ void TestCalendarPanel::navigation()
     QCOMPARE(f.Grid()->CalendarDate(), to);
     QCOMPARE(f.Text("lblDate"), QLocale().monthName(to.month(), QLocale::ShortFormat) + ' ' +
                                     QString::number(to.day()) + ", " + QString::number(to.year()));
+}
+
+void TestCalendarPanel::datePickerAcceptsADay()
+{
+    Fixture f(1);
+    f.Memo()->setPlainText(QStringLiteral("typed"));
+    f.panel->SelectPage(CalendarPanel::DiaryPage);
+    f.Click("SpeedButton2");
+    DatePopup* picker = f.panel->DatePicker();
+    QVERIFY(picker->isVisible());
+    QCOMPARE(picker->MonthCalendar()->selectedDate(), Today);
+    QCOMPARE(picker->MonthCalendar()->firstDayOfWeek(), Qt::Monday);
+    QCOMPARE(LoadDiaryText(f.ws.gridDiary, Today), QStringLiteral("typed"));  // stored first
+    Q_EMIT picker->MonthCalendar()->clicked(QDate(2000, 2, 29));
+    QVERIFY(!picker->isVisible());
+    QCOMPARE(f.ws.SelectedDate, QDate(2000, 2, 29));
+    QCOMPARE(f.Text("lblDay"), QStringLiteral("60/366"));
 }
 
 void TestCalendarPanel::smartHintWalksToTomorrowAndBack()
