@@ -25,10 +25,12 @@ const char* MarkName(CalendarMark mark)
 const QPixmap& CachedPicture(CalendarMark mark)
 {
     static QPixmap cache[4];
-    QPixmap& picture = cache[int(mark)];
-    if (picture.isNull())
-        picture = CalendarMarkPicture(mark);
-    return picture;
+    static bool rendered[4] = {};
+    if (!rendered[int(mark)]) {
+        cache[int(mark)] = CalendarMarkPicture(mark);
+        rendered[int(mark)] = true;
+    }
+    return cache[int(mark)];
 }
 }  // namespace
 
