@@ -2,6 +2,7 @@
 
 #include "calendar/calendar_controller.h"
 #include "editing/task_commands_controller.h"
+#include "exchange/exchange_controller.h"
 #include "platform/autostart.h"
 #include "platform/paths.h"
 #include "platform/time_change_watch.h"
@@ -135,6 +136,7 @@ void TfmMain::ComposeControllers()
     calendar = new CalendarController(
         *this, {ui->pExtra, ui->splitterMain, ui->pnlCalendar, ui->splitterExtra, statusBar()},
         this);
+    new ExchangeController(*this, this);
 
     // The list's own gestures reach the task commands.
     TaskListView* grid = ui->ViewGrid;

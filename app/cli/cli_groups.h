@@ -13,3 +13,5 @@ std::unique_ptr<CliCommand> MakeRowCommands();
 std::unique_ptr<CliCommand> MakeDayCommand();
 std::unique_ptr<CliCommand> MakeSpecialCommand();
 std::unique_ptr<CliCommand> MakeDiaryCommand();
+std::unique_ptr<CliCommand> MakeExportCommand();
+std::unique_ptr<CliCommand> MakeImportCommand();

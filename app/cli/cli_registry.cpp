@@ -12,6 +12,8 @@ const QList<CliCommand*>& CliCommands()
         MakeDayCommand(),
         MakeSpecialCommand(),
         MakeDiaryCommand(),
+        MakeExportCommand(),
+        MakeImportCommand(),
     };
     static const QList<CliCommand*> list = [] {
         QList<CliCommand*> l;
