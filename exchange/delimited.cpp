@@ -1,5 +1,7 @@
 #include "exchange/delimited.h"
 
+#include "store/text_codec.h"
+
 #include "store/data_files.h"
 
 namespace {
@@ -144,7 +146,9 @@ QList<QStringList> ParseDelimited(QStringView text, QChar separator)
 
 QString DecodeExchangeBytes(const QByteArray& bytes)
 {
-    QString text = DecodeDataBytes(bytes);
+    // Each line decoded as data files are (UTF-8, else Windows-1252); the delimited reader
+    // then sees plain line feeds.
+    QString text = ReadTextLines(bytes).join(u'\n');
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     return text;

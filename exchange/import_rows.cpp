@@ -1,5 +1,7 @@
 #include "exchange/import_rows.h"
 
+#include "store/text_codec.h"
+
 #include "editing/date_texts.h"
 #include "exchange/delimited.h"
 #include "store/data_files.h"
@@ -325,9 +327,13 @@ QList<QStringList> ParseImportBytes(const QByteArray& bytes, QChar separator)
 {
     // TAB files split as data files do, with their reader made for large files.
     if (separator == TabSeparator) {
-        const bool bom = bytes.startsWith("\xEF\xBB\xBF");
-        QList<QStringList> rows = ParseTableBytes(bom ? bytes.mid(3) : bytes);
-        if (rows.size() == 1 && rows[0].isEmpty())
+        StringTable table;
+        ReadTableBytes(bytes, table);
+        QList<QStringList> rows;
+        rows.reserve(table.RowCount());
+        for (int r = 0; r < table.RowCount(); ++r)
+            rows.append(table.Row(r));
+        if (rows.size() == 1 && (rows[0].isEmpty() || rows[0] == QStringList{QString()}))
             rows.clear();
         return rows;
     }
