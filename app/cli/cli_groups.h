@@ -10,5 +10,8 @@ std::unique_ptr<CliCommand> MakeConfigCommand();
 std::unique_ptr<CliCommand> MakeListCommand();
 std::unique_ptr<CliCommand> MakeAddCommand();
 std::unique_ptr<CliCommand> MakeRowCommands();
+std::unique_ptr<CliCommand> MakeDayCommand();
+std::unique_ptr<CliCommand> MakeSpecialCommand();
+std::unique_ptr<CliCommand> MakeDiaryCommand();
 std::unique_ptr<CliCommand> MakeExportCommand();
 std::unique_ptr<CliCommand> MakeImportCommand();

@@ -9,6 +9,9 @@ const QList<CliCommand*>& CliCommands()
         MakeListCommand(),
         MakeAddCommand(),
         MakeRowCommands(),
+        MakeDayCommand(),
+        MakeSpecialCommand(),
+        MakeDiaryCommand(),
         MakeExportCommand(),
         MakeImportCommand(),
     };
