@@ -1,6 +1,5 @@
 #include "alarms/alarm.h"
 
-#include "editing/Task.h"
 #include "editing/date_texts.h"
 #include "editing/task_commands.h"
 #include "platform/alarm_sound.h"
@@ -21,7 +20,6 @@
 #include "ui_Alarm.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScreen>
@@ -66,16 +64,13 @@ TfmAlarm::TfmAlarm(Workspace& ws, Prompts& prompts, AlarmSound& sound, QWidget* 
         move(screen->availableGeometry().center() - rect().center());
     new FormPlacement(this, ws.Store(), QString::fromLatin1(keys::forms::AlarmForm));
 
-    // Application-wide: the Enter key of the attachment box, and the task dialog opened from
-    // here, which must not reach the options dialog (its set-up can delete this very task).
-    qApp->installEventFilter(this);
+    ui->cbAttach->installEventFilter(this);
     if (ws.Store().Read(keys::AlarmsEnabled))
         PlayAlarmSound(ws.Store(), sound);
 }
 
 TfmAlarm::~TfmAlarm()
 {
-    qApp->removeEventFilter(this);
     StopAlarmSound(sound);
 }
 
@@ -243,10 +238,6 @@ bool TfmAlarm::eventFilter(QObject* watched, QEvent* event)
             RunAttachmentClick();
             return true;
         }
-    }
-    if (event->type() == QEvent::Show) {
-        if (auto* taskDialog = qobject_cast<TfmTask*>(watched))
-            taskDialog->SetSetupVisible(false);
     }
     return QDialog::eventFilter(watched, event);
 }

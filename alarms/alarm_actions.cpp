@@ -80,18 +80,18 @@ bool SnoozeTask(StringTable& tasks, int row, int amount, int unit, const QDateTi
 bool RollOverAlarmTask(StringTable& tasks, int row, const QDateTime& now)
 {
     double due = ParseDue(tasks.Cell(TaskField::Due, row));
-    // A day number outside the calendar counts as unreadable: stepping from it would not end.
-    if (due == NoDueDate || !DayToDate(due).isValid())
+    if (due == NoDueDate)
         return false;
     const int code = ReadRecurrence(tasks.Cell(TaskField::Recurrence, row));
     if (!NextOccurrence(due, code))
         return false;
     const double lead = AlarmLead(tasks.Cell(TaskField::Alarm, row));
     const double nowDay = DateTimeToDay(now);
-    while (due - lead <= nowDay) {
-        const std::optional<double> next = NextOccurrence(due, code);
-        if (!next || *next <= due)
-            break;
+    // Unlike the list's roll-over, no step is taken while the alarm is still ahead.
+    if (due - lead <= nowDay) {
+        const std::optional<double> next = RollOverDue(due, code, lead, nowDay);
+        if (!next)
+            return false;
         due = *next;
     }
     tasks.SetCell(TaskField::Due, row, FormatDayNumber(due));

@@ -51,7 +51,7 @@ AlarmHost WindowHost(WindowContext& context, TaskCommandsController& tasks,
     };
     host.editTask = [&context, &tasks](int row) {
         context.CommitNotes();
-        tasks.EditTask(row);
+        tasks.EditTask(row, false);
     };
     host.deleteTask = [&context](int row) {
         context.CommitNotes();

@@ -47,6 +47,6 @@ AlarmPlan PlanNextAlarm(const StringTable& tasks, bool enabled, const QDateTime&
 bool TakeDayChange(QDate& lastSeen, const QDate& today);
 
 // The lines of `tasklane-cli alarms`: "yyyy-MM-dd HH:mm:ss", TAB, the task-table row, TAB, the
-// task name, in the order the scheduler raises them. Only what it arms today (past moments
-// included) unless `all`.
+// task name (escaped as `list` escapes it), in the order the scheduler raises them. Only what
+// it arms today (past moments included) unless `all`.
 QStringList AlarmListLines(const StringTable& tasks, const QDateTime& now, bool all);

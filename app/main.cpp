@@ -1,7 +1,9 @@
 #include "app/main.h"
 
 #include "alarms/alarm_controller.h"
+#include "calendar/calendar_controller.h"
 #include "editing/task_commands_controller.h"
+#include "exchange/exchange_controller.h"
 #include "platform/autostart.h"
 #include "platform/paths.h"
 #include "platform/time_change_watch.h"
@@ -15,6 +17,7 @@
 #include "shell/language.h"
 #include "shell/message_ids.h"
 #include "shell/open_with_shell.h"
+#include "shell/startup.h"
 #include "shell/widget_prompts.h"
 #include "store/data_files.h"
 #include "store/error.h"
@@ -27,7 +30,6 @@
 
 #include <QActionGroup>
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QShowEvent>
@@ -54,13 +56,6 @@ TfmMain::TfmMain(SettingsStore& store, const TimeSource& time, LanguageCatalog& 
     session = new DatasetSession(store, time, *prompts, this);
     commands.AddActionsOf(this);
     CreateStatusBar();
-    // The month calendar of the calendar part; its marks and pages come with the calendar.
-    auto* calendar = new QCalendarWidget(ui->pnlCalendar);
-    calendar->setObjectName(QStringLiteral("MCalendar"));
-    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    calendar->setFirstDayOfWeek(
-        Qt::DayOfWeek(store.Read(keys::WeekStart) == 0 ? 7 : store.Read(keys::WeekStart)));
-    ui->layoutCalendar->addWidget(calendar);
     // The list takes the room a resize gives or takes; the notes and calendar keep their size.
     ui->splitterMain->setStretchFactor(0, 1);
     ui->splitterMain->setStretchFactor(1, 0);
@@ -86,6 +81,12 @@ TfmMain::TfmMain(SettingsStore& store, const TimeSource& time, LanguageCatalog& 
     // Step 6: language; any failure leaves the built-in texts.
     TranslateForm(this, [this] { ui->retranslateUi(this); });
     BuildLanguageMenu();
+
+    // Step 7: the start-up password; without it the program ends before the window shows.
+    if (PasswordDueAtStart(store) && !ConfirmStartupPassword(store, *prompts, modalRunner, this)) {
+        terminateFlag = true;
+        return;
+    }
 
     // Step 11.
     Workspace& ws = Work();
@@ -133,8 +134,14 @@ void TfmMain::ComposeControllers()
     taskList = new TaskListController(*this, list, this);
     tasks = new TaskCommandsController(*this, ui->memoPreview, ui->pAttachments, this);
     options = new OptionsController(*this, this);
+    calendar = new CalendarController(
+        *this, {ui->pExtra, ui->splitterMain, ui->pnlCalendar, ui->splitterExtra, statusBar()},
+        this);
+    new ExchangeController(*this, this);
+    tasks->SetSetupRunner(options->TaskSetup());
     alarms = new AlarmController(*this, *tasks, firstShow, this);
     connect(alarms, &AlarmController::DayChanged, this, &TfmMain::HandleDayChange);
+    connect(alarms, &AlarmController::TimeTicked, calendar, &CalendarController::ShowClockTime);
 
     // The list's own gestures reach the task commands.
     TaskListView* grid = ui->ViewGrid;
@@ -181,6 +188,7 @@ void TfmMain::AfterTaskChange(const TaskChange& change)
     // Also after a cancelled edit: its set-up may have deleted tasks, and an alarm held back
     // while the dialog was open is due now.
     ScheduleNextAlarm();
+    calendar->AfterTaskChange(change);
     if (!is({K::Completion, K::RolledOver, K::Changed}))
         taskList->AutosizeIfOn();
 }
@@ -241,10 +249,6 @@ void TfmMain::ConnectShellCommands()
         OpenWithShell(QStringLiteral("mailto:") + QString::fromLatin1(Maker::SupportMail),
                       *prompts);
     });
-
-    auto* calendarPages = new QActionGroup(this);
-    for (QAction* a : {ui->miDayInfo, ui->miDiary, ui->miMonthly})
-        calendarPages->addAction(a);
 }
 
 void TfmMain::BuildLanguageMenu()
@@ -335,9 +339,8 @@ void TfmMain::HandleTimeChange()
 void TfmMain::HandleDayChange()
 {
     // The calendar and the list follow the new date; a chosen deadline keeps its limit.
-    StoreDiaryText();
-    Work().SelectedDate = time.Today();
-    RefreshDayInfo();
+    Work().LastSeenDate = time.Today();
+    calendar->FollowToday();
     taskList->RefreshView(false);
     ScheduleNextAlarm();
 }
@@ -367,10 +370,7 @@ void TfmMain::SaveSettings()
     const QSize size = isMaximized() || isMinimized() ? normalGeometry().size() : this->size();
     store.Write(keys::SizeWidth, size.width());
     store.Write(keys::SizeHeight, size.height());
-    store.Write(keys::MemoHeight, ui->pExtra->height());
-    store.Write(keys::VSplit, ui->pnlCalendar->width());
-    store.Write(keys::MemoVisible, !ui->pExtra->isHidden());
-    store.Write(keys::CalendarVisible, !ui->pnlCalendar->isHidden());
+    calendar->SaveSettings();
     SaveViewSettings(store, Work().Filter, Work().Sort);
     ui->ViewGrid->SaveColumnWidths();
 }
@@ -521,10 +521,7 @@ void TfmMain::FirstShow()
 {
     if (session->HoldsLock())
         session->LoadTaskLog();
-    RestorePanelSizes();
-    SelectCalendarPage(store.Read(keys::CalendarPage));
-    ui->pExtra->setVisible(store.Read(keys::MemoVisible));
-    ui->pnlCalendar->setVisible(store.Read(keys::CalendarVisible));
+    calendar->FirstShow();
     taskList->RestoreColumnWidths();
     firstShow = false;
     // Once the window has its final size, fit the columns as a resize would.
@@ -532,22 +529,20 @@ void TfmMain::FirstShow()
         this, [this] { taskList->AutosizeIfOn(); }, Qt::QueuedConnection);
 }
 
-void TfmMain::RestorePanelSizes()
+// Steps of the window's lifecycle that a subsystem carries out.
+void TfmMain::SetupCalendar()
 {
-    auto place = [](QSplitter* splitter, int total, int second) {
-        const int first = std::max(1, total - second - splitter->handleWidth());
-        splitter->setSizes({first, std::max(1, second)});
-    };
-    place(ui->splitterMain, ui->splitterMain->height(), store.Read(keys::MemoHeight));
-    place(ui->splitterExtra, ui->splitterExtra->width(), store.Read(keys::VSplit));
+    calendar->SetupCalendar();
 }
-
-// Parts of the window that later subsystems fill; until then they keep the window consistent.
-void TfmMain::SetupCalendar() {}
-void TfmMain::RefreshDayInfo() {}
+void TfmMain::RefreshDayInfo()
+{
+    calendar->RefreshCalendarPanel();
+}
+void TfmMain::StoreDiaryText()
+{
+    calendar->StoreDiaryText();
+}
 void TfmMain::ScheduleNextAlarm()
 {
     alarms->ScheduleNextAlarm();
 }
-void TfmMain::StoreDiaryText() {}
-void TfmMain::SelectCalendarPage(int) {}

@@ -1,6 +1,7 @@
 // The task list's rebuild (filter and sort) at 1,000, 10,000 and 100,000 tasks, beside a
 // std::stable_sort of the same rows by keys computed before the timing starts.
 #include "bench/bench_fixture.h"
+#include "editing/task_commands.h"
 #include "settings/settings_store.h"
 #include "shell/prompts.h"
 #include "store/data_files.h"
@@ -155,4 +156,24 @@ BENCHMARK(BM_BaselineStableSortByName)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
+}  // namespace
+
+namespace {
+// A task command of the window on a large dataset: check one task, rebuild the list, write the
+// tasks file with its sync, keep the saved state (what the window does after a check).
+void BM_CheckOneTask(benchmark::State& state)
+{
+    Fixture f(int(state.range(0)));
+    const TextMeasure measure = [](const QString& text) { return int(text.size()) * 7; };
+    RebuildView(f.ws, false, measure);
+    StringTable saved;
+    for (auto _ : state) {
+        ToggleTaskCompletion(f.ws, f.ws.MirrorGrid.RowCount() / 2);
+        const ViewRebuild r = RebuildView(f.ws, false, measure);
+        benchmark::DoNotOptimize(r.taskCount);
+        SaveTasks(f.ws);
+        saved = f.ws.MainGrid;
+    }
+}
+BENCHMARK(BM_CheckOneTask)->Arg(100000)->Unit(benchmark::kMillisecond);
 }  // namespace

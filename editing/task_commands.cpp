@@ -59,20 +59,12 @@ bool RollOverTask(Workspace& ws, int row)
     const double due = ParseDue(ws.MainGrid.Cell(TaskField::Due, row));
     if (due == NoDueDate)
         return false;
-    const int code = ReadRecurrence(ws.MainGrid.Cell(TaskField::Recurrence, row));
-    const double lead = AlarmLead(ws.MainGrid.Cell(TaskField::Alarm, row));
-    const double now = DateTimeToDay(ws.Time().Now());
-    std::optional<double> next = NextOccurrence(due, code);
+    const std::optional<double> next = RollOverDue(
+        due, ReadRecurrence(ws.MainGrid.Cell(TaskField::Recurrence, row)),
+        AlarmLead(ws.MainGrid.Cell(TaskField::Alarm, row)), DateTimeToDay(ws.Time().Now()));
     if (!next)
         return false;
-    double t = *next;
-    while (t - lead <= now) {
-        next = NextOccurrence(t, code);
-        if (!next)
-            break;
-        t = *next;
-    }
-    ws.MainGrid.SetCell(TaskField::Due, row, FormatDayNumber(t));
+    ws.MainGrid.SetCell(TaskField::Due, row, FormatDayNumber(*next));
     return true;
 }
 
@@ -133,20 +125,22 @@ int DeleteTasksNamed(StringTable& mainGrid, int field, const QString& name, int*
     if (name.isEmpty())
         return 0;
     // One pass over the table: deleting row by row would be quadratic.
-    QList<StringTableRow> keep;
-    keep.reserve(mainGrid.RowCount());
+    const QByteArray utf8 = name.toUtf8();
+    const QUtf8StringView named(utf8.constData(), utf8.size());
+    std::vector<int> keep;
+    keep.reserve(size_t(mainGrid.RowCount()));
     int newTracked = -1;
     for (int r = 0; r < mainGrid.RowCount(); ++r) {
-        if (mainGrid.Cell(field, r) == name)
+        if (mainGrid.CellView(field, r) == named)
             continue;
         if (trackedRow && r == *trackedRow)
             newTracked = int(keep.size());
-        keep.append(StringTableRow{mainGrid.Row(r), mainGrid.Origin(r)});
+        keep.push_back(r);
     }
     if (trackedRow)
         *trackedRow = newTracked;
     const int deleted = mainGrid.RowCount() - int(keep.size());
     if (deleted > 0)
-        mainGrid.ReplaceRows(std::move(keep));
+        mainGrid.SelectRows(keep);
     return deleted;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editing/Task.h"
+
 #include <QObject>
 
 class AttachmentMenu;
@@ -20,11 +22,17 @@ public:
 
     void btnAddClick();
     void btnEditClick();
-    void EditTask(int row);
+    // The alarm dialog edits without the Setup button: the options dialog could delete the
+    // task the alarm is about.
+    void EditTask(int row, bool withSetup = true);
     void btnRemoveClick();
     void miComplete1Click();
     void Rollover1Click();
     void Runattachments1Click();
+
+    // What the task dialog's Setup button runs (the options dialog, which this folder does not
+    // know); without one the button is hidden.
+    void SetSetupRunner(TaskSetupRunner runner) { taskSetup = std::move(runner); }
 
     // The list's pop-up menu (the same commands as the Task menu).
     QMenu* ListMenu() const { return listMenu; }
@@ -35,4 +43,5 @@ private:
     QMenu* listMenu = nullptr;
     NotesMenu* notesMenu = nullptr;
     AttachmentMenu* attachmentMenu = nullptr;
+    TaskSetupRunner taskSetup;
 };

@@ -47,6 +47,8 @@ inline constexpr int DatasetListNotSaved = 908;
 inline constexpr int NotOpenForWriting = 909;
 inline constexpr int TasksChangedElsewhere = 1500;
 inline constexpr int ReloadOrOverwrite = 1501;
+inline constexpr int TasksFileUnknown = 1200;
+inline constexpr int OriginalNotKept = 1202;
 
 // The task list: filters, status texts, sorting.
 inline constexpr int ShowCompletedToolbar = 189;
@@ -143,6 +145,10 @@ inline constexpr int NoSpecialSelected = 500;
 inline constexpr int SelectSpecialToDelete = 501;
 inline constexpr int SpecialEditsNotStored = 502;
 inline constexpr int CloseEditorAnyway = 503;
+inline constexpr int TasksToDo = 1300;
+inline constexpr int DayNumberLabel = 1301;
+inline constexpr int WeekNumberLabel = 1302;
+inline constexpr int SpecialDescriptionMissing = 1303;
 
 // Task log, purge, backup and restore.
 inline constexpr int MovedToLog = 244;
@@ -192,6 +198,19 @@ inline constexpr int NoExportColumn = 463;
 inline constexpr int ExportFinished = 464;
 inline constexpr int ChooseImportFile = 870;
 inline constexpr int FinishButton = 871;
+inline constexpr int ExportDialogTitle = 1400;
+inline constexpr int TabFilesType = 1401;
+inline constexpr int CsvFilesType = 1402;
+inline constexpr int AllFilesType = 1403;
+inline constexpr int CalendarFilesType = 1404;
+inline constexpr int ExportNotWritten = 1405;
+inline constexpr int ImportFileNotRead = 1406;
+inline constexpr int NoCalendarInFile = 1407;
+inline constexpr int ImportDialogTitle = 1408;
+inline constexpr int ImportFilesType = 1409;
+inline constexpr int TasksImported = 1410;
+inline constexpr int RulesNotKept = 1411;
+inline constexpr int AlarmsNotKept = 1412;
 
 // Printing.
 inline constexpr int GroupProject = 655;

@@ -1,36 +1,87 @@
 #include "store/day_number.h"
 
+#include "store/string_table.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 const QDate Epoch(1899, 12, 30);
 constexpr double MsPerDay = 86400000.0;
 }  // namespace
 
-bool ParseDayNumber(QStringView text, double& value)
+namespace {
+bool IsBlank(char16_t c)
 {
-    // Plain C-locale decimal: optional sign, digits, optional full stop and digits, optional
-    // exponent. Blanks around the number are accepted, nothing else.
-    QStringView t = text.trimmed();
-    if (t.isEmpty() || t.size() > 64)
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// [+-]digits[.digits] with at most 15 digits in all, read exactly; nothing for other forms.
+std::optional<double> PlainDecimal(const char* p, qsizetype n)
+{
+    static constexpr double Powers[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    qsizetype i = 0;
+    const bool negative = p[0] == '-';
+    if (p[0] == '-' || p[0] == '+')
+        i = 1;
+    std::int64_t digits = 0;
+    int count = 0;
+    int decimals = -1;
+    for (; i < n; ++i) {
+        const char c = p[i];
+        if (c == '.' && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        if (c < '0' || c > '9' || ++count > 15)
+            return std::nullopt;
+        digits = digits * 10 + (c - '0');
+        if (decimals >= 0)
+            ++decimals;
+    }
+    if (count == 0)
+        return std::nullopt;
+    const double v = double(digits) / Powers[decimals < 0 ? 0 : decimals];
+    return negative ? -v : v;
+}
+
+// Plain C-locale decimal: optional sign, digits, optional full stop and digits, optional
+// exponent. Blanks around the number are accepted, nothing else.
+template <typename Char> bool ParseDayChars(const Char* p, qsizetype n, double& value)
+{
+    while (n > 0 && IsBlank(char16_t(p[0]))) {
+        ++p;
+        --n;
+    }
+    while (n > 0 && IsBlank(char16_t(p[n - 1])))
+        --n;
+    if (n == 0 || n > 64)
         return false;
     char buf[72];
-    int n = 0;
     bool digit = false;
-    for (QChar c : t) {
-        const char16_t u = c.unicode();
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto u = char16_t(p[i]);
         if (u >= '0' && u <= '9')
             digit = true;
         else if (!(u == '.' || u == '-' || u == '+' || u == 'e' || u == 'E'))
             return false;
-        buf[n++] = char(u);
+        buf[i] = char(u);
     }
     if (!digit)
         return false;
+    // Most cells are a day with a few decimals: below 2^53 the digits and the power of ten are
+    // exact, so one division gives the correctly rounded value, as from_chars would.
+    if (const std::optional<double> quick = PlainDecimal(buf, n)) {
+        value = *quick;
+        return true;
+    }
     // from_chars takes no leading plus; the original reader did.
     const char* first = buf;
     if (*first == '+') {
@@ -45,11 +96,47 @@ bool ParseDayNumber(QStringView text, double& value)
     value = v;
     return true;
 }
+}  // namespace
+
+bool ParseDayNumber(QStringView text, double& value)
+{
+    // Blanks of every kind go around the number, as in any reading of a number.
+    const QStringView t = text.trimmed();
+    return ParseDayChars(t.utf16(), t.size(), value);
+}
+
+bool ParseDayNumber(QUtf8StringView text, double& value)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    if (std::any_of(p, p + text.size(), [](unsigned char c) { return c >= 0x80; }))
+        return ParseDayNumber(QStringView(DecodeStoredText(text)), value);
+    return ParseDayChars(p, text.size(), value);
+}
+
+double ParseDue(QUtf8StringView text)
+{
+    double v;
+    return ParseDayNumber(text, v) ? v : NoDueDate;
+}
 
 double ParseDue(QStringView text)
 {
     double v;
-    return ParseDayNumber(text, v) ? v : NoDueDate;
+    if (!ParseDayNumber(text, v))
+        return NoDueDate;
+    // Well inside the range no rounding to the millisecond carries a day out of it.
+    if (v >= FirstDueDay - 0.99 && v <= LastDueDay + 0.99)
+        return v;
+    qint64 day, ms;
+    return SplitDayNumber(v, day, ms) ? v : NoDueDate;
+}
+
+bool IsDueDateInRange(const QDate& date)
+{
+    if (!date.isValid())
+        return false;
+    const qint64 day = Epoch.daysTo(date);
+    return day >= FirstDueDay && day <= LastDueDay;
 }
 
 QString FormatDayNumber(double value)
@@ -111,47 +198,71 @@ double TimeToFraction(const QTime& time)
     return time.isValid() ? time.msecsSinceStartOfDay() / MsPerDay : 0.0;
 }
 
-double DateTimeToDay(const QDateTime& moment)
+double DayNumber(qint64 wholeDay, double timeOfDay)
 {
-    return DateToDay(moment.date()) + TimeToFraction(moment.time());
+    // Before the epoch the time of day is counted away from zero, like the day itself.
+    return wholeDay >= 0 ? double(wholeDay) + timeOfDay : double(wholeDay) - timeOfDay;
 }
 
-namespace {
-// Splits a day number into date and milliseconds of the day, rounding to the millisecond
-// so that a moment stored to the second comes back exactly.
-void SplitDay(double day, qint64& wholeDays, qint64& msOfDay)
+double DayNumber(const QDate& date, const QTime& time)
 {
-    const double ms = std::round(day * MsPerDay);
-    qint64 total = qint64(ms);
-    wholeDays = total / qint64(MsPerDay);
-    msOfDay = total % qint64(MsPerDay);
-    if (msOfDay < 0) {
-        msOfDay += qint64(MsPerDay);
-        wholeDays -= 1;
+    return date.isValid() ? DayNumber(Epoch.daysTo(date), TimeToFraction(time)) : NoDueDate;
+}
+
+double DateTimeToDay(const QDateTime& moment)
+{
+    return DayNumber(moment.date(), moment.time());
+}
+
+bool SplitDayNumber(double day, qint64& wholeDay, qint64& msOfDay)
+{
+    if (!std::isfinite(day))
+        return false;
+    const double whole = std::trunc(day);
+    // Far outside the range: out before the conversions can overflow.
+    if (whole < FirstDueDay - 1 || whole > LastDueDay + 1)
+        return false;
+    // Rounded to the millisecond, so that a moment stored to the second comes back exactly;
+    // a time that rounds up to midnight is the start of the next day away from the epoch.
+    qint64 d = qint64(whole);
+    qint64 ms = std::llround(std::fabs(day - whole) * MsPerDay);
+    if (ms >= qint64(MsPerDay)) {
+        ms -= qint64(MsPerDay);
+        d += day < 0 ? -1 : 1;
     }
+    if (d < FirstDueDay || d > LastDueDay)
+        return false;
+    wholeDay = d;
+    msOfDay = ms;
+    return true;
 }
-bool InRange(double day)
+
+double ChronologicalDay(double day)
 {
-    return std::isfinite(day) && std::fabs(day) < 3e6;
+    if (!(day < 0))
+        return day;
+    const double whole = std::trunc(day);
+    return whole + (whole - day);
 }
-}  // namespace
+
+double FromChronologicalDay(double chronological)
+{
+    if (!(chronological < 0))
+        return chronological;
+    const double whole = std::floor(chronological);
+    return DayNumber(qint64(whole), chronological - whole);
+}
 
 QDate DayToDate(double day)
 {
-    if (!InRange(day))
-        return {};
     qint64 d, ms;
-    SplitDay(day, d, ms);
-    return Epoch.addDays(d);
+    return SplitDayNumber(day, d, ms) ? Epoch.addDays(d) : QDate();
 }
 
 QTime DayToTime(double day)
 {
-    if (!InRange(day))
-        return QTime(0, 0);
     qint64 d, ms;
-    SplitDay(day, d, ms);
-    return QTime::fromMSecsSinceStartOfDay(int(ms));
+    return SplitDayNumber(day, d, ms) ? QTime::fromMSecsSinceStartOfDay(int(ms)) : QTime(0, 0);
 }
 
 QDateTime DayToDateTime(double day)
@@ -161,20 +272,14 @@ QDateTime DayToDateTime(double day)
 
 int WholeDay(double day)
 {
-    if (!InRange(day))
-        return day < 0 ? -NoDueDay : NoDueDay;
     qint64 d, ms;
-    SplitDay(day, d, ms);
-    return int(d);
+    return SplitDayNumber(day, d, ms) ? int(d) : NoDueDay;
 }
 
 double TimeOfDay(double day)
 {
-    if (!InRange(day))
-        return 0.0;
     qint64 d, ms;
-    SplitDay(day, d, ms);
-    return ms / MsPerDay;
+    return SplitDayNumber(day, d, ms) ? ms / MsPerDay : 0.0;
 }
 
 int DayOfWeekSundayFirst(const QDate& date)

@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 constexpr int FirstOptionalSlot = 2;
@@ -124,25 +125,60 @@ void SaveColumnWidths(SettingsStore& store, const QList<int>& widths)
         store.Write(keys::ColumnWidths, c, widths[c]);
 }
 
-QList<int> AutosizeColumnWidths(const StringTable& view, const ViewColumnMap& map, int dueTextWidth,
-                                int timeTextWidth, const TextMeasure& measure, int availableWidth)
+int CaptionFitWidth(int kind, const HeaderMeasure& header)
 {
-    // Widest text of a field over the view, measured once per distinct text: projects,
-    // priorities and assignees repeat a lot in a large list.
+    const QString caption = ColumnCaption(kind);
+    if (!header.boldCaption || caption.isEmpty())
+        return 0;
+    const int captionWidth = header.boldCaption(caption);
+    if (!header.sortMarks)
+        return captionWidth + 6;  // three pixels either side, as the header draws it
+    // The fit of a marked cell (FitMarkedCaption), with the widest level digit.
+    return captionWidth + 5 + header.boldCaption(QStringLiteral("3")) + SortPictureWidth;
+}
+
+QList<int> AutosizeColumnWidths(const StringTable& view, const ViewColumnMap& map, int dueTextWidth,
+                                int timeTextWidth, const TextMeasure& measure, int availableWidth,
+                                const HeaderMeasure& header)
+{
+    // Widest text of each measured field over the view, in one pass over the rows, each
+    // distinct text measured once: projects, priorities and assignees repeat a lot, and in a
+    // sorted list mostly in runs.
     const int padding = (measure ? measure(QStringLiteral("x")) : 0) + 1;
+    std::vector<int> fields;
+    for (int c = 1; c < map.count; ++c) {
+        const int kind = map.kinds[c];
+        if (kind >= 0 && kind != ColumnKind::TaskName && kind != ColumnKind::DueDate &&
+            kind != ColumnKind::Time)
+            fields.push_back(ColumnField(kind));
+    }
+    struct Widest {
+        QHash<QByteArrayView, int> seen;  // views of the stored cells, valid while measuring
+        QByteArrayView last;
+        int lastWidth = -1;
+        int widest = 0;
+    };
+    std::vector<Widest> widest(fields.size());
+    for (int r = 0; measure && r < view.RowCount(); ++r) {
+        for (size_t f = 0; f < fields.size(); ++f) {
+            Widest& w = widest[f];
+            const QUtf8StringView cell = view.CellView(fields[f], r);
+            const QByteArrayView text(cell.data(), cell.size());
+            if (w.lastWidth >= 0 && text == w.last)
+                continue;
+            auto it = w.seen.constFind(text);
+            if (it == w.seen.cend())
+                it = w.seen.insert(text, measure(DecodeStoredText(cell)));
+            w.last = text;
+            w.lastWidth = *it;
+            w.widest = std::max(w.widest, *it);
+        }
+    }
     auto widestOf = [&](int field) {
         if (!measure)
             return 0;
-        QHash<QString, int> seen;
-        int widest = 0;
-        for (int r = 0; r < view.RowCount(); ++r) {
-            const QString& text = view.Cell(field, r);
-            auto it = seen.constFind(text);
-            if (it == seen.cend())
-                it = seen.insert(text, measure(text));
-            widest = std::max(widest, *it);
-        }
-        return widest + padding;
+        const auto at = std::find(fields.begin(), fields.end(), field);
+        return at == fields.end() ? padding : widest[size_t(at - fields.begin())].widest + padding;
     };
 
     QList<int> widths(map.count, 0);
@@ -152,21 +188,22 @@ QList<int> AutosizeColumnWidths(const StringTable& view, const ViewColumnMap& ma
         if (kind == ColumnKind::TaskName || kind < 0)
             continue;
         int width;
+        const int least = std::max(ColumnMinimumWidth(kind), CaptionFitWidth(kind, header));
         if (c == 0)
             width = CompletionColumnWidth;
         else if (kind == ColumnKind::DueDate)
-            width = std::max(dueTextWidth, ColumnMinimumWidth(kind));
+            width = std::max(dueTextWidth, least);
         else if (kind == ColumnKind::Time)
-            width = std::max(timeTextWidth, ColumnMinimumWidth(kind));
+            width = std::max(timeTextWidth, least);
         else
-            width = std::max(widestOf(ColumnField(kind)), ColumnMinimumWidth(kind));
+            width = std::max(widestOf(ColumnField(kind)), least);
         widths[c] = width;
         sum += width;
     }
     const int nameColumn = map.ColumnOf(ColumnKind::TaskName);
     if (nameColumn >= 0) {
-        const int rest = availableWidth - sum;
-        widths[nameColumn] = rest < 0 ? ColumnMinimumWidth(ColumnKind::TaskName) : rest;
+        widths[nameColumn] =
+            std::max(availableWidth - sum, ColumnMinimumWidth(ColumnKind::TaskName));
     }
     return widths;
 }

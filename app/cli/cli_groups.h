@@ -11,3 +11,8 @@ std::unique_ptr<CliCommand> MakeListCommand();
 std::unique_ptr<CliCommand> MakeAddCommand();
 std::unique_ptr<CliCommand> MakeRowCommands();
 std::unique_ptr<CliCommand> MakeAlarmsCommand();
+std::unique_ptr<CliCommand> MakeDayCommand();
+std::unique_ptr<CliCommand> MakeSpecialCommand();
+std::unique_ptr<CliCommand> MakeDiaryCommand();
+std::unique_ptr<CliCommand> MakeExportCommand();
+std::unique_ptr<CliCommand> MakeImportCommand();

@@ -10,6 +10,11 @@ const QList<CliCommand*>& CliCommands()
         MakeAddCommand(),
         MakeRowCommands(),
         MakeAlarmsCommand(),
+        MakeDayCommand(),
+        MakeSpecialCommand(),
+        MakeDiaryCommand(),
+        MakeExportCommand(),
+        MakeImportCommand(),
     };
     static const QList<CliCommand*> list = [] {
         QList<CliCommand*> l;

@@ -1,5 +1,4 @@
 #include "alarms/alarm.h"
-#include "editing/Task.h"
 #include "editing/date_texts.h"
 #include "platform/time_source.h"
 #include "settings/keys.h"
@@ -76,7 +75,6 @@ private Q_SLOTS:
     void escapeEditsAndNothingElseCloses();
     void soundStopsWhileTheDialogStays();
     void actsOnTheTaskWhereverItMoved();
-    void taskDialogHasNoSetupMeanwhile();
 };
 
 void TestAlarmDialog::showsTheTask()
@@ -300,22 +298,6 @@ void TestAlarmDialog::actsOnTheTaskWhereverItMoved()
     QVERIFY(f.deleted.isEmpty());
     QCOMPARE(f.ws.MainGrid.RowCount(), before.RowCount());
     QVERIFY(!again->isVisible());
-}
-
-void TestAlarmDialog::taskDialogHasNoSetupMeanwhile()
-{
-    Fixture f({CallRow()});
-    {
-        auto dialog = f.Open(0);
-        TfmTask task(f.ws, f.prompts);
-        task.PrepareEdit(0);
-        task.show();
-        QVERIFY(!FindWidget<QPushButton>(&task, "btnSetup")->isVisible());
-    }
-    TfmTask task(f.ws, f.prompts);
-    task.PrepareEdit(0);
-    task.show();
-    QVERIFY(FindWidget<QPushButton>(&task, "btnSetup")->isVisible());
 }
 
 QTEST_MAIN(TestAlarmDialog)

@@ -173,7 +173,7 @@ void TestAlarmScan::commandLineList()
     const StringTable tasks = Tasks({
         AlarmTaskRow(QStringLiteral("next week"), QDateTime(today.addDays(7), QTime(9, 0)),
                      "  1=2"),
-        AlarmTaskRow(QStringLiteral("tonight"), QDateTime(today, QTime(21, 0)), " 30=0"),
+        AlarmTaskRow(QStringLiteral("to\x1bnight\\"), QDateTime(today, QTime(21, 0)), " 30=0"),
         AlarmTaskRow(QStringLiteral("done"), DueCell(QDateTime(today, QTime(8, 0))),
                      QStringLiteral("  0=0"), 0, QStringLiteral("100")),
         AlarmTaskRow(QStringLiteral("yesterday"), QDateTime(today.addDays(-1), QTime(10, 0)),
@@ -183,10 +183,11 @@ void TestAlarmScan::commandLineList()
                      "  0=0"),
     });
     QCOMPARE(AlarmListLines(tasks, Now, false),
-             (QStringList{"2024-03-05 10:00:00\t3\tyesterday", "2024-03-06 20:30:00\t1\ttonight"}));
+             (QStringList{"2024-03-05 10:00:00\t3\tyesterday",
+                          "2024-03-06 20:30:00\t1\tto\\nnight\\\\"}));
     QCOMPARE(
         AlarmListLines(tasks, Now, true),
-        (QStringList{"2024-03-05 10:00:00\t3\tyesterday", "2024-03-06 20:30:00\t1\ttonight",
+        (QStringList{"2024-03-05 10:00:00\t3\tyesterday", "2024-03-06 20:30:00\t1\tto\\nnight\\\\",
                      "2024-03-07 07:30:15\t5\ttomorrow", "2024-03-12 09:00:00\t0\tnext week"}));
 }
 
