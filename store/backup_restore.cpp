@@ -1,0 +1,352 @@
+#include "store/backup_restore.h"
+
+#include "platform/atomic_file.h"
+#include "platform/paths.h"
+#include "shell/language.h"
+#include "shell/prompts.h"
+#include "store/data_files.h"
+#include "store/name_list.h"
+#include "store/row_filter.h"
+#include "store/task_fields.h"
+#include "store/task_rows.h"
+#include "store/workspace.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMultiHash>
+
+namespace {
+const char* const BackupOrder[] = {DataFile::Tasks,   DataFile::TaskLog,  DataFile::Diary,
+                                   DataFile::Special, DataFile::Projects, DataFile::Assignees};
+
+void SetError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+QString Path(const QString& folder, const char* name)
+{
+    return JoinPath(folder, QString::fromLatin1(name));
+}
+
+QByteArray BackupBytes(const Workspace& ws, const char* name)
+{
+    const QString file = QString::fromLatin1(name);
+    if (file == QLatin1String(DataFile::Tasks))
+        return FormatTasksBytes(ws.MainGrid);
+    if (file == QLatin1String(DataFile::TaskLog))
+        return FormatTaskLogBytes(ws.BackGrid);
+    if (file == QLatin1String(DataFile::Diary))
+        return FormatTableBytes(ws.gridDiary, DiaryTableColumns);
+    return FormatTableBytes(ws.gridSpecial, SpecialTableColumns);
+}
+
+// Diary rows without a date are dropped, at least one row stays.
+void DropUndatedDiaryRows(StringTable& diary)
+{
+    KeepRows(diary, 0, [&diary](int r) {
+        return !(diary.Cell(DiaryField::DiaryYear, r).isEmpty() &&
+                 diary.Cell(DiaryField::DiaryMonth, r).isEmpty() &&
+                 diary.Cell(DiaryField::DiaryDay, r).isEmpty());
+    });
+}
+
+size_t RowKey(const StringTable& table, int row, int fields)
+{
+    size_t h = 0;
+    for (int f = 0; f < fields; ++f)
+        h = qHash(table.Cell(f, row), h);
+    return h;
+}
+
+bool SameFields(const StringTable& a, int rowA, const StringTable& b, int rowB, int fields)
+{
+    for (int f = 0; f < fields; ++f) {
+        if (a.Cell(f, rowA) != b.Cell(f, rowB))
+            return false;
+    }
+    return true;
+}
+
+// One file of a restore: replaced or merged into its table, the table written at once.
+class RestoreStep {
+public:
+    RestoreStep(Workspace& ws, Prompts& prompts, RestoreMode mode)
+        : ws(ws)
+        , prompts(prompts)
+        , merge(mode == RestoreMode::Merge)
+    {
+    }
+
+    bool Run(const QString& path, RestoreOutcome& outcome, QString* error)
+    {
+        const QString name = QFileInfo(path).fileName();
+        if (name == QLatin1String(DataFile::Tasks))
+            return outcome.tasks = Tasks(path, error);
+        if (name == QLatin1String(DataFile::TaskLog))
+            return outcome.log = TaskLog(path, error);
+        if (name == QLatin1String(DataFile::Diary))
+            return outcome.diary = Diary(path, error);
+        if (name == QLatin1String(DataFile::Special))
+            return outcome.special = Special(path, error);
+        if (name == QLatin1String(DataFile::Projects))
+            return outcome.projects = Names(path, ws.Projects, DataFile::Projects, error);
+        return outcome.assignees = Names(path, ws.Assignees, DataFile::Assignees, error);
+    }
+
+private:
+    // Replacing a table makes the data file writable again, even when it could not be read.
+    void Replaced(const char* file) { ws.UnreadableFiles.remove(QString::fromLatin1(file)); }
+
+    bool Tasks(const QString& path, QString* error)
+    {
+        if (merge) {
+            QByteArray bytes;
+            if (!ReadWholeFile(path, bytes, error))
+                return false;
+            // Read as the loader reads it: an older backup is converted first, and its format
+            // line is no task.
+            StringTable backup(TaskTableColumns);
+            ReadTasksBytes(bytes, backup, prompts);
+            MergeTable(ws.MainGrid, backup, TaskField::Recurrence + 1);
+        } else if (LoadTasks(ws, prompts, path, error)) {
+            Replaced(DataFile::Tasks);
+        } else {
+            return false;
+        }
+        RemoveBlankRows(ws.MainGrid);
+        return true;
+    }
+
+    bool TaskLog(const QString& path, QString* error)
+    {
+        QByteArray bytes;
+        if (!ReadWholeFile(path, bytes, error))
+            return false;
+        StringTable backup(LogTableColumns);
+        ReadTaskLogBytes(bytes, backup, prompts);
+        if (merge) {
+            MergeTable(ws.BackGrid, backup, LogTableColumns);
+        } else {
+            backup.InsertRow(0);
+            ws.BackGrid = backup;
+            Replaced(DataFile::TaskLog);
+        }
+        return SaveTaskLog(ws, error);
+    }
+
+    bool Diary(const QString& path, QString* error)
+    {
+        StringTable backup(DiaryTableColumns);
+        if (!ReadTableFile(path, backup, error))
+            return false;
+        backup.SetDeclaredWidth(DiaryTableColumns);
+        if (merge) {
+            MergeTable(ws.gridDiary, backup, DiaryTableColumns);
+        } else {
+            ws.gridDiary = backup;
+            Replaced(DataFile::Diary);
+        }
+        DropUndatedDiaryRows(ws.gridDiary);
+        return SaveDiary(ws, error);
+    }
+
+    bool Special(const QString& path, QString* error)
+    {
+        StringTable backup(SpecialTableColumns);
+        if (!ReadTableFile(path, backup, error))
+            return false;
+        backup.SetDeclaredWidth(SpecialTableColumns);
+        if (merge) {
+            MergeTable(ws.gridSpecial, backup, SpecialTableColumns);
+        } else {
+            ws.gridSpecial = backup;
+            Replaced(DataFile::Special);
+        }
+        return SaveSpecialDays(ws, error);
+    }
+
+    bool Names(const QString& path, NameList& list, const char* file, QString* error)
+    {
+        NameList backup;
+        if (!ReadNameListFile(path, backup, error))
+            return false;
+        if (merge) {
+            MergeList(list, backup.Names());
+        } else {
+            list.Assign(backup.Names());
+            Replaced(file);
+        }
+        return QLatin1String(file) == QLatin1String(DataFile::Projects) ? SaveProjects(ws, error)
+                                                                        : SaveAssignees(ws, error);
+    }
+
+    Workspace& ws;
+    Prompts& prompts;
+    bool merge;
+};
+
+std::optional<RestoreMode> AskRestoreMode(Prompts& prompts)
+{
+    const QString text = MessageText(258) + QStringLiteral("\n\n") + MessageText(259);
+    switch (prompts.Ask(BoxKind::Confirmation, Buttons::YesNoCancel, text)) {
+    case Answer::Yes:
+        return RestoreMode::Replace;
+    case Answer::No:
+        return RestoreMode::Merge;
+    default:
+        return std::nullopt;
+    }
+}
+
+QString WithReason(int message, const QString& reason)
+{
+    return reason.isEmpty() ? MessageText(message)
+                            : MessageText(message) + QStringLiteral("\n\n") + reason;
+}
+}  // namespace
+
+QStringList BackupFileNames()
+{
+    QStringList names;
+    for (const char* name : BackupOrder)
+        names.append(QString::fromLatin1(name));
+    return names;
+}
+
+bool FindBackupFiles(const QString& folder, QStringList& files)
+{
+    files.clear();
+    for (const char* name : BackupOrder) {
+        const QString path = Path(folder, name);
+        if (QFileInfo(path).isFile())
+            files.append(path);
+    }
+    return !files.isEmpty();
+}
+
+bool WriteBackupFiles(Workspace& ws, const QString& folder, QString* error)
+{
+    for (const char* name : BackupOrder) {
+        const QString path = Path(folder, name);
+        if (ws.UnreadableFiles.contains(QString::fromLatin1(name))) {
+            SetError(error, MessageText(907) + QDir::toNativeSeparators(DataFilePath(ws, name)));
+            return false;
+        }
+        bool written;
+        const QLatin1String file(name);
+        if (file == QLatin1String(DataFile::Projects))
+            written = WriteNameListFile(path, ws.Projects.Names(), error);
+        else if (file == QLatin1String(DataFile::Assignees))
+            written = WriteNameListFile(path, ws.Assignees.Names(), error);
+        else
+            written = WriteFileAtomically(path, BackupBytes(ws, name), error);
+        if (!written)
+            return false;
+    }
+    return true;
+}
+
+BackupResult BackupData(Workspace& ws, Prompts& prompts, const QString& folder)
+{
+    QStringList present;
+    if (FindBackupFiles(folder, present)) {
+        const QString question = MessageText(251) + u'\n' + MessageText(252);
+        if (prompts.Ask(BoxKind::Confirmation, Buttons::YesNo, question) != Answer::Yes) {
+            prompts.Tell(BoxKind::Information, MessageText(253));
+            return BackupResult::Declined;
+        }
+    }
+    QString error;
+    if (!WriteBackupFiles(ws, folder, &error)) {
+        prompts.Tell(BoxKind::Error, WithReason(254, error));
+        return BackupResult::Failed;
+    }
+    prompts.Tell(BoxKind::Information, MessageText(253));
+    return BackupResult::Written;
+}
+
+RestoreOutcome RestoreData(Workspace& ws, Prompts& prompts, const QString& folder,
+                           std::optional<RestoreMode> mode, const std::function<bool()>& saveTasks)
+{
+    RestoreOutcome outcome;
+    QStringList files;
+    if (!FindBackupFiles(folder, files)) {
+        prompts.Tell(BoxKind::Error, MessageText(261) + u'\n' + MessageText(262));
+    } else {
+        if (!mode)
+            mode = AskRestoreMode(prompts);
+        if (!mode) {
+            prompts.Tell(BoxKind::Information, MessageText(260));
+        } else {
+            RestoreStep step(ws, prompts, *mode);
+            QString error;
+            for (const QString& path : files) {
+                if (!step.Run(path, outcome, &error)) {
+                    outcome.failed = true;
+                    break;
+                }
+            }
+            // The restored tasks reach the dataset now, not only at the next save point.
+            if (outcome.tasks) {
+                if (saveTasks) {
+                    saveTasks();
+                } else {
+                    QString saveError;
+                    if (!SaveTasks(ws, &saveError))
+                        prompts.Tell(BoxKind::Error, WithReason(900, saveError));
+                }
+            }
+            if (outcome.failed) {
+                prompts.Tell(BoxKind::Error, WithReason(264, error));
+                return outcome;
+            }
+        }
+    }
+    prompts.Tell(BoxKind::Information, MessageText(263));
+    return outcome;
+}
+
+int MergeTable(StringTable& destination, const StringTable& source, int fields)
+{
+    // Rows already present are found by a hash of the compared fields; a pending row is kept as
+    // -(its source row + 1) until all are appended at once.
+    const int existing = destination.RowCount();
+    QMultiHash<size_t, int> index;
+    index.reserve(existing + source.RowCount());
+    for (int r = 0; r < existing; ++r)
+        index.insert(RowKey(destination, r, fields), r);
+    QList<int> added;
+    for (int r = 0; r < source.RowCount(); ++r) {
+        const size_t key = RowKey(source, r, fields);
+        bool present = false;
+        for (auto it = index.constFind(key); it != index.cend() && it.key() == key; ++it) {
+            const int at = it.value();
+            present = at >= 0 ? SameFields(destination, at, source, r, fields)
+                              : SameFields(source, -at - 1, source, r, fields);
+            if (present)
+                break;
+        }
+        if (present)
+            continue;
+        index.insert(key, -r - 1);
+        added.append(r);
+    }
+    if (added.isEmpty())
+        return 0;
+    destination.SetRowCount(existing + int(added.size()));
+    for (int i = 0; i < added.size(); ++i) {
+        for (int f = 0; f < fields; ++f)
+            destination.SetCell(f, existing + i, source.Cell(f, added[i]));
+    }
+    return int(added.size());
+}
+
+int MergeList(NameList& list, const QStringList& names)
+{
+    int added = 0;
+    for (const QString& name : names)
+        added += list.Add(name) ? 1 : 0;
+    return added;
+}

@@ -1,0 +1,185 @@
+#include "tasklist/search.h"
+
+#include "shell/language.h"
+#include "store/cli_text.h"
+#include "store/day_number.h"
+#include "store/notes.h"
+#include "store/task_fields.h"
+#include "store/workspace.h"
+
+#include <QLocale>
+
+namespace {
+const char* const SourceLabels[] = {"Active tasks", "Task Log", "Diary"};
+
+// The row test's text comparison: a contiguous piece of the subject, the subject being two
+// cells joined without a copy.
+class SubjectMatcher {
+public:
+    SubjectMatcher(const QString& text, bool caseSensitive)
+        : caseSensitive(caseSensitive)
+        , needle(caseSensitive ? text : Upper(text))
+    {
+    }
+
+    bool Matches(QStringView first, QStringView second) const
+    {
+        if (caseSensitive)
+            return Contains(first, second);
+        return Contains(Upper(first), Upper(second));
+    }
+
+private:
+    QString Upper(QStringView text) const
+    {
+        return text.isEmpty() ? QString() : locale.toUpper(text.toString());
+    }
+
+    bool Contains(QStringView first, QStringView second) const
+    {
+        if (first.contains(needle) || second.contains(needle))
+            return true;
+        // A piece that begins in the first cell and ends in the second.
+        const QStringView n(needle);
+        for (qsizetype head = 1; head < n.size(); ++head) {
+            if (first.endsWith(n.left(head)) && second.startsWith(n.mid(head)))
+                return true;
+        }
+        return false;
+    }
+
+    QLocale locale;
+    bool caseSensitive;
+    QString needle;
+};
+
+// The day numbers a limited search keeps, both ends included.
+struct DayWindow {
+    bool limited;
+    int from;
+    int to;
+    bool Keeps(int day) const { return !limited || (day >= from && day <= to); }
+};
+
+QDate DiaryDate(const StringTable& diary, int row)
+{
+    bool y = false, m = false, d = false;
+    const int year = diary.Cell(DiaryField::DiaryYear, row).toInt(&y);
+    const int month = diary.Cell(DiaryField::DiaryMonth, row).toInt(&m);
+    const int day = diary.Cell(DiaryField::DiaryDay, row).toInt(&d);
+    return y && m && d ? QDate(year, month, day) : QDate();
+}
+
+// Task and log rows: name and notes, dated by the due day.
+void SearchNamedRows(const StringTable& table, int nameField, int dueField, int notesField,
+                     SearchSource source, const SubjectMatcher& matcher, const DayWindow& window,
+                     QList<SearchHit>& hits)
+{
+    for (int r = 0; r < table.RowCount(); ++r) {
+        if (window.limited && !window.Keeps(WholeDay(ParseDue(table.Cell(dueField, r)))))
+            continue;
+        const QString name = table.Cell(nameField, r);
+        const QString notes = table.Cell(notesField, r);
+        if (matcher.Matches(name, notes))
+            hits.append({source, r, name, notes});
+    }
+}
+
+void SearchDiary(const StringTable& diary, const SubjectMatcher& matcher, const DayWindow& window,
+                 QList<SearchHit>& hits)
+{
+    const QLocale locale;
+    for (int r = 0; r < diary.RowCount(); ++r) {
+        const QDate date = DiaryDate(diary, r);
+        // A row without a readable date cannot lie in a range.
+        if (window.limited && (!date.isValid() || !window.Keeps(WholeDay(DateToDay(date)))))
+            continue;
+        const QString text = diary.Cell(DiaryField::DiaryText, r);
+        if (matcher.Matches(text, QStringView()))
+            hits.append({SearchSource::Diary, r,
+                         date.isValid() ? locale.toString(date, QLocale::ShortFormat) : QString(),
+                         text});
+    }
+}
+}  // namespace
+
+QString SearchSourceLabel(SearchSource source)
+{
+    return QString::fromLatin1(SourceLabels[int(source)]);
+}
+
+std::optional<SearchSource> SearchSourceFromLabel(const QString& label)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (label == QLatin1String(SourceLabels[i]))
+            return SearchSource(i);
+    }
+    return std::nullopt;
+}
+
+QString SearchProblem(const SearchCriteria& criteria)
+{
+    if (criteria.text.isEmpty())
+        return MessageText(565) + u'\n' + MessageText(566);
+    if (criteria.to < criteria.from)
+        return MessageText(567);
+    return QString();
+}
+
+SearchRange SearchRangeFor(const SearchCriteria& criteria, const QDate& today)
+{
+    SearchRange range{true, QDate(1900, 1, 1), today};
+    switch (criteria.dates) {
+    case SearchDates::All:
+        range.limited = false;
+        break;
+    case SearchDates::Range:
+        range.from = criteria.from;
+        range.to = criteria.to;
+        break;
+    case SearchDates::LastDays:
+        range.from = today.addDays(-qint64(criteria.days));
+        break;
+    case SearchDates::LastWeeks:
+        range.from = today.addDays(-7 * qint64(criteria.weeks));
+        break;
+    }
+    return range;
+}
+
+QList<SearchHit> RunSearch(const Workspace& ws, const SearchCriteria& criteria, const QDate& today)
+{
+    QList<SearchHit> hits;
+    if (criteria.text.isEmpty())
+        return hits;
+    const SearchRange range = SearchRangeFor(criteria, today);
+    const DayWindow window{range.limited, WholeDay(DateToDay(range.from)),
+                           WholeDay(DateToDay(range.to))};
+    const SubjectMatcher matcher(criteria.text, criteria.caseSensitive);
+    if (criteria.tasks)
+        SearchNamedRows(ws.MirrorGrid, TaskField::TaskName, TaskField::Due, TaskField::Notes,
+                        SearchSource::Tasks, matcher, window, hits);
+    if (criteria.log)
+        SearchNamedRows(ws.BackGrid, LogField::TaskName, LogField::Due, LogField::Notes,
+                        SearchSource::TaskLog, matcher, window, hits);
+    if (criteria.diary)
+        SearchDiary(ws.gridDiary, matcher, window, hits);
+    return hits;
+}
+
+QString HitTextForDisplay(const QString& cell)
+{
+    if (!cell.contains(NotesLineEnd))
+        return cell;
+    return DecodeNotes(cell).join(QStringLiteral(" \u23CE "));
+}
+
+QString FormatSearchHits(const QList<SearchHit>& hits)
+{
+    QString out;
+    for (const SearchHit& hit : hits) {
+        out += SearchSourceLabel(hit.source) + u'\t' + EscapeCliCell(hit.column1) + u'\t' +
+               EscapeCliCell(hit.column2) + u'\n';
+    }
+    return out;
+}
