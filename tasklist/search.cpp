@@ -61,15 +61,6 @@ struct DayWindow {
     bool Keeps(int day) const { return !limited || (day >= from && day <= to); }
 };
 
-QDate DiaryDate(const StringTable& diary, int row)
-{
-    bool y = false, m = false, d = false;
-    const int year = diary.Cell(DiaryField::DiaryYear, row).toInt(&y);
-    const int month = diary.Cell(DiaryField::DiaryMonth, row).toInt(&m);
-    const int day = diary.Cell(DiaryField::DiaryDay, row).toInt(&d);
-    return y && m && d ? QDate(year, month, day) : QDate();
-}
-
 // Task and log rows: name and notes, dated by the due day.
 void SearchNamedRows(const StringTable& table, int nameField, int dueField, int notesField,
                      SearchSource source, const SubjectMatcher& matcher, const DayWindow& window,
@@ -90,7 +81,7 @@ void SearchDiary(const StringTable& diary, const SubjectMatcher& matcher, const 
 {
     const QLocale locale;
     for (int r = 0; r < diary.RowCount(); ++r) {
-        const QDate date = DiaryDate(diary, r);
+        const QDate date = DiaryRowDate(diary, r);
         // A row without a readable date cannot lie in a range.
         if (window.limited && (!date.isValid() || !window.Keeps(WholeDay(DateToDay(date)))))
             continue;
@@ -165,6 +156,15 @@ QList<SearchHit> RunSearch(const Workspace& ws, const SearchCriteria& criteria, 
     if (criteria.diary)
         SearchDiary(ws.gridDiary, matcher, window, hits);
     return hits;
+}
+
+QDate DiaryRowDate(const StringTable& diary, int row)
+{
+    bool y = false, m = false, d = false;
+    const int year = diary.Cell(DiaryField::DiaryYear, row).toInt(&y);
+    const int month = diary.Cell(DiaryField::DiaryMonth, row).toInt(&m);
+    const int day = diary.Cell(DiaryField::DiaryDay, row).toInt(&d);
+    return y && m && d ? QDate(year, month, day) : QDate();
 }
 
 QString HitTextForDisplay(const QString& cell)

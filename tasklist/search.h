@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class StringTable;
 class Workspace;
 
 // Where a hit of the find dialog comes from, in the order the places are searched.
@@ -57,6 +58,9 @@ struct SearchHit {
 // sides are compared in the locale's upper case. Rows dated outside a limited range are left
 // out: a task's or log row's due day (no due date is day 100000), a diary entry's day.
 QList<SearchHit> RunSearch(const Workspace& ws, const SearchCriteria& criteria, const QDate& today);
+
+// The day of a diary row; invalid when its date fields are not a date.
+QDate DiaryRowDate(const StringTable& diary, int row);
 
 // A stored notes or diary cell in one line of the results table, line ends shown as " ⏎ ".
 QString HitTextForDisplay(const QString& cell);
