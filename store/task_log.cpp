@@ -40,15 +40,16 @@ QString LoggedToday(const Workspace& ws)
 void WriteLogRecord(const StringTable& tasks, int taskRow, StringTable& log, int logRow,
                     const QString& logged)
 {
-    // Completion, alarm, recurrence and the spare field are not kept.
-    log.SetCell(LogField::TaskName, logRow, tasks.Cell(TaskField::TaskName, taskRow));
-    log.SetCell(LogField::Due, logRow, tasks.Cell(TaskField::Due, taskRow));
-    log.SetCell(LogField::Project, logRow, tasks.Cell(TaskField::Project, taskRow));
-    log.SetCell(LogField::Priority, logRow, tasks.Cell(TaskField::Priority, taskRow));
-    log.SetCell(LogField::Logged, logRow, logged);
-    log.SetCell(LogField::Notes, logRow, tasks.Cell(TaskField::Notes, taskRow));
-    log.SetCell(LogField::Attachment, logRow, tasks.Cell(TaskField::Attachment, taskRow));
+    // Completion, alarm, recurrence and the spare field are not kept. The last field first, so
+    // that a row's cells are allocated once.
     log.SetCell(LogField::Assignee, logRow, tasks.Cell(TaskField::Assignee, taskRow));
+    log.SetCell(LogField::Attachment, logRow, tasks.Cell(TaskField::Attachment, taskRow));
+    log.SetCell(LogField::Notes, logRow, tasks.Cell(TaskField::Notes, taskRow));
+    log.SetCell(LogField::Logged, logRow, logged);
+    log.SetCell(LogField::Priority, logRow, tasks.Cell(TaskField::Priority, taskRow));
+    log.SetCell(LogField::Project, logRow, tasks.Cell(TaskField::Project, taskRow));
+    log.SetCell(LogField::Due, logRow, tasks.Cell(TaskField::Due, taskRow));
+    log.SetCell(LogField::TaskName, logRow, tasks.Cell(TaskField::TaskName, taskRow));
 }
 
 bool WriteLog(Workspace& ws, const PurgeWrites& writes, QString* error)

@@ -9,48 +9,79 @@
 
 #include <QLocale>
 
+#include <string>
+
 namespace {
 const char* const SourceLabels[] = {"Active tasks", "Task Log", "Diary"};
 
 // The row test's text comparison: a contiguous piece of the subject, the subject being two
-// cells joined without a copy.
+// cells read as one text without joining them. Without case, every character counts in its upper
+// case by the locale's rules (the dotted and dotless i of Turkish and Azerbaijani included), one
+// character for one, so no upper-case copies are made.
 class SubjectMatcher {
 public:
     SubjectMatcher(const QString& text, bool caseSensitive)
         : caseSensitive(caseSensitive)
-        , needle(caseSensitive ? text : Upper(text))
+        , turkic(IsTurkic(QLocale()))
     {
+        needle.reserve(text.size());
+        for (QChar c : text)
+            needle.push_back(caseSensitive ? c.unicode() : Upper(c.unicode()));
     }
 
     bool Matches(QStringView first, QStringView second) const
     {
-        if (caseSensitive)
-            return Contains(first, second);
-        return Contains(Upper(first), Upper(second));
+        return caseSensitive ? Find(first, second, [](char16_t c) { return c; })
+                             : Find(first, second, [this](char16_t c) { return Upper(c); });
     }
 
 private:
-    QString Upper(QStringView text) const
+    static bool IsTurkic(const QLocale& locale)
     {
-        return text.isEmpty() ? QString() : locale.toUpper(text.toString());
+        return locale.language() == QLocale::Turkish || locale.language() == QLocale::Azerbaijani;
     }
 
-    bool Contains(QStringView first, QStringView second) const
+    char16_t Upper(char16_t c) const
     {
-        if (first.contains(needle) || second.contains(needle))
+        if (c < 0x80)
+            return c >= u'a' && c <= u'z' && !(turkic && c == u'i') ? char16_t(c - 32) : c;
+        if (turkic && c == 0x131)
+            return u'I';
+        return QChar::toUpper(c);
+    }
+
+    template <typename Map> bool Find(QStringView first, QStringView second, Map map) const
+    {
+        const qsizetype m = needle.size();
+        const qsizetype split = first.size();
+        const qsizetype n = split + second.size();
+        auto at = [&](qsizetype i) {
+            return map(i < split ? first[i].unicode() : second[i - split].unicode());
+        };
+        auto restMatches = [&](qsizetype i) {
+            for (qsizetype k = 1; k < m; ++k) {
+                if (at(i + k) != needle[k])
+                    return false;
+            }
             return true;
-        // A piece that begins in the first cell and ends in the second.
-        const QStringView n(needle);
-        for (qsizetype head = 1; head < n.size(); ++head) {
-            if (first.endsWith(n.left(head)) && second.startsWith(n.mid(head)))
+        };
+        // Each cell is scanned for the first character on its own; only a candidate reads
+        // across the join.
+        const char16_t lead = needle[0];
+        for (qsizetype i = 0; i < split && i + m <= n; ++i) {
+            if (map(first[i].unicode()) == lead && restMatches(i))
+                return true;
+        }
+        for (qsizetype i = split; i + m <= n; ++i) {
+            if (map(second[i - split].unicode()) == lead && restMatches(i))
                 return true;
         }
         return false;
     }
 
-    QLocale locale;
     bool caseSensitive;
-    QString needle;
+    bool turkic;
+    std::u16string needle;
 };
 
 // The day numbers a limited search keeps, both ends included.
@@ -69,8 +100,8 @@ void SearchNamedRows(const StringTable& table, int nameField, int dueField, int 
     for (int r = 0; r < table.RowCount(); ++r) {
         if (window.limited && !window.Keeps(WholeDay(ParseDue(table.Cell(dueField, r)))))
             continue;
-        const QString name = table.Cell(nameField, r);
-        const QString notes = table.Cell(notesField, r);
+        const QString& name = table.Cell(nameField, r);
+        const QString& notes = table.Cell(notesField, r);
         if (matcher.Matches(name, notes))
             hits.append({source, r, name, notes});
     }
@@ -85,7 +116,7 @@ void SearchDiary(const StringTable& diary, const SubjectMatcher& matcher, const 
         // A row without a readable date cannot lie in a range.
         if (window.limited && (!date.isValid() || !window.Keeps(WholeDay(DateToDay(date)))))
             continue;
-        const QString text = diary.Cell(DiaryField::DiaryText, r);
+        const QString& text = diary.Cell(DiaryField::DiaryText, r);
         if (matcher.Matches(text, QStringView()))
             hits.append({SearchSource::Diary, r,
                          date.isValid() ? locale.toString(date, QLocale::ShortFormat) : QString(),

@@ -55,8 +55,9 @@ struct SearchHit {
 // Searches the view table (MirrorGrid), the task log (BackGrid) and the diary, in that order,
 // each from its first row. A task or log row's subject is its name directly followed by its
 // notes, so a text running from the name into the notes is found. Without `caseSensitive` both
-// sides are compared in the locale's upper case. Rows dated outside a limited range are left
-// out: a task's or log row's due day (no due date is day 100000), a diary entry's day.
+// sides are compared character by character in the locale's upper case. Rows dated outside a
+// limited range are left out: a task's or log row's due day (no due date is day 100000), a diary
+// entry's day.
 QList<SearchHit> RunSearch(const Workspace& ws, const SearchCriteria& criteria, const QDate& today);
 
 // The day of a diary row; invalid when its date fields are not a date.

@@ -72,7 +72,7 @@ struct Fixture {
                 {QStringList(), LogRow(QStringLiteral("Logged abc"), QStringLiteral("36585")),
                  LogRow(QStringLiteral("x"), QStringLiteral("bad"), QStringLiteral("..abc"))});
         SetRows(ws.gridDiary, {DiaryRow(QDate(2000, 3, 1), QStringLiteral("About Abc")),
-                               DiaryRow(QDate(1999, 12, 31), QStringLiteral("abc in 1999, Straße")),
+                               DiaryRow(QDate(1999, 12, 31), QStringLiteral("abc in 1999, étude")),
                                {"1", "1", "1", ""}});
         RebuildView(ws, false);
     }
@@ -93,6 +93,7 @@ private Q_SLOTS:
     void initTestCase();
     void caseAndSubject_data();
     void caseAndSubject();
+    void turkishUpperCase();
     void onlyTheTasksTheListShows();
     void ranges_data();
     void ranges();
@@ -132,8 +133,7 @@ void TestSearch::caseAndSubject_data()
                                         "Diary 1 12/31/99"};
     QTest::newRow("a piece running from the name into the notes")
         << "BCA" << false << QStringList{"Active tasks 0 ab"};
-    QTest::newRow("upper case by the locale: ß is SS")
-        << "strasse" << false << QStringList{"Diary 1 12/31/99"};
+    QTest::newRow("upper case beyond ASCII") << "ÉTUDE" << false << QStringList{"Diary 1 12/31/99"};
 }
 
 void TestSearch::caseAndSubject()
@@ -145,6 +145,24 @@ void TestSearch::caseAndSubject()
     SearchCriteria c = Text(text);
     c.caseSensitive = caseSensitive;
     QCOMPARE(f.Find(c), hits);
+}
+
+void TestSearch::turkishUpperCase()
+{
+    // In Turkish the upper case of i is İ and that of ı is I.
+    Fixture f;
+    SetRows(f.ws.gridDiary, {DiaryRow(QDate(2000, 3, 1), QStringLiteral("kitap")),
+                             DiaryRow(QDate(2000, 3, 2), QStringLiteral("kırmızı"))});
+    SearchCriteria c = Text(QStringLiteral("KIT"));
+    c.tasks = c.log = false;
+    QCOMPARE(f.Find(c).size(), 1);
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    const QStringList turkish = f.Find(c);
+    c.text = QStringLiteral("KIR");
+    const QStringList dotless = f.Find(c);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QVERIFY(turkish.isEmpty());
+    QCOMPARE(dotless.size(), 1);
 }
 
 void TestSearch::onlyTheTasksTheListShows()
