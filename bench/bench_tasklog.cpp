@@ -146,8 +146,9 @@ void Sizes(benchmark::internal::Benchmark* b)
     b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 }
 
-// Moving the completed half of the tasks to the end of the log: the tables only.
-void BM_PurgeHalfOfTheTasks(benchmark::State& state)
+// Moving the completed half of the tasks to the end of the log, from tables as the program holds
+// them (not shared with a copy).
+template <typename Purge> void PurgeHalf(benchmark::State& state, Purge purge)
 {
     Fixture f(int(state.range(0)));
     const StringTable tasks = f.ws.MainGrid;
@@ -156,32 +157,29 @@ void BM_PurgeHalfOfTheTasks(benchmark::State& state)
         state.PauseTiming();
         f.ws.MainGrid = tasks;
         f.ws.BackGrid = log;
-        // Unshared, as in the program.
-        f.ws.MainGrid.SwapRows(0, 1);
-        f.ws.MainGrid.SwapRows(0, 1);
-        f.ws.BackGrid.SwapRows(0, 1);
-        f.ws.BackGrid.SwapRows(0, 1);
+        for (StringTable* table : {&f.ws.MainGrid, &f.ws.BackGrid}) {
+            table->SwapRows(0, 1);
+            table->SwapRows(0, 1);
+        }
         state.ResumeTiming();
-        benchmark::DoNotOptimize(PurgeTasks(f.ws, PurgeMode::Completed, Today));
+        benchmark::DoNotOptimize(purge(f));
     }
     state.SetComplexityN(state.range(0));
 }
+
+// The tables only.
+void BM_PurgeHalfOfTheTasks(benchmark::State& state)
+{
+    PurgeHalf(state, [](Fixture& f) { return PurgeTasks(f.ws, PurgeMode::Completed, Today); });
+}
 BENCHMARK(BM_PurgeHalfOfTheTasks)->Apply(Sizes)->Complexity(benchmark::oN);
 
-// The same with the command's writes: the task log file, then the tasks file.
+// The command: the tables, then the task log file and the tasks file written.
 void BM_PurgeHalfOfTheTasksAndWrite(benchmark::State& state)
 {
-    Fixture f(int(state.range(0)));
-    const StringTable tasks = f.ws.MainGrid;
-    const StringTable log = f.ws.BackGrid;
-    for (auto _ : state) {
-        state.PauseTiming();
-        f.ws.MainGrid = tasks;
-        f.ws.BackGrid = log;
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(PurgeToLog(f.ws, f.prompts, PurgeMode::Completed, Today).moved);
-    }
-    state.SetComplexityN(state.range(0));
+    PurgeHalf(state, [](Fixture& f) {
+        return PurgeToLog(f.ws, f.prompts, PurgeMode::Completed, Today).moved;
+    });
 }
 BENCHMARK(BM_PurgeHalfOfTheTasksAndWrite)->Apply(Sizes)->Complexity(benchmark::oN);
 

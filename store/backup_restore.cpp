@@ -126,13 +126,9 @@ private:
             return false;
         StringTable backup(LogTableColumns);
         ReadTaskLogBytes(bytes, backup, prompts);
-        if (merge) {
-            MergeTable(ws.BackGrid, backup, LogTableColumns);
-        } else {
-            backup.InsertRow(0);
-            ws.BackGrid = backup;
-            Replaced(DataFile::TaskLog);
-        }
+        if (!merge)
+            backup.InsertRow(0);  // the placeholder, as the loader puts it in front
+        Take(ws.BackGrid, backup, LogTableColumns, DataFile::TaskLog);
         return SaveTaskLog(ws, error);
     }
 
@@ -141,13 +137,7 @@ private:
         StringTable backup(DiaryTableColumns);
         if (!ReadTableFile(path, backup, error))
             return false;
-        backup.SetDeclaredWidth(DiaryTableColumns);
-        if (merge) {
-            MergeTable(ws.gridDiary, backup, DiaryTableColumns);
-        } else {
-            ws.gridDiary = backup;
-            Replaced(DataFile::Diary);
-        }
+        Take(ws.gridDiary, backup, DiaryTableColumns, DataFile::Diary);
         DropUndatedDiaryRows(ws.gridDiary);
         return SaveDiary(ws, error);
     }
@@ -157,14 +147,20 @@ private:
         StringTable backup(SpecialTableColumns);
         if (!ReadTableFile(path, backup, error))
             return false;
-        backup.SetDeclaredWidth(SpecialTableColumns);
-        if (merge) {
-            MergeTable(ws.gridSpecial, backup, SpecialTableColumns);
-        } else {
-            ws.gridSpecial = backup;
-            Replaced(DataFile::Special);
-        }
+        Take(ws.gridSpecial, backup, SpecialTableColumns, DataFile::Special);
         return SaveSpecialDays(ws, error);
+    }
+
+    // The backup's rows merged into the table, or the table replaced by them.
+    void Take(StringTable& table, StringTable& backup, int fields, const char* file)
+    {
+        backup.SetDeclaredWidth(fields);
+        if (merge) {
+            MergeTable(table, backup, fields);
+        } else {
+            table = backup;
+            Replaced(file);
+        }
     }
 
     bool Names(const QString& path, NameList& list, const char* file, QString* error)

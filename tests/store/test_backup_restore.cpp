@@ -7,6 +7,7 @@
 #include "store/task_fields.h"
 #include "store/workspace.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/table_cells.h"
 #include "tests/support/test_env.h"
 #include "tests/tasklist/task_fixture.h"
 
@@ -15,25 +16,6 @@
 #include <QTest>
 
 namespace {
-void SetRows(StringTable& table, const QList<QStringList>& rows)
-{
-    table.SetRowCount(1);
-    table.Clear();
-    table.SetRowCount(std::max<int>(1, int(rows.size())));
-    for (int r = 0; r < rows.size(); ++r) {
-        for (int c = 0; c < rows[r].size(); ++c)
-            table.SetCell(c, r, rows[r][c]);
-    }
-}
-
-QStringList Column(const StringTable& table, int field, int from = 0)
-{
-    QStringList cells;
-    for (int r = from; r < table.RowCount(); ++r)
-        cells.append(table.Cell(field, r));
-    return cells;
-}
-
 // An open dataset with a task of each kind, a log entry, a diary entry, a special day and one
 // project and assignee; `backup` is an empty folder beside it.
 struct Fixture {

@@ -10,6 +10,7 @@
 #include "store/task_fields.h"
 #include "store/workspace.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/table_cells.h"
 #include "tests/support/test_env.h"
 #include "tests/support/widget_helpers.h"
 #include "tests/tasklist/task_fixture.h"
@@ -94,9 +95,8 @@ void TestLogDialogs::purgeDialogAsksAndStaysOpen()
     QFETCH(QStringList, left);
     Fixture f;
     QVERIFY(LoadTaskLog(f.ws, f.prompts));
-    FillTasks(f.ws.MainGrid,
-              {TaskRow(QStringLiteral("Done")).Done(), TaskRow(QStringLiteral("Open")),
-               TaskRow(QStringLiteral("Old")).Due(QDate(2024, 3, 1))});
+    SetRows(f.ws.MainGrid, {TaskRow(QStringLiteral("Done")).Done(), TaskRow(QStringLiteral("Open")),
+                            TaskRow(QStringLiteral("Old")).Due(QDate(2024, 3, 1))});
     TfmBackup dialog(f.ws, f.prompts);
     dialog.open();
     FindWidget<QRadioButton>(&dialog, radio.toLatin1().constData())->click();
@@ -119,8 +119,8 @@ void TestLogDialogs::purgeDialogDate()
     f.store.Write(keys::WeekStart, 1);
     f.store.Write(keys::ConfirmDataCleanup, false);
     QVERIFY(LoadTaskLog(f.ws, f.prompts));
-    FillTasks(f.ws.MainGrid, {TaskRow(QStringLiteral("Early")).Due(QDate(2024, 3, 4)),
-                              TaskRow(QStringLiteral("Later")).Due(QDate(2024, 3, 10))});
+    SetRows(f.ws.MainGrid, {TaskRow(QStringLiteral("Early")).Due(QDate(2024, 3, 4)),
+                            TaskRow(QStringLiteral("Later")).Due(QDate(2024, 3, 10))});
     TfmBackup dialog(f.ws, f.prompts);
     dialog.open();
     auto* date = FindWidget<QDateEdit>(&dialog, "pckDate");

@@ -9,6 +9,7 @@
 #include "store/task_log.h"
 #include "store/workspace.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/table_cells.h"
 #include "tests/support/test_env.h"
 #include "tests/tasklist/task_fixture.h"
 
@@ -17,33 +18,6 @@
 #include <QTest>
 
 namespace {
-void SetRows(StringTable& table, const QList<QStringList>& rows)
-{
-    table.SetRowCount(1);
-    table.Clear();
-    table.SetRowCount(std::max<int>(1, int(rows.size())));
-    for (int r = 0; r < rows.size(); ++r) {
-        for (int c = 0; c < rows[r].size(); ++c)
-            table.SetCell(c, r, rows[r][c]);
-    }
-}
-
-QStringList Column(const StringTable& table, int field, int from = 0)
-{
-    QStringList cells;
-    for (int r = from; r < table.RowCount(); ++r)
-        cells.append(table.Cell(field, r));
-    return cells;
-}
-
-QStringList Cells(const StringTable& table, int row, int width)
-{
-    QStringList cells;
-    for (int c = 0; c < width; ++c)
-        cells.append(table.Cell(c, row));
-    return cells;
-}
-
 // A dataset on disk with a loaded task log; today is 1 January 2000, 15:00 (day 36526).
 struct Fixture {
     TestEnv env;

@@ -10,6 +10,7 @@
 #include "tasklist/find.h"
 #include "tasklist/view_builder.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/table_cells.h"
 #include "tests/support/test_env.h"
 #include "tests/support/widget_helpers.h"
 #include "tests/tasklist/task_fixture.h"
@@ -42,16 +43,16 @@ struct Fixture {
     {
         ws.DataPath = env.MakeFolder(QStringLiteral("data"));
         QVERIFY(OpenDatasetLock(ws));
-        FillTasks(ws.MainGrid, {TaskRow(QStringLiteral("Buy milk")),
-                                TaskRow(QStringLiteral("Milkman")).Notes(QStringLiteral("pay"))});
+        SetRows(ws.MainGrid, {TaskRow(QStringLiteral("Buy milk")),
+                              TaskRow(QStringLiteral("Milkman")).Notes(QStringLiteral("pay"))});
         ws.Sort.AdvancedSort = false;
         RebuildView(ws, false);
         TestEnv::WriteFile(DataFilePath(ws, DataFile::TaskLog),
                            "250\r\n\r\nFirst entry\t36400\t\t\t36401\r\n\t\t\t\t\t\r\n"
                            "Old milk\t36500\t\t\t36501\r\n");
         QVERIFY(LoadTaskLog(ws, prompts));
-        FillTasks(ws.gridDiary, {{"2000", "3", "1", EncodeNotesText(QStringLiteral("milk run"))},
-                                 {"2000", "2", "2", EncodeNotesText(QStringLiteral("rain"))}});
+        SetRows(ws.gridDiary, {{"2000", "3", "1", EncodeNotesText(QStringLiteral("milk run"))},
+                               {"2000", "2", "2", EncodeNotesText(QStringLiteral("rain"))}});
     }
     FindTargets Targets()
     {

@@ -6,6 +6,7 @@
 #include "store/workspace.h"
 #include "tasklist/search.h"
 #include "tasklist/view_builder.h"
+#include "tests/support/table_cells.h"
 #include "tests/support/test_env.h"
 #include "tests/tasklist/task_fixture.h"
 
@@ -13,17 +14,6 @@
 #include <QTest>
 
 namespace {
-void SetRows(StringTable& table, const QList<QStringList>& rows)
-{
-    table.SetRowCount(1);
-    table.Clear();
-    table.SetRowCount(std::max<int>(1, int(rows.size())));
-    for (int r = 0; r < rows.size(); ++r) {
-        for (int c = 0; c < rows[r].size(); ++c)
-            table.SetCell(c, r, rows[r][c]);
-    }
-}
-
 QStringList LogRow(const QString& name, const QString& due, const QString& notes = QString())
 {
     QStringList row(LogTableColumns);
