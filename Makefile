@@ -7,7 +7,7 @@ DEBUG     := build/debug
 FUZZ      := build/fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps release debug run test bench fuzz clean
+.PHONY: all deps release debug run test bench fuzz install clean
 
 all: release
 
@@ -31,6 +31,11 @@ run: release
 
 test: debug
 	cd $(DEBUG) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# Installs into PREFIX (default /usr/local); DESTDIR is honoured for staged installs.
+PREFIX ?= /usr/local
+install: release
+	cmake --install $(RELEASE) --prefix $(PREFIX)
 
 bench: release
 	$(RELEASE)/bin/tasklane_bench
