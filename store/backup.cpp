@@ -7,6 +7,7 @@
 #include "shell/form_translation.h"
 #include "shell/help_window.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "shell/prompts.h"
 #include "store/workspace.h"
 #include "ui_backup.h"
@@ -60,7 +61,8 @@ QDate TfmBackup::Date() const
 
 void TfmBackup::btnOKClick()
 {
-    const QString question = MessageText(513) + u'\n' + MessageText(514);
+    const QString question =
+        MessageText(msg::ConfirmPurge) + u'\n' + MessageText(msg::PurgeRemoves);
     if (!ConfirmAction(ws.Store(), prompts, keys::ConfirmDataCleanup, question))
         return;
     outcome = PurgeToLog(ws, prompts, Mode(), Date(), writes);

@@ -3,6 +3,7 @@
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "shell/prompts.h"
 #include "store/data_files.h"
 #include "store/name_list.h"
@@ -72,10 +73,11 @@ bool SameFields(const StringTable& a, int rowA, const StringTable& b, int rowB, 
 // One file of a restore: replaced or merged into its table, the table written at once.
 class RestoreStep {
 public:
-    RestoreStep(Workspace& ws, Prompts& prompts, RestoreMode mode)
+    RestoreStep(Workspace& ws, Prompts& prompts, RestoreMode mode, const DatasetWrite& write)
         : ws(ws)
         , prompts(prompts)
         , merge(mode == RestoreMode::Merge)
+        , write(write)
     {
     }
 
@@ -129,7 +131,7 @@ private:
         if (!merge)
             backup.InsertRow(0);  // the placeholder, as the loader puts it in front
         Take(ws.BackGrid, backup, LogTableColumns, DataFile::TaskLog);
-        return SaveTaskLog(ws, error);
+        return Save(&SaveTaskLog, error);
     }
 
     bool Diary(const QString& path, QString* error)
@@ -139,7 +141,7 @@ private:
             return false;
         Take(ws.gridDiary, backup, DiaryTableColumns, DataFile::Diary);
         DropUndatedDiaryRows(ws.gridDiary);
-        return SaveDiary(ws, error);
+        return Save(&SaveDiary, error);
     }
 
     bool Special(const QString& path, QString* error)
@@ -148,7 +150,7 @@ private:
         if (!ReadTableFile(path, backup, error))
             return false;
         Take(ws.gridSpecial, backup, SpecialTableColumns, DataFile::Special);
-        return SaveSpecialDays(ws, error);
+        return Save(&SaveSpecialDays, error);
     }
 
     // The backup's rows merged into the table, or the table replaced by them.
@@ -174,18 +176,22 @@ private:
             list.Assign(backup.Names());
             Replaced(file);
         }
-        return QLatin1String(file) == QLatin1String(DataFile::Projects) ? SaveProjects(ws, error)
-                                                                        : SaveAssignees(ws, error);
+        const bool projects = QLatin1String(file) == QLatin1String(DataFile::Projects);
+        return Save(projects ? &SaveProjects : &SaveAssignees, error);
     }
+
+    bool Save(SaveFunction save, QString* error) { return WriteDataFile(ws, write, save, error); }
 
     Workspace& ws;
     Prompts& prompts;
     bool merge;
+    const DatasetWrite& write;
 };
 
 std::optional<RestoreMode> AskRestoreMode(Prompts& prompts)
 {
-    const QString text = MessageText(258) + QStringLiteral("\n\n") + MessageText(259);
+    const QString text = MessageText(msg::ConfirmReplaceData) + QStringLiteral("\n\n") +
+                         MessageText(msg::ReplaceOrMerge);
     switch (prompts.Ask(BoxKind::Confirmation, Buttons::YesNoCancel, text)) {
     case Answer::Yes:
         return RestoreMode::Replace;
@@ -227,7 +233,8 @@ bool WriteBackupFiles(Workspace& ws, const QString& folder, QString* error)
     for (const char* name : BackupOrder) {
         const QString path = Path(folder, name);
         if (ws.UnreadableFiles.contains(QString::fromLatin1(name))) {
-            SetError(error, MessageText(907) + QDir::toNativeSeparators(DataFilePath(ws, name)));
+            SetError(error, MessageText(msg::FileKeptUnreadable) +
+                                QDir::toNativeSeparators(DataFilePath(ws, name)));
             return false;
         }
         bool written;
@@ -248,35 +255,38 @@ BackupResult BackupData(Workspace& ws, Prompts& prompts, const QString& folder)
 {
     QStringList present;
     if (FindBackupFiles(folder, present)) {
-        const QString question = MessageText(251) + u'\n' + MessageText(252);
+        const QString question =
+            MessageText(msg::BackupExists) + u'\n' + MessageText(msg::ReplaceBackup);
         if (prompts.Ask(BoxKind::Confirmation, Buttons::YesNo, question) != Answer::Yes) {
-            prompts.Tell(BoxKind::Information, MessageText(253));
+            prompts.Tell(BoxKind::Information, MessageText(msg::BackupFinished));
             return BackupResult::Declined;
         }
     }
     QString error;
     if (!WriteBackupFiles(ws, folder, &error)) {
-        prompts.Tell(BoxKind::Error, WithReason(254, error));
+        prompts.Tell(BoxKind::Error, WithReason(msg::BackupError, error));
         return BackupResult::Failed;
     }
-    prompts.Tell(BoxKind::Information, MessageText(253));
+    prompts.Tell(BoxKind::Information, MessageText(msg::BackupFinished));
     return BackupResult::Written;
 }
 
 RestoreOutcome RestoreData(Workspace& ws, Prompts& prompts, const QString& folder,
-                           std::optional<RestoreMode> mode, const std::function<bool()>& saveTasks)
+                           std::optional<RestoreMode> mode, const std::function<bool()>& saveTasks,
+                           const DatasetWrite& write)
 {
     RestoreOutcome outcome;
     QStringList files;
     if (!FindBackupFiles(folder, files)) {
-        prompts.Tell(BoxKind::Error, MessageText(261) + u'\n' + MessageText(262));
+        prompts.Tell(BoxKind::Error, MessageText(msg::NoBackupFiles) + u'\n' +
+                                         MessageText(msg::ChooseBackupFolder));
     } else {
         if (!mode)
             mode = AskRestoreMode(prompts);
         if (!mode) {
-            prompts.Tell(BoxKind::Information, MessageText(260));
+            prompts.Tell(BoxKind::Information, MessageText(msg::NothingRestored));
         } else {
-            RestoreStep step(ws, prompts, *mode);
+            RestoreStep step(ws, prompts, *mode, write);
             QString error;
             for (const QString& path : files) {
                 if (!step.Run(path, outcome, &error)) {
@@ -285,22 +295,15 @@ RestoreOutcome RestoreData(Workspace& ws, Prompts& prompts, const QString& folde
                 }
             }
             // The restored tasks reach the dataset now, not only at the next save point.
-            if (outcome.tasks) {
-                if (saveTasks) {
-                    saveTasks();
-                } else {
-                    QString saveError;
-                    if (!SaveTasks(ws, &saveError))
-                        prompts.Tell(BoxKind::Error, WithReason(900, saveError));
-                }
-            }
+            if (outcome.tasks)
+                SaveTasksAfterCommand(ws, prompts, saveTasks);
             if (outcome.failed) {
-                prompts.Tell(BoxKind::Error, WithReason(264, error));
+                prompts.Tell(BoxKind::Error, WithReason(msg::RestoreError, error));
                 return outcome;
             }
         }
     }
-    prompts.Tell(BoxKind::Information, MessageText(263));
+    prompts.Tell(BoxKind::Information, MessageText(msg::RestoreFinished));
     return outcome;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/dataset_write.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -42,12 +44,13 @@ struct RestoreOutcome {
 };
 // The restore command once the folder is chosen. No backup file: 261, 262. Otherwise the mode
 // given, or asked (258, 259: Yes replaces, No merges, Cancel restores nothing and shows 260);
-// then every backup file in order, each table written to the dataset at once, the tasks file
-// last through `saveTasks` (empty: SaveTasks, a failure told with 900). Message 263 closes every
-// case without an error; an error shows 264 and ends the restore there.
+// then every backup file in order, each table written to the dataset at once through `write`,
+// the tasks file last through `saveTasks` (empty: SaveTasks, a failure told with 900). Message
+// 263 closes every case without an error; an error shows 264 and ends the restore there.
 RestoreOutcome RestoreData(Workspace& ws, Prompts& prompts, const QString& folder,
                            std::optional<RestoreMode> mode = std::nullopt,
-                           const std::function<bool()>& saveTasks = {});
+                           const std::function<bool()>& saveTasks = {},
+                           const DatasetWrite& write = {});
 
 // Appends, in order, each row of `source` whose first `fields` fields equal those of no row of
 // `destination` (exact text; rows appended by this merge count too), copying those fields.

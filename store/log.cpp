@@ -6,6 +6,7 @@
 #include "shell/form_translation.h"
 #include "shell/help_window.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "shell/prompts.h"
 #include "store/data_files.h"
 #include "store/notes.h"
@@ -239,7 +240,7 @@ void TfmLog::btnRunClick()
     if (path.isEmpty())
         return;
     if (!launcher || !launcher(path))
-        prompts.Tell(BoxKind::Error, MessageText(537));
+        prompts.Tell(BoxKind::Error, MessageText(msg::LogAttachmentNotOpened));
 }
 
 void TfmLog::btnHelpClick()

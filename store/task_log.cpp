@@ -5,6 +5,7 @@
 #include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "shell/prompts.h"
 #include "store/data_files.h"
 #include "store/day_number.h"
@@ -52,11 +53,6 @@ void WriteLogRecord(const StringTable& tasks, int taskRow, StringTable& log, int
     log.SetCell(LogField::TaskName, logRow, tasks.Cell(TaskField::TaskName, taskRow));
 }
 
-bool WriteLog(Workspace& ws, const PurgeWrites& writes, QString* error)
-{
-    return writes.taskLog ? writes.taskLog(error) : SaveTaskLog(ws, error);
-}
-
 // The viewer asks with a plain Yes/No box, which has no "don't ask again".
 bool AskDeletion(const Workspace& ws, Prompts& prompts, int first, int second)
 {
@@ -75,11 +71,12 @@ PurgeResult MoveAndWriteLog(Workspace& ws, Prompts& prompts, PurgeMode mode, con
     PurgeResult result;
     result.moved = PurgeTasks(ws, mode, date);
     QString error;
-    if (WriteLog(ws, writes, &error))
+    if (WriteDataFile(ws, writes.write, &SaveTaskLog, &error))
         return result;
     ws.MainGrid = tasksBefore;
     ws.BackGrid = logBefore;
-    prompts.Tell(BoxKind::Error, MessageText(1350) + QStringLiteral("\n\n") + error);
+    prompts.Tell(BoxKind::Error,
+                 MessageText(msg::LogNotSavedNothingMoved) + QStringLiteral("\n\n") + error);
     return {0, false};
 }
 }  // namespace
@@ -131,13 +128,7 @@ PurgeResult PurgeToLog(Workspace& ws, Prompts& prompts, PurgeMode mode, const QD
     const PurgeResult result = MoveAndWriteLog(ws, prompts, mode, date, writes);
     if (!result.logSaved)
         return result;
-    if (writes.tasks) {
-        writes.tasks();
-    } else {
-        QString error;
-        if (!SaveTasks(ws, &error))
-            prompts.Tell(BoxKind::Error, MessageText(900) + QStringLiteral("\n\n") + error);
-    }
+    SaveTasksAfterCommand(ws, prompts, writes.tasks);
     return result;
 }
 
@@ -150,7 +141,7 @@ bool LogCompletedAtClose(Workspace& ws, Prompts& prompts, const PurgeWrites& wri
 
 QString PurgeCountText(int moved)
 {
-    return QString::number(moved) + MessageText(244);
+    return QString::number(moved) + MessageText(msg::MovedToLog);
 }
 
 bool IsEmptyLogRow(const StringTable& table, int row)
@@ -206,37 +197,38 @@ QString LogViewText(const StringTable& log, int column, int row)
 
 QString LogViewHeading(int column)
 {
-    return MessageText(526 + column);
+    return MessageText(msg::LogTaskName + column);
 }
 
-bool SaveTaskLogTold(Workspace& ws, Prompts& prompts)
+bool SaveTaskLogTold(Workspace& ws, Prompts& prompts, const DatasetWrite& write)
 {
     QString error;
-    if (SaveTaskLog(ws, &error))
+    if (WriteDataFile(ws, write, &SaveTaskLog, &error))
         return true;
-    prompts.Tell(BoxKind::Error, MessageText(536) + QStringLiteral("\n\n") + error);
+    prompts.Tell(BoxKind::Error,
+                 MessageText(msg::TaskLogNotSaved) + QStringLiteral("\n\n") + error);
     return false;
 }
 
-bool DeleteLogRow(Workspace& ws, Prompts& prompts, int row)
+bool DeleteLogRow(Workspace& ws, Prompts& prompts, int row, const DatasetWrite& write)
 {
     // Row 0 is the placeholder, never a record.
     if (row < 1 || row >= ws.BackGrid.RowCount())
         return false;
-    if (!AskDeletion(ws, prompts, 532, 533))
+    if (!AskDeletion(ws, prompts, msg::ConfirmDeleteLogRow, msg::LogRowGone))
         return false;
     ws.BackGrid.DeleteRow(row);
     RemoveEmptyLogRows(ws.BackGrid);
-    SaveTaskLogTold(ws, prompts);
+    SaveTaskLogTold(ws, prompts, write);
     return true;
 }
 
-bool ClearTaskLog(Workspace& ws, Prompts& prompts)
+bool ClearTaskLog(Workspace& ws, Prompts& prompts, const DatasetWrite& write)
 {
-    if (!AskDeletion(ws, prompts, 534, 535))
+    if (!AskDeletion(ws, prompts, msg::ConfirmClearLog, msg::LogClearedForGood))
         return false;
     // The row count stays: the file gets empty lines, dropped at the next showing.
     ws.BackGrid.Clear();
-    SaveTaskLogTold(ws, prompts);
+    SaveTaskLogTold(ws, prompts, write);
     return true;
 }

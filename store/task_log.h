@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/dataset_write.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringView>
@@ -21,11 +23,11 @@ int PurgeTasks(Workspace& ws, PurgeMode mode, const QDate& date);
 // Appends the log record of task-table row `row` (logged today) and deletes the row.
 void MoveTaskToLog(Workspace& ws, int row);
 
-// How the purge's files reach the disk. The window passes its own save of the tasks file, which
-// tells a failure as every save does; empty members use SaveTaskLog and SaveTasks (a failure of
-// the latter told with message 900).
+// How the purge's files reach the disk: `write` for the task log; `tasks` saves the tasks file
+// and tells a failure as every save does (empty: SaveTasks, told with message 900). The window
+// passes one that leaves it to the follow-up of the change, which saves the tasks next.
 struct PurgeWrites {
-    std::function<bool(QString* error)> taskLog;
+    DatasetWrite write;
     std::function<bool()> tasks;
 };
 struct PurgeResult {
@@ -63,8 +65,8 @@ QString LogViewHeading(int column);
 
 // The viewer's commands on BackGrid; each saves the task log, a failure told with message 536.
 // "&Delete row": asks Yes/No (532, 533) while "TaskDeletion" is on; true when deleted.
-bool DeleteLogRow(Workspace& ws, Prompts& prompts, int row);
+bool DeleteLogRow(Workspace& ws, Prompts& prompts, int row, const DatasetWrite& write = {});
 // "Clear &Task Log": asks the same way (534, 535); empties every cell, row count unchanged.
-bool ClearTaskLog(Workspace& ws, Prompts& prompts);
+bool ClearTaskLog(Workspace& ws, Prompts& prompts, const DatasetWrite& write = {});
 // Writes the task log file; false, told with message 536, on failure.
-bool SaveTaskLogTold(Workspace& ws, Prompts& prompts);
+bool SaveTaskLogTold(Workspace& ws, Prompts& prompts, const DatasetWrite& write = {});

@@ -7,6 +7,7 @@
 #include "shell/form_translation.h"
 #include "shell/help_window.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "shell/prompts.h"
 #include "store/task_log.h"
 #include "store/workspace.h"
@@ -61,7 +62,7 @@ QVariant SearchResultsModel::headerData(int section, Qt::Orientation orientation
 {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
         return QVariant();
-    static constexpr int Headings[3] = {810, 569, 811};
+    static constexpr int Headings[3] = {msg::FoundIn, msg::FoundTaskOrDate, msg::FoundNotes};
     return section >= 0 && section < 3 ? QVariant(MessageText(Headings[section])) : QVariant();
 }
 
@@ -212,7 +213,7 @@ void TfmFind::btnFindClick()
     }
     SetCriteriaEnabled(false);
     SetExpanded(true);
-    ui->pStatus->setText(MessageText(568));
+    ui->pStatus->setText(MessageText(msg::NoMatches));
     // Blank log rows go first, so that a hit's row is the one the viewer lists.
     if (criteria.log)
         PrepareLogRows(ws.BackGrid);
@@ -226,7 +227,8 @@ void TfmFind::ShowResults(QList<SearchHit> hits)
     ui->gridSearch->resizeColumnsToContents();
     ui->gridSearch->setCurrentIndex(results->index(0, 0));
     if (count > 0) {
-        ui->pStatus->setText(MessageText(570) + QString::number(count) + MessageText(571));
+        ui->pStatus->setText(MessageText(msg::MatchesFound) + QString::number(count) +
+                             MessageText(msg::MatchesFoundEnd));
         ui->btnGoto->setEnabled(true);
         ui->gridSearch->setFocus();
     }
@@ -243,18 +245,18 @@ void TfmFind::btnGotoClick()
     case SearchSource::Diary: {
         const QDate day = DiaryRowDate(ws.gridDiary, hit.row);
         if (!day.isValid() || !targets.showDiaryDay || !targets.showDiaryDay(day))
-            prompts.Tell(BoxKind::Error, MessageText(572));
+            prompts.Tell(BoxKind::Error, MessageText(msg::DiaryNotShown));
         break;
     }
     case SearchSource::TaskLog:
         if (hit.row >= 1 && hit.row < ws.BackGrid.RowCount())
             ws.LogRowToShow = hit.row;
         else
-            prompts.Tell(BoxKind::Error, MessageText(573));
+            prompts.Tell(BoxKind::Error, MessageText(msg::LogEntryNotShown));
         break;
     case SearchSource::Tasks:
         if (!targets.selectTask || !targets.selectTask(hit.row))
-            prompts.Tell(BoxKind::Error, MessageText(574));
+            prompts.Tell(BoxKind::Error, MessageText(msg::TaskNotSelected));
         break;
     }
     accept();

@@ -1,6 +1,7 @@
 #include "tasklist/search.h"
 
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "store/cli_text.h"
 #include "store/day_number.h"
 #include "store/notes.h"
@@ -142,9 +143,9 @@ std::optional<SearchSource> SearchSourceFromLabel(const QString& label)
 QString SearchProblem(const SearchCriteria& criteria)
 {
     if (criteria.text.isEmpty())
-        return MessageText(565) + u'\n' + MessageText(566);
+        return MessageText(msg::NothingToFind) + u'\n' + MessageText(msg::TypeTextToFind);
     if (criteria.to < criteria.from)
-        return MessageText(567);
+        return MessageText(msg::EndBeforeStart);
     return QString();
 }
 

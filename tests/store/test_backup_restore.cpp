@@ -1,6 +1,7 @@
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "store/backup_restore.h"
 #include "store/data_files.h"
 #include "store/notes.h"
@@ -62,7 +63,7 @@ void TestBackupRestore::backupIntoEmptyThenUsedFolder()
 {
     Fixture f;
     QCOMPARE(BackupData(f.ws, f.prompts, f.backup), BackupResult::Written);
-    QCOMPARE(f.prompts.messages, QStringList{MessageText(253)});
+    QCOMPARE(f.prompts.messages, QStringList{MessageText(msg::BackupFinished)});
     QStringList files;
     QVERIFY(FindBackupFiles(f.backup, files));
     QCOMPARE(files.size(), 6);
@@ -82,7 +83,8 @@ void TestBackupRestore::backupIntoEmptyThenUsedFolder()
     f.prompts.QueueAnswer(Answer::No);
     QCOMPARE(BackupData(f.ws, f.prompts, f.backup), BackupResult::Declined);
     QCOMPARE(f.prompts.messages,
-             (QStringList{MessageText(251) + u'\n' + MessageText(252), MessageText(253)}));
+             (QStringList{MessageText(msg::BackupExists) + u'\n' + MessageText(msg::ReplaceBackup),
+                          MessageText(msg::BackupFinished)}));
     QCOMPARE(TestEnv::ReadFile(f.Backup(DataFile::Tasks)), before);
     f.prompts.QueueAnswer(Answer::Yes);
     QCOMPARE(BackupData(f.ws, f.prompts, f.backup), BackupResult::Written);
@@ -98,7 +100,7 @@ void TestBackupRestore::backupKeepsAnUnreadableTableOut()
     f.ws.UnreadableFiles.insert(QString::fromLatin1(DataFile::Diary));
     f.prompts.QueueAnswer(Answer::Yes);
     QCOMPARE(BackupData(f.ws, f.prompts, f.backup), BackupResult::Failed);
-    QVERIFY(f.prompts.messages.last().startsWith(MessageText(254)));
+    QVERIFY(f.prompts.messages.last().startsWith(MessageText(msg::BackupError)));
     // Written up to the table that stands in for the unreadable file, which is not.
     QVERIFY(QFileInfo::exists(f.Backup(DataFile::TaskLog)));
     QCOMPARE(TestEnv::ReadFile(f.Backup(DataFile::Diary)), QByteArray("2020\t1\t1\tkeep me\r\n"));
@@ -115,9 +117,10 @@ void TestBackupRestore::restoreOnlyTheDiary()
         f.prompts.QueueAnswer(mode == RestoreMode::Replace ? Answer::Yes : Answer::No);
         const RestoreOutcome outcome = RestoreData(f.ws, f.prompts, f.backup);
         QVERIFY(outcome.diary && !outcome.tasks && !outcome.log && !outcome.special);
-        QCOMPARE(f.prompts.messages.value(0),
-                 MessageText(258) + QStringLiteral("\n\n") + MessageText(259));
-        QCOMPARE(f.prompts.messages.last(), MessageText(263));
+        QCOMPARE(f.prompts.messages.value(0), MessageText(msg::ConfirmReplaceData) +
+                                                  QStringLiteral("\n\n") +
+                                                  MessageText(msg::ReplaceOrMerge));
+        QCOMPARE(f.prompts.messages.last(), MessageText(msg::RestoreFinished));
         // The undated row is dropped; a merge keeps the entry it already had once.
         const QStringList days =
             mode == RestoreMode::Replace ? QStringList{"8", "9"} : QStringList{"9", "8"};
@@ -153,7 +156,7 @@ void TestBackupRestore::replaceReachesTheDisk()
     QCOMPARE(saves, 1);
     QCOMPARE(TestEnv::ReadFile(f.Data(DataFile::Tasks)), tasks);
     QCOMPARE(TestEnv::ReadFile(f.Data(DataFile::Projects)), QByteArray("Home\r\n"));
-    QCOMPARE(f.prompts.messages, QStringList{MessageText(263)});
+    QCOMPARE(f.prompts.messages, QStringList{MessageText(msg::RestoreFinished)});
 }
 
 void TestBackupRestore::mergeBackupOfTheSameDataset()
@@ -184,10 +187,15 @@ void TestBackupRestore::noFilesAndCancel_data()
 {
     QTest::addColumn<bool>("withFiles");
     QTest::addColumn<QStringList>("messages");
-    const QString question = MessageText(258) + QStringLiteral("\n\n") + MessageText(259);
-    QTest::newRow("no backup files")
-        << false << QStringList{MessageText(261) + u'\n' + MessageText(262), MessageText(263)};
-    QTest::newRow("cancel") << true << QStringList{question, MessageText(260), MessageText(263)};
+    const QString question = MessageText(msg::ConfirmReplaceData) + QStringLiteral("\n\n") +
+                             MessageText(msg::ReplaceOrMerge);
+    QTest::newRow("no backup files") << false
+                                     << QStringList{MessageText(msg::NoBackupFiles) + u'\n' +
+                                                        MessageText(msg::ChooseBackupFolder),
+                                                    MessageText(msg::RestoreFinished)};
+    QTest::newRow("cancel") << true
+                            << QStringList{question, MessageText(msg::NothingRestored),
+                                           MessageText(msg::RestoreFinished)};
 }
 
 void TestBackupRestore::noFilesAndCancel()
@@ -213,7 +221,7 @@ void TestBackupRestore::errorEndsTheRestore()
     QVERIFY(QDir().mkpath(f.Data(DataFile::Special)));
     const RestoreOutcome outcome = RestoreData(f.ws, f.prompts, f.backup, RestoreMode::Replace);
     QVERIFY(outcome.failed && outcome.diary && !outcome.projects);
-    QVERIFY(f.prompts.messages.last().startsWith(MessageText(264)));
+    QVERIFY(f.prompts.messages.last().startsWith(MessageText(msg::RestoreError)));
     QCOMPARE(f.ws.Projects.Names(), QStringList{"Work"});
     // The tasks restored before the error are written all the same.
     QVERIFY(TestEnv::ReadFile(f.Data(DataFile::Tasks)).contains("Pay rent"));

@@ -3,6 +3,7 @@
 #include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "store/backup.h"
 #include "store/data_files.h"
 #include "store/log.h"
@@ -102,7 +103,8 @@ void TestLogDialogs::purgeDialogAsksAndStaysOpen()
     FindWidget<QRadioButton>(&dialog, radio.toLatin1().constData())->click();
     f.prompts.QueueConfirm(answer);
     FindWidget<QPushButton>(&dialog, "btnOK")->click();
-    QCOMPARE(f.prompts.questions, QStringList{MessageText(513) + u'\n' + MessageText(514)});
+    QCOMPARE(f.prompts.questions,
+             QStringList{MessageText(msg::ConfirmPurge) + u'\n' + MessageText(msg::PurgeRemoves)});
     // Anything but Yes keeps the dialog open and moves nothing.
     QCOMPARE(dialog.isVisible(), !answer);
     QCOMPARE(Names(f.ws.MainGrid), left);
@@ -148,7 +150,7 @@ void TestLogDialogs::viewerShowsTheFile()
     QCOMPARE(ListColumn(grid, 1), (QStringList{"3/5/24 12:00:00 PM", ""}));
     QCOMPARE(ListColumn(grid, 4), (QStringList{"2/28/24", "2/29/24"}));
     QCOMPARE(ListColumn(grid, 5), (QStringList{"Ann", ""}));
-    QCOMPARE(grid->model()->headerData(4, Qt::Horizontal).toString(), MessageText(530));
+    QCOMPARE(grid->model()->headerData(4, Qt::Horizontal).toString(), MessageText(msg::LogDate));
     QCOMPARE(viewer.SelectedLogRow(), 2);
     QCOMPARE(f.ws.BackGrid.Cell(LogField::TaskName, 2), QStringLiteral("Call Bob"));
     grid->selectRow(0);
@@ -206,7 +208,7 @@ void TestLogDialogs::viewerClosingSavesAndTellsAFailure()
     viewer.reject();
     InjectWriteFailureAfter(-1);
     QCOMPARE(f.prompts.messages.size(), 1);
-    QVERIFY(f.prompts.messages[0].startsWith(MessageText(536)));
+    QVERIFY(f.prompts.messages[0].startsWith(MessageText(msg::TaskLogNotSaved)));
     QVERIFY(!viewer.isVisible());
 }
 
@@ -238,7 +240,7 @@ void TestLogDialogs::viewerHooks()
     FindWidget<QTableView>(&viewer, "LogGrid")->selectRow(0);
     run->click();
     QCOMPARE(launched, QStringList{"/tmp/rent.pdf"});
-    QCOMPARE(f.prompts.messages, QStringList{MessageText(537)});
+    QCOMPARE(f.prompts.messages, QStringList{MessageText(msg::LogAttachmentNotOpened)});
 }
 
 QTEST_MAIN(TestLogDialogs)

@@ -3,6 +3,7 @@
 #include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "store/data_files.h"
 #include "store/log_output.h"
 #include "store/task_fields.h"
@@ -147,9 +148,9 @@ void TestTaskLog::purgeWritesTheLogThenTheTasks()
             {TaskRow(QStringLiteral("Done")).Done(), TaskRow(QStringLiteral("Open"))});
     QStringList order;
     PurgeWrites writes;
-    writes.taskLog = [&](QString* e) {
-        order.append(QStringLiteral("log"));
-        return SaveTaskLog(f.ws, e);
+    writes.write = [&](SaveFunction save, QString* e) {
+        order.append(save == &SaveTaskLog ? QStringLiteral("log") : QStringLiteral("other"));
+        return save(f.ws, e);
     };
     writes.tasks = [&] {
         order.append(QStringLiteral("tasks"));
@@ -164,7 +165,7 @@ void TestTaskLog::purgeWritesTheLogThenTheTasks()
     const QByteArray tasks = TestEnv::ReadFile(f.File(DataFile::Tasks));
     QVERIFY(tasks.startsWith("300\t"));
     QVERIFY(tasks.contains("Open") && !tasks.contains("Done"));
-    QCOMPARE(PurgeCountText(result.moved), QStringLiteral("1") + MessageText(244));
+    QCOMPARE(PurgeCountText(result.moved), QStringLiteral("1") + MessageText(msg::MovedToLog));
 }
 
 void TestTaskLog::purgeLosesNothingWhenTheLogCannotBeWritten()
@@ -187,7 +188,7 @@ void TestTaskLog::purgeLosesNothingWhenTheLogCannotBeWritten()
     QVERIFY(!result.logSaved);
     QCOMPARE(result.moved, 0);
     QCOMPARE(f.prompts.messages.size(), 1);
-    QVERIFY(f.prompts.messages[0].startsWith(MessageText(1350)));
+    QVERIFY(f.prompts.messages[0].startsWith(MessageText(msg::LogNotSavedNothingMoved)));
     QCOMPARE(f.prompts.kinds[0], BoxKind::Error);
     for (int r = 0; r < 3; ++r)
         QCOMPARE(Cells(f.ws.MainGrid, r, TaskTableColumns), Cells(mainBefore, r, TaskTableColumns));
@@ -209,7 +210,7 @@ void TestTaskLog::failedTasksWriteIsTold()
     QVERIFY(result.logSaved);
     QVERIFY(TestEnv::ReadFile(f.File(DataFile::TaskLog)).contains("Done"));
     QCOMPARE(f.prompts.messages.size(), 1);
-    QVERIFY(f.prompts.messages[0].startsWith(MessageText(900)));
+    QVERIFY(f.prompts.messages[0].startsWith(MessageText(msg::TasksNotSaved)));
 }
 
 void TestTaskLog::autoLogAtClose_data()
@@ -326,8 +327,10 @@ void TestTaskLog::deleteAndClearAsk()
     QCOMPARE(Column(f.ws.BackGrid, LogField::TaskName, 1), left);
     if (askSetting) {
         QCOMPARE(f.prompts.kinds.value(0), BoxKind::Confirmation);
-        QCOMPARE(f.prompts.messages.value(0), clear ? MessageText(534) + u'\n' + MessageText(535)
-                                                    : MessageText(532) + u'\n' + MessageText(533));
+        QCOMPARE(
+            f.prompts.messages.value(0),
+            clear ? MessageText(msg::ConfirmClearLog) + u'\n' + MessageText(msg::LogClearedForGood)
+                  : MessageText(msg::ConfirmDeleteLogRow) + u'\n' + MessageText(msg::LogRowGone));
     }
     // A change reaches the file at once.
     const QByteArray file = TestEnv::ReadFile(f.File(DataFile::TaskLog));
@@ -353,7 +356,7 @@ void TestTaskLog::clearedLogOnDiskAndAtTheNextShowing()
     InjectWriteFailureAfter(0);
     QVERIFY(DeleteLogRow(f.ws, f.prompts, 1));
     InjectWriteFailureAfter(-1);
-    QVERIFY(f.prompts.messages.value(0).startsWith(MessageText(536)));
+    QVERIFY(f.prompts.messages.value(0).startsWith(MessageText(msg::TaskLogNotSaved)));
     QCOMPARE(f.ws.BackGrid.Cell(LogField::TaskName, 1), QString());
 }
 

@@ -2,6 +2,7 @@
 #include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "store/data_files.h"
 #include "store/log.h"
 #include "store/notes.h"
@@ -152,7 +153,8 @@ void TestFindDialog::findChecksAndHistory()
     dialog.open();
     auto* history = FindWidget<QComboBox>(&dialog, "edFind");
     Search(dialog, QString());
-    QCOMPARE(f.prompts.messages, QStringList{MessageText(565) + u'\n' + MessageText(566)});
+    QCOMPARE(f.prompts.messages, QStringList{MessageText(msg::NothingToFind) + u'\n' +
+                                             MessageText(msg::TypeTextToFind)});
     // The empty text still went into the history; nothing was searched.
     QCOMPARE(history->count(), 1);
     QCOMPARE(history->itemText(0), QString());
@@ -161,7 +163,7 @@ void TestFindDialog::findChecksAndHistory()
     FindWidget<QRadioButton>(&dialog, "rbAll")->click();
     FindWidget<QDateEdit>(&dialog, "pckDateTo")->setDate(QDate(1999, 1, 1));
     Search(dialog, QStringLiteral("milk"));
-    QCOMPARE(f.prompts.messages.last(), MessageText(567));
+    QCOMPARE(f.prompts.messages.last(), MessageText(msg::EndBeforeStart));
     QVERIFY(!dialog.Expanded());
     QCOMPARE(history->itemText(0), QStringLiteral("milk"));
 
@@ -184,10 +186,11 @@ void TestFindDialog::resultsAndTheirState()
     QCOMPARE(Labels(dialog), (QStringList{"Active tasks Buy milk", "Active tasks Milkman",
                                           "Task Log Old milk", "Diary 3/1/00"}));
     QCOMPARE(grid->model()->rowCount(), 4);
-    QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), MessageText(810));
+    QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), MessageText(msg::FoundIn));
     QCOMPARE(grid->model()->index(1, 2).data().toString(), QStringLiteral("pay"));
-    QCOMPARE(FindWidget<QLabel>(&dialog, "pStatus")->text(),
-             MessageText(570) + QStringLiteral("4") + MessageText(571));
+    QCOMPARE(FindWidget<QLabel>(&dialog, "pStatus")->text(), MessageText(msg::MatchesFound) +
+                                                                 QStringLiteral("4") +
+                                                                 MessageText(msg::MatchesFoundEnd));
     QVERIFY(FindWidget<QPushButton>(&dialog, "btnGoto")->isEnabled());
     QVERIFY(!FindWidget<QPushButton>(&dialog, "btnFind")->isEnabled());
     QVERIFY(!FindWidget<QCheckBox>(&dialog, "cbCase")->isEnabled());
@@ -197,7 +200,7 @@ void TestFindDialog::resultsAndTheirState()
     Search(dialog, QStringLiteral("MILK"));
     QCOMPARE(dialog.Hits().size(), 0);
     QCOMPARE(grid->model()->rowCount(), 1);
-    QCOMPARE(FindWidget<QLabel>(&dialog, "pStatus")->text(), MessageText(568));
+    QCOMPARE(FindWidget<QLabel>(&dialog, "pStatus")->text(), MessageText(msg::NoMatches));
     QVERIFY(!FindWidget<QPushButton>(&dialog, "btnGoto")->isEnabled());
     // A double click on the empty line does nothing.
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
@@ -234,7 +237,8 @@ void TestFindDialog::goToFailures()
     Fixture f;
     TfmFind dialog(f.ws, f.prompts);
     dialog.SetTargets({[](const QDate&) { return false; }, [](int) { return false; }});
-    const QList<int> messages{574, 574, 573, 572};
+    const QList<int> messages{msg::TaskNotSelected, msg::TaskNotSelected, msg::LogEntryNotShown,
+                              msg::DiaryNotShown};
     for (int line = 0; line < 4; ++line) {
         dialog.open();
         Search(dialog, QStringLiteral("milk"));

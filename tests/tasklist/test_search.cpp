@@ -1,6 +1,7 @@
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "store/notes.h"
 #include "store/task_fields.h"
 #include "store/workspace.h"
@@ -246,9 +247,11 @@ void TestSearch::problems_data()
     QTest::addColumn<QDate>("to");
     QTest::addColumn<QString>("problem");
     const QDate from(2000, 3, 1);
-    QTest::newRow("empty text") << "" << from << MessageText(565) + u'\n' + MessageText(566);
+    QTest::newRow("empty text") << "" << from
+                                << MessageText(msg::NothingToFind) + u'\n' +
+                                       MessageText(msg::TypeTextToFind);
     QTest::newRow("To before From, whatever the date choice")
-        << "x" << from.addDays(-1) << MessageText(567);
+        << "x" << from.addDays(-1) << MessageText(msg::EndBeforeStart);
     QTest::newRow("fine") << "x" << from << QString();
 }
 
