@@ -18,6 +18,7 @@
 #include "shell/widget_prompts.h"
 #include "store/data_files.h"
 #include "store/error.h"
+#include "store/log_controller.h"
 #include "tasklist/task_list_controller.h"
 #include "tasklist/task_list_view.h"
 #include "tasklist/view_commands.h"
@@ -139,6 +140,7 @@ void TfmMain::ComposeControllers()
     taskList = new TaskListController(*this, list, this);
     tasks = new TaskCommandsController(*this, ui->memoPreview, ui->pAttachments, this);
     options = new OptionsController(*this, this);
+    taskLog = new TaskLogController(*this, *taskList, this);
 
     // The list's own gestures reach the task commands.
     TaskListView* grid = ui->ViewGrid;
@@ -377,6 +379,7 @@ bool TfmMain::CloseSequence()
         return true;
     if (!ConfirmAction(store, *prompts, keys::ConfirmExit, MessageText(msg::ConfirmExit)))
         return false;
+    taskLog->LogCompletedAtClose();
     SaveSettings();
     return session->SaveAtClose();
 }

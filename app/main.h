@@ -22,6 +22,7 @@ class QActionGroup;
 class SettingsStore;
 class TaskCommandsController;
 class TaskListController;
+class TaskLogController;
 class TimeChangeWatch;
 class TimeSource;
 class WidgetPrompts;
@@ -47,6 +48,7 @@ public:
     QLabel* StatusPanel(int index) const { return statusPanels[index]; }
     TaskListController& TaskList() const { return *taskList; }
     TaskCommandsController& Tasks() const { return *tasks; }
+    TaskLogController& TaskLog() const { return *taskLog; }
 
     // WindowContext
     DatasetSession& Session() override { return *session; }
@@ -130,6 +132,7 @@ private:
     TaskListController* taskList = nullptr;
     TaskCommandsController* tasks = nullptr;
     OptionsController* options = nullptr;
+    TaskLogController* taskLog = nullptr;
 
     bool terminateFlag = false;
     bool hiddenInTray = false;

@@ -203,7 +203,7 @@ void TfmLog::ShowSelected()
 void TfmLog::btnDelRowClick()
 {
     const int row = SelectedLogRow();
-    if (!DeleteLogRow(ws, prompts, row))
+    if (!DeleteLogRow(ws, prompts, row, write))
         return;
     model->Refill();
     SelectLogRow(std::min(row, model->rowCount()));
@@ -213,7 +213,7 @@ void TfmLog::btnDelRowClick()
 
 void TfmLog::btnDelAllClick()
 {
-    if (!ClearTaskLog(ws, prompts))
+    if (!ClearTaskLog(ws, prompts, write))
         return;
     model->ShowEmptied();
     SelectLogRow(1);
@@ -250,6 +250,6 @@ void TfmLog::btnHelpClick()
 
 void TfmLog::done(int result)
 {
-    SaveTaskLogTold(ws, prompts);
+    SaveTaskLogTold(ws, prompts, write);
     QDialog::done(result);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/dataset_write.h"
+
 #include <QAbstractTableModel>
 #include <QDialog>
 
@@ -48,6 +50,8 @@ public:
     void SetFindHook(std::function<void()> hook);
     // The report gallery; "Print..." stays disabled without one.
     void SetPrintHook(std::function<void()> hook);
+    // How the task log file is written (the window's dataset session).
+    void SetWrite(DatasetWrite w) { write = std::move(w); }
     // Opens an attached file with the desktop's default action; false when that failed.
     void SetLauncher(std::function<bool(const QString&)> launch);
 
@@ -81,4 +85,5 @@ private:
     std::function<void()> findHook;
     std::function<void()> printHook;
     std::function<bool(const QString&)> launcher;
+    DatasetWrite write;
 };

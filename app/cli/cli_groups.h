@@ -10,3 +10,6 @@ std::unique_ptr<CliCommand> MakeConfigCommand();
 std::unique_ptr<CliCommand> MakeListCommand();
 std::unique_ptr<CliCommand> MakeAddCommand();
 std::unique_ptr<CliCommand> MakeRowCommands();
+std::unique_ptr<CliCommand> MakeTaskLogCommands();
+std::unique_ptr<CliCommand> MakeFindCommand();
+std::unique_ptr<CliCommand> MakeBackupCommands();

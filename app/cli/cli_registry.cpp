@@ -9,6 +9,9 @@ const QList<CliCommand*>& CliCommands()
         MakeListCommand(),
         MakeAddCommand(),
         MakeRowCommands(),
+        MakeFindCommand(),
+        MakeTaskLogCommands(),
+        MakeBackupCommands(),
     };
     static const QList<CliCommand*> list = [] {
         QList<CliCommand*> l;
