@@ -32,6 +32,7 @@ TfmBackup::TfmBackup(Workspace& ws, Prompts& prompts, PurgeWrites writes, QWidge
 {
     ui->setupUi(this);
     TranslateForm(this, [this] { ui->retranslateUi(this); });
+    adjustSize();
     new FormPlacement(this, ws.Store(), QString::fromLatin1(keys::forms::CleanUpForm));
     ui->pckDate->setDate(ws.Time().Today());
     ui->pckDate->calendarWidget()->setFirstDayOfWeek(

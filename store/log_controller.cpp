@@ -185,12 +185,17 @@ void TaskLogController::Loaddata1Click()
         const QString folder = ChooseBackupFolder(CommandTitle(context, "Loaddata1"));
         if (folder.isEmpty())
             return;
-        // The follow-up of the change below writes the restored tasks.
+        // The restored tasks take the one follow-up path, which writes them, before the restore
+        // says it has finished.
         outcome = RestoreData(
-            context.Work(), context.Questions(), folder, std::nullopt, [] { return true; },
+            context.Work(), context.Questions(), folder, std::nullopt,
+            [this] {
+                context.AfterTaskChange({TaskChangeKind::TasksReplaced, -1, false});
+                return true;
+            },
             SessionWrite());
     }
-    if (outcome.tasks || outcome.projects || outcome.assignees)
+    if (!outcome.tasks && (outcome.projects || outcome.assignees))
         context.AfterTaskChange({TaskChangeKind::TasksReplaced, -1, false});
     if (outcome.tasks)
         CalendarTasksChanged();
