@@ -1,6 +1,7 @@
 #include "app/main.h"
 
 #include "editing/task_commands_controller.h"
+#include "exchange/exchange_controller.h"
 #include "platform/autostart.h"
 #include "platform/paths.h"
 #include "platform/time_change_watch.h"
@@ -141,6 +142,7 @@ void TfmMain::ComposeControllers()
     tasks = new TaskCommandsController(*this, ui->memoPreview, ui->pAttachments, this);
     options = new OptionsController(*this, this);
     taskLog = new TaskLogController(*this, *taskList, this);
+    new ExchangeController(*this, this);
 
     // The list's own gestures reach the task commands.
     TaskListView* grid = ui->ViewGrid;

@@ -13,3 +13,5 @@ std::unique_ptr<CliCommand> MakeRowCommands();
 std::unique_ptr<CliCommand> MakeTaskLogCommands();
 std::unique_ptr<CliCommand> MakeFindCommand();
 std::unique_ptr<CliCommand> MakeBackupCommands();
+std::unique_ptr<CliCommand> MakeExportCommand();
+std::unique_ptr<CliCommand> MakeImportCommand();

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -176,6 +178,22 @@ QStringList ProtectPositionals(const QStringList& words, const QList<QCommandLin
     return optionWords + QStringList{QStringLiteral("--")} + positional;
 }
 
+// Once a command is done its files are written and closed and only the output is pending:
+// freeing the tables of a large dataset would take longer than the rest of a list. The process
+// ends here; the sanitizer builds take the long way so that leak checks still see everything.
+void EndWithoutTeardown(int status)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    Out().flush();
+    Err().flush();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
+#else
+    Q_UNUSED(status);
+#endif
+}
+
 int RunCommand(CliContext& context, const QStringList& rest)
 {
     const QString name = rest[0];
@@ -232,6 +250,7 @@ int main(int argc, char** argv)
         CliContext context(Out(), Err(), store, clock);
         context.datasetArgument = leading.dataset;
         status = RunCommand(context, leading.rest);
+        EndWithoutTeardown(status);
     }
     Out().flush();
     Err().flush();

@@ -12,6 +12,8 @@ const QList<CliCommand*>& CliCommands()
         MakeFindCommand(),
         MakeTaskLogCommands(),
         MakeBackupCommands(),
+        MakeExportCommand(),
+        MakeImportCommand(),
     };
     static const QList<CliCommand*> list = [] {
         QList<CliCommand*> l;
