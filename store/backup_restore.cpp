@@ -8,6 +8,7 @@
 #include "store/data_files.h"
 #include "store/name_list.h"
 #include "store/row_filter.h"
+#include "store/stored_cells.h"
 #include "store/task_fields.h"
 #include "store/task_rows.h"
 #include "store/workspace.h"
@@ -15,6 +16,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMultiHash>
+
+#include <string_view>
+#include <vector>
 
 namespace {
 const char* const BackupOrder[] = {DataFile::Tasks,   DataFile::TaskLog,  DataFile::Diary,
@@ -47,24 +51,33 @@ QByteArray BackupBytes(const Workspace& ws, const char* name)
 void DropUndatedDiaryRows(StringTable& diary)
 {
     KeepRows(diary, 0, [&diary](int r) {
-        return !(diary.Cell(DiaryField::DiaryYear, r).isEmpty() &&
-                 diary.Cell(DiaryField::DiaryMonth, r).isEmpty() &&
-                 diary.Cell(DiaryField::DiaryDay, r).isEmpty());
+        return !(diary.CellView(DiaryField::DiaryYear, r).isEmpty() &&
+                 diary.CellView(DiaryField::DiaryMonth, r).isEmpty() &&
+                 diary.CellView(DiaryField::DiaryDay, r).isEmpty());
     });
+}
+
+// The stored cells compare as the texts do: equal texts are equal bytes.
+std::string_view Stored(const StringTable& table, int column, int row)
+{
+    const QUtf8StringView cell = table.CellView(column, row);
+    return std::string_view(cell.data(), size_t(cell.size()));
 }
 
 size_t RowKey(const StringTable& table, int row, int fields)
 {
     size_t h = 0;
-    for (int f = 0; f < fields; ++f)
-        h = qHash(table.Cell(f, row), h);
+    for (int f = 0; f < fields; ++f) {
+        const std::string_view cell = Stored(table, f, row);
+        h = qHash(QByteArrayView(cell.data(), qsizetype(cell.size())), h) + size_t(f);
+    }
     return h;
 }
 
 bool SameFields(const StringTable& a, int rowA, const StringTable& b, int rowB, int fields)
 {
     for (int f = 0; f < fields; ++f) {
-        if (a.Cell(f, rowA) != b.Cell(f, rowB))
+        if (Stored(a, f, rowA) != Stored(b, f, rowB))
             return false;
     }
     return true;
@@ -332,12 +345,11 @@ int MergeTable(StringTable& destination, const StringTable& source, int fields)
         index.insert(key, -r - 1);
         added.append(r);
     }
-    if (added.isEmpty())
-        return 0;
-    destination.SetRowCount(existing + int(added.size()));
-    for (int i = 0; i < added.size(); ++i) {
+    std::vector<QUtf8StringView> cells(size_t(std::max(fields, 0)));
+    for (const int r : added) {
         for (int f = 0; f < fields; ++f)
-            destination.SetCell(f, existing + i, source.Cell(f, added[i]));
+            cells[size_t(f)] = source.CellView(f, r);
+        AppendStoredCells(destination, cells);
     }
     return int(added.size());
 }

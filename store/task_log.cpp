@@ -10,11 +10,14 @@
 #include "store/data_files.h"
 #include "store/day_number.h"
 #include "store/row_filter.h"
+#include "store/stored_cells.h"
 #include "store/task_fields.h"
 #include "store/task_rows.h"
 #include "store/workspace.h"
 
 #include <QLocale>
+
+#include <vector>
 
 namespace {
 bool PurgeMoves(const StringTable& tasks, int row, PurgeMode mode, double before)
@@ -23,34 +26,35 @@ bool PurgeMoves(const StringTable& tasks, int row, PurgeMode mode, double before
         return false;
     switch (mode) {
     case PurgeMode::Completed:
-        return tasks.Cell(TaskField::Completion, row) == QLatin1String(CompletedText);
+        return StoredIs(tasks.CellView(TaskField::Completion, row), CompletedText);
     case PurgeMode::All:
-        return !tasks.Cell(TaskField::Completion, row).isEmpty() &&
-               !tasks.Cell(TaskField::TaskName, row).isEmpty();
+        return !tasks.CellView(TaskField::Completion, row).isEmpty() &&
+               !tasks.CellView(TaskField::TaskName, row).isEmpty();
     case PurgeMode::DueBefore:
-        return ParseDue(tasks.Cell(TaskField::Due, row)) < before;
+        return ParseDue(tasks.CellView(TaskField::Due, row)) < before;
     }
     return false;
 }
 
-QString LoggedToday(const Workspace& ws)
+QByteArray LoggedToday(const Workspace& ws)
 {
-    return QString::number(WholeDay(DateToDay(ws.Time().Today())));
+    return QByteArray::number(WholeDay(DateToDay(ws.Time().Today())));
 }
 
-void WriteLogRecord(const StringTable& tasks, int taskRow, StringTable& log, int logRow,
-                    const QString& logged)
+// Completion, alarm, recurrence and the spare field are not kept.
+void AppendLogRecord(const StringTable& tasks, int taskRow, StringTable& log,
+                     const QByteArray& logged)
 {
-    // Completion, alarm, recurrence and the spare field are not kept. The last field first, so
-    // that a row's cells are allocated once.
-    log.SetCell(LogField::Assignee, logRow, tasks.Cell(TaskField::Assignee, taskRow));
-    log.SetCell(LogField::Attachment, logRow, tasks.Cell(TaskField::Attachment, taskRow));
-    log.SetCell(LogField::Notes, logRow, tasks.Cell(TaskField::Notes, taskRow));
-    log.SetCell(LogField::Logged, logRow, logged);
-    log.SetCell(LogField::Priority, logRow, tasks.Cell(TaskField::Priority, taskRow));
-    log.SetCell(LogField::Project, logRow, tasks.Cell(TaskField::Project, taskRow));
-    log.SetCell(LogField::Due, logRow, tasks.Cell(TaskField::Due, taskRow));
-    log.SetCell(LogField::TaskName, logRow, tasks.Cell(TaskField::TaskName, taskRow));
+    const QUtf8StringView record[LogTableColumns] = {
+        tasks.CellView(TaskField::TaskName, taskRow),
+        tasks.CellView(TaskField::Due, taskRow),
+        tasks.CellView(TaskField::Project, taskRow),
+        tasks.CellView(TaskField::Priority, taskRow),
+        QUtf8StringView(logged.constData(), logged.size()),
+        tasks.CellView(TaskField::Notes, taskRow),
+        tasks.CellView(TaskField::Attachment, taskRow),
+        tasks.CellView(TaskField::Assignee, taskRow)};
+    AppendStoredCells(log, record);
 }
 
 // The viewer asks with a plain Yes/No box, which has no "don't ask again".
@@ -86,39 +90,30 @@ int PurgeTasks(Workspace& ws, PurgeMode mode, const QDate& date)
     if (mode == PurgeMode::DueBefore && !date.isValid())
         return 0;
     StringTable& tasks = ws.MainGrid;
-    StringTable& log = ws.BackGrid;
     const double before = DateToDay(date);
-    QList<int> moving;
+    std::vector<int> kept;
+    kept.reserve(size_t(tasks.RowCount()));
+    const QByteArray logged = LoggedToday(ws);
+    int moved = 0;
     for (int r = 0; r < tasks.RowCount(); ++r) {
-        if (PurgeMoves(tasks, r, mode, before))
-            moving.append(r);
-    }
-    if (moving.isEmpty())
-        return 0;
-    // Appended in one go, the task table compacted in one pass.
-    const QString logged = LoggedToday(ws);
-    const int first = log.RowCount();
-    log.SetRowCount(first + int(moving.size()));
-    for (int i = 0; i < moving.size(); ++i)
-        WriteLogRecord(tasks, moving[i], log, first + i, logged);
-    qsizetype next = 0;
-    KeepRows(tasks, 0, [&](int r) {
-        if (next < moving.size() && moving[next] == r) {
-            ++next;
-            return false;
+        if (PurgeMoves(tasks, r, mode, before)) {
+            AppendLogRecord(tasks, r, ws.BackGrid, logged);
+            ++moved;
+        } else {
+            kept.push_back(r);
         }
-        return true;
-    });
-    return int(moving.size());
+    }
+    // The task table keeps its other rows in one pass; row-by-row deletes would be quadratic.
+    if (moved > 0)
+        tasks.SelectRows(kept);
+    return moved;
 }
 
 void MoveTaskToLog(Workspace& ws, int row)
 {
     if (row < 0 || row >= ws.MainGrid.RowCount())
         return;
-    const int logRow = ws.BackGrid.RowCount();
-    ws.BackGrid.SetRowCount(logRow + 1);
-    WriteLogRecord(ws.MainGrid, row, ws.BackGrid, logRow, LoggedToday(ws));
+    AppendLogRecord(ws.MainGrid, row, ws.BackGrid, LoggedToday(ws));
     ws.MainGrid.DeleteRow(row);
 }
 
@@ -147,7 +142,7 @@ QString PurgeCountText(int moved)
 bool IsEmptyLogRow(const StringTable& table, int row)
 {
     for (int f = LogField::TaskName; f <= LogField::Logged; ++f) {
-        if (!table.Cell(f, row).isEmpty())
+        if (!table.CellView(f, row).isEmpty())
             return false;
     }
     return true;

@@ -9,8 +9,13 @@
 #include "store/workspace.h"
 
 #include <QLocale>
+#include <QStringDecoder>
 
+#include <algorithm>
+#include <charconv>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace {
 const char* const SourceLabels[] = {"Active tasks", "Task Log", "Diary"};
@@ -18,28 +23,71 @@ const char* const SourceLabels[] = {"Active tasks", "Task Log", "Diary"};
 // The row test's text comparison: a contiguous piece of the subject, the subject being two
 // cells read as one text without joining them. Without case, every character counts in its upper
 // case by the locale's rules (the dotted and dotless i of Turkish and Azerbaijani included), one
-// character for one, so no upper-case copies are made.
+// character for one. Stored cells are searched as their UTF-8 bytes where that gives the same
+// answer (with case, and ASCII text outside Turkic locales) and decoded into reused buffers
+// otherwise, so no row costs an allocation.
 class SubjectMatcher {
 public:
     SubjectMatcher(const QString& text, bool caseSensitive)
         : caseSensitive(caseSensitive)
         , turkic(IsTurkic(QLocale()))
+        , decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless)
     {
-        needle.reserve(text.size());
         for (QChar c : text)
             needle.push_back(caseSensitive ? c.unicode() : Upper(c.unicode()));
+        asciiNeedle =
+            std::all_of(needle.cbegin(), needle.cend(), [](char16_t c) { return c < 0x80; });
+        if (caseSensitive) {
+            const QByteArray utf8 = text.toUtf8();
+            needleBytes.assign(utf8.constData(), size_t(utf8.size()));
+        } else if (asciiNeedle) {
+            needleBytes.assign(needle.cbegin(), needle.cend());
+            needsDotlessAndLongS = needleBytes.find_first_of("IS") != std::string::npos;
+        }
     }
 
-    bool Matches(QStringView first, QStringView second) const
+    bool Matches(QUtf8StringView first, QUtf8StringView second) const
     {
-        return caseSensitive ? Find(first, second, [](char16_t c) { return c; })
-                             : Find(first, second, [this](char16_t c) { return Upper(c); });
+        const std::string_view a(first.data(), size_t(first.size()));
+        const std::string_view b(second.data(), size_t(second.size()));
+        // A valid UTF-8 needle found in valid UTF-8 text starts at a character of it.
+        if (caseSensitive) {
+            return (!needleBytes.empty() &&
+                    (a.find(needleBytes) != a.npos || b.find(needleBytes) != b.npos)) ||
+                   Spans(a, b, needleBytes, [](char c) { return c; });
+        }
+        if (!turkic && asciiNeedle && !(needsDotlessAndLongS && (HasIOrS(a) || HasIOrS(b)))) {
+            // An ASCII needle matches ASCII characters only: every byte of another character
+            // is 0x80 or more. Just ı and ſ have ASCII upper cases (I, S).
+            auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; };
+            return WithinAscii(a) || WithinAscii(b) || Spans(a, b, needleBytes, upper);
+        }
+        if (!turkic && !asciiNeedle && IsAscii(a) && IsAscii(b))
+            return false;  // ASCII text has ASCII upper cases only
+        return Find(Decoded(a, first16), Decoded(b, second16), needle,
+                    [this](char16_t c) { return Upper(c); });
     }
 
 private:
     static bool IsTurkic(const QLocale& locale)
     {
         return locale.language() == QLocale::Turkish || locale.language() == QLocale::Azerbaijani;
+    }
+    // Whether the text holds ı (C4 B1) or ſ (C5 BF).
+    static bool HasIOrS(std::string_view text)
+    {
+        for (const auto& [lead, follow] : {std::pair{'\xC4', '\xB1'}, std::pair{'\xC5', '\xBF'}}) {
+            for (size_t i = text.find(lead); i != text.npos; i = text.find(lead, i + 1)) {
+                if (i + 1 < text.size() && text[i + 1] == follow)
+                    return true;
+            }
+        }
+        return false;
+    }
+    static bool IsAscii(std::string_view text)
+    {
+        return std::all_of(text.cbegin(), text.cend(),
+                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     }
 
     char16_t Upper(char16_t c) const
@@ -51,38 +99,103 @@ private:
         return QChar::toUpper(c);
     }
 
-    template <typename Map> bool Find(QStringView first, QStringView second, Map map) const
+    std::u16string_view Decoded(std::string_view bytes, std::u16string& buffer) const
     {
-        const qsizetype m = needle.size();
-        const qsizetype split = first.size();
-        const qsizetype n = split + second.size();
-        auto at = [&](qsizetype i) {
-            return map(i < split ? first[i].unicode() : second[i - split].unicode());
-        };
-        auto restMatches = [&](qsizetype i) {
-            for (qsizetype k = 1; k < m; ++k) {
-                if (at(i + k) != needle[k])
-                    return false;
-            }
-            return true;
-        };
-        // Each cell is scanned for the first character on its own; only a candidate reads
-        // across the join.
-        const char16_t lead = needle[0];
-        for (qsizetype i = 0; i < split && i + m <= n; ++i) {
-            if (map(first[i].unicode()) == lead && restMatches(i))
-                return true;
-        }
-        for (qsizetype i = split; i + m <= n; ++i) {
-            if (map(second[i - split].unicode()) == lead && restMatches(i))
+        buffer.resize(size_t(decoder.requiredSpace(qsizetype(bytes.size()))));
+        auto* out = reinterpret_cast<QChar*>(buffer.data());
+        const QChar* end = decoder.appendToBuffer(out, QByteArrayView(bytes.data(), bytes.size()));
+        return std::u16string_view(buffer.data(), size_t(end - out));
+    }
+
+    // The pattern inside one cell.
+    template <typename Unit, typename Map>
+    static bool Within(std::basic_string_view<Unit> text, const std::basic_string<Unit>& pattern,
+                       Map map)
+    {
+        const size_t m = pattern.size();
+        if (m == 0 || m > text.size())
+            return false;
+        const Unit lead = pattern[0];
+        for (size_t i = 0; i + m <= text.size(); ++i) {
+            if (map(text[i]) != lead)
+                continue;
+            size_t k = 1;
+            while (k < m && map(text[i + k]) == pattern[k])
+                ++k;
+            if (k == m)
                 return true;
         }
         return false;
     }
 
+    // The ASCII needle inside one cell without case: the candidates for its first letter are
+    // found in either case by memchr, the rest compared in upper case.
+    bool WithinAscii(std::string_view text) const
+    {
+        const size_t m = needleBytes.size();
+        if (m == 0 || m > text.size())
+            return false;
+        const char hi = needleBytes[0];
+        const char lo = hi >= 'A' && hi <= 'Z' ? char(hi + 32) : hi;
+        const size_t last = text.size() - m;
+        size_t nextHi = text.find(hi);
+        size_t nextLo = lo == hi ? text.npos : text.find(lo);
+        while (true) {
+            const size_t i = std::min(nextHi, nextLo);
+            if (i == text.npos || i > last)
+                return false;
+            size_t k = 1;
+            while (k < m) {
+                const char c = text[i + k];
+                if ((c >= 'a' && c <= 'z' ? char(c - 32) : c) != needleBytes[k])
+                    break;
+                ++k;
+            }
+            if (k == m)
+                return true;
+            if (i == nextHi)
+                nextHi = text.find(hi, i + 1);
+            else
+                nextLo = text.find(lo, i + 1);
+        }
+    }
+
+    // The pattern beginning at the end of the first cell and ending in the second.
+    template <typename Unit, typename Map>
+    static bool Spans(std::basic_string_view<Unit> first, std::basic_string_view<Unit> second,
+                      const std::basic_string<Unit>& pattern, Map map)
+    {
+        const size_t m = pattern.size();
+        for (size_t head = 1; head < m && head <= first.size(); ++head) {
+            if (m - head > second.size())
+                continue;
+            bool same = true;
+            for (size_t k = 0; same && k < m; ++k)
+                same =
+                    map(k < head ? first[first.size() - head + k] : second[k - head]) == pattern[k];
+            if (same)
+                return true;
+        }
+        return false;
+    }
+
+    template <typename Unit, typename Map>
+    static bool Find(std::basic_string_view<Unit> first, std::basic_string_view<Unit> second,
+                     const std::basic_string<Unit>& pattern, Map map)
+    {
+        return Within(first, pattern, map) || Within(second, pattern, map) ||
+               Spans(first, second, pattern, map);
+    }
+
     bool caseSensitive;
     bool turkic;
-    std::u16string needle;
+    bool asciiNeedle = false;
+    bool needsDotlessAndLongS = false;  // the needle holds I or S
+    std::u16string needle;              // in upper case without `caseSensitive`
+    std::string needleBytes;            // UTF-8 with case, the ASCII upper case without
+    mutable QStringDecoder decoder;
+    mutable std::u16string first16;
+    mutable std::u16string second16;
 };
 
 // The day numbers a limited search keeps, both ends included.
@@ -99,12 +212,10 @@ void SearchNamedRows(const StringTable& table, int nameField, int dueField, int 
                      QList<SearchHit>& hits)
 {
     for (int r = 0; r < table.RowCount(); ++r) {
-        if (window.limited && !window.Keeps(WholeDay(ParseDue(table.Cell(dueField, r)))))
+        if (window.limited && !window.Keeps(WholeDay(ParseDue(table.CellView(dueField, r)))))
             continue;
-        const QString& name = table.Cell(nameField, r);
-        const QString& notes = table.Cell(notesField, r);
-        if (matcher.Matches(name, notes))
-            hits.append({source, r, name, notes});
+        if (matcher.Matches(table.CellView(nameField, r), table.CellView(notesField, r)))
+            hits.append({source, r, table.Cell(nameField, r), table.Cell(notesField, r)});
     }
 }
 
@@ -117,11 +228,10 @@ void SearchDiary(const StringTable& diary, const SubjectMatcher& matcher, const 
         // A row without a readable date cannot lie in a range.
         if (window.limited && (!date.isValid() || !window.Keeps(WholeDay(DateToDay(date)))))
             continue;
-        const QString& text = diary.Cell(DiaryField::DiaryText, r);
-        if (matcher.Matches(text, QStringView()))
+        if (matcher.Matches(diary.CellView(DiaryField::DiaryText, r), QUtf8StringView()))
             hits.append({SearchSource::Diary, r,
                          date.isValid() ? locale.toString(date, QLocale::ShortFormat) : QString(),
-                         text});
+                         diary.Cell(DiaryField::DiaryText, r)});
     }
 }
 }  // namespace
@@ -192,11 +302,15 @@ QList<SearchHit> RunSearch(const Workspace& ws, const SearchCriteria& criteria, 
 
 QDate DiaryRowDate(const StringTable& diary, int row)
 {
-    bool y = false, m = false, d = false;
-    const int year = diary.Cell(DiaryField::DiaryYear, row).toInt(&y);
-    const int month = diary.Cell(DiaryField::DiaryMonth, row).toInt(&m);
-    const int day = diary.Cell(DiaryField::DiaryDay, row).toInt(&d);
-    return y && m && d ? QDate(year, month, day) : QDate();
+    int parts[3] = {};
+    for (int f = DiaryField::DiaryYear; f <= DiaryField::DiaryDay; ++f) {
+        const QUtf8StringView cell = diary.CellView(f, row);
+        const char* end = cell.data() + cell.size();
+        const auto [at, error] = std::from_chars(cell.data(), end, parts[f]);
+        if (cell.isEmpty() || error != std::errc() || at != end)
+            return QDate();
+    }
+    return QDate(parts[0], parts[1], parts[2]);
 }
 
 QString HitTextForDisplay(const QString& cell)

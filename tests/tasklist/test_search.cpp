@@ -147,6 +147,10 @@ void TestSearch::turkishUpperCase()
     SearchCriteria c = Text(QStringLiteral("KIT"));
     c.tasks = c.log = false;
     QCOMPARE(f.Find(c).size(), 1);
+    // Elsewhere too the upper case of ı is I.
+    c.text = QStringLiteral("KIR");
+    QCOMPARE(f.Find(c), QStringList{"Diary 1 3/2/00"});
+    c.text = QStringLiteral("KIT");
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     const QStringList turkish = f.Find(c);
     c.text = QStringLiteral("KIR");
