@@ -13,6 +13,7 @@
 namespace Ui {
 class TfmMain;
 }
+class CalendarController;
 class DataFolderDialogs;
 class FormPlacement;
 class LanguageCatalog;
@@ -49,6 +50,7 @@ public:
     TaskListController& TaskList() const { return *taskList; }
     TaskCommandsController& Tasks() const { return *tasks; }
     TaskLogController& TaskLog() const { return *taskLog; }
+    CalendarController& Calendar() const { return *calendar; }
 
     // WindowContext
     DatasetSession& Session() override { return *session; }
@@ -96,7 +98,6 @@ private:
     bool CloseSequence();
     void UpdateCaption();
     void FirstShow();
-    void RestorePanelSizes();
     void AfterLoad();
     std::optional<DatasetEntry> ShowManager();
     std::optional<DatasetEntry> ChooseStartupDataset();
@@ -112,7 +113,6 @@ private:
     void ScheduleNextAlarm();
     void ResetAlarmTracking();
     void StoreDiaryText();
-    void SelectCalendarPage(int page);
 
     std::unique_ptr<Ui::TfmMain> ui;
     SettingsStore& store;
@@ -133,6 +133,7 @@ private:
     TaskCommandsController* tasks = nullptr;
     OptionsController* options = nullptr;
     TaskLogController* taskLog = nullptr;
+    CalendarController* calendar = nullptr;
 
     bool terminateFlag = false;
     bool hiddenInTray = false;

@@ -81,12 +81,6 @@ DatasetWrite TaskLogController::SessionWrite()
         [&session](SaveFunction save, QString* error) { return session.WriteTable(save, error); };
 }
 
-void TaskLogController::CalendarTasksChanged()
-{
-    if (calendar.tasksChanged)
-        calendar.tasksChanged();
-}
-
 bool TaskLogController::ShowDiaryDay(const QDate& day)
 {
     if (calendar.showDiaryDay)
@@ -124,7 +118,6 @@ void TaskLogController::Cleanup1Click()
         context.Questions().Tell(BoxKind::Information, PurgeCountText(purge.moved));
         context.AfterTaskChange({TaskChangeKind::TasksReplaced, -1, false});
     }
-    CalendarTasksChanged();
 }
 
 void TaskLogController::Viewlogfile1Click()
@@ -185,6 +178,8 @@ void TaskLogController::Loaddata1Click()
         const QString folder = ChooseBackupFolder(CommandTitle(context, "Loaddata1"));
         if (folder.isEmpty())
             return;
+        // What was typed into the diary box is part of the data being replaced or merged.
+        Q_EMIT context.Session().StorePendingDiary();
         // The restored tasks take the one follow-up path, which writes them, before the restore
         // says it has finished.
         outcome = RestoreData(
@@ -197,8 +192,6 @@ void TaskLogController::Loaddata1Click()
     }
     if (!outcome.tasks && (outcome.projects || outcome.assignees))
         context.AfterTaskChange({TaskChangeKind::TasksReplaced, -1, false});
-    if (outcome.tasks)
-        CalendarTasksChanged();
     if ((outcome.diary || outcome.special) && calendar.daysChanged)
         calendar.daysChanged();
 }

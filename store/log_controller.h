@@ -14,11 +14,9 @@ class TfmFind;
 class TfmLog;
 class WindowContext;
 
-// What the task log, find and restore ask of the calendar panel. Until the calendar is composed
-// the marks stay as they are and a diary hit only becomes the selected day.
+// What find and restore ask of the calendar panel (its task marks follow every change of tasks
+// on their own). Without it a diary hit only becomes the selected day.
 struct CalendarHooks {
-    // The month's task marks rebuilt, then the page shown refreshed (after a purge or restore).
-    std::function<void()> tasksChanged;
     // The day information or month grid redrawn after the diary or special days changed.
     std::function<void()> daysChanged;
     // The diary page shown on that day (the diary box's text kept under its own day first).
@@ -55,7 +53,6 @@ private:
     // The folder chosen for a backup or restore, remembered as "BackupPath"; empty: cancelled.
     QString ChooseBackupFolder(const QString& caption);
     DatasetWrite SessionWrite();
-    void CalendarTasksChanged();
     bool ShowDiaryDay(const QDate& day);
     bool SelectTask(int viewRow);
 

@@ -13,5 +13,8 @@ std::unique_ptr<CliCommand> MakeRowCommands();
 std::unique_ptr<CliCommand> MakeTaskLogCommands();
 std::unique_ptr<CliCommand> MakeFindCommand();
 std::unique_ptr<CliCommand> MakeBackupCommands();
+std::unique_ptr<CliCommand> MakeDayCommand();
+std::unique_ptr<CliCommand> MakeSpecialCommand();
+std::unique_ptr<CliCommand> MakeDiaryCommand();
 std::unique_ptr<CliCommand> MakeExportCommand();
 std::unique_ptr<CliCommand> MakeImportCommand();

@@ -12,6 +12,9 @@ const QList<CliCommand*>& CliCommands()
         MakeFindCommand(),
         MakeTaskLogCommands(),
         MakeBackupCommands(),
+        MakeDayCommand(),
+        MakeSpecialCommand(),
+        MakeDiaryCommand(),
         MakeExportCommand(),
         MakeImportCommand(),
     };
