@@ -21,6 +21,7 @@
 #include "shell/widget_prompts.h"
 #include "store/data_files.h"
 #include "store/error.h"
+#include "store/log_controller.h"
 #include "tasklist/task_list_controller.h"
 #include "tasklist/task_list_view.h"
 #include "tasklist/view_commands.h"
@@ -134,9 +135,15 @@ void TfmMain::ComposeControllers()
     taskList = new TaskListController(*this, list, this);
     tasks = new TaskCommandsController(*this, ui->memoPreview, ui->pAttachments, this);
     options = new OptionsController(*this, this);
+    taskLog = new TaskLogController(*this, *taskList, this);
     calendar = new CalendarController(
         *this, {ui->pExtra, ui->splitterMain, ui->pnlCalendar, ui->splitterExtra, statusBar()},
         this);
+    taskLog->SetCalendar({[this] { calendar->RefreshCalendarPanel(); },
+                          [this](const QDate& day) {
+                              calendar->GotoDiaryDate(day);
+                              return true;
+                          }});
     new ExchangeController(*this, this);
     tasks->SetSetupRunner(options->TaskSetup());
     alarms = new AlarmController(*this, *tasks, firstShow, this);
@@ -381,6 +388,7 @@ bool TfmMain::CloseSequence()
         return true;
     if (!ConfirmAction(store, *prompts, keys::ConfirmExit, MessageText(msg::ConfirmExit)))
         return false;
+    taskLog->LogCompletedAtClose();
     SaveSettings();
     return session->SaveAtClose();
 }

@@ -24,6 +24,7 @@ class QActionGroup;
 class SettingsStore;
 class TaskCommandsController;
 class TaskListController;
+class TaskLogController;
 class TimeChangeWatch;
 class TimeSource;
 class WidgetPrompts;
@@ -50,6 +51,7 @@ public:
     TaskListController& TaskList() const { return *taskList; }
     TaskCommandsController& Tasks() const { return *tasks; }
     AlarmController& Alarms() const { return *alarms; }
+    TaskLogController& TaskLog() const { return *taskLog; }
     CalendarController& Calendar() const { return *calendar; }
 
     // WindowContext
@@ -133,6 +135,7 @@ private:
     TaskCommandsController* tasks = nullptr;
     OptionsController* options = nullptr;
     AlarmController* alarms = nullptr;
+    TaskLogController* taskLog = nullptr;
     CalendarController* calendar = nullptr;
 
     bool terminateFlag = false;

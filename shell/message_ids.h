@@ -178,6 +178,7 @@ inline constexpr int ConfirmClearLog = 534;
 inline constexpr int LogClearedForGood = 535;
 inline constexpr int TaskLogNotSaved = 536;
 inline constexpr int LogAttachmentNotOpened = 537;
+inline constexpr int LogNotSavedNothingMoved = 1350;
 
 // Find.
 inline constexpr int NothingToFind = 565;
