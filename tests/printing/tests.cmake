@@ -1,1 +1,3 @@
-# Tests of this subsystem.
+# Tests of this subsystem. Layout tests link the print library (QtGui, no widgets).
+tasklane_add_test(printing/test_page_printer.cpp)
+target_link_libraries(printing_test_page_printer PRIVATE tasklane_print)
