@@ -188,6 +188,9 @@ void TPagePrinter::SetOrientation(TOrientation value)
 
 void TPagePrinter::SetMeasureUnit(TMeasureUnit value)
 {
+    // The measures kept in the unit keep their size on paper.
+    PageBorderOffset = InchesToUnit(UnitToInches(PageBorderOffset, unit), value);
+    DefaultColWidth = InchesToUnit(UnitToInches(DefaultColWidth, unit), value);
     unit = value;
     ConvertFriendly();
 }
