@@ -330,6 +330,7 @@ void TPagePrinter::BeginDoc()
     RefreshMetrics();
     ConvertFriendly();
     pages.clear();
+    bodyText = false;
     inDocument = true;
     pageNumber = 1;
     StartPage();
@@ -471,8 +472,10 @@ void TPagePrinter::BreakPageIfFull()
 
 void TPagePrinter::DrawText(int atX, const QString& text)
 {
-    if (!text.isEmpty())
-        painter->drawText(QPointF(atX, y + metrics.ascent()), text);
+    if (text.isEmpty())
+        return;
+    painter->drawText(QPointF(atX, y + metrics.ascent()), text);
+    bodyText = bodyText || !insideHeaderFooter;
 }
 
 qsizetype TPagePrinter::FitCount(QStringView text, double width) const

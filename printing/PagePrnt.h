@@ -151,6 +151,9 @@ public:
     void WriteTableCells(const QStringList& cells);
     void WriteLines(bool asTable);
     bool InDocument() const { return inDocument; }
+    // Whether anything besides headers, footers and rules was drawn: a report without it
+    // has nothing to print.
+    bool HasBodyText() const { return bodyText; }
 
     int PageCount() const { return int(pages.size()); }
     int PageNumber() const { return pageNumber; }
@@ -224,6 +227,7 @@ private:
     QPen gridPen;
     bool inDocument = false;
     bool insideHeaderFooter = false;
+    bool bodyText = false;
     int pageNumber = 0;
     int x = 0;
     int y = 0;

@@ -63,7 +63,7 @@ struct ReportOptions {
     QString assignee;
     bool assigneeSeparate = false;
     bool allMonths = true;
-    int month = 0;  // 1..12 for a specific month; 0 prints nothing
+    int month = 0;           // 1..12 for a specific month; 0 prints nothing
     QStringList monthNames;  // "January".."December" as the gallery shows them
     DiaryRangeChoice diary = DiaryRangeChoice::SpecificDay;
     QDate diaryDay;

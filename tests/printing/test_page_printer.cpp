@@ -3,10 +3,10 @@
 #include "printing/PagePrnt.h"
 #include "shell/language.h"
 #include "tests/printing/page_recording.h"
+#include "tests/printing/pdf_text.h"
 #include "tests/support/test_env.h"
 
 #include <QPrinter>
-#include <QProcess>
 #include <QTest>
 
 namespace {
@@ -58,30 +58,6 @@ public:
     bool finished = false;
 };
 
-QStringList PdfPageTexts(const QString& pdf, int pages)
-{
-    QStringList texts;
-    for (int p = 1; p <= pages; ++p) {
-        QProcess run;
-        run.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-f"), QString::number(p), QStringLiteral("-l"),
-                   QString::number(p), QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        run.waitForFinished();
-        texts.append(QString::fromUtf8(run.readAllStandardOutput()));
-    }
-    return texts;
-}
-
-int PdfPageCount(const QString& pdf)
-{
-    QProcess run;
-    run.start(QStringLiteral("pdfinfo"), {pdf});
-    run.waitForFinished();
-    for (const QString& line : QString::fromUtf8(run.readAllStandardOutput()).split(u'\n'))
-        if (line.startsWith(QLatin1String("Pages:")))
-            return line.mid(6).trimmed().toInt();
-    return -1;
-}
 }  // namespace
 
 class TestPagePrinter : public QObject {

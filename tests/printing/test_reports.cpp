@@ -127,9 +127,7 @@ void TestReports::columnsPerReport()
     double others = 0;
     for (qsizetype i = 1; i < headings.size(); ++i) {
         const QString& h = headings[i];
-        others += h == QLatin1String("Due date")  ? 0.8
-                  : h == QLatin1String("Project") ? 1.0
-                                                  : 0.7;
+        others += h == QLatin1String("Due date") ? 0.8 : h == QLatin1String("Project") ? 1.0 : 0.7;
     }
     QCOMPARE(qRound(next->at.x()), qRound(225 + (6.5 - others) * 300) + 6);
 }
@@ -138,7 +136,8 @@ void TestReports::taskRowCells()
 {
     Fixture f;
     FillTasks(f.ws.MainGrid,
-              {TaskRow(QStringLiteral("Half done")).Done(QStringLiteral("50"))
+              {TaskRow(QStringLiteral("Half done"))
+                   .Done(QStringLiteral("50"))
                    .Due(QDate(2024, 3, 9), QTime(14, 30))
                    .Notes(QStringLiteral("first line\nsecond line")),
                TaskRow(QStringLiteral("Finished")).Done().Due(QDate(2024, 3, 8)),
@@ -232,7 +231,8 @@ void TestReports::projectGroups()
     Fixture f;
     // A language whose texts tell the last group's headings from the others.
     const QString folder = f.env.MakeFolder(QStringLiteral("lang"));
-    QFile::copy(QStringLiteral(TEST_RESOURCES_DIR "/native.lng"), folder + QStringLiteral("/native.lng"));
+    QFile::copy(QStringLiteral(TEST_RESOURCES_DIR "/native.lng"),
+                folder + QStringLiteral("/native.lng"));
     TestEnv::WriteFile(folder + QStringLiteral("/Test.lng"),
                        "[Messages]\n655=Group: \n656=No project\n659=Last group: \n"
                        "660=Last, no project\n");
