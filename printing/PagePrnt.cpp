@@ -2,6 +2,7 @@
 
 #include "platform/time_source.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -43,10 +44,11 @@ QString Raw(QStringView text)
 
 QString PageText(int page, int pages, int copies)
 {
-    QString text =
-        MessageText(1453) + QString::number(page) + MessageText(1454) + QString::number(pages);
+    QString text = MessageText(msg::ProgressPage) + QString::number(page) +
+                   MessageText(msg::ProgressOf) + QString::number(pages);
     if (copies > 1)
-        text += MessageText(1455) + QString::number(copies) + MessageText(1456);
+        text += MessageText(msg::ProgressTimes) + QString::number(copies) +
+                MessageText(msg::ProgressCopies);
     return text;
 }
 
@@ -767,9 +769,10 @@ bool TPagePrinter::Print(PrintProgress* progress)
     const int copies = std::max(1, Copies);
     const int total = copies * PageCount();
     if (shown)
-        shown->Start(Title.isEmpty() ? MessageText(1451) : Title,
-                     ProgressMessage.isEmpty() ? MessageText(1452) : ProgressMessage, total,
-                     ShowCancel);
+        shown->Start(Title.isEmpty() ? MessageText(msg::ProgressCaption) : Title,
+                     ProgressMessage.isEmpty() ? MessageText(msg::ProgressSending)
+                                               : ProgressMessage,
+                     total, ShowCancel);
     int done = 0;
     auto printPage = [&](int index) {
         if (shown && ShowCancel && shown->CancelRequested())

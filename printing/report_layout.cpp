@@ -5,6 +5,7 @@
 #include "printing/report_layout_parts.h"
 #include "printing/report_options.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "store/day_number.h"
 #include "store/notes.h"
 #include "store/task_fields.h"
@@ -65,7 +66,7 @@ StringTable LogDisplayTable(const StringTable& backGrid)
     StringTable display(6);
     display.SetRowCount(std::max(2, backGrid.RowCount()));
     for (int c = 0; c < 6; ++c)
-        display.SetCell(c, 0, MessageText(526 + c));
+        display.SetCell(c, 0, MessageText(msg::LogTaskName + c));
     for (int r = 1; r < backGrid.RowCount(); ++r) {
         display.SetCell(0, r, backGrid.Cell(LogField::TaskName, r));
         display.SetCell(1, r, ReportDateText(backGrid.Cell(LogField::Due, r)));
@@ -84,7 +85,7 @@ void ApplyReportPreset(TPagePrinter& prn)
     prn.PageBorderOffset = InchesToUnit(0.0625, prn.MeasureUnit());
     prn.DefaultColWidth = InchesToUnit(0.2, prn.MeasureUnit());
     // "&" in the translated word would start a code.
-    QString page = MessageText(1457);
+    QString page = MessageText(msg::HeaderPage);
     page.replace(u'&', QLatin1String("&&"));
     prn.SetFriendlyHeader(QStringLiteral("&l&i&r") + page + QStringLiteral("&p"));
     prn.SetFriendlyFooter(QStringLiteral("&l&d&r&t"));
@@ -254,9 +255,14 @@ void ReportLayout::TasksByGroup(bool byProject)
     const bool ascending[3] = {true, ws.Sort.Ascending[1], ws.Sort.Ascending[2]};
     SortThreeLevel(rows, keys, ascending);
 
+    // A group's heading names it, or says that its tasks have no project (assignee).
+    auto heading = [](int named, int none, const QString& value) {
+        return value.isEmpty() ? MessageText(none) : MessageText(named) + value;
+    };
     if (!all) {
-        const int named = byProject ? 663 : 665;
-        WriteLarger(chosen.isEmpty() ? MessageText(named + 1) : MessageText(named) + chosen);
+        WriteLarger(byProject
+                        ? heading(msg::GroupTasksOfProject, msg::GroupTasksNoProject, chosen)
+                        : heading(msg::GroupTasksAssignedTo, msg::GroupTasksNoAssignee, chosen));
         WriteEmptyLines(1);
         WriteTaskTable(rows, field);
         return;
@@ -269,8 +275,12 @@ void ReportLayout::TasksByGroup(bool byProject)
         while (end < count && rows.Cell(field, end) == group)
             ++end;
         const bool last = end == count;
-        const int named = byProject ? (last ? 659 : 655) : (last ? 661 : 657);
-        WriteLarger(group.isEmpty() ? MessageText(named + 1) : MessageText(named) + group);
+        if (byProject)
+            WriteLarger(last ? heading(msg::GroupProject2, msg::GroupNoProject2, group)
+                             : heading(msg::GroupProject, msg::GroupNoProject, group));
+        else
+            WriteLarger(last ? heading(msg::GroupAssignee2, msg::GroupNoAssignee2, group)
+                             : heading(msg::GroupAssignee, msg::GroupNoAssignee, group));
         StringTable run(MirrorDeclaredWidth);
         run.SetRowCount(end - start);
         for (int r = start; r < end; ++r)

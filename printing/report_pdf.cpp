@@ -7,14 +7,11 @@
 #include "printing/report_options.h"
 #include "printing/report_settings.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 
 #include <QLocale>
 #include <QPrinter>
 #include <QTemporaryDir>
-
-namespace {
-constexpr int ReportNameMessage = 1460;  // the seven names follow each other
-}
 
 QStringList ReportKindNames()
 {
@@ -25,7 +22,7 @@ QStringList ReportKindNames()
 
 QString ReportName(int kind)
 {
-    return MessageText(ReportNameMessage + kind);
+    return MessageText(msg::ReportNames + kind);
 }
 
 QString WriteReportPdf(const PdfReportRequest& request, const Workspace& ws,
@@ -33,7 +30,7 @@ QString WriteReportPdf(const PdfReportRequest& request, const Workspace& ws,
 {
     const int kind = int(ReportKindNames().indexOf(request.kind));
     if (kind < 0)
-        return MessageText(1467) + request.kind;
+        return MessageText(msg::UnknownReport) + request.kind;
     ReportOptions options;
     ApplyReportSettings(options, LoadReportSettings(store));
     options.kind = ReportKind(kind);
@@ -67,7 +64,7 @@ QString WriteReportPdf(const PdfReportRequest& request, const Workspace& ws,
 
     QTemporaryDir scratch;
     if (!scratch.isValid())
-        return MessageText(1450) + scratch.errorString();
+        return MessageText(msg::ReportNotPrinted) + scratch.errorString();
     const QString pdf = scratch.filePath(QStringLiteral("report.pdf"));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -78,15 +75,15 @@ QString WriteReportPdf(const PdfReportRequest& request, const Workspace& ws,
         ApplyReportPreset(prn);
         BuildReport(prn, options, ws);
         if (!prn.HasBodyText())
-            return MessageText(677);
+            return MessageText(msg::ReportEmpty);
         prn.ShowProgress = false;
         prn.Print();
     } catch (const EPagePrinter& e) {
-        return MessageText(1450) + e.Message();
+        return MessageText(msg::ReportNotPrinted) + e.Message();
     }
     QByteArray bytes;
     QString error;
     if (!ReadWholeFile(pdf, bytes, &error) || !WriteFileAtomically(request.pdfFile, bytes, &error))
-        return MessageText(1450) + error;
+        return MessageText(msg::ReportNotPrinted) + error;
     return QString();
 }

@@ -4,6 +4,7 @@
 #include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "store/day_number.h"
 
 #include <algorithm>
@@ -92,10 +93,11 @@ void ApplyReportSettings(ReportOptions& options, const ReportSettings& s)
 QString FontDescription(const QFont& font)
 {
     QString text = u' ' + font.family() + QStringLiteral(", ") +
-                   QString::number(std::lround(font.pointSizeF())) + MessageText(673);
+                   QString::number(std::lround(font.pointSizeF())) +
+                   MessageText(msg::PrintFontPoints);
     if (font.bold())
-        text += MessageText(674);
+        text += MessageText(msg::PrintFontBold);
     if (font.italic())
-        text += MessageText(675);
+        text += MessageText(msg::PrintFontItalic);
     return text;
 }
