@@ -6,6 +6,7 @@
 #include "platform/time_change_watch.h"
 #include "platform/time_source.h"
 #include "preferences/options_controller.h"
+#include "printing/printing_controller.h"
 #include "settings/form_placement.h"
 #include "settings/settings_store.h"
 #include "shell/about.h"
@@ -132,6 +133,8 @@ void TfmMain::ComposeControllers()
     taskList = new TaskListController(*this, list, this);
     tasks = new TaskCommandsController(*this, ui->memoPreview, ui->pAttachments, this);
     options = new OptionsController(*this, this);
+    new PrintingController(
+        *this, [this] { StoreDiaryText(); }, [this] { ScheduleNextAlarm(); }, this);
 
     // The list's own gestures reach the task commands.
     TaskListView* grid = ui->ViewGrid;

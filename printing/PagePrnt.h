@@ -166,6 +166,8 @@ public:
     // start or take the job.
     bool Print(PrintProgress* progress = nullptr);
 
+    QPrinter* Printer() const { return printer; }
+
     // The recordings, for the preview and tests.
     const PageGeometry& Geometry() const { return geometry; }
     const QPicture& Page(int index) const { return pages.at(index); }

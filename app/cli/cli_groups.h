@@ -10,3 +10,4 @@ std::unique_ptr<CliCommand> MakeConfigCommand();
 std::unique_ptr<CliCommand> MakeListCommand();
 std::unique_ptr<CliCommand> MakeAddCommand();
 std::unique_ptr<CliCommand> MakeRowCommands();
+std::unique_ptr<CliCommand> MakeReportCommand();

@@ -5,10 +5,8 @@ const QList<CliCommand*>& CliCommands()
 {
     // The one table of command groups: a new group is a file and one line here.
     static const std::unique_ptr<CliCommand> groups[] = {
-        MakeConfigCommand(),
-        MakeListCommand(),
-        MakeAddCommand(),
-        MakeRowCommands(),
+        MakeConfigCommand(), MakeListCommand(),   MakeAddCommand(),
+        MakeRowCommands(),   MakeReportCommand(),
     };
     static const QList<CliCommand*> list = [] {
         QList<CliCommand*> l;
