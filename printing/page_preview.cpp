@@ -17,7 +17,7 @@ constexpr int ScrollStep = 16;
 
 TPagePreview::TPagePreview(QWidget* parent)
     : QAbstractScrollArea(parent)
-    , ShadowColor(palette().color(QPalette::Dark))
+    , ShadowColor(palette().color(QPalette::Shadow))
     , Background(palette().color(QPalette::Dark))
 {
     horizontalScrollBar()->setSingleStep(ScrollStep);
