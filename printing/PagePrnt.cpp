@@ -5,7 +5,9 @@
 #include "shell/message_ids.h"
 
 #include <QPainter>
+#include <QPen>
 #include <QPrinter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -97,11 +99,7 @@ TPagePrinter::TPagePrinter(const TimeSource& time, QPrinter* printer)
     RefreshMetrics();
 }
 
-TPagePrinter::~TPagePrinter()
-{
-    if (painter)
-        painter->end();
-}
+TPagePrinter::~TPagePrinter() = default;
 
 void TPagePrinter::RefreshGeometry()
 {
@@ -137,9 +135,9 @@ void TPagePrinter::RefreshMetrics()
 {
     deviceFont = DeviceFont(font);
     metrics = QFontMetricsF(deviceFont);
+    widths = &widthCache[deviceFont.key()];  // a map: the pointer stays valid
     lineHeight = int(deviceFont.pixelSize() * SpacingFactor(LineSpacing));
-    if (painter)
-        painter->setFont(deviceFont);
+    currentFont = -1;
 }
 
 void TPagePrinter::SetFont(const QFont& f)
@@ -320,10 +318,6 @@ int TPagePrinter::TextHeight() const
 
 void TPagePrinter::BeginDoc()
 {
-    if (painter) {
-        painter->end();
-        painter.reset();
-    }
     inDocument = false;
     RefreshGeometry();
     for (Side side : {Left, Top, Right, Bottom})
@@ -356,13 +350,10 @@ void TPagePrinter::StartPage()
     lineCount = 0;
     if (OnNewPage)
         OnNewPage();
-    currentPage = QPicture();
-    painter = std::make_unique<QPainter>(&currentPage);
-    painter->translate(margins.left() - geometry.minMargin.x(),
-                       margins.top() - geometry.minMargin.y());
-    painter->setPen(Qt::black);
-    painter->setFont(deviceFont);
-    gridPen = QPen(Qt::black, PenWidth(), Qt::SolidLine, Qt::SquareCap);
+    currentPage = RecordedPage();
+    origin =
+        QPoint(margins.left() - geometry.minMargin.x(), margins.top() - geometry.minMargin.y());
+    penWidth = PenWidth();
     {
         Restore<QString> format(TableFormat);
         Restore<bool> grid(TableGrid);
@@ -418,25 +409,37 @@ void TPagePrinter::DrawPageRules()
     const int oy = ToPixelsY(PageBorderOffset);
     const int right = TextWidth() + ox;
     const int bottom = TextHeight() + oy;
-    painter->save();
-    painter->setPen(gridPen);
     if (PageBorders & TPageBorder::pbTop)
-        painter->drawLine(-ox, -oy, right, -oy);
+        RecordLine(-ox, -oy, right, -oy);
     if (PageBorders & TPageBorder::pbBottom)
-        painter->drawLine(-ox, bottom, right, bottom);
+        RecordLine(-ox, bottom, right, bottom);
     if (PageBorders & TPageBorder::pbLeft)
-        painter->drawLine(-ox, -oy, -ox, bottom);
+        RecordLine(-ox, -oy, -ox, bottom);
     if (PageBorders & TPageBorder::pbRight)
-        painter->drawLine(right, -oy, right, bottom);
-    painter->restore();
+        RecordLine(right, -oy, right, bottom);
+}
+
+void TPagePrinter::RecordLine(int x1, int y1, int x2, int y2)
+{
+    currentPage.lines.append(
+        QLine(origin.x() + x1, origin.y() + y1, origin.x() + x2, origin.y() + y2));
+}
+
+int TPagePrinter::FontIndex(const QFont& f)
+{
+    const QString key = f.key();
+    auto it = fontIndex.constFind(key);
+    if (it == fontIndex.cend()) {
+        it = fontIndex.insert(key, int(fonts.size()));
+        fonts.append(f);
+    }
+    return *it;
 }
 
 void TPagePrinter::FinishPage()
 {
-    painter->end();
-    painter.reset();
-    pages.append(currentPage);
-    currentPage = QPicture();
+    pages.append(std::move(currentPage));
+    currentPage = RecordedPage();
 }
 
 void TPagePrinter::NewPage()
@@ -476,55 +479,113 @@ void TPagePrinter::DrawText(int atX, const QString& text)
 {
     if (text.isEmpty())
         return;
-    painter->drawText(QPointF(atX, y + metrics.ascent()), text);
+    if (currentFont < 0)
+        currentFont = FontIndex(deviceFont);
+    currentPage.texts.append(
+        {QPointF(origin.x() + atX, origin.y() + y + metrics.ascent()), text, currentFont});
     bodyText = bodyText || !insideHeaderFooter;
 }
 
-qsizetype TPagePrinter::FitCount(QStringView text, double width) const
+namespace {
+constexpr qsizetype CachedLength = 48;
+}
+
+double TPagePrinter::Advance(QStringView text) const
 {
+    // Projects, priorities, names and dates repeat from row to row: short texts are
+    // measured once per font.
+    if (text.size() > CachedLength || !widths)
+        return metrics.horizontalAdvance(Raw(text));
+    const QString key = text.toString();
+    auto it = widths->constFind(key);
+    if (it == widths->cend())
+        it = widths->insert(key, metrics.horizontalAdvance(key));
+    return *it;
+}
+
+qsizetype TPagePrinter::FitByDoubling(QStringView text, double width, qsizetype good) const
+{
+    // Bracket the answer by doubling, then halve the interval, measuring each candidate.
     const qsizetype length = text.size();
-    auto fits = [&](qsizetype n) { return metrics.horizontalAdvance(Raw(text.left(n))) <= width; };
-    // Bracket the answer by doubling, then halve the interval: every measure is of a text
-    // about as long as one printed line, never of the whole remainder of a long cell.
-    qsizetype good = 0;
     qsizetype bad = length + 1;
-    for (qsizetype n = 1; n <= length; n *= 2) {
-        if (!fits(n)) {
+    for (qsizetype n = std::max<qsizetype>(1, good * 2); n <= length; n *= 2) {
+        if (Advance(text.left(n)) > width) {
             bad = n;
             break;
         }
         good = n;
     }
     if (bad == length + 1 && good < length) {
-        if (fits(length))
-            good = length;
-        else
-            bad = length;
+        if (Advance(text) <= width)
+            return length;
+        bad = length;
     }
     while (bad - good > 1) {
         const qsizetype mid = good + (bad - good) / 2;
-        if (fits(mid))
+        if (Advance(text.left(mid)) <= width)
             good = mid;
         else
             bad = mid;
     }
-    if (good > 0 && good < length && text[good].isLowSurrogate())
-        --good;
     return good;
 }
 
-qsizetype TPagePrinter::FitWords(QStringView text, double width) const
+TPagePrinter::Fit TPagePrinter::FitText(QStringView text, double width, bool atWords) const
 {
-    qsizetype n = std::max<qsizetype>(FitCount(text, width), std::min<qsizetype>(1, text.size()));
-    if (n < text.size() && !IsBlankOrControl(text[n])) {
-        for (qsizetype k = n - 1; k >= 0; --k) {
-            if (IsBlankOrControl(text[k])) {
-                n = k + 1;
-                break;
+    const qsizetype length = text.size();
+    if (length == 0)
+        return {0, 0};
+    if (length <= CachedLength) {
+        const double whole = Advance(text);
+        if (whole <= width)
+            return {length, whole};
+    }
+    // No line holds more characters than this, so the rest of a long cell is never measured.
+    const double average = std::max(1.0, metrics.averageCharWidth());
+    const qsizetype bound =
+        std::min<qsizetype>(length, qsizetype(std::max(0.0, 4 * width / average)) + 8);
+    // One shaping of the candidate part gives the width of every prefix; the interval of
+    // prefixes that fit is halved on those widths.
+    QTextLayout layout(Raw(text.left(bound)), deviceFont);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (bound == length && line.naturalTextWidth() <= width)
+        return {length, line.naturalTextWidth()};
+    qsizetype n = 0;
+    qsizetype bad = bound + 1;
+    while (bad - n > 1) {
+        const qsizetype mid = n + (bad - n) / 2;
+        if (line.cursorToX(int(mid)) <= width)
+            n = mid;
+        else
+            bad = mid;
+    }
+    if (n == bound && bound < length)
+        n = FitByDoubling(text, width, n);
+    if (n > 0 && n < length && text[n].isLowSurrogate())
+        --n;
+    if (atWords) {
+        if (n == 0)
+            n = 1;  // a column narrower than one character still moves on
+        // A cut inside a word goes back to the last blank or control character, if any.
+        if (n < length && !IsBlankOrControl(text[n])) {
+            for (qsizetype k = n - 1; k >= 0; --k) {
+                if (IsBlankOrControl(text[k])) {
+                    n = k + 1;
+                    break;
+                }
             }
         }
     }
-    return n;
+    // The part drawn alone decides: kerning at the cut can make it a little wider.
+    double fitted = Advance(text.left(n));
+    while (n > 1 && fitted > width)
+        fitted = Advance(text.left(--n));
+    return {n, fitted};
 }
 
 void TPagePrinter::WriteLine(const QString& text)
@@ -540,7 +601,7 @@ void TPagePrinter::WriteLine(const QString& text)
             WriteWrapped(line);
         } else {
             BreakPageIfFull();
-            DrawText(0, line.left(FitCount(line, area)));
+            DrawText(0, line.left(FitText(line, area, false).count));
             NewLine();
         }
         return;
@@ -565,7 +626,7 @@ void TPagePrinter::WriteWrapped(const QString& text)
 {
     QStringView rest = text;
     while (!rest.isEmpty()) {
-        const qsizetype n = FitWords(rest, TextWidth());
+        const qsizetype n = FitText(rest, TextWidth(), true).count;
         BreakPageIfFull();
         DrawText(0, rest.left(n).toString());
         NewLine();
@@ -645,20 +706,19 @@ void TPagePrinter::WriteRow(const QStringList& texts, bool expandMacros)
             const qsizetype feed = rest.indexOf(u'\n');
             const QStringView segment = feed < 0 ? rest : rest.left(feed);
             qsizetype taken;
-            QStringView part;
+            const Fit fit = FitText(segment, width, WordWrap);
+            const QStringView part = segment.left(fit.count);
             if (WordWrap) {
-                taken = FitWords(segment, width);
-                part = segment.left(taken);
+                taken = fit.count;
                 if (taken >= segment.size() && feed >= 0)
                     taken = feed + 1;  // the line feed ends this line of the cell
             } else {
                 // Without word wrap each line of the cell is cut at the column's edge.
-                part = segment.left(FitCount(segment, width));
                 taken = feed < 0 ? rest.size() : feed + 1;
             }
             cell.pos += taken;
             if (!part.isEmpty()) {
-                const double partWidth = metrics.horizontalAdvance(Raw(part));
+                const double partWidth = fit.width;
                 const bool roomForInset = partWidth < width - inset;
                 int px = cx;
                 switch (columns[i].align) {
@@ -675,13 +735,10 @@ void TPagePrinter::WriteRow(const QStringList& texts, bool expandMacros)
                 DrawText(px, part.toString());
             }
             if (gridded(i)) {
-                painter->save();
-                painter->setPen(gridPen);
-                painter->drawLine(cx, top, cx, bottom);
-                painter->drawLine(cx + width, top, cx + width, bottom);
+                RecordLine(cx, top, cx, bottom);
+                RecordLine(cx + width, top, cx + width, bottom);
                 if (firstLine)
-                    painter->drawLine(cx, top, cx + width, top);
-                painter->restore();
+                    RecordLine(cx, top, cx + width, top);
             }
             cx += width;
             more = more || !cell.Empty();
@@ -693,15 +750,12 @@ void TPagePrinter::WriteRow(const QStringList& texts, bool expandMacros)
     }
     if (TableGrid) {
         const int bottom = y - raise + lineHeight;
-        painter->save();
-        painter->setPen(gridPen);
         int cx = 0;
         for (qsizetype i = 0; i < columns.size(); ++i) {
             if (gridded(i))
-                painter->drawLine(cx, bottom, cx + widths[i], bottom);
+                RecordLine(cx, bottom, cx + widths[i], bottom);
             cx += widths[i];
         }
-        painter->restore();
     }
     if (!insideHeaderFooter)
         NewLine();
@@ -725,15 +779,19 @@ void TPagePrinter::ReplayPage(QPainter& target, int index, double scale) const
 {
     if (index < 0 || index >= pages.size())
         return;
-    // A picture replays as if recorded at the default resolution and scales itself to the
-    // device's; undo that so one recorded pixel becomes `scale` device pixels.
-    static const QPicture reference;
-    QPaintDevice* device = target.device();
-    const double dx = device ? double(reference.logicalDpiX()) / device->logicalDpiX() : 1.0;
-    const double dy = device ? double(reference.logicalDpiY()) / device->logicalDpiY() : 1.0;
+    const RecordedPage& page = pages[index];
     target.save();
-    target.scale(scale * dx, scale * dy);
-    target.drawPicture(0, 0, pages[index]);
+    target.scale(scale, scale);
+    target.setPen(QPen(Qt::black, penWidth, Qt::SolidLine, Qt::SquareCap));
+    target.drawLines(page.lines);
+    int font = -1;
+    for (const RecordedText& t : page.texts) {
+        if (t.font != font) {
+            font = t.font;
+            target.setFont(fonts[font]);
+        }
+        target.drawText(t.at, t.text);
+    }
     target.restore();
 }
 

@@ -6,16 +6,18 @@
 #include <QFlags>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
+#include <QLine>
 #include <QList>
-#include <QPen>
-#include <QPicture>
 #include <QPoint>
+#include <QPointF>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 
 class QPainter;
@@ -73,8 +75,8 @@ public:
 };
 
 // Our page layout engine: text lines and table rows broken into pages with header, footer and
-// page rules. Every page is recorded once as a picture in printer pixels, relative to the
-// printable area; the preview and the printer replay the recordings.
+// page rules. Every page is recorded once as a list of text runs and lines in printer pixels,
+// relative to the printable area; the preview and the printer replay the recordings.
 class TPagePrinter {
 public:
     // Without a printer the pages are laid out for 8.5 x 11 inches at 300 dpi.
@@ -170,7 +172,6 @@ public:
 
     // The recordings, for the preview and tests.
     const PageGeometry& Geometry() const { return geometry; }
-    const QPicture& Page(int index) const { return pages.at(index); }
     // Draws a recorded page with its origin (the printable area's corner) at the painter's
     // origin, `scale` device pixels to one printer pixel.
     void ReplayPage(QPainter& painter, int index, double scale) const;
@@ -201,8 +202,14 @@ private:
     void DrawPageRules();
     void BreakPageIfFull();
     void DrawText(int x, const QString& text);
-    qsizetype FitCount(QStringView text, double width) const;
-    qsizetype FitWords(QStringView text, double width) const;
+    double Advance(QStringView text) const;
+    // The longest prefix that fits `width` (at a word boundary with `atWords`) and its width.
+    struct Fit {
+        qsizetype count;
+        double width;
+    };
+    Fit FitText(QStringView text, double width, bool atWords) const;
+    qsizetype FitByDoubling(QStringView text, double width, qsizetype good) const;
     void WriteWrapped(const QString& text);
     void WriteRow(const QStringList& cells, bool expandMacros);
     void WriteHeaderOrFooter(const QString& row, const QString& format, const QFont& f, bool top);
@@ -221,12 +228,30 @@ private:
     QFont font;
     QFont deviceFont;
     QFontMetricsF metrics{QFont()};
+    std::map<QString, QHash<QString, double>> widthCache;  // by font, then text
+    QHash<QString, double>* widths = nullptr;
     int lineHeight = 0;
 
-    QList<QPicture> pages;
-    QPicture currentPage;
-    std::unique_ptr<QPainter> painter;
-    QPen gridPen;
+    // One recorded page: what was drawn, in printer pixels from the printable area's corner.
+    struct RecordedText {
+        QPointF at;  // baseline start
+        QString text;
+        int font;  // index into `fonts`
+    };
+    struct RecordedPage {
+        QList<QLine> lines;
+        QList<RecordedText> texts;
+    };
+    void RecordLine(int x1, int y1, int x2, int y2);
+    int FontIndex(const QFont& f);
+
+    QList<RecordedPage> pages;
+    RecordedPage currentPage;
+    QPoint origin;  // the text area's corner in the recording
+    QList<QFont> fonts;
+    QHash<QString, int> fontIndex;
+    int currentFont = -1;
+    int penWidth = 0;
     bool inDocument = false;
     bool insideHeaderFooter = false;
     bool bodyText = false;
