@@ -7,7 +7,7 @@ DEBUG     := build/debug
 FUZZ      := build/fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps release debug run test bench fuzz clean
+.PHONY: all deps release debug run test bench fuzz install clean
 
 all: release
 
@@ -32,6 +32,11 @@ run: release
 test: debug
 	cd $(DEBUG) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
+# Installs into PREFIX (default /usr/local); DESTDIR is honoured for staged installs.
+PREFIX ?= /usr/local
+install: release
+	cmake --install $(RELEASE) --prefix $(PREFIX)
+
 bench: release
 	$(RELEASE)/bin/tasklane_bench
 
@@ -41,7 +46,7 @@ fuzz:
 	cmake -S . -B $(FUZZ) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCMAKE_CXX_COMPILER=clang++ -DTASKLANE_FUZZ=ON -DTASKLANE_BUILD_TESTS=OFF
 	cmake --build $(FUZZ) -j $(JOBS) --target fuzz_table_reader fuzz_task_loader
-	@echo "Fuzzers built in $(FUZZ)/bin; run e.g. $(FUZZ)/bin/fuzz_task_loader -max_total_time=$(FUZZ_SECONDS)"
+	@echo "Fuzzers built in $(FUZZ)/bin; run e.g. $(FUZZ)/bin/fuzz_task_loader -dict=fuzz/tables.dict -max_total_time=$(FUZZ_SECONDS) fuzz/corpus"
 
 clean:
 	rm -rf build

@@ -15,6 +15,7 @@
 #include "shell/language.h"
 #include "shell/message_ids.h"
 #include "shell/open_with_shell.h"
+#include "shell/startup.h"
 #include "shell/widget_prompts.h"
 #include "store/data_files.h"
 #include "store/error.h"
@@ -86,6 +87,12 @@ TfmMain::TfmMain(SettingsStore& store, const TimeSource& time, LanguageCatalog& 
     // Step 6: language; any failure leaves the built-in texts.
     TranslateForm(this, [this] { ui->retranslateUi(this); });
     BuildLanguageMenu();
+
+    // Step 7: the start-up password; without it the program ends before the window shows.
+    if (PasswordDueAtStart(store) && !ConfirmStartupPassword(store, *prompts, modalRunner, this)) {
+        terminateFlag = true;
+        return;
+    }
 
     // Step 11.
     Workspace& ws = Work();

@@ -47,6 +47,8 @@ inline constexpr int DatasetListNotSaved = 908;
 inline constexpr int NotOpenForWriting = 909;
 inline constexpr int TasksChangedElsewhere = 1500;
 inline constexpr int ReloadOrOverwrite = 1501;
+inline constexpr int TasksFileUnknown = 1200;
+inline constexpr int OriginalNotKept = 1202;
 
 // The task list: filters, status texts, sorting.
 inline constexpr int ShowCompletedToolbar = 189;

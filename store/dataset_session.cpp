@@ -13,16 +13,6 @@
 #include <unistd.h>
 
 namespace {
-bool SameRows(const StringTable& a, const StringTable& b)
-{
-    if (a.RowCount() != b.RowCount())
-        return false;
-    for (int r = 0; r < a.RowCount(); ++r) {
-        if (a.Row(r) != b.Row(r))
-            return false;
-    }
-    return true;
-}
 
 QString Native(const QString& path)
 {
@@ -291,9 +281,9 @@ bool DatasetSession::SaveBeforeLeave()
     Q_EMIT StorePendingDiary();
     QStringList problems;
     QString error;
-    if (!SameRows(workspace.MainGrid, tasksAsSaved) && !WriteTasks(&error))
+    if (!workspace.MainGrid.SameRows(tasksAsSaved) && !WriteTasks(&error))
         problems.append(error);
-    if (!SameRows(workspace.gridDiary, diaryAsSaved) && !WriteDiary(&error))
+    if (!workspace.gridDiary.SameRows(diaryAsSaved) && !WriteDiary(&error))
         problems.append(error);
     if (SwitchPending())
         return false;

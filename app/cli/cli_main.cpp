@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -190,6 +192,22 @@ std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv)
     return std::make_unique<QCoreApplication>(argc, argv);
 }
 
+// Once a command is done its files are written and closed and only the output is pending:
+// freeing the tables of a large dataset would take longer than the rest of a list. The process
+// ends here; the sanitizer builds take the long way so that leak checks still see everything.
+void EndWithoutTeardown(int status)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    Out().flush();
+    Err().flush();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
+#else
+    Q_UNUSED(status);
+#endif
+}
+
 int RunCommand(CliContext& context, const QStringList& rest)
 {
     const QString name = rest[0];
@@ -246,6 +264,7 @@ int main(int argc, char** argv)
         CliContext context(Out(), Err(), store, clock);
         context.datasetArgument = leading.dataset;
         status = RunCommand(context, leading.rest);
+        EndWithoutTeardown(status);
     }
     Out().flush();
     Err().flush();
