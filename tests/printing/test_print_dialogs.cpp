@@ -1,4 +1,5 @@
 #include "printing/PagePrnt.h"
+#include "printing/PgPrnPrg.h"
 #include "printing/page_preview.h"
 #include "printing/preview.h"
 #include "printing/print.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -91,6 +93,7 @@ private Q_SLOTS:
     void landscapeFromPrintSetup();
     void previewZoomAndPages();
     void galleryEntryPointOrder();
+    void progressWindow();
 };
 
 void TestPrintDialogs::reportChoiceSwitchesPages_data()
@@ -339,6 +342,31 @@ void TestPrintDialogs::galleryEntryPointOrder()
     RunReportGallery(context);
     QCOMPARE(steps, (QStringList{QStringLiteral("store"), QStringLiteral("gallery"),
                                  QStringLiteral("alarms")}));
+}
+
+void TestPrintDialogs::progressWindow()
+{
+    AppFixture f;
+    TPPPrnPrgDlg progress;
+    progress.Start(QStringLiteral("Weekly"), QStringLiteral("Sending"), 6, true);
+    QVERIFY(progress.isVisible());
+    QCOMPARE(progress.windowTitle(), QStringLiteral("Weekly"));
+    QCOMPARE(W<QLabel>(&progress, "lblStatus")->text(), QStringLiteral("Sending"));
+    progress.Step(2, QStringLiteral("Page 3 of 3 x 2 Copies"));
+    QCOMPARE(W<QProgressBar>(&progress, "ProgBar")->value(), 2);
+    QCOMPARE(W<QLabel>(&progress, "lblPageNumber")->text(),
+             QStringLiteral("Page 3 of 3 x 2 Copies"));
+    QVERIFY(!progress.CancelRequested());
+    W<QPushButton>(&progress, "btnCancel")->click();
+    QVERIFY(progress.CancelRequested());
+    progress.Finish();
+    QVERIFY(!progress.isVisible());
+    // Without Cancel the button is gone and the window shorter.
+    const int withCancel = progress.sizeHint().height();
+    progress.Start(QStringLiteral("Weekly"), QStringLiteral("Sending"), 6, false);
+    QVERIFY(!W<QPushButton>(&progress, "btnCancel")->isVisible());
+    QVERIFY(progress.height() < withCancel);
+    QVERIFY(!progress.CancelRequested());
 }
 
 QTEST_MAIN(TestPrintDialogs)
