@@ -72,6 +72,9 @@ void TestReportPdf::textsOnTheRightPages()
             if (line.contains(QStringLiteral("Task %1").arg(next, 2, 10, QChar(u'0'))))
                 ++next;
     QCOMPARE(next, 60);
+    // The stored default "Arial" is drawn with its metric twin.
+    QVERIFY2(PdfFonts(request.pdfFile).contains(QLatin1String("LiberationSans")),
+             qPrintable(PdfFonts(request.pdfFile)));
 }
 
 void TestReportPdf::storedSettingsAndLandscape()
