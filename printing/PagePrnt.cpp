@@ -1,5 +1,6 @@
 #include "printing/PagePrnt.h"
 
+#include "platform/atomic_file.h"
 #include "platform/time_source.h"
 #include "shell/language.h"
 #include "shell/message_ids.h"
@@ -795,12 +796,51 @@ void TPagePrinter::ReplayPage(QPainter& target, int index, double scale) const
     target.restore();
 }
 
+void TPagePrinter::PrintPlainText() const
+{
+    QString out;
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        if (p > 0)
+            out += QStringLiteral("\f\r\n");
+        QList<RecordedText> texts = pages[p].texts;
+        std::stable_sort(
+            texts.begin(), texts.end(), [](const RecordedText& a, const RecordedText& b) {
+                return a.at.y() != b.at.y() ? a.at.y() < b.at.y() : a.at.x() < b.at.x();
+            });
+        // One output line per baseline; blanks stand for the distance from the left edge.
+        QString line;
+        double baseline = texts.isEmpty() ? 0 : texts.front().at.y();
+        for (const RecordedText& t : texts) {
+            if (t.at.y() != baseline) {
+                out += line + QStringLiteral("\r\n");
+                line.clear();
+                baseline = t.at.y();
+            }
+            const double charWidth = std::max(1.0, QFontMetricsF(fonts[t.font]).averageCharWidth());
+            const qsizetype column = qsizetype(std::lround(t.at.x() / charWidth));
+            line +=
+                QString(std::max<qsizetype>(line.isEmpty() ? 0 : 1, column - line.size()), u' ');
+            line += t.text;
+        }
+        if (!texts.isEmpty())
+            out += line + QStringLiteral("\r\n");
+    }
+    QString error;
+    if (!WriteFileAtomically(fileName, out.toUtf8(), &error))
+        throw EPagePrinter(QStringLiteral("Unable to write ") + fileName + QStringLiteral(": ") +
+                           error);
+}
+
 bool TPagePrinter::Print(PrintProgress* progress)
 {
     if (inDocument)
         EndDoc();
     if (pages.isEmpty())
         return true;
+    if (printToFile) {
+        PrintPlainText();
+        return true;
+    }
     if (!printer)
         throw EPagePrinter(QStringLiteral("No printer is available"));
     const int savedCopies = printer->copyCount();

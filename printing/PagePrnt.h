@@ -165,7 +165,8 @@ public:
     double PrintableWidth() const;
 
     // Printing: false when the user cancelled. Throws EPagePrinter when the printer cannot
-    // start or take the job.
+    // start or take the job. With PrintToFile the pages go to FileName as plain text instead:
+    // blanks for the horizontal positions, a form feed between pages.
     bool Print(PrintProgress* progress = nullptr);
 
     QPrinter* Printer() const { return printer; }
@@ -243,6 +244,7 @@ private:
         QList<RecordedText> texts;
     };
     void RecordLine(int x1, int y1, int x2, int y2);
+    void PrintPlainText() const;
     int FontIndex(const QFont& f);
 
     QList<RecordedPage> pages;

@@ -83,6 +83,7 @@ private Q_SLOTS:
     void marginsClampedToPaper();
     void printsRecordedPagesToPdf();
     void cancelBetweenPages();
+    void printToPlainTextFile();
 
 private:
     LanguageCatalog language{QStringLiteral(TEST_RESOURCES_DIR)};
@@ -511,6 +512,29 @@ void TestPagePrinter::cancelBetweenPages()
     QVERIFY(progress.finished);
     QCOMPARE(prn.PageCount(), 3);    // the document stays intact
     QCOMPARE(PdfPageCount(pdf), 1);  // ended with the pages sent so far, no blank sheet
+}
+
+void TestPagePrinter::printToPlainTextFile()
+{
+    TestEnv env;
+    Doc d;
+    d.prn.SetPrintToFile(true);
+    d.prn.SetFileName(env.Path(QStringLiteral("pages.txt")));
+    d.prn.BeginDoc();
+    d.prn.TableFormat = QStringLiteral("<1|<1");
+    d.prn.WriteTableLine(QStringLiteral("left|right"));
+    d.prn.NewPage();
+    d.prn.WriteLine(QStringLiteral("second page"));
+    QVERIFY(d.prn.Print());
+    const QString text = QString::fromUtf8(TestEnv::ReadFile(d.prn.FileName()));
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    QVERIFY2(lines[0].startsWith(u' ') && lines[0].trimmed().startsWith(QLatin1String("left")),
+             qPrintable(text));
+    // Courier at 10 pt: one inch is twelve characters.
+    QCOMPARE(lines[0].indexOf(QLatin1String("right")) - lines[0].indexOf(QLatin1String("left")),
+             12);
+    QCOMPARE(lines[1], QStringLiteral("\f"));
+    QVERIFY(lines[2].endsWith(QLatin1String("second page")));
 }
 
 QTEST_MAIN(TestPagePrinter)
