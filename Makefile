@@ -45,7 +45,7 @@ fuzz:
 	@scripts/install-deps.sh fuzz
 	cmake -S . -B $(FUZZ) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCMAKE_CXX_COMPILER=clang++ -DTASKLANE_FUZZ=ON -DTASKLANE_BUILD_TESTS=OFF
-	cmake --build $(FUZZ) -j $(JOBS) --target fuzz_table_reader fuzz_task_loader
+	cmake --build $(FUZZ) -j $(JOBS) --target fuzz_table_reader fuzz_task_loader fuzz_task_commands
 	@echo "Fuzzers built in $(FUZZ)/bin; run e.g. $(FUZZ)/bin/fuzz_task_loader -dict=fuzz/tables.dict -max_total_time=$(FUZZ_SECONDS) fuzz/corpus"
 
 clean:

@@ -1,6 +1,7 @@
 #include "app/main.h"
 
 #include "editing/task_commands_controller.h"
+#include "exchange/exchange_controller.h"
 #include "platform/autostart.h"
 #include "platform/paths.h"
 #include "platform/time_change_watch.h"
@@ -140,6 +141,8 @@ void TfmMain::ComposeControllers()
     taskList = new TaskListController(*this, list, this);
     tasks = new TaskCommandsController(*this, ui->memoPreview, ui->pAttachments, this);
     options = new OptionsController(*this, this);
+    new ExchangeController(*this, this);
+    tasks->SetSetupRunner(options->TaskSetup());
     new PrintingController(
         *this, [this] { StoreDiaryText(); }, [this] { ScheduleNextAlarm(); }, this);
 

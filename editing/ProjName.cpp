@@ -4,6 +4,7 @@
 #include "shell/help_window.h"
 #include "shell/language.h"
 #include "shell/prompts.h"
+#include "store/task_rows.h"
 #include "ui_ProjName.h"
 
 TfmProjName::TfmProjName(Prompts& prompts, QWidget* parent)
@@ -27,7 +28,8 @@ void TfmProjName::SetName(const QString& name)
 
 QString TfmProjName::Name() const
 {
-    return ui->editName->text();
+    // A pasted TAB or line break would split the lists' files and the tasks' rows.
+    return CleanCellText(ui->editName->text());
 }
 
 void TfmProjName::btnOKClick()

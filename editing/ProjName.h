@@ -17,6 +17,7 @@ public:
     ~TfmProjName() override;
 
     void SetName(const QString& name);
+    // As typed, with TAB, CR and LF as blanks.
     QString Name() const;
 
     void btnOKClick();

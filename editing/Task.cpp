@@ -2,8 +2,8 @@
 
 #include "editing/date_texts.h"
 #include "editing/notes_menu.h"
+#include "editing/section_typing.h"
 #include "platform/time_source.h"
-#include "preferences/Preferences.h"
 #include "settings/form_placement.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
@@ -11,17 +11,23 @@
 #include "shell/help_window.h"
 #include "shell/prompts.h"
 #include "store/data_files.h"
+#include "store/day_number.h"
 #include "store/name_list.h"
 #include "store/task_fields.h"
 #include "store/workspace.h"
 #include "ui_Task.h"
 
 #include <QCalendarWidget>
+#include <QCollator>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 Qt::DayOfWeek WeekStartDay(int setting)
@@ -52,7 +58,7 @@ QString DroppedFile(const QMimeData* data)
 }
 }  // namespace
 
-TfmTask::TfmTask(Workspace& ws, Prompts& prompts, NotesMenu* sharedMenu, QWidget* parent)
+TfmTask::TfmTask(const Workspace& ws, Prompts& prompts, NotesMenu* sharedMenu, QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::TfmTask>())
     , ws(ws)
@@ -69,7 +75,17 @@ TfmTask::TfmTask(Workspace& ws, Prompts& prompts, NotesMenu* sharedMenu, QWidget
 
     ui->pckDate->calendarWidget()->setFirstDayOfWeek(
         WeekStartDay(ws.Store().Read(keys::WeekStart)));
+    // Every due date the files may hold, so that none is changed by opening and saving it.
+    ui->pckDate->setDateRange(DayToDate(FirstDueDay), DayToDate(LastDueDay));
     ApplyDateFormats();
+    MakeSectionsTypable(ui->pckDate);
+    MakeSectionsTypable(ui->pckTime);
+    // Names and priorities are kept whole, and a typed priority is stored as typed.
+    constexpr int NoLengthLimit = std::numeric_limits<int>::max();
+    ui->edittask->setMaxLength(NoLengthLimit);
+    ui->cbPriority->setCompleter(nullptr);
+    ui->cbPriority->lineEdit()->setMaxLength(NoLengthLimit);
+    ui->btnSetup->setVisible(false);
     ui->edAttach->installEventFilter(this);
     ui->edAttach->setAcceptDrops(true);
 
@@ -105,17 +121,26 @@ QPlainTextEdit* TfmTask::NotesBox() const
     return ui->memoNotes;
 }
 
-void TfmTask::SetSetupVisible(bool visible)
+void TfmTask::SetSetupRunner(TaskSetupRunner runner)
 {
-    ui->btnSetup->setVisible(visible);
+    runSetup = std::move(runner);
+    ui->btnSetup->setVisible(bool(runSetup));
 }
 
 void TfmTask::FillNameBox(QComboBox* box, const NameList& names, const QString& selected)
 {
+    QStringList items = names.Names();
+    // A name the list does not hold (imported, or typed into a file) is the task's own: it is
+    // offered in its sorted place, so that OK keeps it.
+    if (!selected.isEmpty() && !items.contains(selected)) {
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        items.insert(std::lower_bound(items.cbegin(), items.cend(), selected, collator), selected);
+    }
     box->clear();
     box->addItem(QString());
-    box->addItems(names.Names());
-    // The exact entry, case included; a name not in the list leaves the empty entry.
+    box->addItems(items);
+    // The exact entry, case included.
     const int index =
         selected.isEmpty() ? 0 : box->findText(selected, Qt::MatchExactly | Qt::MatchCaseSensitive);
     box->setCurrentIndex(index < 0 ? 0 : index);
@@ -231,24 +256,21 @@ void TfmTask::btnOKClick()
             ui->edittask->setFocus();
         return;
     }
-    WriteTaskEntry(ws.MainGrid, e, adding ? -1 : editedRow);
+    okEntry = e;
     accept();
 }
 
 void TfmTask::NewButton1Click()
 {
-    const QString project = Entry().project;
-    const QString assignee = Entry().assignee;
-    TfmPreferences options(ws, prompts, this);
-    options.SetDialogRunner(runDialog);
-    options.ShowPage(QStringLiteral("tsProject"));
-    options.SetTrackedRow(adding ? -1 : editedRow);
-    ExecModal(runDialog, options);
+    if (!runSetup)
+        return;
+    const TaskEntry e = Entry();
+    const TaskSetupState after =
+        runSetup(*this, TaskSetupState{adding ? -1 : editedRow, e.project, e.assignee});
     if (!adding)
-        editedRow = options.TrackedRow();
+        editedRow = after.editedRow;
     // The choices survive the set-up when their names do, following a rename.
-    LoadNameLists(options.CurrentName(TaskField::Project, project),
-                  options.CurrentName(TaskField::Assignee, assignee));
+    LoadNameLists(after.project, after.assignee);
 }
 
 void TfmTask::btnHelpClick()

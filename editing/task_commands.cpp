@@ -59,20 +59,12 @@ bool RollOverTask(Workspace& ws, int row)
     const double due = ParseDue(ws.MainGrid.Cell(TaskField::Due, row));
     if (due == NoDueDate)
         return false;
-    const int code = ReadRecurrence(ws.MainGrid.Cell(TaskField::Recurrence, row));
-    const double lead = AlarmLead(ws.MainGrid.Cell(TaskField::Alarm, row));
-    const double now = DateTimeToDay(ws.Time().Now());
-    std::optional<double> next = NextOccurrence(due, code);
+    const std::optional<double> next = RollOverDue(
+        due, ReadRecurrence(ws.MainGrid.Cell(TaskField::Recurrence, row)),
+        AlarmLead(ws.MainGrid.Cell(TaskField::Alarm, row)), DateTimeToDay(ws.Time().Now()));
     if (!next)
         return false;
-    double t = *next;
-    while (t - lead <= now) {
-        next = NextOccurrence(t, code);
-        if (!next)
-            break;
-        t = *next;
-    }
-    ws.MainGrid.SetCell(TaskField::Due, row, FormatDayNumber(t));
+    ws.MainGrid.SetCell(TaskField::Due, row, FormatDayNumber(*next));
     return true;
 }
 

@@ -22,7 +22,8 @@ int ToggleTaskCompletion(Workspace& ws, int viewRow);
 void SetTaskCompletion(StringTable& mainGrid, int row, bool completed);
 
 // Moves the task's due date to the first occurrence whose alarm moment is later than now (at
-// least one step). False when nothing changed: no due date or no next occurrence.
+// least one step). False when nothing changed: no due date, no next occurrence, or one past
+// the last due day.
 bool RollOverTask(Workspace& ws, int row);
 enum class RollOver { Rolled, Unchanged, NotRecurring };
 // The roll-over command: a task that does not recur gets message 268 and stays as it is.

@@ -56,7 +56,9 @@ void TaskCommandsController::btnAddClick()
         TfmTask dialog(context.Work(), context.Questions(), notesMenu, context.Window());
         dialog.PrepareAdd();
         dialog.SetDialogRunner(context.Runner());
-        ExecModal(context.Runner(), dialog);
+        dialog.SetSetupRunner(taskSetup);
+        if (ExecModal(context.Runner(), dialog) == QDialog::Accepted)
+            WriteTaskEntry(context.Work().MainGrid, dialog.Result(), dialog.EditedRow());
     }
     context.AfterTaskChange({TaskChangeKind::Added, 0, MoveTaskToTop(context.Store(), true)});
 }
@@ -78,7 +80,10 @@ void TaskCommandsController::EditTask(int row)
         TfmTask dialog(context.Work(), context.Questions(), notesMenu, context.Window());
         dialog.PrepareEdit(row);
         dialog.SetDialogRunner(context.Runner());
+        dialog.SetSetupRunner(taskSetup);
         accepted = ExecModal(context.Runner(), dialog) == QDialog::Accepted;
+        if (accepted)
+            WriteTaskEntry(context.Work().MainGrid, dialog.Result(), dialog.EditedRow());
     }
     if (accepted)
         context.AfterTaskChange({TaskChangeKind::Edited, 0, MoveTaskToTop(context.Store(), false)});

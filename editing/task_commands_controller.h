@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editing/Task.h"
+
 #include <QObject>
 
 class AttachmentMenu;
@@ -26,6 +28,10 @@ public:
     void Rollover1Click();
     void Runattachments1Click();
 
+    // What the task dialog's Setup button runs (the options dialog, which this folder does not
+    // know); without one the button is hidden.
+    void SetSetupRunner(TaskSetupRunner runner) { taskSetup = std::move(runner); }
+
     // The list's pop-up menu (the same commands as the Task menu).
     QMenu* ListMenu() const { return listMenu; }
     NotesMenu* Notes() const { return notesMenu; }
@@ -35,4 +41,5 @@ private:
     QMenu* listMenu = nullptr;
     NotesMenu* notesMenu = nullptr;
     AttachmentMenu* attachmentMenu = nullptr;
+    TaskSetupRunner taskSetup;
 };

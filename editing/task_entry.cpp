@@ -10,6 +10,7 @@
 #include "store/string_table.h"
 #include "store/task_codes.h"
 #include "store/task_fields.h"
+#include "store/task_rows.h"
 #include "store/workspace.h"
 
 namespace {
@@ -146,6 +147,8 @@ int CheckTaskEntry(const TaskEntry& entry)
 {
     if (entry.name.isEmpty())
         return 437;
+    if (entry.hasDue && !IsDueDateInRange(entry.date))
+        return 1100;
     const int weekday = DayOfWeekSundayFirst(entry.date);
     const bool weekend = weekday == 1 || weekday == 7;
     if (weekend && entry.recurrence == Recurrence::WeekDays)
@@ -160,8 +163,8 @@ QString TaskEntryProblem(const TaskEntry& entry, const QLocale& locale)
     const int problem = CheckTaskEntry(entry);
     if (problem == 0)
         return QString();
-    if (problem == 437)
-        return MessageText(437);
+    if (problem == 437 || problem == 1100)
+        return MessageText(problem);
     return DateIsWeekdayText(entry.date, locale) + MessageText(problem);
 }
 
@@ -172,16 +175,16 @@ void WriteTaskEntry(StringTable& table, const TaskEntry& entry, int replacedRow)
     table.InsertRow(0);
     const int completion = entry.completion < 0 ? 0 : entry.completion;
     table.SetCell(TaskField::Completion, 0, QString::number(completion));
-    table.SetCell(TaskField::TaskName, 0, entry.name);
-    table.SetCell(TaskField::Project, 0, entry.project);
-    table.SetCell(TaskField::Priority, 0, entry.priority);
+    table.SetCell(TaskField::TaskName, 0, CleanCellText(entry.name));
+    table.SetCell(TaskField::Project, 0, CleanCellText(entry.project));
+    table.SetCell(TaskField::Priority, 0, CleanCellText(entry.priority));
     table.SetCell(TaskField::Notes, 0, EncodeNotesText(entry.notes));
-    table.SetCell(TaskField::Attachment, 0, StripQuotes(entry.attachment));
-    table.SetCell(TaskField::Assignee, 0, entry.assignee);
+    table.SetCell(TaskField::Attachment, 0, CleanCellText(StripQuotes(entry.attachment)));
+    table.SetCell(TaskField::Assignee, 0, CleanCellText(entry.assignee));
     table.SetCell(TaskField::Recurrence, 0, FormatRecurrence(entry.recurrence));
     QString due = QStringLiteral("100000");
-    if (entry.hasDue && entry.date.isValid())
-        due = FormatDayNumber(DateToDay(entry.date) + TimeToFraction(entry.time));
+    if (entry.hasDue && IsDueDateInRange(entry.date))
+        due = FormatDayNumber(DayNumber(entry.date, entry.time));
     table.SetCell(TaskField::Due, 0, due);
     table.SetCell(TaskField::Alarm, 0,
                   entry.alarm ? FormatAlarmCode(entry.alarmAmount, entry.alarmUnit) : QString());

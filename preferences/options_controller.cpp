@@ -1,6 +1,7 @@
 #include "preferences/options_controller.h"
 
 #include "preferences/Preferences.h"
+#include "preferences/task_setup.h"
 #include "shell/command_registry.h"
 #include "shell/window_context.h"
 
@@ -33,4 +34,13 @@ void OptionsController::ShowOptions(const QString& page)
     // Renamed and deleted names changed the task table at once, whatever closed the dialog.
     context.AfterTaskChange(
         {tasksChanged ? TaskChangeKind::NamesChanged : TaskChangeKind::OptionsChanged, -1, false});
+}
+
+TaskSetupRunner OptionsController::TaskSetup()
+{
+    // The window's runner is read when Setup is pressed: tests set it after composition.
+    return [this](QWidget& dialog, const TaskSetupState& before) {
+        return OptionsSetupRunner(context.Work(), context.Questions(), context.Runner())(dialog,
+                                                                                        before);
+    };
 }

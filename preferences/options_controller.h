@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editing/Task.h"
+
 #include <QObject>
 
 class WindowContext;
@@ -13,6 +15,8 @@ public:
     // Opens the dialog on `page` (an object name of its pages).
     void Preferences1Click();
     void ShowOptions(const QString& page);
+    // The task dialog's Setup: this dialog on its projects page, run the window's way.
+    TaskSetupRunner TaskSetup();
 
 private:
     WindowContext& context;

@@ -3,10 +3,12 @@
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "settings/form_placement.h"
+#include "settings/settings_store.h"
 #include "shell/form_translation.h"
 #include "shell/language.h"
 #include "ui_help.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,12 +16,16 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 QList<HelpTopic> ParseHelpFile(const QString& html)
 {
@@ -177,7 +183,71 @@ void HelpWindow::ShowContents()
 
 namespace {
 QPointer<HelpWindow> window;
+QPointer<FormPlacement> placement;
 SettingsStore* helpStore = nullptr;
+
+// Keeps the help window with the modal dialog it was opened from: a modal dialog blocks every
+// window but its own, so while it is open the help window is one of its windows. When the
+// dialog goes, the help window stays open with the next modal dialog or on its own.
+class ModalFollower final : public QObject {
+public:
+    static void Follow(HelpWindow* help, QWidget* modal)
+    {
+        if (help->parentWidget() == modal)
+            return;
+        const bool shown = help->isVisible();
+        const QRect place = help->geometry();
+        help->setParent(modal, Qt::Window);
+        help->setGeometry(place);
+        if (shown)
+            help->show();
+        if (modal)
+            modal->installEventFilter(new ModalFollower(help, modal));
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && modal && modal->isHidden()) {
+            if (help && help->parentWidget() == modal) {
+                QWidget* next = QApplication::activeModalWidget();
+                Follow(help, next == modal ? nullptr : next);
+            }
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    ModalFollower(HelpWindow* help, QWidget* modal)
+        : QObject(modal)
+        , help(help)
+        , modal(modal)
+    {
+    }
+    QPointer<HelpWindow> help;
+    QPointer<QWidget> modal;
+};
+
+// The whole window on the screen it opens on, title bar included.
+void FitOnScreen(QWidget* w)
+{
+    const QWidget* near = QApplication::activeWindow();
+    const QScreen* screen = near ? near->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const int frame = 8;
+    const int title = w->style()->pixelMetric(QStyle::PM_TitleBarHeight) + frame;
+    const QRect room = screen->availableGeometry().adjusted(frame, title, -frame, -frame);
+    QRect r = w->geometry();
+    r.setSize(r.size().boundedTo(room.size()).expandedTo(w->minimumSize()));
+    if (!placement || !helpStore ||
+        helpStore->ReadString(placement->Section(), QStringLiteral("NormPos"), QString()).isEmpty())
+        r.moveCenter(room.center());
+    r.moveLeft(std::clamp(r.left(), room.left(), std::max(room.left(), room.right() - r.width())));
+    r.moveTop(std::clamp(r.top(), room.top(), std::max(room.top(), room.bottom() - r.height())));
+    w->setGeometry(r);
+}
 
 HelpWindow* Obtain()
 {
@@ -195,13 +265,19 @@ HelpWindow* Obtain()
         window = new HelpWindow(topics);
         window->setAttribute(Qt::WA_DeleteOnClose);
         if (helpStore)
-            new FormPlacement(window, *helpStore, QStringLiteral("HelpForm"));
+            placement = new FormPlacement(window, *helpStore, QStringLiteral("HelpForm"));
     }
     return window;
 }
 
 void Present(HelpWindow* w)
 {
+    ModalFollower::Follow(w, QApplication::activeModalWidget());
+    if (!w->isVisible()) {
+        if (placement)
+            placement->Restore();
+        FitOnScreen(w);
+    }
     w->show();
     w->raise();
     w->activateWindow();

@@ -192,6 +192,19 @@ inline constexpr int NoExportColumn = 463;
 inline constexpr int ExportFinished = 464;
 inline constexpr int ChooseImportFile = 870;
 inline constexpr int FinishButton = 871;
+inline constexpr int ExportDialogTitle = 1400;
+inline constexpr int TabFilesType = 1401;
+inline constexpr int CsvFilesType = 1402;
+inline constexpr int AllFilesType = 1403;
+inline constexpr int CalendarFilesType = 1404;
+inline constexpr int ExportNotWritten = 1405;
+inline constexpr int ImportFileNotRead = 1406;
+inline constexpr int NoCalendarInFile = 1407;
+inline constexpr int ImportDialogTitle = 1408;
+inline constexpr int ImportFilesType = 1409;
+inline constexpr int TasksImported = 1410;
+inline constexpr int RulesNotKept = 1411;
+inline constexpr int AlarmsNotKept = 1412;
 
 // Printing.
 inline constexpr int GroupProject = 655;

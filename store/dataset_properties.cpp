@@ -138,13 +138,13 @@ bool TfmDatasetProperties::FolderTaken(const QString& folder) const
     return false;
 }
 
-void TfmDatasetProperties::ChangeFolder(DatasetEntry& entry, const QString& oldName,
-                                        const QString& folder)
+void TfmDatasetProperties::ChangeFolder(DatasetEntry& entry, const QString& folder)
 {
-    if (!activeName.isEmpty() && oldName == activeName) {
+    if (IsOpenDataset(entry, activeName)) {
         prompts.Tell(BoxKind::Warning, MessageText(840));
         return;
     }
+    // A folder that was no full path holds nothing of the dataset's to move.
     if (MoveDatasetFiles(entry.Folder, folder, prompts) == FilesOutcome::InUse) {
         prompts.Tell(BoxKind::Error, DatasetInUseText());
         return;
@@ -156,6 +156,13 @@ void TfmDatasetProperties::btnOKClick()
 {
     const QString name = ui->editName->text();
     const QString folder = QDir::fromNativeSeparators(ui->deLocation->text());
+    // Without a full folder the dataset would live wherever the program was started: the
+    // dialog stays open for the user to choose one.
+    if (!IsFullFolderPath(folder)) {
+        prompts.Tell(BoxKind::Error, MessageText(1101));
+        ui->deLocation->setFocus();
+        return;
+    }
     if (NameTaken(name)) {
         prompts.Tell(BoxKind::Error, MessageText(838));
     } else if (FolderTaken(folder)) {
@@ -166,7 +173,7 @@ void TfmDatasetProperties::btnOKClick()
         DatasetEntry& entry = list[row];
         const QString oldName = entry.Name;
         if (folder != entry.Folder)
-            ChangeFolder(entry, oldName, folder);
+            ChangeFolder(entry, folder);
         entry.Name = name;
         if (!activeName.isEmpty() && oldName == activeName)
             activeName = name;

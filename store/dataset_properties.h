@@ -14,7 +14,7 @@ class SettingsStore;
 
 // The name and folder of one dataset of the manager's list (`row` -1: a new one). OK changes
 // the list in place, moves the data files when the folder changes, and renames `activeName`
-// when the open dataset gets a new name.
+// when the open dataset gets a new name. OK needs a full folder path.
 class TfmDatasetProperties : public QDialog {
     Q_OBJECT
 public:
@@ -34,7 +34,7 @@ protected:
 private:
     bool NameTaken(const QString& name) const;
     bool FolderTaken(const QString& folder) const;
-    void ChangeFolder(DatasetEntry& entry, const QString& oldName, const QString& folder);
+    void ChangeFolder(DatasetEntry& entry, const QString& folder);
 
     std::unique_ptr<Ui::TfmDatasetProperties> ui;
     Prompts& prompts;

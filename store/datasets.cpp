@@ -92,8 +92,24 @@ QString DatasetInUseText()
            QLatin1String("\n\n") + MessageText(193);
 }
 
+bool IsFullFolderPath(const QString& folder)
+{
+    return !folder.isEmpty() && QDir::isAbsolutePath(QDir::fromNativeSeparators(folder));
+}
+
+bool IsOpenDataset(const DatasetEntry& entry, const QString& activeName)
+{
+    if (activeName.isEmpty() || entry.Name != activeName)
+        return false;
+    const QFileInfo folder(entry.Folder);
+    return IsFullFolderPath(entry.Folder) && folder.isDir() && folder.isReadable() &&
+           folder.isExecutable();
+}
+
 FilesOutcome RemoveDatasetFiles(const QString& folder, Prompts& prompts)
 {
+    if (!IsFullFolderPath(folder))
+        return FilesOutcome::NoFolder;
     DatasetLock probe;
     if (!FreeToTouch(probe, folder))
         return FilesOutcome::InUse;
@@ -107,6 +123,8 @@ FilesOutcome RemoveDatasetFiles(const QString& folder, Prompts& prompts)
 
 FilesOutcome MoveDatasetFiles(const QString& from, const QString& to, Prompts& prompts)
 {
+    if (!IsFullFolderPath(from) || !IsFullFolderPath(to))
+        return FilesOutcome::NoFolder;
     DatasetLock probeFrom;
     DatasetLock probeTo;
     if (!FreeToTouch(probeFrom, from) || !FreeToTouch(probeTo, to))

@@ -30,12 +30,22 @@ int FindStartupDataset(const DatasetList& list, const QString& name);
 // The text of the box shown when a dataset's lock is refused (messages 190 to 193).
 QString DatasetInUseText();
 
+// A folder a dataset may have: a full path. An empty or relative one would stand for whatever
+// folder the program was started in.
+bool IsFullFolderPath(const QString& folder);
+// Whether a list entry is the dataset the program has open, whose files it uses: its name is
+// `activeName` and its folder can be read. One whose folder went missing or unreadable is not,
+// so that the user can give it another folder or remove it.
+bool IsOpenDataset(const DatasetEntry& entry, const QString& activeName);
+
 enum class FilesOutcome {
-    Done,   // every file handled; problems with single files were reported
-    InUse,  // another program holds the dataset: nothing was touched
+    Done,      // every file handled; problems with single files were reported
+    InUse,     // another program holds the dataset: nothing was touched
+    NoFolder,  // the folder is no full path: nothing was touched
 };
-// Deletes the data files of a dataset (DatasetFiles order); a file that cannot be deleted is
-// reported with message 828 and the others are still deleted. The lock file stays.
+// Deletes the data files of a dataset (DatasetFiles order) inside its folder; a file that
+// cannot be deleted is reported with message 828 and the others are still deleted. The lock
+// file stays.
 FilesOutcome RemoveDatasetFiles(const QString& folder, Prompts& prompts);
 // Moves the data files to another folder under the same names. A file whose name is already
 // taken there stays where it is, silently; any other failure is reported with message 839.

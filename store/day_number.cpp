@@ -122,7 +122,21 @@ double ParseDue(QUtf8StringView text)
 double ParseDue(QStringView text)
 {
     double v;
-    return ParseDayNumber(text, v) ? v : NoDueDate;
+    if (!ParseDayNumber(text, v))
+        return NoDueDate;
+    // Well inside the range no rounding to the millisecond carries a day out of it.
+    if (v >= FirstDueDay - 0.99 && v <= LastDueDay + 0.99)
+        return v;
+    qint64 day, ms;
+    return SplitDayNumber(v, day, ms) ? v : NoDueDate;
+}
+
+bool IsDueDateInRange(const QDate& date)
+{
+    if (!date.isValid())
+        return false;
+    const qint64 day = Epoch.daysTo(date);
+    return day >= FirstDueDay && day <= LastDueDay;
 }
 
 QString FormatDayNumber(double value)
@@ -184,47 +198,71 @@ double TimeToFraction(const QTime& time)
     return time.isValid() ? time.msecsSinceStartOfDay() / MsPerDay : 0.0;
 }
 
-double DateTimeToDay(const QDateTime& moment)
+double DayNumber(qint64 wholeDay, double timeOfDay)
 {
-    return DateToDay(moment.date()) + TimeToFraction(moment.time());
+    // Before the epoch the time of day is counted away from zero, like the day itself.
+    return wholeDay >= 0 ? double(wholeDay) + timeOfDay : double(wholeDay) - timeOfDay;
 }
 
-namespace {
-// Splits a day number into date and milliseconds of the day, rounding to the millisecond
-// so that a moment stored to the second comes back exactly.
-void SplitDay(double day, qint64& wholeDays, qint64& msOfDay)
+double DayNumber(const QDate& date, const QTime& time)
 {
-    const double ms = std::round(day * MsPerDay);
-    qint64 total = qint64(ms);
-    wholeDays = total / qint64(MsPerDay);
-    msOfDay = total % qint64(MsPerDay);
-    if (msOfDay < 0) {
-        msOfDay += qint64(MsPerDay);
-        wholeDays -= 1;
+    return date.isValid() ? DayNumber(Epoch.daysTo(date), TimeToFraction(time)) : NoDueDate;
+}
+
+double DateTimeToDay(const QDateTime& moment)
+{
+    return DayNumber(moment.date(), moment.time());
+}
+
+bool SplitDayNumber(double day, qint64& wholeDay, qint64& msOfDay)
+{
+    if (!std::isfinite(day))
+        return false;
+    const double whole = std::trunc(day);
+    // Far outside the range: out before the conversions can overflow.
+    if (whole < FirstDueDay - 1 || whole > LastDueDay + 1)
+        return false;
+    // Rounded to the millisecond, so that a moment stored to the second comes back exactly;
+    // a time that rounds up to midnight is the start of the next day away from the epoch.
+    qint64 d = qint64(whole);
+    qint64 ms = std::llround(std::fabs(day - whole) * MsPerDay);
+    if (ms >= qint64(MsPerDay)) {
+        ms -= qint64(MsPerDay);
+        d += day < 0 ? -1 : 1;
     }
+    if (d < FirstDueDay || d > LastDueDay)
+        return false;
+    wholeDay = d;
+    msOfDay = ms;
+    return true;
 }
-bool InRange(double day)
+
+double ChronologicalDay(double day)
 {
-    return std::isfinite(day) && std::fabs(day) < 3e6;
+    if (!(day < 0))
+        return day;
+    const double whole = std::trunc(day);
+    return whole + (whole - day);
 }
-}  // namespace
+
+double FromChronologicalDay(double chronological)
+{
+    if (!(chronological < 0))
+        return chronological;
+    const double whole = std::floor(chronological);
+    return DayNumber(qint64(whole), chronological - whole);
+}
 
 QDate DayToDate(double day)
 {
-    if (!InRange(day))
-        return {};
     qint64 d, ms;
-    SplitDay(day, d, ms);
-    return Epoch.addDays(d);
+    return SplitDayNumber(day, d, ms) ? Epoch.addDays(d) : QDate();
 }
 
 QTime DayToTime(double day)
 {
-    if (!InRange(day))
-        return QTime(0, 0);
     qint64 d, ms;
-    SplitDay(day, d, ms);
-    return QTime::fromMSecsSinceStartOfDay(int(ms));
+    return SplitDayNumber(day, d, ms) ? QTime::fromMSecsSinceStartOfDay(int(ms)) : QTime(0, 0);
 }
 
 QDateTime DayToDateTime(double day)
@@ -234,20 +272,14 @@ QDateTime DayToDateTime(double day)
 
 int WholeDay(double day)
 {
-    if (!InRange(day))
-        return day < 0 ? -NoDueDay : NoDueDay;
     qint64 d, ms;
-    SplitDay(day, d, ms);
-    return int(d);
+    return SplitDayNumber(day, d, ms) ? int(d) : NoDueDay;
 }
 
 double TimeOfDay(double day)
 {
-    if (!InRange(day))
-        return 0.0;
     qint64 d, ms;
-    SplitDay(day, d, ms);
-    return ms / MsPerDay;
+    return SplitDayNumber(day, d, ms) ? ms / MsPerDay : 0.0;
 }
 
 int DayOfWeekSundayFirst(const QDate& date)

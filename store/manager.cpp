@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QHeaderView>
+#include <QScreen>
 #include <QTableWidgetItem>
 
 TfmManager::TfmManager(SettingsStore& store, Prompts& prompts, const QString& activeName,
@@ -131,7 +132,7 @@ void TfmManager::btnRemoveClick()
     if (row < 0)
         return;
     const DatasetEntry entry = list[row];
-    if (entry.Name == activeName) {
+    if (IsOpenDataset(entry, activeName)) {
         prompts.Tell(BoxKind::Warning, MessageText(822) + u'\n' + MessageText(823));
         return;
     }
@@ -141,9 +142,18 @@ void TfmManager::btnRemoveClick()
                         MessageText(826) + u'\n' + MessageText(827));
     if (answer != Answer::Yes && answer != Answer::No)
         return;
-    if (answer == Answer::Yes && RemoveDatasetFiles(entry.Folder, prompts) == FilesOutcome::InUse) {
-        prompts.Tell(BoxKind::Error, DatasetInUseText());
-        return;
+    if (answer == Answer::Yes) {
+        switch (RemoveDatasetFiles(entry.Folder, prompts)) {
+        case FilesOutcome::InUse:
+            prompts.Tell(BoxKind::Error, DatasetInUseText());
+            return;
+        case FilesOutcome::NoFolder:
+            prompts.Tell(BoxKind::Warning,
+                         MessageText(1102) + QDir::toNativeSeparators(entry.Folder));
+            break;
+        case FilesOutcome::Done:
+            break;
+        }
     }
     list.removeAt(row);
     FillGrid();
@@ -156,6 +166,11 @@ void TfmManager::btnOpenClick()
     const int row = SelectedRow();
     if (row < 0)
         return;
+    // A dataset of an old list may lack a full folder: Properties gives it one.
+    if (!IsFullFolderPath(list[row].Folder)) {
+        prompts.Tell(BoxKind::Error, MessageText(1101));
+        return;
+    }
     chosen = list[row];
     accept();
 }
@@ -169,6 +184,17 @@ void TfmManager::showEvent(QShowEvent* event)
 {
     shown = true;
     QDialog::showEvent(event);
+    // Over the main window when it shows (at start-up it does not yet: the screen's middle),
+    // wherever the manager was last.
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QRect area = owner && owner->isVisible() ? owner->frameGeometry()
+                       : screen()                  ? screen()->availableGeometry()
+                                                   : QRect();
+    if (area.isValid()) {
+        QRect place = frameGeometry();
+        place.moveCenter(area.center());
+        move(place.topLeft());
+    }
 }
 
 void TfmManager::done(int result)

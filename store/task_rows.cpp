@@ -19,6 +19,15 @@ bool SameTask(const StringTable& a, int rowA, const StringTable& b, int rowB)
 }
 }  // namespace
 
+QString CleanCellText(QString text)
+{
+    for (QChar& c : text) {
+        if (c == u'\t' || c == u'\r' || c == u'\n')
+            c = u' ';
+    }
+    return text;
+}
+
 bool IsBlankTaskRow(const StringTable& table, int row)
 {
     for (int f = TaskField::TaskName; f <= TaskField::Priority; ++f) {

@@ -2,6 +2,9 @@
 
 #include "store/string_table.h"
 
+// A text fit for one cell: TAB, CR and LF become blanks, as the files store every cell.
+QString CleanCellText(QString text);
+
 // A row whose fields 1 to 4 are all empty does not count as a task.
 bool IsBlankTaskRow(const StringTable& table, int row);
 // Deletes blank task rows, keeping at least one row.

@@ -125,8 +125,21 @@ void SaveColumnWidths(SettingsStore& store, const QList<int>& widths)
         store.Write(keys::ColumnWidths, c, widths[c]);
 }
 
+int CaptionFitWidth(int kind, const HeaderMeasure& header)
+{
+    const QString caption = ColumnCaption(kind);
+    if (!header.boldCaption || caption.isEmpty())
+        return 0;
+    const int captionWidth = header.boldCaption(caption);
+    if (!header.sortMarks)
+        return captionWidth + 6;  // three pixels either side, as the header draws it
+    // The fit of a marked cell (FitMarkedCaption), with the widest level digit.
+    return captionWidth + 5 + header.boldCaption(QStringLiteral("3")) + SortPictureWidth;
+}
+
 QList<int> AutosizeColumnWidths(const StringTable& view, const ViewColumnMap& map, int dueTextWidth,
-                                int timeTextWidth, const TextMeasure& measure, int availableWidth)
+                                int timeTextWidth, const TextMeasure& measure, int availableWidth,
+                                const HeaderMeasure& header)
 {
     // Widest text of each measured field over the view, in one pass over the rows, each
     // distinct text measured once: projects, priorities and assignees repeat a lot, and in a
@@ -175,21 +188,22 @@ QList<int> AutosizeColumnWidths(const StringTable& view, const ViewColumnMap& ma
         if (kind == ColumnKind::TaskName || kind < 0)
             continue;
         int width;
+        const int least = std::max(ColumnMinimumWidth(kind), CaptionFitWidth(kind, header));
         if (c == 0)
             width = CompletionColumnWidth;
         else if (kind == ColumnKind::DueDate)
-            width = std::max(dueTextWidth, ColumnMinimumWidth(kind));
+            width = std::max(dueTextWidth, least);
         else if (kind == ColumnKind::Time)
-            width = std::max(timeTextWidth, ColumnMinimumWidth(kind));
+            width = std::max(timeTextWidth, least);
         else
-            width = std::max(widestOf(ColumnField(kind)), ColumnMinimumWidth(kind));
+            width = std::max(widestOf(ColumnField(kind)), least);
         widths[c] = width;
         sum += width;
     }
     const int nameColumn = map.ColumnOf(ColumnKind::TaskName);
     if (nameColumn >= 0) {
-        const int rest = availableWidth - sum;
-        widths[nameColumn] = rest < 0 ? ColumnMinimumWidth(ColumnKind::TaskName) : rest;
+        widths[nameColumn] =
+            std::max(availableWidth - sum, ColumnMinimumWidth(ColumnKind::TaskName));
     }
     return widths;
 }

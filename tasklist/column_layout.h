@@ -60,11 +60,27 @@ ViewColumnMap LoadColumnLayout(const SettingsStore& store);
 QList<int> LoadColumnWidths(const SettingsStore& store, const ViewColumnMap& map);
 void SaveColumnWidths(SettingsStore& store, const QList<int>& widths);
 
-// Column widths fitted to the view's texts: each optional column as wide as its widest text
-// (the due date and time widths come from the last rebuild), never below its minimum; the
-// task name column takes what is left of `availableWidth`.
+// The width of the picture of a sort mark in the header.
+inline constexpr int SortPictureWidth = 7;
+
+// What the header needs to show its captions: their width in the header's font made bold (as
+// while the list is filtered on the column), and whether sort marks are shown.
+struct HeaderMeasure {
+    TextMeasure boldCaption;  // none: captions are not fitted
+    bool sortMarks = true;
+};
+// How wide a header cell of this kind must be to show its caption whole, with room for the
+// level digit and the picture of a sort mark when marks are shown (a click may put one on any
+// column).
+int CaptionFitWidth(int kind, const HeaderMeasure& header);
+
+// Column widths fitted to the view's texts and the header's captions: each optional column as
+// wide as its caption and its widest text (the due date and time widths come from the last
+// rebuild), never below its minimum; the task name column takes what is left of
+// `availableWidth`, down to its minimum.
 QList<int> AutosizeColumnWidths(const StringTable& view, const ViewColumnMap& map, int dueTextWidth,
-                                int timeTextWidth, const TextMeasure& measure, int availableWidth);
+                                int timeTextWidth, const TextMeasure& measure, int availableWidth,
+                                const HeaderMeasure& header = {});
 
 // The header shows a column's caption bold while the list is filtered on it.
 bool IsFilteredColumn(const FilterState& filter, int kind);

@@ -76,7 +76,7 @@ void TaskListHeader::paintSection(QPainter* painter, const QRect& rect, int logi
     // A column that is no key of the three-level sort is laid out like a marked one,
     // without picture and digit.
     const QPixmap* picture = mark.shown ? (mark.ascending ? &ascending : &descending) : nullptr;
-    const int pictureWidth = picture ? 7 : 0;
+    const int pictureWidth = picture ? SortPictureWidth : 0;
     const QString digit = mark.level > 0 ? QString::number(mark.level) : QString();
     const int digitWidth = metrics.horizontalAdvance(digit);
     const QString ellipsis = QStringLiteral("...");

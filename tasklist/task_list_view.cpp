@@ -39,10 +39,10 @@ QColor PriorityColor(const ViewLook& look, QStringView priority)
 // A due moment in the past; a task without a due date is never overdue.
 bool IsOverdue(const QString& due, const TimeSource& time)
 {
-    double value;
-    if (due.isEmpty() || !ParseDayNumber(due, value) || value >= NoDueDate)
+    const double value = ParseDue(due);
+    if (value >= NoDueDate)
         return false;
-    return value < DateTimeToDay(time.Now());
+    return ChronologicalDay(value) < ChronologicalDay(DateTimeToDay(time.Now()));
 }
 }  // namespace
 
@@ -282,8 +282,14 @@ void TaskListView::Autosizecolumns1Click()
         horizontalHeader()->isVisible() ? horizontalHeader()->sizeHint().height() : 0;
     if (listModel->rowCount() * look.rowHeight > contentsRect().height() - headerHeight)
         available -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    QFont captionFont = listHeader->font();
+    captionFont.setBold(true);
+    const QFontMetrics captions(captionFont);
+    const HeaderMeasure header{
+        [captions](const QString& text) { return captions.horizontalAdvance(text); },
+        look.sortMarks};
     SetWidths(AutosizeColumnWidths(ws->MirrorGrid, ColumnMap(), ws->DueTextWidth, ws->TimeTextWidth,
-                                   Measure(), available));
+                                   Measure(), available, header));
 }
 
 TextMeasure TaskListView::Measure() const

@@ -15,7 +15,6 @@
 #include <vector>
 
 namespace {
-constexpr QChar EmptyTextKey = QChar(251);
 constexpr int MsPerDay = 86400000;
 
 // Lower-cases texts for sort keys. Most texts are plain ASCII; those are lowered by a table
@@ -52,13 +51,10 @@ public:
         }
     }
 
-    // Appends the key of a text to a buffer that holds the keys of all rows.
+    // Appends the key of a text to a buffer that holds the keys of all rows. An empty text has
+    // an empty key, which sorts after every other (CompareTextSortKeys).
     void AppendTo(std::vector<char16_t>& buffer, const QString& text) const
     {
-        if (text.isEmpty()) {
-            buffer.push_back(EmptyTextKey.unicode());
-            return;
-        }
         const size_t start = buffer.size();
         for (QChar c : text) {
             const char16_t u = c.unicode();
@@ -112,7 +108,7 @@ quint64 NumberKey(QUtf8StringView cell, int kind, bool wholeDays)
         return IntegerOrder(IntegerOfCell(cell));
     case ColumnKind::DueDate: {
         const double due = ParseDue(cell);
-        return wholeDays ? IntegerOrder(WholeDay(due)) : DoubleOrder(due);
+        return wholeDays ? IntegerOrder(WholeDay(due)) : DoubleOrder(ChronologicalDay(due));
     }
     case ColumnKind::Time: {
         // No time of day (or no readable date) sorts after every real time.
@@ -184,6 +180,10 @@ public:
 
     Head HeadOf(int row) const
     {
+        // An empty key gets the greatest head there is; Compare settles the rare tie.
+        constexpr quint64 Greatest = ~quint64(0);
+        if (lengths[row] == 0)
+            return Head{{Greatest, Greatest, Greatest, Greatest}, row};
         Head head{{0, 0, 0, 0}, row};
         const QStringView key = Text(row);
         for (qsizetype c = 0; c < HeadLength; ++c) {
@@ -200,14 +200,7 @@ public:
             if (a.words[w] != b.words[w])
                 return a.words[w] < b.words[w] ? -1 : 1;
         }
-        const QStringView x = Text(a.row);
-        const QStringView y = Text(b.row);
-        const qsizetype common = std::min(x.size(), y.size());
-        for (qsizetype c = std::min(HeadLength, common); c < common; ++c) {
-            if (x[c] != y[c])
-                return x[c].unicode() < y[c].unicode() ? -1 : 1;
-        }
-        return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+        return CompareTextSortKeys(Text(a.row), Text(b.row), HeadLength);
     }
 
     // The rank of every row's key among the distinct keys; equal keys share a rank.
@@ -229,15 +222,17 @@ public:
         QHash<QStringView, quint32> index;  // each distinct key by the first row that has it
         std::vector<int> distinct;
         std::vector<quint32> rowDistinct(rows);
-        // Rows that share a key's place in the buffer share its distinct key.
+        // Rows that share a key's place in the buffer share its distinct key (an empty key
+        // starts where the next one does: the length tells them apart).
         struct SameStart {
             quint32 start = ~0u;
+            quint32 length = 0;
             quint32 id = 0;
         };
         SameStart recentStarts[RecentSlots];
         for (int r = 0; r < rows; ++r) {
             SameStart& same = recentStarts[starts[r] % RecentSlots];
-            if (same.start == starts[r]) {
+            if (same.start == starts[r] && same.length == lengths[r]) {
                 rowDistinct[r] = same.id;
                 continue;
             }
@@ -248,7 +243,7 @@ public:
                 distinct.push_back(r);
             }
             rowDistinct[r] = *it;
-            same = SameStart{starts[r], *it};
+            same = SameStart{starts[r], lengths[r], *it};
         }
         const std::vector<quint64> rank = RanksOf(distinct);
         std::vector<quint64> keys(rows);
@@ -403,6 +398,18 @@ template <typename Entry> std::vector<int> RowsOf(const std::vector<Entry>& entr
 QString TextSortKey(const QString& text, const QLocale& locale)
 {
     return TextKeyMaker(locale).Make(text);
+}
+
+int CompareTextSortKeys(QStringView a, QStringView b, qsizetype equalHead)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return a.isEmpty() == b.isEmpty() ? 0 : (a.isEmpty() ? 1 : -1);
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype c = std::min(equalHead, common); c < common; ++c) {
+        if (a[c] != b[c])
+            return a[c].unicode() < b[c].unicode() ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 void SortSingleColumn(StringTable& view, int kind, bool ascending)

@@ -2,12 +2,16 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringView>
 
 class StringTable;
 
-// The text key of a sort: lower case by the user's locale, an empty text replaced by the
-// character 251 so that empty values sort after ordinary text. Keys compare ordinally.
+// The text key of a sort: lower case by the user's locale.
 QString TextSortKey(const QString& text, const QLocale& locale = QLocale());
+// Keys compare ordinally (by character code, the shorter first when one begins the other),
+// except that an empty key sorts after every other, whatever its first character: tasks
+// without a project come after every named one. `equalHead` characters are known equal.
+int CompareTextSortKeys(QStringView a, QStringView b, qsizetype equalHead = 0);
 
 // The header-click sort: a quicksort on one column kind. Rows with equal keys end in the
 // order this particular quicksort leaves them, as they always have.

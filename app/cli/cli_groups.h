@@ -10,4 +10,6 @@ std::unique_ptr<CliCommand> MakeConfigCommand();
 std::unique_ptr<CliCommand> MakeListCommand();
 std::unique_ptr<CliCommand> MakeAddCommand();
 std::unique_ptr<CliCommand> MakeRowCommands();
+std::unique_ptr<CliCommand> MakeExportCommand();
+std::unique_ptr<CliCommand> MakeImportCommand();
 std::unique_ptr<CliCommand> MakeReportCommand();

@@ -5,8 +5,13 @@ const QList<CliCommand*>& CliCommands()
 {
     // The one table of command groups: a new group is a file and one line here.
     static const std::unique_ptr<CliCommand> groups[] = {
-        MakeConfigCommand(), MakeListCommand(),   MakeAddCommand(),
-        MakeRowCommands(),   MakeReportCommand(),
+        MakeConfigCommand(),
+        MakeListCommand(),
+        MakeAddCommand(),
+        MakeRowCommands(),
+        MakeExportCommand(),
+        MakeImportCommand(),
+        MakeReportCommand(),
     };
     static const QList<CliCommand*> list = [] {
         QList<CliCommand*> l;

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 
 // The task list and the task commands as the main window runs them on a real dataset.
@@ -85,6 +86,8 @@ void TestMainCommands::addEditAndDeleteReachTheFile()
     Fixture f(TaskLine(QStringLiteral("Alpha"), QStringLiteral("Garden")) +
               TaskLine(QStringLiteral("Beta")));
     f.script.Then([](QDialog& d) {
+        // The window gives the dialog its Setup.
+        QVERIFY(FindWidget<QPushButton>(&d, "btnSetup")->isVisible());
         FindWidget<QLineEdit>(&d, "edittask")->setText(QStringLiteral("Gamma"));
         auto* project = FindWidget<QComboBox>(&d, "cbProject");
         project->setCurrentIndex(project->findText(QStringLiteral("Home")));

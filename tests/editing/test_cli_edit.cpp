@@ -118,6 +118,8 @@ void TestCliEdit::addRefuses_data()
     QTest::newRow("week-ends from a Friday")
         << QStringList{"--name", "t", "--due", "2024-03-08", "--recurrence", "every week-end"} << 2
         << MessageText(439);
+    QTest::newRow("due before the year 100")
+        << QStringList{"--name", "t", "--due", "0001-01-01"} << 2 << MessageText(1100);
     QTest::newRow("project not in the list")
         << QStringList{"--name", "t", "--project", "Gamma"} << 2 << "Gamma";
     QTest::newRow("no name") << QStringList{"--due", "2024-03-08"} << 1 << "--name";

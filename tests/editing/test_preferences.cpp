@@ -101,6 +101,7 @@ private Q_SLOTS:
     void ticksAreRadioStyle();
     void unchangedListsAreNotWritten();
     void nameDialogRefusesAnEmptyName();
+    void pastedNamesAreCleanedBeforeTheyReachListsAndTasks();
 };
 
 void TestPreferences::opensOnTheProjectsPage()
@@ -271,6 +272,23 @@ void TestPreferences::nameDialogRefusesAnEmptyName()
     Click(&dialog, "btnOK");
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.Name(), QStringLiteral("  "));
+}
+
+void TestPreferences::pastedNamesAreCleanedBeforeTheyReachListsAndTasks()
+{
+    Fixture f;
+    TfmPreferences options(f.ws, f.prompts);
+    f.Prepare(options);
+    auto* list = FindWidget<QListWidget>(&options, "lbProject");
+    f.names = QStringList{"New\tone", "Re\r\nnamed"};
+    Click(&options, "btnNewProject");
+    Select(list, QStringLiteral("beta"));
+    Click(&options, "btnRenameProject");
+    // The list and the tasks hold the same text, so a filter on the new name finds the tasks.
+    QCOMPARE(Items(list), (QStringList{"Alpha", "New one", "Re  named"}));
+    QCOMPARE(f.ws.MainGrid.Cell(TaskField::Project, 1), QStringLiteral("Re  named"));
+    QCOMPARE(options.CurrentName(TaskField::Project, QStringLiteral("beta")),
+             QStringLiteral("Re  named"));
 }
 
 QTEST_MAIN(TestPreferences)

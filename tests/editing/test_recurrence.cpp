@@ -28,6 +28,8 @@ private Q_SLOTS:
     void alarmLead();
     void rollOver_data();
     void rollOver();
+    void rollOverFromFarBackIsTheStepwiseResult_data();
+    void rollOverFromFarBackIsTheStepwiseResult();
 };
 
 void TestRecurrence::nextOccurrence_data()
@@ -137,6 +139,22 @@ void TestRecurrence::rollOver_data()
     QTest::newRow("monthly, overdue by months")
         << FormatDayNumber(DateTimeToDay(At(2023, 10, 31, 9))) << 6 << "" << At(2024, 3, 1)
         << At(2024, 3, 29, 9);
+    QTest::newRow("weekly from 1850 keeps its time of day")
+        << FormatDayNumber(DateTimeToDay(At(1850, 6, 3, 18))) << 4 << "" << At(2024, 3, 10, 8, 40)
+        << At(2024, 3, 11, 18);
+    QTest::newRow("daily from the first day there is")
+        << FormatDayNumber(DateTimeToDay(At(100, 1, 1, 9))) << 1 << " 15=0"
+        << At(2024, 3, 10, 8, 40) << At(2024, 3, 10, 9);
+    QTest::newRow("monthly from 31 Jan 100 stays on the 28th")
+        << FormatDayNumber(DateTimeToDay(At(100, 1, 31, 9))) << 6 << "" << At(2024, 3, 1)
+        << At(2024, 3, 28, 9);
+    QTest::newRow("a day number far in the past is no due date")
+        << "-1e15" << 1 << "" << At(2024, 3, 10) << QDateTime();
+    QTest::newRow("past the last due day: no next occurrence")
+        << FormatDayNumber(DateTimeToDay(At(9999, 12, 31, 9))) << 1 << "" << At(2024, 3, 10)
+        << QDateTime();
+    QTest::newRow("monthly into the year 10000") << FormatDayNumber(DateTimeToDay(At(9999, 12, 15)))
+                                                 << 6 << "" << At(2024, 3, 10) << QDateTime();
     QTest::newRow("no due date") << "100000" << 1 << "" << At(2024, 3, 10) << QDateTime();
     QTest::newRow("unreadable due date") << "soon" << 1 << "" << At(2024, 3, 10) << QDateTime();
     QTest::newRow("no next occurrence") << nine << 12 << "" << At(2024, 3, 10) << QDateTime();
@@ -169,6 +187,39 @@ void TestRecurrence::rollOver()
     // Only the due date moves.
     after[TaskField::Due] = due;
     QCOMPARE(after, before);
+}
+
+void TestRecurrence::rollOverFromFarBackIsTheStepwiseResult_data()
+{
+    QTest::addColumn<int>("code");
+    for (int code = Recurrence::Daily; code < Recurrence::Count; ++code)
+        QTest::addRow("code %d", code) << code;
+}
+
+void TestRecurrence::rollOverFromFarBackIsTheStepwiseResult()
+{
+    // Centuries overdue, the roll-over lands where stepping one occurrence at a time does,
+    // in a bounded number of steps.
+    QFETCH(int, code);
+    const double lead = 15.0 / 1440;
+    for (const QDateTime& due :
+         {At(1820, 1, 31, 9), At(1804, 2, 29, 23, 30), At(1899, 12, 29, 6), At(1990, 8, 31)}) {
+        for (const QDateTime& now :
+             {At(2024, 3, 10, 8, 50), At(2024, 2, 29, 23, 20), At(2100, 12, 31, 12)}) {
+            const double start = DateTimeToDay(due);
+            const double nowDay = DateTimeToDay(now);
+            std::optional<double> stepwise = NextOccurrence(start, code);
+            while (stepwise && ChronologicalDay(*stepwise) - lead <= nowDay)
+                stepwise = NextOccurrence(*stepwise, code);
+            int steps = 0;
+            const std::optional<double> rolled = RollOverDue(start, code, lead, nowDay, &steps);
+            const QByteArray where =
+                (due.toString(Qt::ISODate) + u' ' + now.toString(Qt::ISODate)).toUtf8();
+            QVERIFY2(rolled.has_value() && stepwise.has_value(), where.constData());
+            QCOMPARE(DayToDateTime(*rolled), DayToDateTime(*stepwise));
+            QVERIFY2(steps <= RollOverStepLimit, where.constData());
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRecurrence)

@@ -1,6 +1,7 @@
 #include "editing/Task.h"
 #include "platform/time_source.h"
 #include "preferences/Preferences.h"
+#include "preferences/task_setup.h"
 #include "settings/settings_store.h"
 #include "shell/language.h"
 #include "store/data_files.h"
@@ -24,6 +25,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimeEdit>
+#include <QWindow>
 
 namespace {
 const QDateTime Now(QDate(2024, 3, 6), QTime(10, 0));  // a Wednesday
@@ -60,9 +62,12 @@ template <typename T> T* W(QWidget* dialog, const char* name)
     return w;
 }
 
-void Ok(TfmTask& dialog)
+// OK, and what the caller does with an accepted dialog's result.
+void Ok(Fixture& f, TfmTask& dialog)
 {
     W<QPushButton>(&dialog, "btnOK")->click();
+    if (dialog.result() == QDialog::Accepted)
+        WriteTaskEntry(f.ws.MainGrid, dialog.Result(), dialog.EditedRow());
 }
 }  // namespace
 
@@ -73,7 +78,11 @@ private Q_SLOTS:
     void refusesAndStaysOpen_data();
     void refusesAndStaysOpen();
     void addStartsFromTheDefaults();
-    void editMovesTheTaskToRowZeroAndDropsAnUnknownProject();
+    void editMovesTheTaskToRowZeroAndKeepsANameNotInTheList();
+    void keepsEveryDueDateItCanHold_data();
+    void keepsEveryDueDateItCanHold();
+    void keepsLongTextsAndTypedPriorities();
+    void typingIntoTheDateAndTimeBoxes();
     void editOpensTheSecondOfTwoTwins();
     void enablingFollowsTheCheckBoxes();
     void completionCoupling();
@@ -106,9 +115,12 @@ void TestTaskDialog::fillsEveryFieldAndWritesRowZero()
         ->setPlainText(QStringLiteral("call first\n\tthen write"));
     W<QLineEdit>(&dialog, "edAttach")->setText(QStringLiteral("\"/home/ann/q1 report.ods\""));
     W<QSpinBox>(&dialog, "spinComplete")->setValue(40);
-    Ok(dialog);
-
+    W<QPushButton>(&dialog, "btnOK")->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    // The dialog hands its result back; the caller writes it.
+    QCOMPARE(f.ws.MainGrid.RowCount(), 1);
+    WriteTaskEntry(f.ws.MainGrid, dialog.Result(), dialog.EditedRow());
+
     const QString esc(NotesLineEnd);
     const QStringList expected{"40",
                                "Quarterly report",
@@ -165,7 +177,7 @@ void TestTaskDialog::refusesAndStaysOpen()
     W<QDateEdit>(&dialog, "pckDate")->setDate(date);
     W<QComboBox>(&dialog, "cbRecurring")->setCurrentIndex(recurrence);
     W<QCheckBox>(&dialog, "chkNoDueDate")->setChecked(due);
-    Ok(dialog);
+    Ok(f, dialog);
     QVERIFY(dialog.isVisible());
     QCOMPARE(f.prompts.messages.size(), 1);
     QVERIFY(f.prompts.messages[0].endsWith(MessageText(message)));
@@ -192,23 +204,35 @@ void TestTaskDialog::addStartsFromTheDefaults()
     QCOMPARE(W<QComboBox>(&dialog, "cbAlarmOptions")->currentIndex(), 0);
 }
 
-void TestTaskDialog::editMovesTheTaskToRowZeroAndDropsAnUnknownProject()
+void TestTaskDialog::editMovesTheTaskToRowZeroAndKeepsANameNotInTheList()
 {
     Fixture f;
     f.AddTask(QStringLiteral("A"), QStringLiteral("Beta"));
-    f.AddTask(QStringLiteral("B"), QStringLiteral("Gone"));
+    f.AddTask(QStringLiteral("B"), QStringLiteral("Archive"));
+    f.ws.MainGrid.SetCell(TaskField::Assignee, 1, QStringLiteral("bob"));  // the list has "Bob"
     TfmTask dialog(f.ws, f.prompts);
     dialog.PrepareEdit(1);
     QVERIFY(!dialog.Adding());
-    QCOMPARE(W<QComboBox>(&dialog, "cbProject")->currentIndex(), 0);
-    QCOMPARE(W<QComboBox>(&dialog, "cbAssignee")->currentText(), QStringLiteral("Bob"));
+    // The task's own names are offered in their sorted places and chosen.
+    auto items = [](QComboBox* box) {
+        QStringList texts;
+        for (int i = 0; i < box->count(); ++i)
+            texts.append(box->itemText(i));
+        return texts;
+    };
+    auto* project = W<QComboBox>(&dialog, "cbProject");
+    QCOMPARE(items(project), (QStringList{"", "Alpha", "Archive", "Beta"}));
+    QCOMPARE(project->currentText(), QStringLiteral("Archive"));
+    auto* assignee = W<QComboBox>(&dialog, "cbAssignee");
+    QCOMPARE(assignee->currentText(), QStringLiteral("bob"));
+    QCOMPARE(assignee->count(), 4);
     QCOMPARE(W<QTimeEdit>(&dialog, "pckTime")->time(), QTime(12, 0));
     dialog.open();
-    Ok(dialog);
+    Ok(f, dialog);
     QCOMPARE(f.ws.MainGrid.RowCount(), 2);
     QCOMPARE(f.Cell(TaskField::TaskName, 0), QStringLiteral("B"));
-    QCOMPARE(f.Cell(TaskField::Project, 0), QString());
-    QCOMPARE(f.Cell(TaskField::Assignee, 0), QStringLiteral("Bob"));
+    QCOMPARE(f.Cell(TaskField::Project, 0), QStringLiteral("Archive"));
+    QCOMPARE(f.Cell(TaskField::Assignee, 0), QStringLiteral("bob"));
     QCOMPARE(f.Cell(TaskField::Due, 0), QStringLiteral("45357.5"));
     QCOMPARE(f.Cell(TaskField::TaskName, 1), QStringLiteral("A"));
 }
@@ -227,11 +251,104 @@ void TestTaskDialog::editOpensTheSecondOfTwoTwins()
     QCOMPARE(W<QPlainTextEdit>(&dialog, "memoNotes")->toPlainText(), QStringLiteral("two"));
     dialog.open();
     W<QLineEdit>(&dialog, "edittask")->setText(QStringLiteral("Twin two"));
-    Ok(dialog);
+    Ok(f, dialog);
     QCOMPARE(f.Cell(TaskField::TaskName, 0), QStringLiteral("Twin two"));
     QCOMPARE(DecodeNotesText(f.Cell(TaskField::Notes, 0)), QStringLiteral("two"));
     QCOMPARE(f.Cell(TaskField::TaskName, 1), QStringLiteral("Twin"));
     QCOMPARE(DecodeNotesText(f.Cell(TaskField::Notes, 1)), QStringLiteral("one"));
+}
+
+void TestTaskDialog::keepsEveryDueDateItCanHold_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QDate>("shown");  // invalid: opened without a due date
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("first day") << "-657434" << QDate(100, 1, 1) << "-657434";
+    QTest::newRow("year 1752, before the box's own start")
+        << "-53991.75" << QDate(1752, 3, 4) << "-53991.75";
+    QTest::newRow("before 1899, with a time") << "-1.25" << QDate(1899, 12, 29) << "-1.25";
+    QTest::newRow("last day, 23:00")
+        << "2958465.95833333" << QDate(9999, 12, 31) << "2958465.95833333";
+    QTest::newRow("1 Jan 10000 is no due date") << "2958466" << QDate() << "100000";
+    QTest::newRow("year 1 is no due date") << "-693593" << QDate() << "100000";
+}
+
+void TestTaskDialog::keepsEveryDueDateItCanHold()
+{
+    // OK without a change writes the due date as it was stored.
+    QFETCH(QString, stored);
+    QFETCH(QDate, shown);
+    QFETCH(QString, saved);
+    Fixture f;
+    f.AddTask(QStringLiteral("A"), QString());
+    f.ws.MainGrid.SetCell(TaskField::Due, 0, stored);
+    TfmTask dialog(f.ws, f.prompts);
+    dialog.PrepareEdit(0);
+    QCOMPARE(W<QCheckBox>(&dialog, "chkNoDueDate")->isChecked(), shown.isValid());
+    if (shown.isValid())
+        QCOMPARE(W<QDateEdit>(&dialog, "pckDate")->date(), shown);
+    dialog.open();
+    Ok(f, dialog);
+    QCOMPARE(f.prompts.messages, QStringList());
+    QCOMPARE(f.Cell(TaskField::Due, 0), saved);
+}
+
+void TestTaskDialog::keepsLongTextsAndTypedPriorities()
+{
+    Fixture f;
+    TfmTask dialog(f.ws, f.prompts);
+    dialog.PrepareAdd();
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QString longName(40000, u'n');
+    W<QLineEdit>(&dialog, "edittask")->setText(longName);
+    // Typed over the preselected "3 - Low", a "2" is no "2 - Medium".
+    auto* priority = W<QComboBox>(&dialog, "cbPriority");
+    priority->setFocus();
+    priority->lineEdit()->selectAll();
+    QTest::keyClicks(priority, QStringLiteral("2"));
+    Ok(f, dialog);
+    QCOMPARE(f.Cell(TaskField::TaskName, 0).size(), longName.size());
+    QCOMPARE(f.Cell(TaskField::Priority, 0), QStringLiteral("2"));
+
+    TfmTask again(f.ws, f.prompts);
+    again.PrepareEdit(0);
+    const QString longPriority(33000, u'p');
+    W<QComboBox>(&again, "cbPriority")->setEditText(longPriority);
+    again.open();
+    Ok(f, again);
+    QCOMPARE(f.Cell(TaskField::TaskName, 0), longName);
+    QCOMPARE(f.Cell(TaskField::Priority, 0), longPriority);
+}
+
+void TestTaskDialog::typingIntoTheDateAndTimeBoxes()
+{
+    // A click anywhere in a box, and typing: no section has to be selected first.
+    Fixture f;
+    f.AddTask(QStringLiteral("A"), QString());  // due 8 March 2024, 12:00
+    TfmTask dialog(f.ws, f.prompts);
+    dialog.PrepareEdit(0);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QWindow* window = dialog.windowHandle();
+    auto type = [&](QWidget* box, const QString& text) {
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          box->mapTo(&dialog, QPoint(4, box->height() / 2)));
+        QCoreApplication::processEvents();
+        for (QChar c : text)
+            QTest::keyClick(window, c.toLatin1());
+    };
+    auto* time = W<QTimeEdit>(&dialog, "pckTime");
+    type(time, QStringLiteral("1430"));
+    QCOMPARE(time->time(), QTime(14, 30));
+    type(time, QStringLiteral("09:05"));
+    QCOMPARE(time->time(), QTime(9, 5));
+    auto* date = W<QDateEdit>(&dialog, "pckDate");
+    type(date, date->locale().toString(QDate(2023, 12, 25), date->displayFormat()));
+    QCOMPARE(date->date(), QDate(2023, 12, 25));
+    Ok(f, dialog);
+    QCOMPARE(DayToDateTime(ParseDue(f.Cell(TaskField::Due, 0))),
+             QDateTime(QDate(2023, 12, 25), QTime(9, 5)));
 }
 
 void TestTaskDialog::enablingFollowsTheCheckBoxes()
@@ -290,7 +407,7 @@ void TestTaskDialog::setupKeepsTheEditedTaskWhenOthersAreDeleted()
     dialog.PrepareEdit(1);
     int runs = 0;
     QString page;
-    dialog.SetDialogRunner([&](QDialog& d) {
+    dialog.SetSetupRunner(OptionsSetupRunner(f.ws, f.prompts, [&](QDialog& d) {
         ++runs;
         auto* options = qobject_cast<TfmPreferences*>(&d);
         if (!options)
@@ -301,7 +418,7 @@ void TestTaskDialog::setupKeepsTheEditedTaskWhenOthersAreDeleted()
         f.prompts.QueueAnswer(Answer::Yes);
         W<QPushButton>(options, "btnDeleteProject")->click();
         return int(QDialog::Rejected);
-    });
+    }));
     W<QPushButton>(&dialog, "btnSetup")->click();
     QCOMPARE(runs, 1);
     QCOMPARE(page, QStringLiteral("tsProject"));
@@ -312,7 +429,7 @@ void TestTaskDialog::setupKeepsTheEditedTaskWhenOthersAreDeleted()
     QCOMPARE(W<QComboBox>(&dialog, "cbProject")->currentText(), QStringLiteral("Beta"));
     dialog.open();
     W<QLineEdit>(&dialog, "edittask")->setText(QStringLiteral("edited again"));
-    Ok(dialog);
+    Ok(f, dialog);
     // The old row went; what is left of the table is the blank row the next rebuild drops.
     RemoveBlankRows(f.ws.MainGrid);
     QCOMPARE(f.ws.MainGrid.RowCount(), 1);

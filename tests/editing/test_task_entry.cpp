@@ -95,6 +95,27 @@ void TestTaskEntry::writesTheRowAsTheDialogDoes_data()
         << plain << QStringList{"100",       "Send the report", due,   "", "2",
                                 "one" + esc, "half quoted",     "Ann", "", "4",
                                 ""};
+    // Pasted texts reach the table as the file keeps them: TAB, CR and LF as blanks.
+    TaskEntry pasted = FullEntry();
+    pasted.name = QStringLiteral("Send\tthe\r\nreport");
+    pasted.priority = QStringLiteral("2\t- Medium");
+    pasted.project = QStringLiteral("Be\nta");
+    pasted.assignee = QStringLiteral("A\rnn");
+    pasted.attachment = QStringLiteral("/home/ann/a\tb.odt");
+    pasted.date = QDate(1899, 12, 29);
+    QTest::newRow("typed texts cleaned, a time before 1899")
+        << pasted
+        << QStringList{"40",
+                       "Send the  report",
+                       "-1.6875",
+                       "Be ta",
+                       "2 - Medium",
+                       "first line" + esc + "second line" + esc,
+                       "/home/ann/a b.odt",
+                       "A nn",
+                       " 15=1",
+                       "4",
+                       ""};
 }
 
 void TestTaskEntry::writesTheRowAsTheDialogDoes()
@@ -204,6 +225,10 @@ void TestTaskEntry::validation_data()
     QTest::newRow("week-end on Friday") << "t" << true << friday << 3 << 439;
     QTest::newRow("week-end on Sunday") << "t" << true << sunday << 3 << 0;
     QTest::newRow("daily on Saturday") << "t" << true << saturday << 1 << 0;
+    QTest::newRow("due in the year 99") << "t" << true << QDate(99, 12, 31) << 0 << 1100;
+    QTest::newRow("year 99, due date off") << "t" << false << QDate(99, 12, 31) << 0 << 0;
+    QTest::newRow("first day") << "t" << true << QDate(100, 1, 1) << 0 << 0;
+    QTest::newRow("last day") << "t" << true << QDate(9999, 12, 31) << 0 << 0;
 }
 
 void TestTaskEntry::validation()

@@ -214,14 +214,14 @@ void TestReports::projectGroups_data()
 {
     QTest::addColumn<QStringList>("projects");
     QTest::addColumn<QStringList>("headings");
-    // An empty project sorts after names but before letters beyond the Latin range.
+    // The tasks without a project sort after every name, so their group comes last.
     QTest::newRow("empty project last")
-        << QStringList{QStringLiteral("Work"), QString()}
-        << QStringList{QStringLiteral("Group: Work"), QStringLiteral("Last, no project")};
-    QTest::newRow("empty project in between")
-        << QStringList{QStringLiteral("Žilina"), QString(), QStringLiteral("Home")}
-        << QStringList{QStringLiteral("Group: Home"), QStringLiteral("No project"),
-                       QStringLiteral("Last group: Žilina")};
+        << QStringList{QStringLiteral("Work"), QString(), QStringLiteral("Žilina")}
+        << QStringList{QStringLiteral("Group: Work"), QStringLiteral("Group: Žilina"),
+                       QStringLiteral("Last, no project")};
+    QTest::newRow("named groups only")
+        << QStringList{QStringLiteral("Work"), QStringLiteral("Home")}
+        << QStringList{QStringLiteral("Group: Home"), QStringLiteral("Last group: Work")};
 }
 
 void TestReports::projectGroups()

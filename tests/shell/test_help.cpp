@@ -1,8 +1,15 @@
+#include "settings/settings_store.h"
 #include "shell/help_window.h"
+#include "tests/support/test_env.h"
+#include "tests/support/widget_helpers.h"
 
+#include <QDialog>
 #include <QFile>
+#include <QListWidget>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 class TestHelp : public QObject {
     Q_OBJECT
@@ -12,6 +19,8 @@ private Q_SLOTS:
     void everyTopicIdExists();
     void linksPointToTopics();
     void windowOpensAtTopicAndSearches();
+    void helpOfAModalDialogCanBeUsed();
+    void windowFitsOnTheScreen();
 
 private:
     QList<HelpTopic> topics;
@@ -72,6 +81,51 @@ void TestHelp::windowOpensAtTopicAndSearches()
     QCOMPARE(window.CurrentTopic(), QStringLiteral("task"));
     QVERIFY(window.Search(QStringLiteral("recurrence")).contains(QStringLiteral("task")));
     QVERIFY(window.Search(QStringLiteral("zzzqqq")).isEmpty());
+}
+
+void TestHelp::helpOfAModalDialogCanBeUsed()
+{
+    QWidget main;
+    main.show();
+    QDialog dialog(&main);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    Help::ShowTopic(QStringLiteral("database"));
+    QPointer<HelpWindow> help = Help::Window();
+    QVERIFY(help && QTest::qWaitForWindowExposed(help));
+    QCOMPARE(help->CurrentTopic(), QStringLiteral("database"));
+    // Keys reach the help window although the dialog is modal.
+    FindWidget<QListWidget>(help, "lbContents")->setFocus();
+    QTest::keyClick(help->windowHandle(), Qt::Key_Down);
+    QVERIFY(help->CurrentTopic() != QStringLiteral("database"));
+    // It stays open when the dialog closes, and is closed on its own later.
+    dialog.accept();
+    QVERIFY(help && help->isVisible());
+    QCOMPARE(help->parentWidget(), nullptr);
+    QVERIFY(help->close());
+    QTRY_VERIFY(!help);
+}
+
+void TestHelp::windowFitsOnTheScreen()
+{
+    // A place stored when the window ran off the bottom of the screen, and a first opening.
+    TestEnv env;
+    SettingsStore store(env.ConfigFile());
+    Help::Install(&store);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QString& stored :
+         {QStringLiteral("%1,%2,820,900").arg(screen.left() + 40).arg(screen.bottom() - 200),
+          QString()}) {
+        store.WriteString(QStringLiteral("Forms\\HelpForm"), QStringLiteral("NormPos"), stored);
+        Help::ShowContents();
+        QPointer<HelpWindow> help = Help::Window();
+        QVERIFY(help && QTest::qWaitForWindowExposed(help));
+        QVERIFY2(screen.contains(help->frameGeometry()), qPrintable(stored));
+        help->close();
+        QTRY_VERIFY(!help);
+    }
+    Help::Install(nullptr);
 }
 
 QTEST_MAIN(TestHelp)

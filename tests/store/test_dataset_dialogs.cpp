@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 #include <QUrl>
@@ -79,11 +80,16 @@ class TestDatasetDialogs : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void managerOnFirstStart();
+    void managerOpensOverTheMainWindow();
     void startupChoice();
     void removeDataset_data();
     void removeDataset();
     void properties_data();
     void properties();
+    void propertiesNeedAFullFolder_data();
+    void propertiesNeedAFullFolder();
+    void removeNeverTouchesTheWorkingFolder();
+    void aDatasetWhoseFolderIsGoneCanBeMovedOrRemoved();
     void newDatasetThroughTheManager();
     void folderBoxTakesDropsNotTyping();
     void errorDialogButtons();
@@ -114,6 +120,28 @@ void TestDatasetDialogs::managerOnFirstStart()
     QCOMPARE(TestEnv::ReadFile(DatasetsFilePath()),
              (MessageText(821) + u'\t' + ProgramDataFolder() + QStringLiteral("\r\n")).toUtf8());
     QCOMPARE(f.store.Read(keys::StartupDataset), QString());
+}
+
+void TestDatasetDialogs::managerOpensOverTheMainWindow()
+{
+    Fixture f;
+    // Where it was closed last time, in the corner, counts no more.
+    f.store.WriteString(QStringLiteral("Forms\\") + QString::fromLatin1(keys::forms::ManagerForm),
+                        QStringLiteral("NormPos"), QStringLiteral("0,0,470,390"));
+    QWidget main;
+    main.setGeometry(220, 150, 500, 400);
+    auto near = [](const QPoint& a, const QPoint& b) { return (a - b).manhattanLength() <= 4; };
+    {
+        TfmManager atStart(f.store, f.prompts, QString(), {}, &main);
+        atStart.open();
+        QVERIFY(
+            near(atStart.frameGeometry().center(), atStart.screen()->availableGeometry().center()));
+    }
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    TfmManager manager(f.store, f.prompts, QString(), {}, &main);
+    manager.open();
+    QVERIFY(near(manager.frameGeometry().center(), main.frameGeometry().center()));
 }
 
 void TestDatasetDialogs::startupChoice()
@@ -266,6 +294,117 @@ void TestDatasetDialogs::properties()
     const bool moved = folders.endsWith(QLatin1String("a,c"));
     QCOMPARE(QFile::exists(JoinPath(home, QStringLiteral("c/tasks.tln"))), moved);
     QCOMPARE(QFile::exists(JoinPath(home, QStringLiteral("b/tasks.tln"))), !moved);
+}
+
+void TestDatasetDialogs::propertiesNeedAFullFolder_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("new, no folder") << -1 << "";
+    QTest::newRow("new, relative folder") << -1 << "tasks/home";
+    QTest::newRow("an old entry keeps its relative folder") << 1 << "old";
+    QTest::newRow("an old entry without a folder") << 2 << "";
+}
+
+void TestDatasetDialogs::propertiesNeedAFullFolder()
+{
+    QFETCH(int, row);
+    QFETCH(QString, folder);
+    Fixture f;
+    DatasetList list{{QStringLiteral("Open"), f.env.MakeFolder(QStringLiteral("a"))},
+                     {QStringLiteral("Old"), QStringLiteral("old")},
+                     {QStringLiteral("Bare"), QString()}};
+    const DatasetList before = list;
+    QString activeName = QStringLiteral("Open");
+    TfmDatasetProperties dialog(f.store, f.prompts, list, row, activeName);
+    dialog.open();
+    FindWidget<QLineEdit>(&dialog, "editName")->setText(QStringLiteral("Mine"));
+    FindWidget<QLineEdit>(&dialog, "deLocation")->setText(folder);
+    Click(dialog, "btnOK");
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(f.prompts.messages, QStringList{MessageText(1101)});
+    QCOMPARE(list, before);
+    // Given a full folder, OK takes it.
+    const QString chosen = f.env.MakeFolder(QStringLiteral("chosen"));
+    FindWidget<QLineEdit>(&dialog, "deLocation")->setText(chosen);
+    Click(dialog, "btnOK");
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(list.value(row < 0 ? 3 : row), (DatasetEntry{QStringLiteral("Mine"), chosen}));
+}
+
+void TestDatasetDialogs::removeNeverTouchesTheWorkingFolder()
+{
+    // Datasets of an old list without a full folder: Yes removes them from the list and
+    // deletes nothing in the folder the program was started in.
+    Fixture f;
+    const QString work = f.env.MakeFolder(QStringLiteral("started-here"));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work));
+    FillDataset(work);
+    FillDataset(f.env.MakeFolder(QStringLiteral("started-here/rel")));
+    SaveDatasetList(
+        {{QStringLiteral("Bare"), QString()}, {QStringLiteral("Rel"), QStringLiteral("rel")}});
+    TfmManager manager(f.store, f.prompts, QString());
+    manager.open();
+    for (int i = 0; i < 2; ++i) {
+        f.prompts.QueueAnswer(Answer::Yes);
+        SelectRow(manager, 0);
+        Click(manager, "btnRemove");
+    }
+    QCOMPARE(manager.List().size(), 0);
+    QCOMPARE(f.prompts.messages.size(), 4);
+    QCOMPARE(f.prompts.messages[1], MessageText(1102));
+    QCOMPARE(f.prompts.messages[3], MessageText(1102) + QStringLiteral("rel"));
+    for (const QString& name : DatasetFiles()) {
+        QVERIFY2(QFile::exists(JoinPath(work, name)), qPrintable(name));
+        QVERIFY2(QFile::exists(JoinPath(work, QStringLiteral("rel/") + name)), qPrintable(name));
+    }
+    // Nor can it be opened.
+    SaveDatasetList({{QStringLiteral("Bare"), QString()}});
+    TfmManager again(f.store, f.prompts, QString());
+    again.open();
+    Click(again, "btnOpen");
+    QVERIFY(again.isVisible());
+    QCOMPARE(f.prompts.messages.last(), MessageText(1101));
+    QDir::setCurrent(previous);
+}
+
+void TestDatasetDialogs::aDatasetWhoseFolderIsGoneCanBeMovedOrRemoved()
+{
+    // The open dataset's folder went away: from the data folder dialog's manager the user
+    // gives it another folder, or removes it, instead of being told it is open.
+    Fixture f;
+    const DatasetList list = f.MakeList({QStringLiteral("Work"), QStringLiteral("Home")});
+    QVERIFY(QDir(list[0].Folder).removeRecursively());
+    const QString elsewhere = f.env.MakeFolder(QStringLiteral("elsewhere"));
+    DialogScript script;
+    script.Then([&](QDialog& manager) {
+        SelectRow(manager, 0);
+        Click(manager, "btnProperties");
+        Click(manager, "btnExit");
+    });
+    script.Then([&](QDialog& properties) {
+        FindWidget<QLineEdit>(&properties, "deLocation")->setText(elsewhere);
+        Click(properties, "btnOK");
+    });
+    {
+        TfmError dialog(f.store, f.prompts, list[0].Folder, list[0].Name, script.Runner());
+        dialog.open();
+        Click(dialog, "btnDataset");
+    }
+    QVERIFY(script.Done());
+    QCOMPARE(f.prompts.messages, QStringList());
+    QCOMPARE(LoadDatasetList(f.store).value(0), (DatasetEntry{QStringLiteral("Work"), elsewhere}));
+
+    QVERIFY(QDir(elsewhere).removeRecursively());
+    f.prompts.QueueAnswer(Answer::Yes);
+    TfmManager manager(f.store, f.prompts, QStringLiteral("Work"));
+    manager.open();
+    SelectRow(manager, 0);
+    Click(manager, "btnRemove");
+    QCOMPARE(f.prompts.messages.size(), 1);
+    QVERIFY(f.prompts.messages[0].startsWith(MessageText(824) + QStringLiteral("Work?")));
+    QCOMPARE(manager.List(), (DatasetList{list[1]}));
 }
 
 void TestDatasetDialogs::newDatasetThroughTheManager()

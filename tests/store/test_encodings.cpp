@@ -13,6 +13,10 @@ private Q_SLOTS:
     void parseDue_data();
     void parseDue();
     void roundTripToTheSecond();
+    void dayNumberConvention_data();
+    void dayNumberConvention();
+    void dueOutsideTheRangeIsNone_data();
+    void dueOutsideTheRangeIsNone();
     void notes_data();
     void notes();
     void notesWithoutEscIsOneLine();
@@ -86,6 +90,64 @@ void TestEncodings::roundTripToTheSecond()
     QCOMPARE(DayOfWeekSundayFirst(QDate(2026, 12, 27)), 1);  // a Sunday
     // Midnight is no time of day.
     QCOMPARE(TimeOfDay(DateTimeToDay(QDateTime(QDate(2000, 1, 1), QTime(0, 0)))), 0.0);
+}
+
+void TestEncodings::dayNumberConvention_data()
+{
+    // The integer part is the day, the fraction the time counted from that day: before the
+    // epoch both count away from zero.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("moment");
+    const auto at = [](int y, int m, int d, int h, int min = 0) {
+        return QDateTime(QDate(y, m, d), QTime(h, min));
+    };
+    QTest::newRow("29 Dec 1899 06:00") << "-1.25" << at(1899, 12, 29, 6);
+    QTest::newRow("28 Dec 1899 18:00") << "-2.75" << at(1899, 12, 28, 18);
+    QTest::newRow("the epoch, 06:00") << "0.25" << at(1899, 12, 30, 6);
+    QTest::newRow("1 Jan 1800, noon") << "-36522.5" << at(1800, 1, 1, 12);
+    QTest::newRow("first day, 10:30") << "-657434.4375" << at(100, 1, 1, 10, 30);
+    QTest::newRow("last day, 23:00")
+        << FormatDayNumber(2958465 + 23 / 24.0) << at(9999, 12, 31, 23);
+}
+
+void TestEncodings::dayNumberConvention()
+{
+    QFETCH(QString, text);
+    QFETCH(QDateTime, moment);
+    QCOMPARE(FormatDayNumber(DateTimeToDay(moment)), text);
+    const double day = ParseDue(text);
+    QCOMPARE(DayToDateTime(day), moment);
+    QCOMPARE(WholeDay(day), int(QDate(1899, 12, 30).daysTo(moment.date())));
+    QCOMPARE(DayNumber(WholeDay(day), TimeOfDay(day)), day);
+    // Sorting and day arithmetic use a scale that grows with time.
+    const double chronological = ChronologicalDay(day);
+    QCOMPARE(chronological,
+             double(QDateTime(QDate(1899, 12, 30), QTime(0, 0)).msecsTo(moment)) / 86400000.0);
+    QCOMPARE(FromChronologicalDay(chronological), day);
+}
+
+void TestEncodings::dueOutsideTheRangeIsNone_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("31 Dec 99") << "-657435";
+    QTest::newRow("31 Dec 99, noon") << "-657435.5";
+    QTest::newRow("1 Jan 10000") << "2958466";
+    QTest::newRow("rounds up into 10000") << "2958465.99999999999";
+    QTest::newRow("far past") << "-1e15";
+    QTest::newRow("far future") << "1e15";
+}
+
+void TestEncodings::dueOutsideTheRangeIsNone()
+{
+    QFETCH(QString, text);
+    const double day = ParseDue(text);
+    QCOMPARE(day, NoDueDate);
+    double raw;
+    QVERIFY(ParseDayNumber(text, raw));
+    QVERIFY(!DayToDate(raw).isValid());
+    QCOMPARE(WholeDay(raw), NoDueDay);
+    QVERIFY(IsDueDateInRange(QDate(100, 1, 1)) && IsDueDateInRange(QDate(9999, 12, 31)));
+    QVERIFY(!IsDueDateInRange(QDate(99, 12, 31)) && !IsDueDateInRange(QDate(1, 1, 1)));
 }
 
 void TestEncodings::notes_data()

@@ -104,6 +104,21 @@ void TestColumnLayout::autosize()
                                  55 + pad, 45 + pad, 40 + pad, 60, 15}));
     // A list too narrow for the other columns leaves the task name at its minimum.
     QCOMPARE(AutosizeColumnWidths(view, map, 60, 4, measure, 100)[1], 15);
+
+    // With the header's captions: each column as wide as its caption with a sort mark (the
+    // caption, 5, a digit, the picture) where that is more than its texts.
+    const HeaderMeasure header{[](const QString& text) { return int(text.size()) * 6; }, true};
+    const int mark = 5 + 6 + SortPictureWidth;
+    const QList<int> fitted = AutosizeColumnWidths(view, map, 60, 4, measure, 500, header);
+    const QList<int> expected{22,           500 - (22 + 61 + 54 + 66 + 66 + 42),
+                              11 * 5 + pad,   // "Home office" is wider than "Project" and a mark
+                              6 * 6 + mark,   // "Assign" and a mark are wider than "Christina"
+                              8 * 6 + mark,   // "Priority"
+                              8 * 6 + mark,   // "Due date", wider than the dates
+                              4 * 6 + mark};  // "Time"
+    QCOMPARE(fitted, expected);
+    const HeaderMeasure plain{header.boldCaption, false};
+    QCOMPARE(AutosizeColumnWidths(view, map, 60, 4, measure, 500, plain)[6], 4 * 6 + 6);
 }
 
 void TestColumnLayout::cellTexts()

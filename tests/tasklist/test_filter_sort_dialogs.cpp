@@ -173,7 +173,9 @@ void TestFilterSortDialogs::filterDialogMasksAndReset()
 
     mask->setText(QStringLiteral("kept"));
     FindWidget<QCheckBox>(&dialog, "cbProject")->click();
-    FindWidget<QRadioButton>(&dialog, "rgDate3")->click();
+    auto* tomorrow = FindWidget<QRadioButton>(&dialog, "rgDate3");
+    QCOMPARE(tomorrow->text(), QStringLiteral("Tomorrow"));
+    tomorrow->click();
     FindWidget<QPushButton>(&dialog, "btnClear")->click();
     QCOMPARE(CheckedItems(projects), QStringList{});
     QCOMPARE(CheckedItems(FindWidget<QListWidget>(&dialog, "clAssignees")), QStringList{});

@@ -82,6 +82,7 @@ private Q_SLOTS:
     void checkMarkAndMarks();
     void columnWidths();
     void autosizeFillsTheList();
+    void autosizeShowsEveryCaptionWhole();
     void hiddenSlotsLeaveTwoColumns();
     void rebuildKeepsTheCurrentRow();
     void mouseSignals();
@@ -243,13 +244,42 @@ void TestTaskListView::autosizeFillsTheList()
     for (int w : widths)
         sum += w;
     QCOMPARE(sum, list->viewport()->width());
-    QCOMPARE(widths[2], std::max(ws->DueTextWidth, 15));
+    QFont bold = list->horizontalHeader()->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const HeaderMeasure header{[&](const QString& t) { return metrics.horizontalAdvance(t); }};
+    QCOMPARE(widths[2], std::max(ws->DueTextWidth, CaptionFitWidth(ColumnKind::DueDate, header)));
     QVERIFY(ws->TimeTextWidth > 6);
 
     // While on, a resize of the list autosizes when "Autosize" is on.
     list->SetAutosizeOnResize(true);
     list->resize(800, 300);
     QTRY_COMPARE(list->columnWidth(1), widths[1] + 200);
+}
+
+void TestTaskListView::autosizeShowsEveryCaptionWhole()
+{
+    // An empty list at the width of a first start, and the same with the tasks: no caption is
+    // cut, whichever column the sort marks go to, filtered (bold) or not.
+    for (bool empty : {true, false}) {
+        if (empty) {
+            ws->MainGrid.Clear();
+            Refresh();
+        }
+        list->resize(600, 300);
+        list->Autosizecolumns1Click();
+        QFont bold = list->horizontalHeader()->font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        for (int c = 1; c < list->ListModel()->columnCount(); ++c) {
+            const QString caption = ColumnCaption(list->ColumnMap().KindAt(c));
+            QCOMPARE(FitMarkedCaption(list->columnWidth(c), metrics.horizontalAdvance(caption),
+                                      metrics.horizontalAdvance(QStringLiteral("3")),
+                                      SortPictureWidth,
+                                      metrics.horizontalAdvance(QStringLiteral("..."))),
+                     CaptionFit::Whole);
+        }
+    }
 }
 
 void TestTaskListView::hiddenSlotsLeaveTwoColumns()

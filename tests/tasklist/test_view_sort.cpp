@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -15,7 +16,7 @@ QVariant ReferenceKey(const StringTable& t, int row, int kind, bool wholeDays)
 {
     auto text = [&](int field) {
         const QString& cell = t.Cell(field, row);
-        return cell.isEmpty() ? QString(QChar(251)) : QLocale().toLower(cell);
+        return QLocale().toLower(cell);
     };
     const double due = ParseDue(t.Cell(TaskField::Due, row));
     switch (kind) {
@@ -45,8 +46,13 @@ int ReferenceCompare(const StringTable& t, int a, int b, int kind, bool wholeDay
 {
     const QVariant ka = ReferenceKey(t, a, kind, wholeDays);
     const QVariant kb = ReferenceKey(t, b, kind, wholeDays);
-    if (ka.typeId() == QMetaType::QString)
-        return ka.toString().compare(kb.toString(), Qt::CaseSensitive);
+    if (ka.typeId() == QMetaType::QString) {
+        // An empty text after every other one.
+        const QString x = ka.toString(), y = kb.toString();
+        if (x.isEmpty() || y.isEmpty())
+            return x.isEmpty() == y.isEmpty() ? 0 : (x.isEmpty() ? 1 : -1);
+        return x.compare(y, Qt::CaseSensitive);
+    }
     return ka.toDouble() < kb.toDouble() ? -1 : (ka.toDouble() > kb.toDouble() ? 1 : 0);
 }
 
@@ -145,7 +151,8 @@ void TestViewSort::textKey_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("key");
-    QTest::newRow("empty is 251") << "" << QString(QChar(251));
+    QTest::newRow("empty stays empty") << ""
+                                       << "";
     QTest::newRow("lower case") << "Call BOB"
                                 << "call bob";
     QTest::newRow("accents too") << "ÄRGER"
@@ -209,7 +216,11 @@ void TestViewSort::threeLevelSortIsStable()
                     if (!asc[level])
                         c = -c;
                 }
-                QVERIFY2(c <= 0, qPrintable(QStringLiteral("row %1").arg(r)));
+                QVERIFY2(c <= 0, qPrintable(QStringLiteral("keys %2 %3 %4 row %1")
+                                                .arg(r)
+                                                .arg(keys[0])
+                                                .arg(keys[1])
+                                                .arg(keys[2])));
                 if (c == 0)
                     QVERIFY(sorted.Cell(TaskField::Spare, r - 1).toInt() <
                             sorted.Cell(TaskField::Spare, r).toInt());
@@ -232,6 +243,34 @@ void TestViewSort::keyRules_data()
         << false << 3 << true << projects << QStringList{"Alpha", "ALPHA-2", "beta", "no project"};
     QTest::newRow("empty project first when descending")
         << true << 3 << false << projects << QStringList{"no project", "beta", "ALPHA-2", "Alpha"};
+    // Empty texts sort after every text, whatever script it begins with.
+    const QList<QStringList> scripts = {
+        TaskRow("").Project("").Priority("x"), TaskRow("ü").Project("über"),
+        TaskRow("Ł").Project("Łódź"),          TaskRow("Greek").Project("Ωμέγα"),
+        TaskRow("CJK").Project("東京"),        TaskRow("emoji").Project("🚀 launch"),
+        TaskRow("private").Project("\uF8FF"),  TaskRow("last char").Project("\uFFFF\uFFFF"),
+        TaskRow("plain").Project("plain")};
+    const QStringList scriptOrder{"plain", "ü",       "Ł",         "Greek", "CJK",
+                                  "emoji", "private", "last char", ""};
+    QStringList reversed = scriptOrder;
+    std::reverse(reversed.begin(), reversed.end());
+    QTest::newRow("header click: unassigned after every project")
+        << false << 3 << true << scripts << scriptOrder;
+    QTest::newRow("header click: unassigned first, descending")
+        << false << 3 << false << scripts << reversed;
+    QTest::newRow("three-level: unassigned after every project")
+        << true << 3 << true << scripts << scriptOrder;
+    QTest::newRow("three-level: unassigned first, descending")
+        << true << 3 << false << scripts << reversed;
+    QTest::newRow("empty name after every name")
+        << false << 1 << true << scripts
+        << QStringList{"CJK", "emoji", "Greek", "last char", "plain", "private", "ü", "Ł", ""};
+    QTest::newRow("header-click due date: before 1899 by time")
+        << false << 2 << true
+        << QList<QStringList>{TaskRow("evening").DueText("-1.75"),
+                              TaskRow("morning").DueText("-1.25"),
+                              TaskRow("midnight").DueText("-1")}
+        << QStringList{"midnight", "morning", "evening"};
     QTest::newRow("ordinal, shorter first, accents after z")
         << false << 1 << true
         << QList<QStringList>{TaskRow("élan"), TaskRow("zoo"), TaskRow("ab"), TaskRow("a")}
