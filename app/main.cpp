@@ -1,5 +1,6 @@
 #include "app/main.h"
 
+#include "calendar/calendar_controller.h"
 #include "editing/task_commands_controller.h"
 #include "exchange/exchange_controller.h"
 #include "platform/autostart.h"
@@ -29,7 +30,6 @@
 
 #include <QActionGroup>
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QShowEvent>
@@ -56,13 +56,6 @@ TfmMain::TfmMain(SettingsStore& store, const TimeSource& time, LanguageCatalog& 
     session = new DatasetSession(store, time, *prompts, this);
     commands.AddActionsOf(this);
     CreateStatusBar();
-    // The month calendar of the calendar part; its marks and pages come with the calendar.
-    auto* calendar = new QCalendarWidget(ui->pnlCalendar);
-    calendar->setObjectName(QStringLiteral("MCalendar"));
-    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    calendar->setFirstDayOfWeek(
-        Qt::DayOfWeek(store.Read(keys::WeekStart) == 0 ? 7 : store.Read(keys::WeekStart)));
-    ui->layoutCalendar->addWidget(calendar);
     // The list takes the room a resize gives or takes; the notes and calendar keep their size.
     ui->splitterMain->setStretchFactor(0, 1);
     ui->splitterMain->setStretchFactor(1, 0);
@@ -141,6 +134,9 @@ void TfmMain::ComposeControllers()
     taskList = new TaskListController(*this, list, this);
     tasks = new TaskCommandsController(*this, ui->memoPreview, ui->pAttachments, this);
     options = new OptionsController(*this, this);
+    calendar = new CalendarController(
+        *this, {ui->pExtra, ui->splitterMain, ui->pnlCalendar, ui->splitterExtra, statusBar()},
+        this);
     new ExchangeController(*this, this);
     tasks->SetSetupRunner(options->TaskSetup());
     new PrintingController(
@@ -190,6 +186,7 @@ void TfmMain::AfterTaskChange(const TaskChange& change)
         SaveTasksFile();
     if (kind != K::EditCancelled)
         ScheduleNextAlarm();
+    calendar->AfterTaskChange(change);
     if (!is({K::Completion, K::RolledOver, K::Changed}))
         taskList->AutosizeIfOn();
 }
@@ -250,10 +247,6 @@ void TfmMain::ConnectShellCommands()
         OpenWithShell(QStringLiteral("mailto:") + QString::fromLatin1(Maker::SupportMail),
                       *prompts);
     });
-
-    auto* calendarPages = new QActionGroup(this);
-    for (QAction* a : {ui->miDayInfo, ui->miDiary, ui->miMonthly})
-        calendarPages->addAction(a);
 }
 
 void TfmMain::BuildLanguageMenu()
@@ -339,7 +332,8 @@ void TfmMain::WakeUp()
 void TfmMain::HandleTimeChange()
 {
     // The calendar and the list follow the new date; a chosen deadline keeps its limit.
-    Work().SelectedDate = Work().LastSeenDate = time.Today();
+    Work().LastSeenDate = time.Today();
+    calendar->FollowToday();
     taskList->RefreshView(false);
     ScheduleNextAlarm();
 }
@@ -369,10 +363,7 @@ void TfmMain::SaveSettings()
     const QSize size = isMaximized() || isMinimized() ? normalGeometry().size() : this->size();
     store.Write(keys::SizeWidth, size.width());
     store.Write(keys::SizeHeight, size.height());
-    store.Write(keys::MemoHeight, ui->pExtra->height());
-    store.Write(keys::VSplit, ui->pnlCalendar->width());
-    store.Write(keys::MemoVisible, !ui->pExtra->isHidden());
-    store.Write(keys::CalendarVisible, !ui->pnlCalendar->isHidden());
+    calendar->SaveSettings();
     SaveViewSettings(store, Work().Filter, Work().Sort);
     ui->ViewGrid->SaveColumnWidths();
 }
@@ -524,10 +515,7 @@ void TfmMain::FirstShow()
 {
     if (session->HoldsLock())
         session->LoadTaskLog();
-    RestorePanelSizes();
-    SelectCalendarPage(store.Read(keys::CalendarPage));
-    ui->pExtra->setVisible(store.Read(keys::MemoVisible));
-    ui->pnlCalendar->setVisible(store.Read(keys::CalendarVisible));
+    calendar->FirstShow();
     taskList->RestoreColumnWidths();
     firstShow = false;
     // Once the window has its final size, fit the columns as a resize would.
@@ -535,20 +523,19 @@ void TfmMain::FirstShow()
         this, [this] { taskList->AutosizeIfOn(); }, Qt::QueuedConnection);
 }
 
-void TfmMain::RestorePanelSizes()
+// Steps of the window's lifecycle that a subsystem carries out.
+void TfmMain::SetupCalendar()
 {
-    auto place = [](QSplitter* splitter, int total, int second) {
-        const int first = std::max(1, total - second - splitter->handleWidth());
-        splitter->setSizes({first, std::max(1, second)});
-    };
-    place(ui->splitterMain, ui->splitterMain->height(), store.Read(keys::MemoHeight));
-    place(ui->splitterExtra, ui->splitterExtra->width(), store.Read(keys::VSplit));
+    calendar->SetupCalendar();
 }
-
-// Parts of the window that later subsystems fill; until then they keep the window consistent.
-void TfmMain::SetupCalendar() {}
-void TfmMain::RefreshDayInfo() {}
+void TfmMain::RefreshDayInfo()
+{
+    calendar->RefreshCalendarPanel();
+}
+void TfmMain::StoreDiaryText()
+{
+    calendar->StoreDiaryText();
+}
+// Filled by the alarms; until then they keep the window consistent.
 void TfmMain::ScheduleNextAlarm() {}
 void TfmMain::ResetAlarmTracking() {}
-void TfmMain::StoreDiaryText() {}
-void TfmMain::SelectCalendarPage(int) {}

@@ -13,6 +13,7 @@
 namespace Ui {
 class TfmMain;
 }
+class CalendarController;
 class DataFolderDialogs;
 class FormPlacement;
 class LanguageCatalog;
@@ -47,6 +48,7 @@ public:
     QLabel* StatusPanel(int index) const { return statusPanels[index]; }
     TaskListController& TaskList() const { return *taskList; }
     TaskCommandsController& Tasks() const { return *tasks; }
+    CalendarController& Calendar() const { return *calendar; }
 
     // WindowContext
     DatasetSession& Session() override { return *session; }
@@ -94,7 +96,6 @@ private:
     bool CloseSequence();
     void UpdateCaption();
     void FirstShow();
-    void RestorePanelSizes();
     void AfterLoad();
     std::optional<DatasetEntry> ShowManager();
     std::optional<DatasetEntry> ChooseStartupDataset();
@@ -110,7 +111,6 @@ private:
     void ScheduleNextAlarm();
     void ResetAlarmTracking();
     void StoreDiaryText();
-    void SelectCalendarPage(int page);
 
     std::unique_ptr<Ui::TfmMain> ui;
     SettingsStore& store;
@@ -130,6 +130,7 @@ private:
     TaskListController* taskList = nullptr;
     TaskCommandsController* tasks = nullptr;
     OptionsController* options = nullptr;
+    CalendarController* calendar = nullptr;
 
     bool terminateFlag = false;
     bool hiddenInTray = false;

@@ -37,7 +37,8 @@ private:
     void WriteHeadingRow(const QStringList& headings);
     void WriteLarger(const QString& text, TextAlign align = TextAlign::Left);
     void WriteEmptyLines(int count);
-    void WriteDiaryLines(const QDate& date);
+    // A diary row's lines, one printed line each; false when the row has no text.
+    bool WriteDiaryText(const StringTable& diary, int row);
 
     TPagePrinter& prn;
     const ReportOptions& options;

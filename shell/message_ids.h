@@ -143,6 +143,10 @@ inline constexpr int NoSpecialSelected = 500;
 inline constexpr int SelectSpecialToDelete = 501;
 inline constexpr int SpecialEditsNotStored = 502;
 inline constexpr int CloseEditorAnyway = 503;
+inline constexpr int TasksToDo = 1300;
+inline constexpr int DayNumberLabel = 1301;
+inline constexpr int WeekNumberLabel = 1302;
+inline constexpr int SpecialDescriptionMissing = 1303;
 
 // Task log, purge, backup and restore.
 inline constexpr int MovedToLog = 244;
