@@ -1,3 +1,4 @@
+#include "calendar/calendar_dates.h"
 #include "editing/date_texts.h"
 #include "platform/time_source.h"
 #include "printing/PagePrnt.h"
@@ -5,6 +6,7 @@
 #include "printing/report_options.h"
 #include "settings/settings_store.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "store/workspace.h"
 #include "tests/printing/page_recording.h"
 #include "tests/support/test_env.h"
@@ -82,6 +84,9 @@ private Q_SLOTS:
     void specificAssignee();
     void separatePagePerGroup();
     void taskLogReport();
+    void specialDaysList();
+    void diaryInDateOrderFromACopy();
+    void dailySchedule();
 };
 
 void TestReports::columnsPerReport_data()
@@ -326,6 +331,136 @@ void TestReports::taskLogReport()
     QVERIFY(page.Find(QStringLiteral("Garden")));
     f.options.logColumns.notes = false;
     QVERIFY(!f.Build()[0].Find(QStringLiteral("kept note")));
+}
+
+namespace {
+void AddRule(StringTable& rules, const QStringList& cells)
+{
+    const int row = rules.Cell(0, 0).isEmpty() ? 0 : rules.RowCount();
+    if (row > 0)
+        rules.SetRowCount(row + 1);
+    for (int c = 0; c < cells.size(); ++c)
+        rules.SetCell(c, row, cells[c]);
+}
+
+void AddDiary(StringTable& diary, const QDate& date, const QString& text)
+{
+    const int row = diary.RowCount();
+    diary.SetRowCount(row + 1);
+    diary.SetCell(DiaryField::DiaryYear, row, QString::number(date.year()));
+    diary.SetCell(DiaryField::DiaryMonth, row, QString::number(date.month()));
+    diary.SetCell(DiaryField::DiaryDay, row, QString::number(date.day()));
+    diary.SetCell(DiaryField::DiaryText, row, EncodeNotesText(text));
+}
+
+QStringList Months()
+{
+    QStringList names;
+    for (int m = 1; m <= 12; ++m)
+        names.append(QLocale::c().monthName(m));
+    return names;
+}
+}  // namespace
+
+void TestReports::specialDaysList()
+{
+    Fixture f;
+    f.time.Set(QDateTime(QDate(2023, 6, 1), QTime(9, 0)));  // not a leap year
+    StringTable& rules = f.ws.gridSpecial;
+    AddRule(rules, {QStringLiteral("Leap day"), QStringLiteral("M"), QStringLiteral("2"),
+                    QStringLiteral("29"), QString(), QString()});
+    AddRule(rules, {QStringLiteral("Christmas"), QStringLiteral("M"), QStringLiteral("12"),
+                    QStringLiteral("25"), QString(), QString()});
+    AddRule(rules, {QStringLiteral("Gift day"), QStringLiteral("M"), QStringLiteral("12"),
+                    QStringLiteral("25"), QString(), QString()});
+    f.options.kind = ReportKind::SpecialDays;
+    f.options.monthNames = Months();
+    const PageRecording page = f.Build()[0];
+    const QStringList body = Body(page);
+    QCOMPARE(body.filter(QStringLiteral("ber")).size(), 4);  // every month is listed
+    // 29 February has its place under February whatever the year.
+    QCOMPARE(body.indexOf(QStringLiteral("29")), body.indexOf(QStringLiteral("February")) + 1);
+    QCOMPARE(body.indexOf(QStringLiteral("Leap day")), body.indexOf(QStringLiteral("29")) + 1);
+    // Two special days of one date share its row, one line each; the day is right-aligned.
+    const DrawnText* christmas = page.Find(QStringLiteral("Christmas"));
+    const DrawnText* day = page.Find(QStringLiteral("25"));
+    QCOMPARE(page.Find(QStringLiteral("Gift day"))->at.y(), christmas->at.y() + f.line);
+    QCOMPARE(qRound(day->at.x() + day->width), 225 + 150 - 6);
+    QVERIFY(day->at.y() == christmas->at.y());
+
+    f.options.allMonths = false;
+    f.options.month = 2;
+    QCOMPARE(Body(f.Build()[0]), (QStringList{QStringLiteral("February"), QStringLiteral("29"),
+                                              QStringLiteral("Leap day")}));
+    f.options.month = 0;  // no month chosen: nothing
+    QVERIFY(Body(f.Build()[0]).isEmpty());
+}
+
+void TestReports::diaryInDateOrderFromACopy()
+{
+    Fixture f;
+    StringTable& diary = f.ws.gridDiary;
+    diary.SetCell(DiaryField::DiaryYear, 0, QStringLiteral("1"));  // the placeholder row
+    diary.SetCell(DiaryField::DiaryMonth, 0, QStringLiteral("1"));
+    diary.SetCell(DiaryField::DiaryDay, 0, QStringLiteral("1"));
+    AddDiary(diary, QDate(2024, 3, 5), QStringLiteral("later day\nsecond line"));
+    AddDiary(diary, QDate(2024, 3, 1), QStringLiteral("first day"));
+    AddDiary(diary, QDate(2024, 3, 3), QString());
+    AddDiary(diary, QDate(2024, 3, 1), QStringLiteral("older copy"));
+    const QStringList before = [&] {
+        QStringList cells;
+        for (int r = 0; r < diary.RowCount(); ++r)
+            cells.append(diary.Cell(DiaryField::DiaryText, r));
+        return cells;
+    }();
+    const QLocale locale;
+    auto date = [&](int day) { return locale.toString(QDate(2024, 3, day), ShortDateFormat()); };
+    f.options.kind = ReportKind::Diary;
+    f.options.diary = DiaryRangeChoice::AllDays;
+    QCOMPARE(
+        Body(f.Build()[0]),
+        (QStringList{date(1), QStringLiteral("first day"), date(1), QStringLiteral("older copy"),
+                     date(5), QStringLiteral("later day"), QStringLiteral("second line")}));
+    // The table keeps its own order: the first row of a date is still the one the program finds.
+    for (int r = 0; r < diary.RowCount(); ++r)
+        QCOMPARE(diary.Cell(DiaryField::DiaryText, r), before[r]);
+    f.options.diary = DiaryRangeChoice::SpecificDay;
+    f.options.diaryDay = QDate(2024, 3, 1);
+    QCOMPARE(Body(f.Build()[0]), (QStringList{date(1), QStringLiteral("first day")}));
+    f.options.diary = DiaryRangeChoice::FromTo;
+    f.options.diaryFrom = QDate(2024, 3, 2);
+    f.options.diaryTo = QDate(2024, 3, 5);  // both ends included; the empty note is left out
+    QCOMPARE(Body(f.Build()[0]).first(), date(5));
+}
+
+void TestReports::dailySchedule()
+{
+    Fixture f;
+    const QDate day(2024, 3, 5);
+    FillTasks(f.ws.MainGrid, {TaskRow(QStringLiteral("Due that day")).Due(day, QTime(18, 0)),
+                              TaskRow(QStringLiteral("Due later")).Due(day.addDays(1))});
+    f.options.kind = ReportKind::DailySchedule;
+    f.options.scheduleDate = day;
+    PageRecording page = f.Build()[0];
+    QStringList body = Body(page);
+    QVERIFY2(body[0].startsWith(DateCaption(day)) && body[0].contains(QLatin1String("Day: ")) &&
+                 body[0].endsWith(QStringLiteral("Week: ") + WeekNumberCaption(day)),
+             qPrintable(body[0]));
+    QCOMPARE(body[1], MessageText(msg::ScheduleDiary));
+    QCOMPARE(body[2], MessageText(msg::ScheduleTasksDue));
+    // Without diary text the label is followed by one empty line.
+    QCOMPARE(qRound(page.Find(body[2])->at.y() - page.Find(body[1])->at.y()), 2 * f.line);
+    QVERIFY(body.contains(QStringLiteral("Due that day")));
+    QVERIFY(!body.contains(QStringLiteral("Due later")));
+    // With a note and a special day both come before the tasks.
+    AddDiary(f.ws.gridDiary, day, QStringLiteral("Dentist at 9"));
+    AddRule(f.ws.gridSpecial, {QStringLiteral("Pancake day"), QStringLiteral("M"),
+                               QStringLiteral("3"), QStringLiteral("5"), QString(), QString()});
+    body = Body(f.Build()[0]);
+    QCOMPARE(body.mid(1, 5),
+             (QStringList{MessageText(msg::ScheduleDiary), QStringLiteral("Dentist at 9"),
+                          MessageText(msg::ScheduleSpecialDays), QStringLiteral("Pancake day"),
+                          MessageText(msg::ScheduleTasksDue)}));
 }
 
 QTEST_MAIN(TestReports)
