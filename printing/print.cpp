@@ -1,5 +1,6 @@
 #include "printing/print.h"
 
+#include "calendar/calendar_dates.h"
 #include "platform/time_source.h"
 #include "printing/PagePrnt.h"
 #include "printing/PgPrnPrg.h"
@@ -10,6 +11,7 @@
 #include "printing/wait.h"
 #include "settings/form_placement.h"
 #include "settings/keys.h"
+#include "settings/settings_store.h"
 #include "shell/form_translation.h"
 #include "shell/help_window.h"
 #include "shell/language.h"
@@ -18,6 +20,7 @@
 #include "store/workspace.h"
 #include "ui_Print.h"
 
+#include <QCalendarWidget>
 #include <QFontDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -62,9 +65,12 @@ TfmPrint::TfmPrint(const ReportGalleryContext& context, QWidget* parent)
     ui->cbAssignee->addItem(QString());
     ui->cbAssignee->addItems(context.ws.Assignees.Names());
     const QDate today = context.time.Today();
+    const Qt::DayOfWeek weekStart = WeekStartDay(context.store.Read(keys::WeekStart));
     for (QDateEdit* edit : {ui->deActiveDueDate, ui->deDiarySpecific, ui->deDiaryFrom,
-                            ui->deDiaryTo, ui->deDailyDate})
+                            ui->deDiaryTo, ui->deDailyDate}) {
         edit->setDate(today);
+        edit->calendarWidget()->setFirstDayOfWeek(weekStart);
+    }
     ui->cbMonth->setCurrentIndex(today.month() - 1);
 
     connect(ui->lbReports, &QListWidget::currentRowChanged, this, &TfmPrint::lbReportsClick);
