@@ -82,8 +82,11 @@ TfmPrint::TfmPrint(const ReportGalleryContext& context, QWidget* parent)
     connect(ui->btnPrint, &QPushButton::clicked, this, &TfmPrint::btnPrintClick);
     connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->btnHelp, &QPushButton::clicked, this, &TfmPrint::btnHelpClick);
+    // The list is as wide as its longest entry in the current language.
+    QListWidget* list = ui->lbReports;
+    list->setFixedWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() + 8);
     SelectReport(context.report);
-    ui->lbReports->setFocus();
+    list->setFocus();
 }
 
 TfmPrint::~TfmPrint() = default;
