@@ -177,6 +177,8 @@ void TfmPreview::btnNextPageClick()
 
 void TfmPreview::btnPrintClick()
 {
+    if (document.Printer() && !EnsurePrintTarget(*document.Printer(), this, runner))
+        return;
     PrintProgress* shown = progress;
     if (!shown) {
         if (!ownProgress)

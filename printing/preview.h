@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/modal_runner.h"
+
 #include <QDialog>
 #include <QTimer>
 
@@ -26,6 +28,8 @@ public:
     TPagePreview* View() const;
     // The progress window of printing; the preview's own when none is given.
     void SetProgress(PrintProgress* progress) { this->progress = progress; }
+    // How the print dialog runs when the pages still need a place to go.
+    void SetRunner(ModalRunner runner) { this->runner = std::move(runner); }
 
     void btnPrintClick();
     void btnPrevPageClick();
@@ -50,5 +54,6 @@ private:
     QTimer zoomTimer;
     PrintProgress* progress = nullptr;
     std::unique_ptr<TPPPrnPrgDlg> ownProgress;
+    ModalRunner runner;
     bool shown = false;
 };

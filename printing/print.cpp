@@ -256,11 +256,14 @@ void TfmPrint::btnPreviewClick()
     }
     TfmPreview preview(prn, context.store, context.prompts, this);
     preview.SetProgress(Progress());
+    preview.SetRunner(context.runner);
     ExecModal(context.runner, preview);
 }
 
 void TfmPrint::btnPrintClick()
 {
+    if (!EnsurePrintTarget(*printer, this, context.runner))
+        return;
     TPagePrinter prn(context.time, printer);
     if (Build(prn))
         PrintDocument(prn, context.prompts, Progress(), msg::PrintCancelled, msg::ReportEmpty);

@@ -5,6 +5,7 @@
 #include "shell/message_ids.h"
 #include "shell/prompts.h"
 
+#include <QPrintDialog>
 #include <QPrinter>
 
 PrintOutcome PrintDocument(TPagePrinter& document, Prompts& prompts, PrintProgress* progress,
@@ -30,4 +31,16 @@ PrintOutcome PrintDocument(TPagePrinter& document, Prompts& prompts, PrintProgre
                      MessageText(msg::ReportNotPrinted) + QString::fromLocal8Bit(e.what()));
     }
     return PrintOutcome::Failed;
+}
+
+bool EnsurePrintTarget(QPrinter& printer, QWidget* parent, const ModalRunner& runner)
+{
+    auto chosen = [&printer] {
+        return printer.outputFormat() != QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
+    };
+    if (chosen())
+        return true;
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    return ExecModal(runner, dialog) == QDialog::Accepted && chosen();
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "shell/modal_runner.h"
+
 class Prompts;
+class QPrinter;
+class QWidget;
 class PrintProgress;
 class TPagePrinter;
 
@@ -11,3 +15,7 @@ enum class PrintOutcome { Printed, Cancelled, Empty, Failed };
 // (`emptyMessage`) or the printer failed (with its reason). Nothing is thrown.
 PrintOutcome PrintDocument(TPagePrinter& document, Prompts& prompts, PrintProgress* progress,
                            int cancelledMessage, int emptyMessage);
+
+// Without a printer the pages go to a PDF file; when none is chosen yet the desktop's print
+// dialog asks first. False when the user cancelled it.
+bool EnsurePrintTarget(QPrinter& printer, QWidget* parent, const ModalRunner& runner);

@@ -91,6 +91,7 @@ private Q_SLOTS:
     void fontDialogChangesTheDescription();
     void printRunOutcomes();
     void landscapeFromPrintSetup();
+    void printWithoutATargetAsksFirst();
     void previewZoomAndPages();
     void galleryEntryPointOrder();
     void progressWindow();
@@ -279,6 +280,27 @@ void TestPrintDialogs::landscapeFromPrintSetup()
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(text);
     QVERIFY2(m.hasMatch() && m.captured(1).toDouble() > m.captured(2).toDouble(), qPrintable(text));
+}
+
+void TestPrintDialogs::printWithoutATargetAsksFirst()
+{
+    Fixture f;
+    f.printer.setOutputFileName(QString());  // no printer and no file chosen yet
+    f.script.Then([](QDialog& d) { d.reject(); });
+    f.script.Then([&](QDialog& d) {
+        f.printer.setOutputFileName(f.pdf);
+        d.accept();
+    });
+    TfmPrint gallery(f.Context());
+    CancellingProgress never(false);
+    gallery.SetProgress(&never);
+    W<QPushButton>(&gallery, "btnPrint")->click();  // the dialog cancelled: nothing happens
+    QVERIFY(f.prompts.messages.isEmpty());
+    QVERIFY(!QFile::exists(f.pdf));
+    W<QPushButton>(&gallery, "btnPrint")->click();
+    QVERIFY(f.script.Done());
+    QVERIFY(f.prompts.messages.isEmpty());
+    QVERIFY(PdfPageCount(f.pdf) >= 2);
 }
 
 void TestPrintDialogs::previewZoomAndPages()
