@@ -9,6 +9,7 @@
 #include "platform/time_change_watch.h"
 #include "platform/time_source.h"
 #include "preferences/options_controller.h"
+#include "printing/printing_controller.h"
 #include "settings/form_placement.h"
 #include "settings/settings_store.h"
 #include "shell/about.h"
@@ -149,6 +150,8 @@ void TfmMain::ComposeControllers()
     alarms = new AlarmController(*this, *tasks, firstShow, this);
     connect(alarms, &AlarmController::DayChanged, this, &TfmMain::HandleDayChange);
     connect(alarms, &AlarmController::TimeTicked, calendar, &CalendarController::ShowClockTime);
+    new PrintingController(
+        *this, [this] { StoreDiaryText(); }, [this] { ScheduleNextAlarm(); }, this);
 
     // The list's own gestures reach the task commands.
     TaskListView* grid = ui->ViewGrid;

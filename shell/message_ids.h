@@ -245,6 +245,16 @@ inline constexpr int PreviewReportEmpty = 697;
 inline constexpr int PreviewPageWord2 = 698;
 inline constexpr int PreviewPageOf2 = 699;
 inline constexpr int PreviewCaption = 700;
+inline constexpr int ReportNotPrinted = 1450;
+inline constexpr int ProgressCaption = 1451;
+inline constexpr int ProgressSending = 1452;
+inline constexpr int ProgressPage = 1453;
+inline constexpr int ProgressOf = 1454;
+inline constexpr int ProgressTimes = 1455;
+inline constexpr int ProgressCopies = 1456;
+inline constexpr int HeaderPage = 1457;
+inline constexpr int ReportNames = 1460;  // the seven report names, in the gallery's order
+inline constexpr int UnknownReport = 1467;
 
 // Options and password.
 inline constexpr int ConfirmDefaults = 390;

@@ -19,3 +19,4 @@ std::unique_ptr<CliCommand> MakeSpecialCommand();
 std::unique_ptr<CliCommand> MakeDiaryCommand();
 std::unique_ptr<CliCommand> MakeExportCommand();
 std::unique_ptr<CliCommand> MakeImportCommand();
+std::unique_ptr<CliCommand> MakeReportCommand();

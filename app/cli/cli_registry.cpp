@@ -18,6 +18,7 @@ const QList<CliCommand*>& CliCommands()
         MakeDiaryCommand(),
         MakeExportCommand(),
         MakeImportCommand(),
+        MakeReportCommand(),
     };
     static const QList<CliCommand*> list = [] {
         QList<CliCommand*> l;
