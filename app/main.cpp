@@ -67,8 +67,7 @@ TfmMain::TfmMain(SettingsStore& store, const TimeSource& time, LanguageCatalog& 
     auto* calendar = new QCalendarWidget(ui->pnlCalendar);
     calendar->setObjectName(QStringLiteral("MCalendar"));
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    calendar->setFirstDayOfWeek(
-        Qt::DayOfWeek(store.Read(keys::WeekStart) == 0 ? 7 : store.Read(keys::WeekStart)));
+    calendar->setFirstDayOfWeek(FirstDayOfWeek(store));
     ui->layoutCalendar->addWidget(calendar);
     // The list takes the room a resize gives or takes; the notes and calendar keep their size.
     ui->splitterMain->setStretchFactor(0, 1);

@@ -24,13 +24,6 @@
 #include <QUrl>
 
 namespace {
-Qt::DayOfWeek WeekStartDay(int setting)
-{
-    // The setting counts from 0 = Sunday; Qt from 1 = Monday to 7 = Sunday.
-    const int day = ((setting % 7) + 7) % 7;
-    return day == 0 ? Qt::Sunday : Qt::DayOfWeek(day);
-}
-
 NameList ReadList(const Workspace& ws, const char* file)
 {
     NameList list;
@@ -67,8 +60,7 @@ TfmTask::TfmTask(Workspace& ws, Prompts& prompts, NotesMenu* sharedMenu, QWidget
     notesMenu->Attach(ui->memoNotes);
     notesMenu->SetDialogBox(ui->memoNotes);
 
-    ui->pckDate->calendarWidget()->setFirstDayOfWeek(
-        WeekStartDay(ws.Store().Read(keys::WeekStart)));
+    ui->pckDate->calendarWidget()->setFirstDayOfWeek(FirstDayOfWeek(ws.Store()));
     ApplyDateFormats();
     ui->edAttach->installEventFilter(this);
     ui->edAttach->setAcceptDrops(true);

@@ -151,8 +151,8 @@ struct IndexedBoolKey {
     X(Int, MainShowCmd, "Forms\\Position", "ShowCmd", 1)                                           \
     X(Bool, FilterFormProjectDontCare, "Forms\\Filter", "cbProject.Checked", false)                \
     X(Bool, FilterFormAssigneeDontCare, "Forms\\Filter", "cbAssignee.Checked", false)              \
-    X(Int, FilterFormDate, "Forms\\Filter", "rgDate.ItemIndex", 0)                                \
-    X(String, FilterFormCheckedProjects, "Forms\\Filter", "clProjects.Checked", "")                 \
+    X(Int, FilterFormDate, "Forms\\Filter", "rgDate.ItemIndex", 0)                                 \
+    X(String, FilterFormCheckedProjects, "Forms\\Filter", "clProjects.Checked", "")                \
     X(String, FilterFormCheckedAssignees, "Forms\\Filter", "clAssignees.Checked", "")
 
 // X(identifier, section, default)

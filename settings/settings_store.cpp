@@ -1,11 +1,13 @@
 #include "settings/settings_store.h"
 
 #include "platform/atomic_file.h"
+#include "platform/file_lock.h"
+#include "platform/paths.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include <sys/stat.h>
+#include <utility>
 
 namespace {
 bool SameName(const QString& a, const QString& b)
@@ -94,53 +96,89 @@ qsizetype FindUnescaped(QStringView line, QChar what, qsizetype from = 0)
     }
     return -1;
 }
+
+QString Folded(const QString& name)
+{
+    return name.toCaseFolded();
+}
+
+QString LockFilePath(const QString& settingsFile)
+{
+    return settingsFile + QStringLiteral(".lock");
+}
 }  // namespace
+
+void SettingsStore::Section::Reindex()
+{
+    index.clear();
+    index.reserve(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        index.insert(Folded(entries[i].name), i);
+}
+
+void SettingsStore::Data::Reindex()
+{
+    index.clear();
+    index.reserve(sections.size());
+    for (qsizetype i = 0; i < sections.size(); ++i)
+        index.insert(Folded(sections[i].name), i);
+}
 
 const SettingsStore::Section* SettingsStore::Data::Find(const QString& section) const
 {
-    for (const Section& s : sections) {
-        if (SameName(s.name, section))
-            return &s;
-    }
-    return nullptr;
+    const auto it = index.constFind(Folded(section));
+    return it == index.cend() ? nullptr : &sections[*it];
 }
 
 SettingsStore::Section& SettingsStore::Data::Obtain(const QString& section)
 {
-    for (Section& s : sections) {
-        if (SameName(s.name, section))
-            return s;
-    }
-    sections.append(Section{section, {}});
+    const QString key = Folded(section);
+    const auto it = index.constFind(key);
+    if (it != index.cend())
+        return sections[*it];
+    index.insert(key, sections.size());
+    sections.append(Section{section, {}, {}});
     return sections.last();
+}
+
+// Adds a value unless the section has one of that name already (the first one stays).
+void SettingsStore::Data::Add(Section& s, const QString& name, const QString& value)
+{
+    const QString key = Folded(name);
+    if (s.index.contains(key))
+        return;
+    s.index.insert(key, s.entries.size());
+    s.entries.append(Entry{name, value});
 }
 
 void SettingsStore::Data::Set(const QString& section, const QString& name, const QString& value)
 {
     Section& s = Obtain(section);
-    for (Entry& e : s.entries) {
-        if (SameName(e.name, name)) {
-            e.value = value;
-            return;
-        }
-    }
-    s.entries.append(Entry{name, value});
+    const auto it = s.index.constFind(Folded(name));
+    if (it != s.index.cend())
+        s.entries[*it].value = value;
+    else
+        Add(s, name, value);
 }
 
 void SettingsStore::Data::Erase(const QString& section)
 {
     const QString prefix = section + u'\\';
-    sections.removeIf([&](const Section& s) {
+    const qsizetype removed = sections.removeIf([&](const Section& s) {
         return SameName(s.name, section) || s.name.startsWith(prefix, Qt::CaseInsensitive);
     });
+    if (removed > 0)
+        Reindex();
 }
 
 void SettingsStore::Data::Delete(const QString& section, const QString& name)
 {
-    for (Section& s : sections) {
-        if (SameName(s.name, section))
-            s.entries.removeIf([&](const Entry& e) { return SameName(e.name, name); });
-    }
+    const auto it = index.constFind(Folded(section));
+    if (it == index.cend())
+        return;
+    Section& s = sections[*it];
+    if (s.entries.removeIf([&](const Entry& e) { return SameName(e.name, name); }) > 0)
+        s.Reindex();
 }
 
 SettingsStore::SettingsStore(QString filePath)
@@ -149,19 +187,14 @@ SettingsStore::SettingsStore(QString filePath)
     Load();
 }
 
-void SettingsStore::Reload()
-{
-    Load();
-}
-
-void SettingsStore::Load()
+bool SettingsStore::Load(QString* error)
 {
     data = Data{};
     QByteArray bytes;
-    if (!ReadWholeFile(path, bytes)) {
-        RememberDiskState();
-        return;
-    }
+    if (!QFileInfo::exists(path))
+        return true;
+    if (!ReadWholeFile(path, bytes, error))
+        return false;
     // Invalid bytes become replacement characters: a damaged file loads what it can.
     const QString text = QString::fromUtf8(bytes);
     Section* current = nullptr;
@@ -172,29 +205,15 @@ void SettingsStore::Load()
             continue;
         if (line.startsWith(u'[')) {
             const qsizetype close = FindUnescaped(line, u']', 1);
-            if (close < 0) {
-                current = nullptr;  // a broken header: its values have no home
-                continue;
-            }
-            current = &data.Obtain(Unescape(line.mid(1, close - 1)));
+            // A broken header: its values have no home.
+            current = close < 0 ? nullptr : &data.Obtain(Unescape(line.mid(1, close - 1)));
             continue;
         }
         const qsizetype eq = FindUnescaped(line, u'=');
-        if (eq < 0 || !current)
-            continue;
-        const QString name = Unescape(line.left(eq));
-        const QString value = Unescape(line.mid(eq + 1));
-        bool present = false;
-        for (Entry& e : current->entries) {
-            if (SameName(e.name, name)) {
-                present = true;  // the first occurrence wins, as it was written first
-                break;
-            }
-        }
-        if (!present)
-            current->entries.append(Entry{name, value});
+        if (eq >= 0 && current)  // the first occurrence wins, as it was written first
+            data.Add(*current, Unescape(line.left(eq)), Unescape(line.mid(eq + 1)));
     }
-    RememberDiskState();
+    return true;
 }
 
 bool SettingsStore::Save()
@@ -208,35 +227,34 @@ bool SettingsStore::Save()
         for (const Entry& e : s.entries)
             out += Escape(e.name, true) + u'=' + Escape(e.value, false) + u'\n';
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
     QString error;
     const bool ok = WriteFileAtomically(path, out.toUtf8(), &error, 0600);
     lastError = ok ? QString() : error;
-    RememberDiskState();
     return ok;
 }
 
-bool SettingsStore::ChangedOnDisk() const
+bool SettingsStore::Commit(const QList<Change>& changes)
 {
-    struct stat st {};
-    DiskState now;
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
-        now.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-        now.size = st.st_size;
-        now.inode = st.st_ino;
-    }
-    return !(now == diskState);
-}
-
-void SettingsStore::RememberDiskState()
-{
-    struct stat st {};
-    diskState = DiskState{};
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
-        diskState.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-        diskState.size = st.st_size;
-        diskState.inode = st.st_ino;
-    }
+    auto keepInMemory = [&](const QString& error) {
+        for (const Change& c : changes)
+            c(data);
+        lastError = error;
+        return false;
+    };
+    const QFileInfo file(path);
+    if (!MakePrivateFolder(file.absolutePath()))
+        return keepInMemory(file.absolutePath());
+    const FileLock lock(LockFilePath(path));
+    if (!lock.IsHeld())
+        return keepInMemory(lock.Error());
+    // Another program may have written since this one last read the file.
+    QString error;
+    if (!Load(&error))
+        return keepInMemory(error);
+    for (const Change& c : changes)
+        c(data);
+    RemoveLeftoverTemporaries(file.absolutePath(), {file.fileName()});
+    return Save();
 }
 
 bool SettingsStore::Apply(const Change& change)
@@ -246,10 +264,7 @@ bool SettingsStore::Apply(const Change& change)
         pending.append(change);
         return true;
     }
-    if (ChangedOnDisk())
-        Load();
-    change(data);
-    return Save();
+    return Commit({change});
 }
 
 bool SettingsStore::EndBatch()
@@ -259,13 +274,8 @@ bool SettingsStore::EndBatch()
     batchDepth = 0;
     if (pending.isEmpty())
         return true;
-    if (ChangedOnDisk()) {
-        Load();
-        for (const Change& c : pending)
-            c(data);
-    }
-    pending.clear();
-    return Save();
+    const QList<Change> changes = std::exchange(pending, {});
+    return Commit(changes);
 }
 
 const QString* SettingsStore::Find(const QString& section, const QString& name) const
@@ -273,11 +283,8 @@ const QString* SettingsStore::Find(const QString& section, const QString& name) 
     const Section* s = data.Find(section);
     if (!s)
         return nullptr;
-    for (const Entry& e : s->entries) {
-        if (SameName(e.name, name))
-            return &e.value;
-    }
-    return nullptr;
+    const auto it = s->index.constFind(Folded(name));
+    return it == s->index.cend() ? nullptr : &s->entries[*it].value;
 }
 
 QString SettingsStore::ReadString(const QString& section, const QString& name,
@@ -344,7 +351,7 @@ QString SettingsStore::FormatColor(int bgr)
 int SettingsStore::ReadInteger(const QString& section, const QString& name, int def) const
 {
     const QString* v = Find(section, name);
-    int value;
+    int value = 0;
     return v && ParseInteger(*v, value) ? value : def;
 }
 
@@ -415,11 +422,10 @@ int SettingsStore::Read(const StrictColorKey& key) const
     // Read as text, then converted strictly; a text that is no number falls back to the
     // default colour rather than failing.
     const QString text = ReadString(S(key.section), S(key.name), S(key.def));
-    int value;
-    if (ParseInteger(text, value))
+    int value = 0;
+    if (ParseInteger(text, value) || ParseInteger(S(key.def), value))
         return value;
-    ParseInteger(QString::fromUtf8(key.def), value);
-    return value;
+    return 0;
 }
 
 int SettingsStore::Read(const IndexedIntKey& key, int index, int def) const
@@ -450,4 +456,13 @@ bool SettingsStore::Write(const NameListKey& key, const QStringList& names)
         for (const QString& n : names)
             d.Set(section, n, QString());
     });
+}
+
+Qt::DayOfWeek FirstDayOfWeek(const SettingsStore& store)
+{
+    // Stored from 0 = Sunday to 6 = Saturday; Qt counts from 1 = Monday to 7 = Sunday.
+    const int setting = store.Read(keys::WeekStart);
+    if (setting < 1 || setting > 6)
+        return Qt::Sunday;
+    return Qt::DayOfWeek(setting);
 }

@@ -12,14 +12,14 @@
 // The per-user store of sections and named text values. Section and value names are compared
 // without regard to case and keep their first spelling; "Filter\Project" is the subsection
 // "Project" of "Filter". Every write is on disk before it returns, except inside a
-// SettingsBatch, which writes once at its end. Another process writing the same file (the
-// command-line companion) is noticed before the next write, so neither loses the other's values.
+// SettingsBatch, which writes once at its end. Every write reloads the file and writes it back
+// under a lock shared with the other programs that write it (the command-line companion, a
+// second window), so none of them loses another's values.
 class SettingsStore {
 public:
     explicit SettingsStore(QString filePath);
 
     const QString& FilePath() const { return path; }
-    void Reload();
 
     QString ReadString(const QString& section, const QString& name, const QString& def) const;
     int ReadInteger(const QString& section, const QString& name, int def) const;
@@ -93,17 +93,24 @@ private:
         QString name;
         QString value;
     };
+    // Names are found through indexes of their case-folded forms, so a file of any size loads,
+    // reads and writes in linear time.
     struct Section {
         QString name;
         QList<Entry> entries;
+        QHash<QString, qsizetype> index;
+        void Reindex();
     };
     struct Data {
         QList<Section> sections;
+        QHash<QString, qsizetype> index;
         const Section* Find(const QString& section) const;
         Section& Obtain(const QString& section);
         void Set(const QString& section, const QString& name, const QString& value);
+        void Add(Section& s, const QString& name, const QString& value);
         void Erase(const QString& section);
         void Delete(const QString& section, const QString& name);
+        void Reindex();
     };
     using Change = std::function<void(Data&)>;
 
@@ -112,22 +119,17 @@ private:
     bool Apply(const Change& change);
     void BeginBatch() { ++batchDepth; }
     bool EndBatch();
+    // Under the settings lock: the file as it is now, these changes, the file written.
+    bool Commit(const QList<Change>& changes);
     bool Save();
-    void Load();
-    bool ChangedOnDisk() const;
-    void RememberDiskState();
+    // False when the file exists but cannot be read (it must then not be overwritten).
+    bool Load(QString* error = nullptr);
 
     QString path;
     Data data;
     QList<Change> pending;
     int batchDepth = 0;
     QString lastError;
-    struct DiskState {
-        qint64 mtimeNs = -1;
-        qint64 size = -1;
-        quint64 inode = 0;
-        bool operator==(const DiskState&) const = default;
-    } diskState;
 };
 
 // Groups writes: the store is written once when the last open batch ends.
@@ -145,3 +147,7 @@ public:
 private:
     SettingsStore& store;
 };
+
+// The first day of the week of calendars and date boxes ("Calendar" / "WeekStart", 0 Sunday to
+// 6 Saturday); a stored value outside that range gives the default, Sunday.
+Qt::DayOfWeek FirstDayOfWeek(const SettingsStore& store);

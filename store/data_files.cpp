@@ -701,6 +701,7 @@ bool OpenDatasetLock(Workspace& ws)
     if (!fresh.Open(ws.DataPath))
         return false;
     ws.Lock.Swap(fresh);  // the previous lock is released as `fresh` goes
+    RemoveLeftoverTemporaries(ws.DataPath, DatasetFiles());
     return true;
 }
 

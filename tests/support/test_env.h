@@ -5,8 +5,9 @@
 
 #include <memory>
 
-// A private home for one test: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and TASKLANE_HOME point
-// into a fresh temporary folder, so no test touches the user's files.
+// A private home for one test: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME,
+// XDG_RUNTIME_DIR and TASKLANE_HOME point into a fresh temporary folder, so no test touches the
+// user's files or meets a program the user runs.
 class TestEnv {
 public:
     TestEnv();
@@ -20,6 +21,8 @@ public:
     static QByteArray ReadFile(const QString& path);
 
 private:
+    static void Restore(const char* name, const QByteArray& value);
+
     std::unique_ptr<QTemporaryDir> dir;
-    QByteArray oldHome, oldConfig, oldData, oldTasklane, oldRuntime;
+    QByteArray oldHome, oldConfig, oldData, oldTasklane, oldRuntime, oldCache;
 };
