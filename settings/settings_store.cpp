@@ -5,181 +5,21 @@
 #include "platform/paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
-bool SameName(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// Names and values may hold any character; the few that carry meaning in the file are escaped.
-QString Escape(const QString& text, bool isName)
-{
-    QString out;
-    out.reserve(text.size() + 4);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        const char16_t u = c.unicode();
-        if (u == '\\')
-            out += QLatin1String("\\\\");
-        else if (u == '\n')
-            out += QLatin1String("\\n");
-        else if (u == '\r')
-            out += QLatin1String("\\r");
-        else if (u == '\t')
-            out += QLatin1String("\\t");
-        else if (u < 0x20 || u == 0x7f)
-            out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
-        else if (isName && (u == '=' || u == ']' ||
-                            (i == 0 && (u == '[' || u == ';' || u == '#' || u == ' '))))
-            out += u'\\', out += c;
-        else if (!isName && i == 0 && u == ' ')
-            out += QLatin1String("\\ ");
-        else
-            out += c;
-    }
-    return out;
-}
-
-QString Unescape(QStringView text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'\\' || i + 1 >= text.size()) {
-            out += c;
-            continue;
-        }
-        const QChar n = text[++i];
-        switch (n.unicode()) {
-        case 'n':
-            out += u'\n';
-            break;
-        case 'r':
-            out += u'\r';
-            break;
-        case 't':
-            out += u'\t';
-            break;
-        case 'x': {
-            bool ok = false;
-            const int code = text.mid(i + 1, 2).toInt(&ok, 16);
-            if (ok && i + 2 < text.size()) {
-                out += QChar(code);
-                i += 2;
-            } else {
-                out += n;
-            }
-            break;
-        }
-        default:
-            out += n;
-        }
-    }
-    return out;
-}
-
-// Position of the first unescaped occurrence of `what`, or -1.
-qsizetype FindUnescaped(QStringView line, QChar what, qsizetype from = 0)
-{
-    for (qsizetype i = from; i < line.size(); ++i) {
-        if (line[i] == u'\\') {
-            ++i;
-            continue;
-        }
-        if (line[i] == what)
-            return i;
-    }
-    return -1;
-}
-
-QString Folded(const QString& name)
-{
-    return name.toCaseFolded();
-}
-
 QString LockFilePath(const QString& settingsFile)
 {
     return settingsFile + QStringLiteral(".lock");
 }
 }  // namespace
-
-void SettingsStore::Section::Reindex()
-{
-    index.clear();
-    index.reserve(entries.size());
-    for (qsizetype i = 0; i < entries.size(); ++i)
-        index.insert(Folded(entries[i].name), i);
-}
-
-void SettingsStore::Data::Reindex()
-{
-    index.clear();
-    index.reserve(sections.size());
-    for (qsizetype i = 0; i < sections.size(); ++i)
-        index.insert(Folded(sections[i].name), i);
-}
-
-const SettingsStore::Section* SettingsStore::Data::Find(const QString& section) const
-{
-    const auto it = index.constFind(Folded(section));
-    return it == index.cend() ? nullptr : &sections[*it];
-}
-
-SettingsStore::Section& SettingsStore::Data::Obtain(const QString& section)
-{
-    const QString key = Folded(section);
-    const auto it = index.constFind(key);
-    if (it != index.cend())
-        return sections[*it];
-    index.insert(key, sections.size());
-    sections.append(Section{section, {}, {}});
-    return sections.last();
-}
-
-// Adds a value unless the section has one of that name already (the first one stays).
-void SettingsStore::Data::Add(Section& s, const QString& name, const QString& value)
-{
-    const QString key = Folded(name);
-    if (s.index.contains(key))
-        return;
-    s.index.insert(key, s.entries.size());
-    s.entries.append(Entry{name, value});
-}
-
-void SettingsStore::Data::Set(const QString& section, const QString& name, const QString& value)
-{
-    Section& s = Obtain(section);
-    const auto it = s.index.constFind(Folded(name));
-    if (it != s.index.cend())
-        s.entries[*it].value = value;
-    else
-        Add(s, name, value);
-}
-
-void SettingsStore::Data::Erase(const QString& section)
-{
-    const QString prefix = section + u'\\';
-    const qsizetype removed = sections.removeIf([&](const Section& s) {
-        return SameName(s.name, section) || s.name.startsWith(prefix, Qt::CaseInsensitive);
-    });
-    if (removed > 0)
-        Reindex();
-}
-
-void SettingsStore::Data::Delete(const QString& section, const QString& name)
-{
-    const auto it = index.constFind(Folded(section));
-    if (it == index.cend())
-        return;
-    Section& s = sections[*it];
-    if (s.entries.removeIf([&](const Entry& e) { return SameName(e.name, name); }) > 0)
-        s.Reindex();
-}
 
 SettingsStore::SettingsStore(QString filePath)
     : path(std::move(filePath))
@@ -187,49 +27,58 @@ SettingsStore::SettingsStore(QString filePath)
     Load();
 }
 
+SettingsStore::~SettingsStore()
+{
+    Pin(-1);
+}
+
+void SettingsStore::Pin(int fd)
+{
+    if (pinnedFd >= 0)
+        ::close(pinnedFd);
+    pinnedFd = fd;
+    pinned = fd >= 0 ? IdentityOfHandle(fd) : FileIdentity{};
+}
+
+bool SettingsStore::UnchangedOnDisk() const
+{
+    return IdentityOf(path) == pinned;
+}
+
 bool SettingsStore::Load(QString* error)
 {
-    data = Data{};
-    QByteArray bytes;
-    if (!QFileInfo::exists(path))
+    data = SettingsData{};
+    Pin(-1);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT)
         return true;
-    if (!ReadWholeFile(path, bytes, error))
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+        if (error)
+            *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") +
+                     QString::fromLocal8Bit(std::strerror(fd < 0 ? errno : EIO));
+        if (fd >= 0)
+            ::close(fd);
         return false;
-    // Invalid bytes become replacement characters: a damaged file loads what it can.
-    const QString text = QString::fromUtf8(bytes);
-    Section* current = nullptr;
-    for (QStringView line : QStringView(text).split(u'\n')) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
-            continue;
-        if (line.startsWith(u'[')) {
-            const qsizetype close = FindUnescaped(line, u']', 1);
-            // A broken header: its values have no home.
-            current = close < 0 ? nullptr : &data.Obtain(Unescape(line.mid(1, close - 1)));
-            continue;
-        }
-        const qsizetype eq = FindUnescaped(line, u'=');
-        if (eq >= 0 && current)  // the first occurrence wins, as it was written first
-            data.Add(*current, Unescape(line.left(eq)), Unescape(line.mid(eq + 1)));
     }
+    Pin(fd);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    data = SettingsData::Parse(bytes);
     return true;
 }
 
 bool SettingsStore::Save()
 {
-    QString out;
-    out += QLatin1String("; Tasklane PRO settings\n");
-    for (const Section& s : data.sections) {
-        if (s.entries.isEmpty())
-            continue;
-        out += u'[' + Escape(s.name, true) + QLatin1String("]\n");
-        for (const Entry& e : s.entries)
-            out += Escape(e.name, true) + u'=' + Escape(e.value, false) + u'\n';
-    }
     QString error;
-    const bool ok = WriteFileAtomically(path, out.toUtf8(), &error, 0600);
+    const bool ok = WriteFileAtomically(path, data.Serialize(), &error, 0600);
     lastError = ok ? QString() : error;
+    if (ok)  // under the lock, so the file now at the path is the one just written
+        Pin(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
     return ok;
 }
 
@@ -249,7 +98,7 @@ bool SettingsStore::Commit(const QList<Change>& changes)
         return keepInMemory(lock.Error());
     // Another program may have written since this one last read the file.
     QString error;
-    if (!Load(&error))
+    if (!UnchangedOnDisk() && !Load(&error))
         return keepInMemory(error);
     for (const Change& c : changes)
         c(data);
@@ -278,20 +127,16 @@ bool SettingsStore::EndBatch()
     return Commit(changes);
 }
 
-const QString* SettingsStore::Find(const QString& section, const QString& name) const
+std::optional<QStringView> SettingsStore::Find(const QString& section, const QString& name) const
 {
-    const Section* s = data.Find(section);
-    if (!s)
-        return nullptr;
-    const auto it = s->index.constFind(Folded(name));
-    return it == s->index.cend() ? nullptr : &s->entries[*it].value;
+    return data.Find(section, name);
 }
 
 QString SettingsStore::ReadString(const QString& section, const QString& name,
                                   const QString& def) const
 {
-    const QString* v = Find(section, name);
-    return v ? *v : def;
+    const std::optional<QStringView> v = Find(section, name);
+    return v ? v->toString() : def;
 }
 
 bool SettingsStore::ParseInteger(QStringView text, int& value)
@@ -350,7 +195,7 @@ QString SettingsStore::FormatColor(int bgr)
 
 int SettingsStore::ReadInteger(const QString& section, const QString& name, int def) const
 {
-    const QString* v = Find(section, name);
+    const std::optional<QStringView> v = Find(section, name);
     int value = 0;
     return v && ParseInteger(*v, value) ? value : def;
 }
@@ -362,32 +207,22 @@ bool SettingsStore::ReadBool(const QString& section, const QString& name, bool d
 
 bool SettingsStore::HasValue(const QString& section, const QString& name) const
 {
-    return Find(section, name) != nullptr;
+    return Find(section, name).has_value();
 }
 
 QStringList SettingsStore::ReadSection(const QString& section) const
 {
-    QStringList names;
-    if (const Section* s = data.Find(section)) {
-        for (const Entry& e : s->entries)
-            names.append(e.name);
-    }
-    return names;
+    return data.ValueNames(section);
 }
 
 QStringList SettingsStore::SectionNames() const
 {
-    QStringList names;
-    for (const Section& s : data.sections) {
-        if (!s.entries.isEmpty())
-            names.append(s.name);
-    }
-    return names;
+    return data.SectionNames();
 }
 
 bool SettingsStore::WriteString(const QString& section, const QString& name, const QString& text)
 {
-    return Apply([=](Data& d) { d.Set(section, name, text); });
+    return Apply([=](SettingsData& d) { d.Set(section, name, text); });
 }
 
 bool SettingsStore::WriteInteger(const QString& section, const QString& name, int value)
@@ -402,12 +237,12 @@ bool SettingsStore::WriteBool(const QString& section, const QString& name, bool 
 
 bool SettingsStore::EraseSection(const QString& section)
 {
-    return Apply([=](Data& d) { d.Erase(section); });
+    return Apply([=](SettingsData& d) { d.Erase(section); });
 }
 
 bool SettingsStore::DeleteKey(const QString& section, const QString& name)
 {
-    return Apply([=](Data& d) { d.Delete(section, name); });
+    return Apply([=](SettingsData& d) { d.Delete(section, name); });
 }
 
 QString SettingsStore::Read(const StringKey& key) const
@@ -451,7 +286,7 @@ bool SettingsStore::Write(const IndexedBoolKey& key, int index, bool v)
 bool SettingsStore::Write(const NameListKey& key, const QStringList& names)
 {
     const QString section = S(key.section);
-    return Apply([=](Data& d) {
+    return Apply([=](SettingsData& d) {
         d.Erase(section);
         for (const QString& n : names)
             d.Set(section, n, QString());

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/file_identity.h"
 #include "settings/keys.h"
+#include "settings/settings_data.h"
 
 #include <QHash>
 #include <QList>
@@ -18,6 +20,9 @@
 class SettingsStore {
 public:
     explicit SettingsStore(QString filePath);
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
 
     const QString& FilePath() const { return path; }
 
@@ -89,33 +94,10 @@ public:
 
 private:
     friend class SettingsBatch;
-    struct Entry {
-        QString name;
-        QString value;
-    };
-    // Names are found through indexes of their case-folded forms, so a file of any size loads,
-    // reads and writes in linear time.
-    struct Section {
-        QString name;
-        QList<Entry> entries;
-        QHash<QString, qsizetype> index;
-        void Reindex();
-    };
-    struct Data {
-        QList<Section> sections;
-        QHash<QString, qsizetype> index;
-        const Section* Find(const QString& section) const;
-        Section& Obtain(const QString& section);
-        void Set(const QString& section, const QString& name, const QString& value);
-        void Add(Section& s, const QString& name, const QString& value);
-        void Erase(const QString& section);
-        void Delete(const QString& section, const QString& name);
-        void Reindex();
-    };
-    using Change = std::function<void(Data&)>;
+    using Change = std::function<void(SettingsData&)>;
 
     static QString S(const char* text) { return QString::fromUtf8(text); }
-    const QString* Find(const QString& section, const QString& name) const;
+    std::optional<QStringView> Find(const QString& section, const QString& name) const;
     bool Apply(const Change& change);
     void BeginBatch() { ++batchDepth; }
     bool EndBatch();
@@ -124,12 +106,18 @@ private:
     bool Save();
     // False when the file exists but cannot be read (it must then not be overwritten).
     bool Load(QString* error = nullptr);
+    // Holds the file as loaded (or as last written) open, so that its inode cannot be reused by
+    // another file: an unchanged identity then means an unchanged file.
+    void Pin(int fd);
+    bool UnchangedOnDisk() const;
 
     QString path;
-    Data data;
+    SettingsData data;
     QList<Change> pending;
     int batchDepth = 0;
     QString lastError;
+    int pinnedFd = -1;
+    FileIdentity pinned;
 };
 
 // Groups writes: the store is written once when the last open batch ends.
