@@ -157,13 +157,14 @@ void TfmMain::ConnectCommands()
             [] { Help::ShowTopic(QStringLiteral("GetStart")); });
     connect(ui->About1, &QAction::triggered, this, &TfmMain::btnAboutClick);
     connect(ui->Goonline1, &QAction::triggered, this,
-            [this] { OpenWithShell(QString::fromLatin1(Maker::HomePage), *prompts); });
+            [this] { OpenWithShell(QString::fromLatin1(Maker::HomePage), *prompts, this); });
     connect(ui->Send1, &QAction::triggered, this, [this] {
-        OpenWithShell(QStringLiteral("mailto:") + QString::fromLatin1(Maker::SalesMail), *prompts);
+        OpenWithShell(QStringLiteral("mailto:") + QString::fromLatin1(Maker::SalesMail), *prompts,
+                      this);
     });
     connect(ui->Sendbug1, &QAction::triggered, this, [this] {
-        OpenWithShell(QStringLiteral("mailto:") + QString::fromLatin1(Maker::SupportMail),
-                      *prompts);
+        OpenWithShell(QStringLiteral("mailto:") + QString::fromLatin1(Maker::SupportMail), *prompts,
+                      this);
     });
 
     auto* calendarPages = new QActionGroup(this);

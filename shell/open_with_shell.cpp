@@ -4,11 +4,24 @@
 #include "shell/language.h"
 #include "shell/prompts.h"
 
-void OpenWithShell(const QString& text, Prompts& prompts)
+#include <QDir>
+
+void OpenWithShell(const QString& text, Prompts& prompts, QObject* context)
 {
     if (text.isEmpty() || text == QLatin1String("mailto:")) {
         prompts.Ask(BoxKind::Warning, Buttons::Ok, MessageText(188));
         return;
     }
-    OpenInDesktop(text);
+    OpenInDesktop(text, context, [&prompts, text] {
+        prompts.Ask(BoxKind::Warning, Buttons::Ok,
+                    MessageText(1150) + QDir::toNativeSeparators(text));
+    });
+}
+
+void OpenFolderWithShell(const QString& folder, Prompts& prompts, QObject* context)
+{
+    OpenFileManager(folder, context, [&prompts, folder] {
+        prompts.Ask(BoxKind::Warning, Buttons::Ok,
+                    MessageText(1151) + QDir::toNativeSeparators(folder));
+    });
 }
