@@ -5,6 +5,7 @@
 #include "platform/time_change_watch.h"
 #include "platform/time_source.h"
 #include "settings/form_placement.h"
+#include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/about.h"
 #include "shell/form_translation.h"

@@ -3,6 +3,7 @@
 
 #include "editing/attachment_box.h"
 #include "editing/notes_box.h"
+#include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/language.h"
 #include "shell/modal_runner.h"

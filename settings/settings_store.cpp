@@ -3,6 +3,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_lock.h"
 #include "platform/paths.h"
+#include "settings/keys.h"
 
 #include <QDir>
 #include <QFile>

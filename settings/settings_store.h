@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/file_identity.h"
-#include "settings/keys.h"
+#include "settings/key_types.h"
 #include "settings/settings_data.h"
 
 #include <QHash>
