@@ -35,10 +35,10 @@ QString ShippedFilesFolder()
     if (!forced.isEmpty())
         return QDir::fromNativeSeparators(forced);
     const QString appDir = QCoreApplication::applicationDirPath();
-    const QString beside = JoinPath(appDir, QStringLiteral("resources"));
+    QString beside = JoinPath(appDir, QStringLiteral("resources"));
     if (QFileInfo(beside).isDir())
         return beside;
-    const QString installed = QDir::cleanPath(appDir + QStringLiteral("/../share/tasklane-pro"));
+    QString installed = QDir::cleanPath(appDir + QStringLiteral("/../share/tasklane-pro"));
     if (QFileInfo(installed).isDir())
         return installed;
     return beside;
@@ -53,10 +53,10 @@ QString SettingsFilePath()
 
 QString ProgramFilePath()
 {
-    const QString self = QCoreApplication::applicationFilePath();
+    QString self = QCoreApplication::applicationFilePath();
     const QFileInfo info(self);
     if (info.fileName() == QStringLiteral("tasklane-cli")) {
-        const QString gui = JoinPath(info.absolutePath(), QStringLiteral("tasklane"));
+        QString gui = JoinPath(info.absolutePath(), QStringLiteral("tasklane"));
         if (QFileInfo::exists(gui))
             return gui;
     }

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-#include <QVarLengthArray>
 
 #include <optional>
 
@@ -56,7 +55,7 @@ private:
     struct Section {
         static constexpr qsizetype Small = 16;  // searched through rather than indexed
         QStringView name;
-        QVarLengthArray<Entry, 1> entries;
+        QList<Entry> entries;
         QHash<Key, qsizetype> index;  // only beyond Small entries
         qsizetype Position(QStringView name) const;
         void Append(Entry entry);

@@ -182,9 +182,9 @@ bool SettingsStore::ParseInteger(QStringView text, int& value)
             return false;
         value = negative ? int(-qint64(v)) : int(v);
     } else {
-        // Hexadecimal covers the full 32 bits, as colour values do.
-        const int bits = int(quint32(v));
-        value = negative ? -bits : bits;
+        // Hexadecimal covers the full 32 bits, as colour values do; a sign wraps round them.
+        const quint32 bits = quint32(v);
+        value = int(negative ? 0u - bits : bits);
     }
     return true;
 }

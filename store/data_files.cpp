@@ -141,7 +141,8 @@ public:
         if (n > MaxShared)
             return decode(p, n);
         const auto* u = reinterpret_cast<const unsigned char*>(p);
-        const size_t hash = (size_t(n) * 31 + u[0] * 7 + u[n - 1] * 13 + u[n / 2]) % SlotsPerColumn;
+        const size_t hash =
+            (size_t(n) * 31 + size_t(u[0]) * 7 + size_t(u[n - 1]) * 13 + u[n / 2]) % SlotsPerColumn;
         Slot& slot = slots[std::min<qsizetype>(column, Columns - 1) * SlotsPerColumn + hash];
         if (slot.length == n && std::memcmp(slot.bytes, p, size_t(n)) == 0)
             return slot.text;

@@ -174,7 +174,7 @@ double TimeOfDay(double day)
         return 0.0;
     qint64 d, ms;
     SplitDay(day, d, ms);
-    return ms / MsPerDay;
+    return static_cast<double>(ms) / MsPerDay;
 }
 
 int DayOfWeekSundayFirst(const QDate& date)

@@ -58,7 +58,7 @@ private:
 QString FormatTsv(const StringTable& view, int rows, bool withRow)
 {
     QString out;
-    out.reserve(rows * 64);
+    out.reserve(qsizetype(rows) * 64);
     for (int r = 0; r < rows; ++r) {
         if (withRow)
             out += QString::number(view.Origin(r)) + u'\t';

@@ -112,7 +112,7 @@ bool IsKind(int kind)
 class TextKeys {
 public:
     static constexpr int Words = 4;
-    static constexpr qsizetype HeadLength = Words * 4;
+    static constexpr qsizetype HeadLength = qsizetype(Words) * 4;
     struct Head {
         quint64 words[Words];
         int row;
@@ -303,6 +303,7 @@ std::vector<LevelKeys> GatherKeys(const StringTable& view, const std::vector<int
     const TextKeyMaker maker{QLocale()};
     const int rows = view.RowCount();
     std::vector<LevelKeys> levels;
+    levels.reserve(kinds.size());
     for (int kind : kinds)
         levels.emplace_back(kind, wholeDays, rows);
     constexpr int Ahead = 8;

@@ -38,6 +38,8 @@ void TestSettingsStore::readingRules_data()
     QTest::newRow("negative") << "-5" << -5 << true;
     QTest::newRow("dollar hex") << "$10" << 16 << true;
     QTest::newRow("0x hex") << "0x1F" << 31 << true;
+    QTest::newRow("negative hex") << "-$10" << -16 << true;
+    QTest::newRow("negative hex, all bits") << "-$80000000" << int(0x80000000) << true;
     QTest::newRow("word gives default") << "yes" << 7 << true;
     QTest::newRow("empty gives default") << "" << 7 << true;
     QTest::newRow("trailing blank") << "5 " << 7 << true;
