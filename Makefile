@@ -8,7 +8,7 @@ FUZZ      := build/fuzz
 TIDY      := build/tidy
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps release debug run test bench fuzz fuzz-run tidy ci clean
+.PHONY: all deps release debug run test bench fuzz fuzz-run tidy ci install clean
 
 all: release
 
@@ -32,6 +32,11 @@ run: release
 
 test: debug
 	cd $(DEBUG) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# Installs into PREFIX (default /usr/local); DESTDIR is honoured for staged installs.
+PREFIX ?= /usr/local
+install: release
+	cmake --install $(RELEASE) --prefix $(PREFIX)
 
 bench: release
 	$(RELEASE)/bin/tasklane_bench

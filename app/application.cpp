@@ -7,37 +7,12 @@
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
 #include "shell/help_window.h"
+#include "shell/icons.h"
 #include "shell/language.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
-#include <QPainter>
-#include <QPixmap>
-
-namespace {
-// The program's picture: a check mark on a note, drawn so no image file is needed.
-QIcon ProgramIcon()
-{
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128}) {
-        QPixmap pm(size, size);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        const qreal m = size / 16.0;
-        p.setPen(QPen(QColor(40, 60, 110), m));
-        p.setBrush(QColor(255, 244, 190));
-        p.drawRoundedRect(QRectF(1.5 * m, 1.5 * m, 13 * m, 13 * m), 2 * m, 2 * m);
-        p.setPen(QPen(QColor(200, 30, 30), 2.2 * m, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        const QPointF check[] = {{4.5 * m, 8.5 * m}, {7 * m, 11 * m}, {12 * m, 4.5 * m}};
-        p.drawPolyline(check, 3);
-        p.end();
-        icon.addPixmap(pm);
-    }
-    return icon;
-}
-}  // namespace
 
 int RunProgram(int argc, char** argv)
 {
@@ -47,7 +22,7 @@ int RunProgram(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(TASKLANE_VERSION));
     // No display name: the desktop would append it to every caption, and the main window's
     // caption already starts with the product name.
-    QApplication::setWindowIcon(ProgramIcon());
+    QApplication::setWindowIcon(Icons::Program());
     QApplication::setQuitOnLastWindowClosed(false);
 
     // A second start wakes the running program and ends without a window.

@@ -1,9 +1,12 @@
 #include "app/main.h"
 
+#include "editing/task_commands_controller.h"
+#include "exchange/exchange_controller.h"
 #include "platform/autostart.h"
 #include "platform/paths.h"
 #include "platform/time_change_watch.h"
 #include "platform/time_source.h"
+#include "preferences/options_controller.h"
 #include "settings/form_placement.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
@@ -11,10 +14,13 @@
 #include "shell/form_translation.h"
 #include "shell/help_window.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "shell/open_with_shell.h"
+#include "shell/startup.h"
 #include "shell/widget_prompts.h"
 #include "store/data_files.h"
 #include "store/error.h"
+#include "tasklist/task_list_controller.h"
 #include "tasklist/task_list_view.h"
 #include "tasklist/view_commands.h"
 #include "tasklist/view_look.h"
@@ -25,27 +31,12 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
+#include <QMenu>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 
 #include <algorithm>
-#include <functional>
-
-namespace {
-bool SameRows(const StringTable& a, const StringTable& b)
-{
-    if (a.RowCount() != b.RowCount())
-        return false;
-    for (int r = 0; r < a.RowCount(); ++r) {
-        if (a.Row(r) != b.Row(r))
-            return false;
-    }
-    return true;
-}
-}  // namespace
 
 TfmMain::TfmMain(SettingsStore& store, const TimeSource& time, LanguageCatalog& language,
                  Prompts* externalPrompts, QWidget* parent)
@@ -54,7 +45,6 @@ TfmMain::TfmMain(SettingsStore& store, const TimeSource& time, LanguageCatalog& 
     , store(store)
     , time(time)
     , language(language)
-    , workspace(store, time)
 {
     ui->setupUi(this);
     if (externalPrompts) {
@@ -63,6 +53,8 @@ TfmMain::TfmMain(SettingsStore& store, const TimeSource& time, LanguageCatalog& 
         ownPrompts = std::make_unique<WidgetPrompts>(store, this);
         prompts = ownPrompts.get();
     }
+    session = new DatasetSession(store, time, *prompts, this);
+    commands.AddActionsOf(this);
     CreateStatusBar();
     // The month calendar of the calendar part; its marks and pages come with the calendar.
     auto* calendar = new QCalendarWidget(ui->pnlCalendar);
@@ -76,7 +68,7 @@ TfmMain::TfmMain(SettingsStore& store, const TimeSource& time, LanguageCatalog& 
     ui->splitterExtra->setStretchFactor(0, 1);
     ui->splitterExtra->setStretchFactor(1, 0);
     folderDialogs = std::make_unique<DataFolderDialogs>(store, *prompts, this);
-    workspace.FolderCheck = folderDialogs.get();
+    session->SetFolderCheck(folderDialogs.get());
     // The switch chosen in the data folder dialog runs once the waiting load or save is gone.
     folderDialogs->SwitchChosen = [this] {
         QMetaObject::invokeMethod(
@@ -96,16 +88,24 @@ TfmMain::TfmMain(SettingsStore& store, const TimeSource& time, LanguageCatalog& 
     TranslateForm(this, [this] { ui->retranslateUi(this); });
     BuildLanguageMenu();
 
+    // Step 7: the start-up password; without it the program ends before the window shows.
+    if (PasswordDueAtStart(store) && !ConfirmStartupPassword(store, *prompts, modalRunner, this)) {
+        terminateFlag = true;
+        return;
+    }
+
     // Step 11.
-    workspace.LogRowToShow = -1;
-    workspace.Filter.DeadlineLimit = 100001;
-    workspace.SelectedDate = workspace.LastSeenDate = time.Today();
+    Workspace& ws = Work();
+    ws.LogRowToShow = -1;
+    ws.Filter.DeadlineLimit = 100001;
+    ws.SelectedDate = ws.LastSeenDate = time.Today();
 
     // Step 14.
     ReadViewSettings();
-    ConnectCommands();
-    DisableUnbuiltCommands();
-    ApplyViewEffect(StartupViewEffect(workspace));
+    ConnectShellCommands();
+    ComposeControllers();
+    commands.DisableUnbuilt();
+    taskList->ApplyViewEffect(StartupViewEffect(ws));
 
     timeWatch = new TimeChangeWatch(this);
     connect(timeWatch, &TimeChangeWatch::TimeChanged, this, &TfmMain::HandleTimeChange);
@@ -118,12 +118,93 @@ TfmMain::TfmMain(SettingsStore& store, const TimeSource& time, LanguageCatalog& 
 
 TfmMain::~TfmMain()
 {
-    workspace.FolderCheck = nullptr;
+    session->SetFolderCheck(nullptr);
     // A window that was minimized at the end comes back normal, unless the program starts
     // hidden anyway.
     if (!store.Read(keys::RunMinimized) &&
         store.Read(keys::MainShowCmd) == FormPlacement::ShowMinimized)
         store.Write(keys::MainShowCmd, FormPlacement::ShowNormal);
+}
+
+void TfmMain::ComposeControllers()
+{
+    TaskListWidgets list;
+    list.list = ui->ViewGrid;
+    list.notes = ui->memoPreview;
+    list.attachment = ui->pAttachments;
+    list.countPanel = statusPanels[1];
+    list.projectPanel = statusPanels[2];
+    list.assigneePanel = statusPanels[3];
+    list.projectMenu = ui->View;
+    list.assigneeMenu = ui->miAssignee;
+    taskList = new TaskListController(*this, list, this);
+    tasks = new TaskCommandsController(*this, ui->memoPreview, ui->pAttachments, this);
+    options = new OptionsController(*this, this);
+    new ExchangeController(*this, this);
+
+    // The list's own gestures reach the task commands.
+    TaskListView* grid = ui->ViewGrid;
+    connect(grid, &TaskListView::CompletionClicked, tasks,
+            &TaskCommandsController::miComplete1Click);
+    connect(grid, &TaskListView::EditRequested, tasks, &TaskCommandsController::btnEditClick);
+    connect(grid, &TaskListView::RowRightClicked, this, [this](int, const QPoint& at) {
+        taskList->UpdateAttachmentBox();
+        tasks->ListMenu()->popup(at);
+    });
+    connect(ui->btnRunAttachments, &QToolButton::clicked, tasks,
+            &TaskCommandsController::Runattachments1Click);
+    // Leaving the notes box stores what was typed into the task.
+    ui->memoPreview->installEventFilter(this);
+
+    connect(session, &DatasetSession::Loaded, this, &TfmMain::AfterLoad);
+    connect(session, &DatasetSession::CommitPendingNotes, this, &TfmMain::CommitNotes);
+    connect(session, &DatasetSession::StorePendingDiary, this, &TfmMain::StoreDiaryText);
+}
+
+void TfmMain::AfterTaskChange(const TaskChange& change)
+{
+    using K = TaskChangeKind;
+    const K kind = change.kind;
+    if (kind == K::None)
+        return;
+    auto is = [kind](std::initializer_list<K> kinds) {
+        return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+    };
+    // The options dialog renamed or deleted names in tasks at once, whatever closed it.
+    if (kind == K::NamesChanged)
+        SaveTasksFile();
+    if (is({K::Added, K::Edited, K::EditCancelled, K::NamesChanged, K::OptionsChanged,
+            K::TasksReplaced}))
+        taskList->RebuildNameMenus();
+    if (is({K::NamesChanged, K::OptionsChanged}))
+        taskList->ApplyViewFont();
+    if (kind != K::EditCancelled)
+        taskList->RefreshView(change.moveToTop);
+    if (is({K::Added, K::Edited, K::EditCancelled, K::Deleted}))
+        taskList->SelectFirstRow();
+    if (!is({K::NamesChanged, K::OptionsChanged}))
+        SaveTasksFile();
+    if (kind != K::EditCancelled)
+        ScheduleNextAlarm();
+    if (!is({K::Completion, K::RolledOver, K::Changed}))
+        taskList->AutosizeIfOn();
+}
+
+void TfmMain::CommitNotes()
+{
+    taskList->CommitNotes();
+}
+
+int TfmMain::CurrentViewRow() const
+{
+    return taskList->CurrentViewRow();
+}
+
+bool TfmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->memoPreview && event->type() == QEvent::FocusOut)
+        CommitNotes();  // memoPreviewExit
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfmMain::CreateStatusBar()
@@ -144,26 +225,25 @@ void TfmMain::CreateStatusBar()
 
 void TfmMain::ReadViewSettings()
 {
-    LoadViewSettings(store, workspace.Filter, workspace.Sort, time.Today());
-    ui->ViewGrid->Attach(workspace);
+    LoadViewSettings(store, Work().Filter, Work().Sort, time.Today());
+    ui->ViewGrid->Attach(Work());
     ui->memoPreview->setFont(ViewFontFromSettings(store));
 }
 
-void TfmMain::ConnectCommands()
+void TfmMain::ConnectShellCommands()
 {
-    connect(ui->Exit1, &QAction::triggered, this, &TfmMain::Exit2Click);
-    connect(ui->Datasetmanager1, &QAction::triggered, this, &TfmMain::Datasetmanager1Click);
-    connect(ui->Contents1, &QAction::triggered, this, &TfmMain::btnHelpClick);
-    connect(ui->Gettingstarted1, &QAction::triggered, this,
-            [] { Help::ShowTopic(QStringLiteral("GetStart")); });
-    connect(ui->About1, &QAction::triggered, this, &TfmMain::btnAboutClick);
-    connect(ui->Goonline1, &QAction::triggered, this,
-            [this] { OpenWithShell(QString::fromLatin1(Maker::HomePage), *prompts, this); });
-    connect(ui->Send1, &QAction::triggered, this, [this] {
+    commands.On(u"Exit1", this, &TfmMain::Exit2Click);
+    commands.On(u"Datasetmanager1", this, &TfmMain::Datasetmanager1Click);
+    commands.On(u"Contents1", this, &TfmMain::btnHelpClick);
+    commands.On(u"Gettingstarted1", this, [] { Help::ShowTopic(QStringLiteral("GetStart")); });
+    commands.On(u"About1", this, &TfmMain::btnAboutClick);
+    commands.On(u"Goonline1", this,
+                [this] { OpenWithShell(QString::fromLatin1(Maker::HomePage), *prompts, this); });
+    commands.On(u"Send1", this, [this] {
         OpenWithShell(QStringLiteral("mailto:") + QString::fromLatin1(Maker::SalesMail), *prompts,
                       this);
     });
-    connect(ui->Sendbug1, &QAction::triggered, this, [this] {
+    commands.On(u"Sendbug1", this, [this] {
         OpenWithShell(QStringLiteral("mailto:") + QString::fromLatin1(Maker::SupportMail), *prompts,
                       this);
     });
@@ -171,19 +251,6 @@ void TfmMain::ConnectCommands()
     auto* calendarPages = new QActionGroup(this);
     for (QAction* a : {ui->miDayInfo, ui->miDiary, ui->miMonthly})
         calendarPages->addAction(a);
-    ConnectViewCommands();
-    ConnectTaskCommands();
-}
-
-void TfmMain::DisableUnbuiltCommands()
-{
-    // Commands whose subsystems are not in this build yet stay visible but disabled.
-    for (QAction* a :
-         {ui->Savedata1, ui->Loaddata1, ui->Cleanup1, ui->Viewlogfile1, ui->Saveas1,
-          ui->Importtasks1, ui->Print1, ui->miMainMenuStayOnTop, ui->miMainMenuEnableAlarms,
-          ui->Minimize1, ui->Find1, ui->miExtra, ui->miShowcalendar, ui->Gototoday1, ui->miDayInfo,
-          ui->miDiary, ui->miMonthly, ui->Specialdays1})
-        a->setEnabled(false);
 }
 
 void TfmMain::BuildLanguageMenu()
@@ -220,23 +287,26 @@ void TfmMain::LanguageItemClick(QAction* item)
         item->text() == QLatin1String("English") ? QStringLiteral("Native") : item->text();
     ApplyLanguage(language, name);
     item->setChecked(true);
-    ui->ViewGrid->ApplyViewFont();
-    btnAllTasksClick();
+    taskList->ApplyViewFont();
+    taskList->btnAllTasksClick();
 }
 
 void TfmMain::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         UpdateCaption();
+        if (taskList)
+            taskList->Retranslate();
+    }
     QMainWindow::changeEvent(event);
 }
 
 void TfmMain::UpdateCaption()
 {
-    setWindowTitle(workspace.DatasetName.isEmpty()
+    const QString& name = Work().DatasetName;
+    setWindowTitle(name.isEmpty()
                        ? QString::fromLatin1(ProductName)
-                       : QString::fromLatin1(ProductName) + QStringLiteral(" - ") +
-                             workspace.DatasetName);
+                       : QString::fromLatin1(ProductName) + QStringLiteral(" - ") + name);
 }
 
 bool TfmMain::event(QEvent* event)
@@ -256,9 +326,8 @@ void TfmMain::Exit2Click()
 
 void TfmMain::WakeUp()
 {
-    if (isMinimized()) {
+    if (isMinimized())
         showNormal();
-    }
     show();
     raise();
     activateWindow();
@@ -267,8 +336,8 @@ void TfmMain::WakeUp()
 void TfmMain::HandleTimeChange()
 {
     // The calendar and the list follow the new date; a chosen deadline keeps its limit.
-    workspace.SelectedDate = workspace.LastSeenDate = time.Today();
-    RefreshView(false);
+    Work().SelectedDate = Work().LastSeenDate = time.Today();
+    taskList->RefreshView(false);
     ScheduleNextAlarm();
 }
 
@@ -279,10 +348,9 @@ void TfmMain::ActivateIt()
 
 void TfmMain::btnAboutClick()
 {
-    modalDialogOpen = true;
+    FlagScope modal = ModalScope();
     TAboutBox box(*prompts, this);
     box.exec();
-    modalDialogOpen = false;
 }
 
 void TfmMain::btnHelpClick()
@@ -302,7 +370,7 @@ void TfmMain::SaveSettings()
     store.Write(keys::VSplit, ui->pnlCalendar->width());
     store.Write(keys::MemoVisible, !ui->pExtra->isHidden());
     store.Write(keys::CalendarVisible, !ui->pnlCalendar->isHidden());
-    SaveViewSettings(store, workspace.Filter, workspace.Sort);
+    SaveViewSettings(store, Work().Filter, Work().Sort);
     ui->ViewGrid->SaveColumnWidths();
 }
 
@@ -310,39 +378,10 @@ bool TfmMain::CloseSequence()
 {
     if (terminateFlag)
         return true;
-    if (!ConfirmAction(store, *prompts, keys::ConfirmExit, MessageText(243)))
+    if (!ConfirmAction(store, *prompts, keys::ConfirmExit, MessageText(msg::ConfirmExit)))
         return false;
     SaveSettings();
-    return SaveAtClose();
-}
-
-bool TfmMain::SaveAtClose()
-{
-    if (workspace.DataPath.isEmpty())
-        return true;
-    CommitNotes();
-    // Unsaved data is never dropped without asking: retry, exit without saving, keep running.
-    bool discard = false;
-    auto saved = [&](const std::function<bool(QString*)>& save) {
-        while (!discard) {
-            QString error;
-            if (save(&error))
-                return true;
-            if (folderDialogs->SwitchPending())
-                return false;  // the user chose another dataset: keep running and switch
-            const Answer answer = prompts->Ask(BoxKind::Error, Buttons::RetryDiscardCancel,
-                                               MessageText(901) + QStringLiteral("\n\n") + error);
-            if (answer == Answer::Discard)
-                discard = true;
-            else if (answer != Answer::Retry)
-                return false;
-        }
-        return true;
-    };
-    if (!saved([this](QString* e) { return WriteTasks(e); }))
-        return false;
-    FlushDiary();
-    return saved([this](QString* e) { return WriteDiary(e); });
+    return session->SaveAtClose();
 }
 
 void TfmMain::closeEvent(QCloseEvent* event)
@@ -368,16 +407,14 @@ void TfmMain::SetModalRunner(ModalRunner runner)
 // Dataset side of creation: step 12 (the choice), step 13, step 16 (lock, LoadDataset).
 bool TfmMain::Start()
 {
-    workspace.DataPath.clear();
+    Work().DataPath.clear();
     const std::optional<DatasetEntry> choice = ChooseStartupDataset();
     if (choice) {
         // The run-at-logon entry follows the program file when it is moved.
         if (store.Read(keys::RunWithWindows))
             UpdateRunEntry(QString::fromLatin1(ProductName), ProgramFilePath());
-        modalDialogOpen = true;
-        const bool opened = OpenChosenDataset(choice);
-        modalDialogOpen = false;
-        if (opened)
+        FlagScope modal = ModalScope();
+        if (OpenChosenDataset(choice))
             return true;
     }
     terminateFlag = true;
@@ -399,9 +436,9 @@ std::optional<DatasetEntry> TfmMain::ChooseStartupDataset()
 
 std::optional<DatasetEntry> TfmMain::ShowManager()
 {
-    TfmManager manager(store, *prompts, workspace.DatasetName, modalRunner, this);
+    TfmManager manager(store, *prompts, Work().DatasetName, modalRunner, this);
     const int result = ExecModal(modalRunner, manager);
-    workspace.DatasetName = manager.ActiveName();
+    Work().DatasetName = manager.ActiveName();
     UpdateCaption();
     if (result == QDialog::Accepted)
         return manager.Chosen();
@@ -411,13 +448,13 @@ std::optional<DatasetEntry> TfmMain::ShowManager()
 bool TfmMain::OpenChosenDataset(std::optional<DatasetEntry> choice)
 {
     while (choice) {
-        switch (SwitchToDataset(*choice)) {
-        case SwitchResult::Switched:
+        switch (session->Open(*choice)) {
+        case DatasetSession::OpenResult::Opened:
             return true;
-        case SwitchResult::Stopped:
+        case DatasetSession::OpenResult::Stopped:
             choice = folderDialogs->TakePendingSwitch();
             break;
-        case SwitchResult::Refused:
+        case DatasetSession::OpenResult::InUse:
             choice = ShowManager();
             break;
         }
@@ -425,57 +462,12 @@ bool TfmMain::OpenChosenDataset(std::optional<DatasetEntry> choice)
     return false;
 }
 
-TfmMain::SwitchResult TfmMain::SwitchToDataset(const DatasetEntry& entry)
-{
-    if (!SaveEditsBeforeSwitch())
-        return SwitchResult::Stopped;
-    const QString oldPath = workspace.DataPath;
-    const QString oldName = workspace.DatasetName;
-    workspace.DataPath = entry.Folder;
-    workspace.DatasetName = entry.Name;
-    // The new lock is taken before the old one goes, so a refusal leaves the previous dataset
-    // active with its lock.
-    if (!OpenDatasetLock(workspace)) {
-        workspace.DataPath = oldPath;
-        workspace.DatasetName = oldName;
-        if (folderDialogs->SwitchPending())
-            return SwitchResult::Stopped;
-        prompts->Tell(BoxKind::Error, DatasetInUseText());
-        return SwitchResult::Refused;
-    }
-    workspace.UnreadableFiles.clear();
-    saveFailureTold = false;
-    LoadDataset();
-    return SwitchResult::Switched;
-}
-
-bool TfmMain::SaveEditsBeforeSwitch()
-{
-    // Pending notes and diary edits of the dataset being left are written to it; a dataset
-    // whose folder is gone (not locked any more) has nowhere to write them.
-    if (!HoldsDatasetLock(workspace))
-        return true;
-    CommitNotes();
-    StoreDiaryText();
-    QStringList problems;
-    QString error;
-    if (!SameRows(workspace.MainGrid, tasksAsSaved) && !WriteTasks(&error))
-        problems.append(error);
-    if (!SameRows(workspace.gridDiary, diaryAsSaved) && !WriteDiary(&error))
-        problems.append(error);
-    if (folderDialogs->SwitchPending())
-        return false;
-    ReportProblems(problems);
-    return problems.isEmpty();
-}
-
 void TfmMain::Datasetmanager1Click()
 {
-    modalDialogOpen = true;
+    FlagScope modal = ModalScope();
     if (OpenChosenDataset(ShowManager()))
         AfterSwitch();
     UpdateCaption();
-    modalDialogOpen = false;
 }
 
 void TfmMain::RunPendingSwitch()
@@ -483,117 +475,33 @@ void TfmMain::RunPendingSwitch()
     std::optional<DatasetEntry> choice = folderDialogs->TakePendingSwitch();
     if (!choice)
         return;
-    modalDialogOpen = true;
+    FlagScope modal = ModalScope();
     if (OpenChosenDataset(choice))
         AfterSwitch();
     UpdateCaption();
-    modalDialogOpen = false;
 }
 
 void TfmMain::AfterSwitch()
 {
     // The task log belongs to the dataset too: the old one's rows must not reach the new file.
-    QString error;
-    if (!LoadTaskLog(workspace, *prompts, &error) && !folderDialogs->SwitchPending())
-        ReportProblems({error});
-    btnAllTasksClick();
+    session->LoadTaskLog();
+    taskList->btnAllTasksClick();
     ScheduleNextAlarm();
 }
 
-void TfmMain::LoadDataset()
+void TfmMain::AfterLoad()
 {
-    QStringList problems;
-    QString error;
-    auto note = [&](bool loaded) {
-        if (!loaded && !error.isEmpty() && !folderDialogs->SwitchPending())
-            problems.append(error);
-        error.clear();
-    };
-    note(LoadTasks(workspace, *prompts, QString(), &error));
-    note(LoadProjects(workspace, &error));
-    note(LoadAssignees(workspace, &error));
-    note(LoadDiary(workspace, &error));
-    note(LoadSpecialDays(workspace, &error));
-    workspace.MirrorGrid.SetDeclaredWidth(MirrorDeclaredWidth);
     SetupCalendar();
-    RebuildNameMenus();
+    taskList->RebuildNameMenus();
     RefreshDayInfo();
-    RefreshView(false);
-    UpdateAttachmentBox();
+    taskList->RefreshView(false);
     ResetAlarmTracking();
     UpdateCaption();
-    RememberSavedTables();
-    ReportProblems(problems);
-}
-
-void TfmMain::RememberSavedTables()
-{
-    tasksAsSaved = workspace.MainGrid;
-    diaryAsSaved = workspace.gridDiary;
-}
-
-void TfmMain::ReportProblems(const QStringList& problems)
-{
-    if (!problems.isEmpty())
-        prompts->Tell(BoxKind::Error, problems.join(QStringLiteral("\n\n")));
-}
-
-QString TfmMain::LockProblem() const
-{
-    if (folderDialogs->SwitchPending() || !QFileInfo(workspace.DataPath).isDir())
-        return MessageText(905) + QDir::toNativeSeparators(workspace.DataPath);
-    return DatasetInUseText();
-}
-
-bool TfmMain::WriteTasks(QString* error)
-{
-    // Nothing is written into a dataset whose lock this program does not hold.
-    if (!OpenDatasetLock(workspace)) {
-        *error = LockProblem();
-        return false;
-    }
-    if (!SaveTasks(workspace, error))
-        return false;
-    tasksAsSaved = workspace.MainGrid;
-    return true;
-}
-
-bool TfmMain::WriteDiary(QString* error)
-{
-    if (!OpenDatasetLock(workspace)) {
-        *error = LockProblem();
-        return false;
-    }
-    if (!SaveDiary(workspace, error))
-        return false;
-    diaryAsSaved = workspace.gridDiary;
-    return true;
 }
 
 bool TfmMain::SaveTasksFile()
 {
-    CommitNotes();
-    QString error;
-    if (WriteTasks(&error)) {
-        saveFailureTold = false;
-        return true;
-    }
-    // Told once; the tasks stay in memory and the next save point tries again.
-    if (!saveFailureTold && !folderDialogs->SwitchPending()) {
-        saveFailureTold = true;
-        prompts->Tell(BoxKind::Error, MessageText(900) + QStringLiteral("\n\n") + error);
-    }
-    return false;
-}
-
-bool TfmMain::SaveDiaryFile()
-{
-    QString error;
-    if (WriteDiary(&error))
-        return true;
-    if (!folderDialogs->SwitchPending())
-        prompts->Tell(BoxKind::Error, error);
-    return false;
+    return session->SaveTasks();
 }
 
 void TfmMain::showEvent(QShowEvent* event)
@@ -605,26 +513,23 @@ void TfmMain::showEvent(QShowEvent* event)
         FirstShow();
     ScheduleNextAlarm();
     RefreshDayInfo();
-    ShowSelectedNotes();
-    UpdateAttachmentBox();
+    taskList->ShowSelectedNotes();
+    taskList->UpdateAttachmentBox();
 }
 
 void TfmMain::FirstShow()
 {
-    if (HoldsDatasetLock(workspace)) {
-        QString error;
-        if (!LoadTaskLog(workspace, *prompts, &error) && !folderDialogs->SwitchPending())
-            ReportProblems({error});
-    }
+    if (session->HoldsLock())
+        session->LoadTaskLog();
     RestorePanelSizes();
     SelectCalendarPage(store.Read(keys::CalendarPage));
     ui->pExtra->setVisible(store.Read(keys::MemoVisible));
     ui->pnlCalendar->setVisible(store.Read(keys::CalendarVisible));
-    RestoreColumnWidths();
+    taskList->RestoreColumnWidths();
     firstShow = false;
     // Once the window has its final size, fit the columns as a resize would.
     QMetaObject::invokeMethod(
-        this, [this] { AutosizeIfOn(); }, Qt::QueuedConnection);
+        this, [this] { taskList->AutosizeIfOn(); }, Qt::QueuedConnection);
 }
 
 void TfmMain::RestorePanelSizes()
@@ -635,12 +540,6 @@ void TfmMain::RestorePanelSizes()
     };
     place(ui->splitterMain, ui->splitterMain->height(), store.Read(keys::MemoHeight));
     place(ui->splitterExtra, ui->splitterExtra->width(), store.Read(keys::VSplit));
-}
-
-void TfmMain::FlushDiary()
-{
-    StoreDiaryText();
-    DropEmptyDiaryRows(workspace.gridDiary);
 }
 
 // Parts of the window that later subsystems fill; until then they keep the window consistent.

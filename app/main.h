@@ -1,8 +1,9 @@
 #pragma once
 
+#include "shell/command_registry.h"
+#include "shell/window_context.h"
+#include "store/dataset_session.h"
 #include "store/datasets.h"
-#include "store/manager.h"
-#include "store/workspace.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -12,22 +13,22 @@
 namespace Ui {
 class TfmMain;
 }
-class AttachmentMenu;
 class DataFolderDialogs;
-class NotesMenu;
-struct NameMenuCheck;
-struct ViewCommandEffect;
 class FormPlacement;
 class LanguageCatalog;
+class OptionsController;
 class Prompts;
 class QActionGroup;
 class SettingsStore;
+class TaskCommandsController;
+class TaskListController;
 class TimeChangeWatch;
 class TimeSource;
 class WidgetPrompts;
 
-// The main window: owns the workspace for the whole run and runs the program's commands.
-class TfmMain : public QMainWindow {
+// The main window: composes the dataset session and one controller per subsystem, wires them,
+// and keeps the window's own state. Commands live in the controllers.
+class TfmMain : public QMainWindow, public WindowContext {
     Q_OBJECT
 public:
     // `prompts` answers the window's questions; the window's own dialogs when null.
@@ -39,16 +40,29 @@ public:
     // TerminateFlag set) when the user left the database manager without opening a dataset;
     // the program then ends without writing anything.
     bool Start();
-    // How the window runs its modal dialogs (the database manager and the data folder error
-    // dialog); tests drive them through this.
+    // How the window runs its modal dialogs; tests drive them through this.
     void SetModalRunner(ModalRunner runner);
 
     bool TerminateFlag() const { return terminateFlag; }
-    Workspace& Work() { return workspace; }
-    Prompts& Questions() { return *prompts; }
     QLabel* StatusPanel(int index) const { return statusPanels[index]; }
+    TaskListController& TaskList() const { return *taskList; }
+    TaskCommandsController& Tasks() const { return *tasks; }
 
-    // Handlers of the commands built so far.
+    // WindowContext
+    DatasetSession& Session() override { return *session; }
+    SettingsStore& Store() override { return store; }
+    const TimeSource& Time() const override { return time; }
+    Prompts& Questions() override { return *prompts; }
+    CommandRegistry& Commands() override { return commands; }
+    QWidget* Window() override { return this; }
+    const ModalRunner& Runner() const override { return modalRunner; }
+    FlagScope ModalScope() override { return FlagScope(modalDialogOpen); }
+    bool ModalDialogOpen() const override { return modalDialogOpen; }
+    void CommitNotes() override;
+    int CurrentViewRow() const override;
+    void AfterTaskChange(const TaskChange& change) override;
+
+    // The shell's commands.
     void Exit2Click();
     void WakeUp();            // the wake-up of a second start
     void HandleTimeChange();  // the system clock was set
@@ -59,48 +73,8 @@ public:
     void btnAboutClick();
     void btnHelpClick();
     void Datasetmanager1Click();
-
-    // Loads the active dataset into the tables and refreshes every view.
-    void LoadDataset();
-    // Writes the tasks file after a task command. A failure keeps the tasks in memory and is
-    // told once, until a save succeeds again.
+    // Writes the tasks file (told once on failure).
     bool SaveTasksFile();
-    bool SaveDiaryFile();
-
-    // Views and state that other parts of the window keep; called at the dataset's load, at
-    // each show and around a switch.
-    void RefreshView(bool keepSelection);
-    void RebuildNameMenus();
-    void SetupCalendar();
-    void RefreshDayInfo();
-    void UpdateAttachmentBox();
-    void ShowSelectedNotes();
-    void ScheduleNextAlarm();
-    void ResetAlarmTracking();
-    void btnAllTasksClick();
-    void CommitNotes();
-    void StoreDiaryText();
-    void FlushDiary();
-    void RestoreColumnWidths();
-    void SelectCalendarPage(int page);
-
-    // The task list's commands (Project, Assign, Deadline and View menus).
-    void ViewGrid1SelectCell(int row);
-    void miFilterClick();
-    void miShowCheckedClick();
-    void miPerformSortClick();
-    void miSortClick();
-    void Autosizecolumns1Click();
-    // The task commands (Task menu, the list's pop-up menu, the notes and attachments boxes).
-    void btnAddClick();
-    void btnEditClick();
-    void EditTask(int row);
-    void btnRemoveClick();
-    void miComplete1Click();
-    void Rollover1Click();
-    void Runattachments1Click();
-    void Preferences1Click();
-    int CurrentViewRow() const;
 
 Q_SIGNALS:
     void Closed();
@@ -110,70 +84,55 @@ protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class SwitchResult { Switched, Refused, Stopped };
-
     void CreateStatusBar();
-    void ConnectCommands();
-    void ConnectViewCommands();
-    void ConnectTaskCommands();
-    void ApplyViewEffect(const ViewCommandEffect& effect);
-    void ApplyNameMenuCheck(QActionGroup* group, QAction* all, QAction* without,
-                            const NameMenuCheck& check);
-    void AutosizeIfOn();
-    // After a command: list row 0 current and its notes in the notes box.
-    void SelectFirstRow();
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void DisableUnbuiltCommands();
+    void ConnectShellCommands();
+    void ComposeControllers();
     void ReadViewSettings();
     bool CloseSequence();
-    bool SaveAtClose();
     void UpdateCaption();
     void FirstShow();
     void RestorePanelSizes();
+    void AfterLoad();
     std::optional<DatasetEntry> ShowManager();
     std::optional<DatasetEntry> ChooseStartupDataset();
     // Opens the chosen dataset; after each refused lock the manager asks again. False when
     // the user left the manager (the previous dataset, if any, stays active).
     bool OpenChosenDataset(std::optional<DatasetEntry> choice);
-    SwitchResult SwitchToDataset(const DatasetEntry& entry);
-    bool SaveEditsBeforeSwitch();
     void RunPendingSwitch();
     void AfterSwitch();
-    void ReportProblems(const QStringList& problems);
-    void RememberSavedTables();
-    QString LockProblem() const;
-    bool WriteTasks(QString* error);
-    bool WriteDiary(QString* error);
+
+    // Steps that the calendar and alarms fill in.
+    void SetupCalendar();
+    void RefreshDayInfo();
+    void ScheduleNextAlarm();
+    void ResetAlarmTracking();
+    void StoreDiaryText();
+    void SelectCalendarPage(int page);
 
     std::unique_ptr<Ui::TfmMain> ui;
     SettingsStore& store;
     const TimeSource& time;
     LanguageCatalog& language;
-    Workspace workspace;
     std::unique_ptr<WidgetPrompts> ownPrompts;
     Prompts* prompts = nullptr;
+    DatasetSession* session = nullptr;
     std::unique_ptr<DataFolderDialogs> folderDialogs;
     ModalRunner modalRunner;
+    CommandRegistry commands;
     FormPlacement* placement = nullptr;
     TimeChangeWatch* timeWatch = nullptr;
     QActionGroup* languageGroup = nullptr;
-    QActionGroup* projectGroup = nullptr;
-    QActionGroup* assigneeGroup = nullptr;
-    QList<QAction*> deadlineItems;  // by deadline choice 0..7
-    QMenu* listMenu = nullptr;      // the list's pop-up menu
-    NotesMenu* notesMenu = nullptr;
-    AttachmentMenu* attachmentMenu = nullptr;
     QLabel* statusPanels[4] = {};
 
-    // The tables as last loaded or written, to tell whether a switch leaves unsaved edits.
-    StringTable tasksAsSaved;
-    StringTable diaryAsSaved;
+    TaskListController* taskList = nullptr;
+    TaskCommandsController* tasks = nullptr;
+    OptionsController* options = nullptr;
 
     bool terminateFlag = false;
     bool hiddenInTray = false;
     bool firstShow = true;
     bool modalDialogOpen = false;
-    bool saveFailureTold = false;
 };

@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <malloc.h>
 #include <memory>
 #include <unistd.h>
 
@@ -150,12 +151,16 @@ void BM_SaveBaseline(benchmark::State& state)
     const QByteArray temp = target + ".plain";
     const StringTable& table = b.ws.MainGrid;
     for (auto _ : state) {
-        QString text;
+        QByteArray bytes("300\t\t\t\t\t\t\t\t\t\t\r\n");  // the same file, so later loads read it
         for (int r = 0; r < table.RowCount(); ++r) {
-            text += table.Row(r).join(u'\t');
-            text += QLatin1String("\r\n");
+            for (int c = 0; c < TaskTableColumns; ++c) {
+                if (c > 0)
+                    bytes += '\t';
+                const QUtf8StringView cell = table.CellView(c, r);
+                bytes.append(cell.data(), cell.size());
+            }
+            bytes += "\r\n";
         }
-        const QByteArray bytes = text.toUtf8();
         const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         benchmark::DoNotOptimize(::write(fd, bytes.constData(), size_t(bytes.size())));
         ::fsync(fd);
@@ -163,6 +168,27 @@ void BM_SaveBaseline(benchmark::State& state)
         std::rename(temp.constData(), target.constData());
     }
     Report(state, b);
+}
+
+size_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;  // small blocks and mapped ones
+}
+
+// The memory a loaded task table takes, per task, beside the bytes of its line in the file.
+void BM_MemoryPerTask(benchmark::State& state)
+{
+    Bench& b = For(int(state.range(0)));
+    double perTask = 0;
+    for (auto _ : state) {
+        b.ws.MainGrid = StringTable(TaskTableColumns);
+        const size_t before = HeapInUse();
+        LoadTasks(b.ws, b.prompts);
+        perTask = double(HeapInUse() - before) / b.ws.MainGrid.RowCount();
+    }
+    state.counters["bytes_per_task"] = perTask;
+    state.counters["file_bytes_per_task"] = double(b.fileBytes) / b.ws.MainGrid.RowCount();
 }
 
 void Sizes(benchmark::internal::Benchmark* b)
@@ -175,3 +201,4 @@ BENCHMARK(BM_LoadTasks)->Apply(Sizes);
 BENCHMARK(BM_LoadBaseline)->Apply(Sizes);
 BENCHMARK(BM_SaveTasks)->Apply(Sizes);
 BENCHMARK(BM_SaveBaseline)->Apply(Sizes);
+BENCHMARK(BM_MemoryPerTask)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);

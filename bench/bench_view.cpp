@@ -1,5 +1,6 @@
 // The task list's rebuild (filter and sort) at 1,000, 10,000 and 100,000 tasks, beside a
 // std::stable_sort of the same rows by keys computed before the timing starts.
+#include "editing/task_commands.h"
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
 #include "shell/prompts.h"
@@ -174,4 +175,24 @@ BENCHMARK(BM_BaselineStableSortByName)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
+}  // namespace
+
+namespace {
+// A task command of the window on a large dataset: check one task, rebuild the list, write the
+// tasks file with its sync, keep the saved state (what the window does after a check).
+void BM_CheckOneTask(benchmark::State& state)
+{
+    Fixture f(int(state.range(0)));
+    const TextMeasure measure = [](const QString& text) { return int(text.size()) * 7; };
+    RebuildView(f.ws, false, measure);
+    StringTable saved;
+    for (auto _ : state) {
+        ToggleTaskCompletion(f.ws, f.ws.MirrorGrid.RowCount() / 2);
+        const ViewRebuild r = RebuildView(f.ws, false, measure);
+        benchmark::DoNotOptimize(r.taskCount);
+        SaveTasks(f.ws);
+        saved = f.ws.MainGrid;
+    }
+}
+BENCHMARK(BM_CheckOneTask)->Arg(100000)->Unit(benchmark::kMillisecond);
 }  // namespace

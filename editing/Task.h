@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/modal_runner.h"
 #include "editing/task_entry.h"
+#include "shell/modal_runner.h"
 #include "store/name_list.h"
 
 #include <QDialog>

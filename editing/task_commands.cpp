@@ -133,20 +133,22 @@ int DeleteTasksNamed(StringTable& mainGrid, int field, const QString& name, int*
     if (name.isEmpty())
         return 0;
     // One pass over the table: deleting row by row would be quadratic.
-    QList<StringTableRow> keep;
-    keep.reserve(mainGrid.RowCount());
+    const QByteArray utf8 = name.toUtf8();
+    const QUtf8StringView named(utf8.constData(), utf8.size());
+    std::vector<int> keep;
+    keep.reserve(size_t(mainGrid.RowCount()));
     int newTracked = -1;
     for (int r = 0; r < mainGrid.RowCount(); ++r) {
-        if (mainGrid.Cell(field, r) == name)
+        if (mainGrid.CellView(field, r) == named)
             continue;
         if (trackedRow && r == *trackedRow)
             newTracked = int(keep.size());
-        keep.append(StringTableRow{mainGrid.Row(r), mainGrid.Origin(r)});
+        keep.push_back(r);
     }
     if (trackedRow)
         *trackedRow = newTracked;
     const int deleted = mainGrid.RowCount() - int(keep.size());
     if (deleted > 0)
-        mainGrid.ReplaceRows(std::move(keep));
+        mainGrid.SelectRows(keep);
     return deleted;
 }

@@ -14,7 +14,7 @@ void CheckWidth(const StringTable& table, int width)
 {
     Require(table.DeclaredWidth() == width, "declared width after loading");
     for (int r = 0; r < table.RowCount(); ++r)
-        Require(table.Row(r).size() <= width, "no row wider than the table");
+        Require(table.CellCount(r) <= width, "no row wider than the table");
 }
 }  // namespace
 
@@ -24,21 +24,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SilentPrompts prompts;
 
     StringTable tasks(TaskTableColumns);
-    ReadTasksBytes(bytes, tasks, prompts);
+    const TasksRead read = ReadTasksBytes(bytes, tasks, prompts);
     CheckWidth(tasks, TaskTableColumns);
     Require(prompts.shown <= 1, "one warning per conversion");
-    // Saved in the current format, the tasks load again without any conversion.
+    if (read == TasksRead::Unreadable)
+        Require(tasks.RowCount() == 1 && tasks.RowIsEmpty(0), "nothing of an unreadable file");
+    // Saved in the current format, the tasks load again without any conversion, every cell
+    // byte for byte.
     StringTable again(TaskTableColumns);
     SilentPrompts none;
-    ReadTasksBytes(FormatTasksBytes(tasks), again, none);
-    Require(none.shown == 0, "a saved tasks file needs no conversion");
-    Require(SameRows(tasks, again, TaskTableColumns), "saved tasks load back unchanged");
+    Require(ReadTasksBytes(FormatTasksBytes(tasks), again, none) == TasksRead::Current,
+            "a saved tasks file needs no conversion");
+    Require(none.shown == 0, "no warning for a saved tasks file");
+    Require(SameCells(tasks, again, TaskTableColumns), "saved tasks load back byte for byte");
 
     StringTable log(LogTableColumns);
     ReadTaskLogBytes(bytes, log, prompts);
     CheckWidth(log, LogTableColumns);
     StringTable logAgain(LogTableColumns);
     Require(!ReadTaskLogBytes(FormatTaskLogBytes(log), logAgain, none), "no second conversion");
-    Require(SameRows(log, logAgain, LogTableColumns), "a saved log loads back unchanged");
+    Require(SameCells(log, logAgain, LogTableColumns), "a saved log loads back byte for byte");
     return 0;
 }

@@ -20,24 +20,35 @@ TfmPreferences::TfmPreferences(Workspace& ws, Prompts& prompts, QWidget* parent)
     , context{ws, prompts, this, {}}
 {
     ui->setupUi(this);
-    TranslateForm(this, [this] { ui->retranslateUi(this); });
+    CreatePages();
+    TranslateForm(this, [this] {
+        ui->retranslateUi(this);
+        for (const auto& page : pages)
+            page->Retranslate();
+    });
     new FormPlacement(this, ws.Store(), QString::fromLatin1(keys::forms::PreferencesForm));
     connect(ui->btnOK, &QPushButton::clicked, this, &TfmPreferences::btnOKClick);
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->btnDefaults, &QPushButton::clicked, this, &TfmPreferences::btnDefaultsClick);
     connect(ui->btnHelp, &QPushButton::clicked, this, &TfmPreferences::btnHelpClick);
-    CreatePages();
     LoadOptions();
 }
 
 TfmPreferences::~TfmPreferences() = default;
 
-// The one place that knows the pages: each is built on its tab of the form.
+// The one place that knows the pages, in the order of their tabs.
 void TfmPreferences::CreatePages()
 {
-    auto projects = std::make_unique<ProjectsPage>(*ui, context, this);
-    projectsPage = projects.get();
-    pages.push_back(std::move(projects));
+    projectsPage = AddPage(std::make_unique<ProjectsPage>(context));
+}
+
+template <typename Page> Page* TfmPreferences::AddPage(std::unique_ptr<Page> page)
+{
+    Page* raw = page.get();
+    QWidget* w = raw->PageWidget();
+    ui->pcOptions->addTab(w, w->windowTitle());
+    pages.push_back(std::move(page));
+    return raw;
 }
 
 void TfmPreferences::LoadOptions()

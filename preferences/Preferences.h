@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/modal_runner.h"
 #include "preferences/name_list_editor.h"
+#include "shell/modal_runner.h"
 
 #include <QDialog>
 #include <memory>
@@ -46,6 +46,7 @@ public:
 
 private:
     void CreatePages();
+    template <typename Page> Page* AddPage(std::unique_ptr<Page> page);
     void LoadOptions();
     void SaveOptions();
 

@@ -3,42 +3,50 @@
 #include "shell/language.h"
 #include "shell/prompts.h"
 #include "store/data_folder.h"
-#include "ui_Preferences.h"
+#include "ui_ProjectsPage.h"
 
-ProjectsPage::ProjectsPage(Ui::TfmPreferences& ui, NameEditContext& context, QObject* owner)
-    : context(context)
-    , projects(ProjectsKind(), ui.lbProject, ui.cbNoDefProject, context, owner)
-    , assignees(AssigneesKind(), ui.lbAssignee, ui.cbNoDefAssignee, context, owner)
+ProjectsPage::ProjectsPage(NameEditContext& context, QWidget* parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::ProjectsPage>())
+    , context(context)
 {
-    QObject::connect(ui.btnNewProject, &QPushButton::clicked, &projects,
-                     &NameListEditor::AddNameEntry);
-    QObject::connect(ui.btnRenameProject, &QPushButton::clicked, &projects,
-                     &NameListEditor::RenameNameEntry);
-    QObject::connect(ui.btnDeleteProject, &QPushButton::clicked, &projects,
-                     &NameListEditor::DeleteNameEntry);
-    QObject::connect(ui.btnNewAssignee, &QPushButton::clicked, &assignees,
-                     &NameListEditor::AddNameEntry);
-    QObject::connect(ui.btnRenameAssignee, &QPushButton::clicked, &assignees,
-                     &NameListEditor::RenameNameEntry);
-    QObject::connect(ui.btnDeleteAssignee, &QPushButton::clicked, &assignees,
-                     &NameListEditor::DeleteNameEntry);
-    projects.LoadList();
-    assignees.LoadList();
+    ui->setupUi(this);
+    projects = std::make_unique<NameListEditor>(ProjectsKind(), ui->lbProject, ui->cbNoDefProject,
+                                                context, this);
+    assignees = std::make_unique<NameListEditor>(AssigneesKind(), ui->lbAssignee,
+                                                 ui->cbNoDefAssignee, context, this);
+    NameListEditor* p = projects.get();
+    NameListEditor* a = assignees.get();
+    connect(ui->btnNewProject, &QPushButton::clicked, p, &NameListEditor::AddNameEntry);
+    connect(ui->btnRenameProject, &QPushButton::clicked, p, &NameListEditor::RenameNameEntry);
+    connect(ui->btnDeleteProject, &QPushButton::clicked, p, &NameListEditor::DeleteNameEntry);
+    connect(ui->btnNewAssignee, &QPushButton::clicked, a, &NameListEditor::AddNameEntry);
+    connect(ui->btnRenameAssignee, &QPushButton::clicked, a, &NameListEditor::RenameNameEntry);
+    connect(ui->btnDeleteAssignee, &QPushButton::clicked, a, &NameListEditor::DeleteNameEntry);
+    projects->LoadList();
+    assignees->LoadList();
+}
+
+ProjectsPage::~ProjectsPage() = default;
+
+void ProjectsPage::Retranslate()
+{
+    ui->retranslateUi(this);
 }
 
 void ProjectsPage::LoadOptions(const SettingsStore& store)
 {
-    projects.LoadOptions(store);
-    assignees.LoadOptions(store);
+    projects->LoadOptions(store);
+    assignees->LoadOptions(store);
     // Loading is no change.
-    projects.ClearChanged();
-    assignees.ClearChanged();
+    projects->ClearChanged();
+    assignees->ClearChanged();
 }
 
 void ProjectsPage::SaveOptions(SettingsStore& store)
 {
-    projects.SaveOptions(store);
-    assignees.SaveOptions(store);
+    projects->SaveOptions(store);
+    assignees->SaveOptions(store);
 }
 
 bool ProjectsPage::WriteFiles()
@@ -50,7 +58,7 @@ bool ProjectsPage::WriteFiles()
     if (CheckDataFolder(context.ws) != FolderState::Ready)
         return true;
     QString error;
-    for (NameListEditor* editor : {&projects, &assignees}) {
+    for (NameListEditor* editor : {projects.get(), assignees.get()}) {
         if (editor->Changed() && !editor->WriteFile(&error)) {
             context.prompts.Ask(BoxKind::Error, Buttons::Ok,
                                 MessageText(967) + (error.isEmpty() ? QString() : u'\n' + error));

@@ -3,27 +3,36 @@
 #include "preferences/name_list_editor.h"
 #include "preferences/options_page.h"
 
+#include <QWidget>
+
+#include <memory>
+
 namespace Ui {
-class TfmPreferences;
+class ProjectsPage;
 }
 
 // "Projects and Assignees": the two name lists with their default ticks. Renames and
 // deletions change the task table at once; the files are written on OK when a list changed.
-class ProjectsPage final : public OptionsPage {
+class ProjectsPage final : public QWidget, public OptionsPage {
+    Q_OBJECT
 public:
-    ProjectsPage(Ui::TfmPreferences& ui, NameEditContext& context, QObject* owner);
+    ProjectsPage(NameEditContext& context, QWidget* parent = nullptr);
+    ~ProjectsPage() override;
 
+    QWidget* PageWidget() override { return this; }
     void LoadOptions(const SettingsStore& store) override;
     void SaveOptions(SettingsStore& store) override;
     bool WriteFiles() override;
+    void Retranslate() override;
 
-    NameListEditor& Projects() { return projects; }
-    NameListEditor& Assignees() { return assignees; }
-    bool ProjectsChanged() const { return projects.Changed(); }
-    bool AssigneesChanged() const { return assignees.Changed(); }
+    NameListEditor& Projects() { return *projects; }
+    NameListEditor& Assignees() { return *assignees; }
+    bool ProjectsChanged() const { return projects->Changed(); }
+    bool AssigneesChanged() const { return assignees->Changed(); }
 
 private:
+    std::unique_ptr<Ui::ProjectsPage> ui;
     NameEditContext& context;
-    NameListEditor projects;
-    NameListEditor assignees;
+    std::unique_ptr<NameListEditor> projects;
+    std::unique_ptr<NameListEditor> assignees;
 };

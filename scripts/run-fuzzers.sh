@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs every fuzzer in BIN_DIR for SECONDS each: on its seeds (fuzz/seeds/<name>/, else the
-# shared fuzz/corpus/) with its dictionary (fuzz/<name>.dict) when it has one. New inputs go
-# to a working corpus under build/, never into the tracked seeds. Fails on the first finding.
+# Runs every fuzzer in BIN_DIR for SECONDS each, on its seeds and with its dictionary:
+# fuzz/seeds/<name>/ and fuzz/<name>.dict, else the tables' shared fuzz/corpus/ and
+# fuzz/tables.dict. New inputs go to a working corpus under build/, never into the tracked
+# seeds. Fails on the first finding.
 set -euo pipefail
 bin_dir=$(cd "${1:?usage: run-fuzzers.sh BIN_DIR SECONDS}" && pwd)
 seconds=${2:?usage: run-fuzzers.sh BIN_DIR SECONDS}
@@ -17,9 +18,13 @@ fi
 for fuzzer in "${fuzzers[@]}"; do
     name=$(basename "$fuzzer")
     seeds="$root/fuzz/seeds/$name"
-    [ -d "$seeds" ] || seeds="$root/fuzz/corpus"
+    dict="$root/fuzz/$name.dict"
+    if [ ! -d "$seeds" ]; then
+        seeds="$root/fuzz/corpus"
+        dict="$root/fuzz/tables.dict"
+    fi
     options=(-max_total_time="$seconds" -print_final_stats=1)
-    [ -f "$root/fuzz/$name.dict" ] && options+=(-dict="$root/fuzz/$name.dict")
+    [ -f "$dict" ] && options+=(-dict="$dict")
     mkdir -p "$work/$name"
     log="$work/$name.log"
     if ! (cd "$work" && "$fuzzer" "${options[@]}" "$work/$name" "$seeds") > "$log" 2>&1; then

@@ -161,6 +161,7 @@ inline constexpr const char* ErrorForm = "ErrorForm";
 inline constexpr const char* ExportForm = "ExportForm";
 inline constexpr const char* Filter = "Filter";
 inline constexpr const char* FindForm = "FindForm";
+inline constexpr const char* ImportForm = "ImportForm";
 inline constexpr const char* LogForm = "LogForm";
 inline constexpr const char* ManagerForm = "ManagerForm";
 inline constexpr const char* PasswordForm = "PasswordForm";

@@ -15,6 +15,8 @@ public:
     // Called while Workspace::DataPath does not exist; returns when it does or when the
     // pending operation must be abandoned.
     virtual FolderState WaitForFolder(Workspace& workspace) = 0;
+    // A switch to another dataset was chosen while waiting; the waiting work was abandoned.
+    virtual bool SwitchPending() const { return false; }
 };
 
 // Returns Ready when the dataset folder exists, otherwise asks the workspace's folder check.

@@ -1,36 +1,87 @@
 #include "store/day_number.h"
 
+#include "store/string_table.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 const QDate Epoch(1899, 12, 30);
 constexpr double MsPerDay = 86400000.0;
 }  // namespace
 
-bool ParseDayNumber(QStringView text, double& value)
+namespace {
+bool IsBlank(char16_t c)
 {
-    // Plain C-locale decimal: optional sign, digits, optional full stop and digits, optional
-    // exponent. Blanks around the number are accepted, nothing else.
-    QStringView t = text.trimmed();
-    if (t.isEmpty() || t.size() > 64)
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// [+-]digits[.digits] with at most 15 digits in all, read exactly; nothing for other forms.
+std::optional<double> PlainDecimal(const char* p, qsizetype n)
+{
+    static constexpr double Powers[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    qsizetype i = 0;
+    const bool negative = p[0] == '-';
+    if (p[0] == '-' || p[0] == '+')
+        i = 1;
+    std::int64_t digits = 0;
+    int count = 0;
+    int decimals = -1;
+    for (; i < n; ++i) {
+        const char c = p[i];
+        if (c == '.' && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        if (c < '0' || c > '9' || ++count > 15)
+            return std::nullopt;
+        digits = digits * 10 + (c - '0');
+        if (decimals >= 0)
+            ++decimals;
+    }
+    if (count == 0)
+        return std::nullopt;
+    const double v = double(digits) / Powers[decimals < 0 ? 0 : decimals];
+    return negative ? -v : v;
+}
+
+// Plain C-locale decimal: optional sign, digits, optional full stop and digits, optional
+// exponent. Blanks around the number are accepted, nothing else.
+template <typename Char> bool ParseDayChars(const Char* p, qsizetype n, double& value)
+{
+    while (n > 0 && IsBlank(char16_t(p[0]))) {
+        ++p;
+        --n;
+    }
+    while (n > 0 && IsBlank(char16_t(p[n - 1])))
+        --n;
+    if (n == 0 || n > 64)
         return false;
     char buf[72];
-    int n = 0;
     bool digit = false;
-    for (QChar c : t) {
-        const char16_t u = c.unicode();
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto u = char16_t(p[i]);
         if (u >= '0' && u <= '9')
             digit = true;
         else if (!(u == '.' || u == '-' || u == '+' || u == 'e' || u == 'E'))
             return false;
-        buf[n++] = char(u);
+        buf[i] = char(u);
     }
     if (!digit)
         return false;
+    // Most cells are a day with a few decimals: below 2^53 the digits and the power of ten are
+    // exact, so one division gives the correctly rounded value, as from_chars would.
+    if (const std::optional<double> quick = PlainDecimal(buf, n)) {
+        value = *quick;
+        return true;
+    }
     // from_chars takes no leading plus; the original reader did.
     const char* first = buf;
     if (*first == '+') {
@@ -44,6 +95,28 @@ bool ParseDayNumber(QStringView text, double& value)
         return false;
     value = v;
     return true;
+}
+}  // namespace
+
+bool ParseDayNumber(QStringView text, double& value)
+{
+    // Blanks of every kind go around the number, as in any reading of a number.
+    const QStringView t = text.trimmed();
+    return ParseDayChars(t.utf16(), t.size(), value);
+}
+
+bool ParseDayNumber(QUtf8StringView text, double& value)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    if (std::any_of(p, p + text.size(), [](unsigned char c) { return c >= 0x80; }))
+        return ParseDayNumber(QStringView(DecodeStoredText(text)), value);
+    return ParseDayChars(p, text.size(), value);
+}
+
+double ParseDue(QUtf8StringView text)
+{
+    double v;
+    return ParseDayNumber(text, v) ? v : NoDueDate;
 }
 
 double ParseDue(QStringView text)

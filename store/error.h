@@ -56,7 +56,7 @@ public:
     void SetRunner(ModalRunner r) { runner = std::move(r); }
     FolderState WaitForFolder(Workspace& workspace) override;
 
-    bool SwitchPending() const { return pending.has_value(); }
+    bool SwitchPending() const override { return pending.has_value(); }
     std::optional<DatasetEntry> TakePendingSwitch();
     // Called once when a switch becomes pending.
     std::function<void()> SwitchChosen;

@@ -15,7 +15,6 @@ class TfmManager;
 class Prompts;
 class SettingsStore;
 
-
 // The database manager: lists, adds, changes and removes datasets and chooses the one used at
 // start-up. The list is loaded when the manager is created and written back when a shown
 // manager closes. "Open database" ends it with Accepted; Chosen() then names the dataset.

@@ -1,5 +1,7 @@
 #include "store/name_list.h"
 
+#include "store/string_table.h"
+
 #include <algorithm>
 
 NameList::NameList()
@@ -17,6 +19,7 @@ bool NameList::Add(const QString& name)
         [this](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
     names.insert(pos, name);
     folded.insert(key);
+    foldedUtf8.insert(key.toStdString());
     return true;
 }
 
@@ -25,7 +28,9 @@ bool NameList::Remove(const QString& name)
     const int i = IndexOf(name);
     if (i < 0)
         return false;
-    folded.remove(Folded(name));
+    const QString key = Folded(name);
+    folded.remove(key);
+    foldedUtf8.erase(key.toStdString());
     names.removeAt(i);
     return true;
 }
@@ -34,11 +39,30 @@ void NameList::Clear()
 {
     names.clear();
     folded.clear();
+    foldedUtf8.clear();
 }
 
 bool NameList::Contains(const QString& name) const
 {
     return folded.contains(Folded(name));
+}
+
+bool NameList::Contains(QUtf8StringView name) const
+{
+    // ASCII folds to ASCII lower case; anything else takes the full folding.
+    char lowered[128];
+    if (name.size() <= qsizetype(sizeof lowered)) {
+        bool ascii = true;
+        for (qsizetype i = 0; i < name.size() && ascii; ++i) {
+            const char c = name.data()[i];
+            ascii = static_cast<unsigned char>(c) < 0x80;
+            lowered[i] = c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+        }
+        if (ascii)
+            return foldedUtf8.find(std::string_view(lowered, size_t(name.size()))) !=
+                   foldedUtf8.end();
+    }
+    return Contains(DecodeStoredText(name));
 }
 
 int NameList::IndexOf(const QString& name) const

@@ -1,11 +1,103 @@
 #include "store/string_table.h"
 
+#include <QByteArray>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string_view>
 #include <utility>
 
+StringTable::Block* StringTable::Block::Make(uint32_t cells, uint32_t size)
+{
+    void* memory = std::malloc(sizeof(Block) + sizeof(uint32_t) * cells + size);
+    if (!memory)
+        throw std::bad_alloc();
+    Block* b = new (memory) Block;
+    b->cells = cells;
+    b->size = size;
+    return b;
+}
+
+void StringTable::Block::Release(Block* b)
+{
+    if (b && b->ref.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        b->~Block();
+        std::free(b);
+    }
+}
+
 namespace {
-const QString EmptyCell;
-const QStringList EmptyRow;
+using Block = StringTable::Block;
+
+// A block of the given cells.
+template <typename Pieces> Block* BlockOfPieces(const Pieces& pieces)
+{
+    const auto count = uint32_t(pieces.size());
+    if (count == 0)
+        return nullptr;
+    size_t size = count - 1;
+    for (std::string_view p : pieces)
+        size += p.size();
+    Block* b = Block::Make(count, uint32_t(size));
+    char* out = b->Text();
+    uint32_t at = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const std::string_view p = pieces[i];
+        if (i > 0)
+            out[at++] = '\t';
+        if (!p.empty())
+            std::memcpy(out + at, p.data(), p.size());
+        at += uint32_t(p.size());
+        b->Ends()[i] = at;
+        if (!b->dirty && p.find_first_of("\t\r\n") != std::string_view::npos)
+            b->dirty = 1;
+    }
+    return b;
+}
+
+std::vector<std::string_view> PiecesOf(const Block* b)
+{
+    std::vector<std::string_view> pieces;
+    if (!b)
+        return pieces;
+    pieces.reserve(b->cells);
+    for (uint32_t i = 0; i < b->cells; ++i)
+        pieces.push_back(b->CellText(i));
+    return pieces;
+}
+
+Block* BlockOfCells(const QStringList& cells)
+{
+    std::vector<QByteArray> utf8;
+    utf8.reserve(size_t(cells.size()));
+    for (const QString& c : cells)
+        utf8.push_back(c.toUtf8());
+    std::vector<std::string_view> pieces;
+    pieces.reserve(utf8.size());
+    for (const QByteArray& b : utf8)
+        pieces.emplace_back(b.constData(), size_t(b.size()));
+    return BlockOfPieces(pieces);
+}
+
+bool IsBreak(char c)
+{
+    return c == '\t' || c == '\r' || c == '\n';
+}
 }  // namespace
+
+QString DecodeStoredText(QUtf8StringView text)
+{
+    // QString::fromUtf8 drops a leading byte order mark, which inside a cell is a character.
+    if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) {
+        QStringDecoder keep(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return keep.decode(QByteArrayView(text.data(), text.size()));
+    }
+    return QString::fromUtf8(text.data(), text.size());
+}
 
 StringTable::StringTable(int declaredWidth)
     : width(declaredWidth < 0 ? 0 : declaredWidth)
@@ -13,19 +105,95 @@ StringTable::StringTable(int declaredWidth)
     rows.resize(1);
 }
 
+StringTable::StringTable(const StringTable& other)
+    : rows(other.rows)
+    , width(other.width)
+    , current(other.current)
+{
+    for (Slot& s : rows)
+        Block::Retain(s.block);
+}
+
+StringTable::StringTable(StringTable&& other) noexcept
+    : rows(std::move(other.rows))
+    , width(other.width)
+    , current(other.current)
+    , emptyLine(std::exchange(other.emptyLine, nullptr))
+{
+    other.rows.resize(1);
+    other.current = 0;
+}
+
+StringTable& StringTable::operator=(const StringTable& other)
+{
+    if (this != &other) {
+        StringTable copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+StringTable& StringTable::operator=(StringTable&& other) noexcept
+{
+    if (this != &other) {
+        ReleaseAll();
+        rows = std::move(other.rows);
+        width = other.width;
+        current = other.current;
+        emptyLine = std::exchange(other.emptyLine, nullptr);
+        other.rows.resize(1);
+        other.current = 0;
+    }
+    return *this;
+}
+
+StringTable::~StringTable()
+{
+    ReleaseAll();
+}
+
+void StringTable::ReleaseAll()
+{
+    for (Slot& s : rows)
+        Block::Release(s.block);
+    rows.clear();
+    Block::Release(std::exchange(emptyLine, nullptr));
+}
+
+void StringTable::SetBlock(Slot& slot, Block* block)
+{
+    Block::Release(std::exchange(slot.block, block));
+}
+
 void StringTable::SetRowCount(int count)
 {
-    rows.resize(count < 1 ? 1 : count);
+    const size_t n = size_t(count < 1 ? 1 : count);
+    for (size_t i = n; i < rows.size(); ++i)
+        Block::Release(rows[i].block);
+    rows.resize(n);
     if (current >= int(rows.size()))
         current = int(rows.size()) - 1;
 }
 
-const QString& StringTable::Cell(int column, int row) const
+QString StringTable::Cell(int column, int row) const
 {
-    if (!ValidRow(row) || column < 0)
-        return EmptyCell;
-    const QStringList& cells = rows[row].cells;
-    return column < cells.size() ? cells[column] : EmptyCell;
+    return DecodeStoredText(CellView(column, row));
+}
+
+int StringTable::CellCount(int row) const
+{
+    if (!ValidRow(row))
+        return 0;
+    const Block* b = rows[size_t(row)].block;
+    return b ? int(b->cells) : 0;
+}
+
+bool StringTable::RowIsEmpty(int row) const
+{
+    if (!ValidRow(row))
+        return true;
+    const Block* b = rows[size_t(row)].block;
+    return !b || b->size == b->cells - 1;  // nothing but the TABs between the cells
 }
 
 void StringTable::SetCell(int column, int row, const QString& text)
@@ -33,37 +201,45 @@ void StringTable::SetCell(int column, int row, const QString& text)
     if (column < 0 || row < 0)
         return;
     if (row >= int(rows.size()))
-        rows.resize(row + 1);
-    QStringList& cells = rows[row].cells;
-    if (column >= cells.size()) {
+        rows.resize(size_t(row) + 1);
+    Slot& slot = rows[size_t(row)];
+    std::vector<std::string_view> pieces = PiecesOf(slot.block);
+    if (size_t(column) >= pieces.size()) {
         if (text.isEmpty())
             return;
-        cells.resize(column + 1);
+        pieces.resize(size_t(column) + 1);
     }
-    cells[column] = text;
+    const QByteArray utf8 = text.toUtf8();
+    pieces[size_t(column)] = std::string_view(utf8.constData(), size_t(utf8.size()));
+    SetBlock(slot, BlockOfPieces(pieces));
 }
 
-const QStringList& StringTable::Row(int row) const
+QStringList StringTable::Row(int row) const
 {
-    return ValidRow(row) ? rows[row].cells : EmptyRow;
+    QStringList cells;
+    if (!ValidRow(row))
+        return cells;
+    const Block* b = rows[size_t(row)].block;
+    const int n = b ? int(b->cells) : 0;
+    cells.reserve(n);
+    for (int c = 0; c < n; ++c)
+        cells.append(Cell(c, row));
+    return cells;
 }
 
-void StringTable::SetRow(int row, QStringList cells)
+void StringTable::SetRow(int row, const QStringList& cells)
 {
     if (row < 0)
         return;
     if (row >= int(rows.size()))
-        rows.resize(row + 1);
-    rows[row].cells = std::move(cells);
+        rows.resize(size_t(row) + 1);
+    SetBlock(rows[size_t(row)], BlockOfCells(cells));
 }
 
 void StringTable::InsertRow(int index)
 {
-    if (index < 0)
-        index = 0;
-    if (index > int(rows.size()))
-        index = int(rows.size());
-    rows.insert(index, RowData{});
+    index = std::clamp(index, 0, int(rows.size()));
+    rows.insert(rows.begin() + index, Slot{});
     current = index;
 }
 
@@ -72,10 +248,12 @@ void StringTable::DeleteRow(int index)
     if (!ValidRow(index))
         return;
     if (rows.size() == 1) {
-        rows[0] = RowData{};
+        SetBlock(rows[0], nullptr);
+        rows[0].origin = -1;
         return;
     }
-    rows.remove(index);
+    Block::Release(rows[size_t(index)].block);
+    rows.erase(rows.begin() + index);
     if (current >= int(rows.size()))
         current = int(rows.size()) - 1;
 }
@@ -84,28 +262,49 @@ void StringTable::MoveRow(int from, int to)
 {
     if (!ValidRow(from) || !ValidRow(to) || from == to)
         return;
-    rows.move(from, to);
+    auto first = rows.begin();
+    if (from < to)
+        std::rotate(first + from, first + from + 1, first + to + 1);
+    else
+        std::rotate(first + to, first + from, first + from + 1);
 }
 
 void StringTable::SwapRows(int a, int b)
 {
     if (ValidRow(a) && ValidRow(b) && a != b)
-        rows.swapItemsAt(a, b);
+        std::swap(rows[size_t(a)], rows[size_t(b)]);
 }
 
 void StringTable::Clear()
 {
-    for (RowData& r : rows)
-        r = RowData{};
+    for (Slot& s : rows) {
+        SetBlock(s, nullptr);
+        s.origin = -1;
+    }
 }
 
 void StringTable::DeleteColumn(int column)
 {
     if (column < 0)
         return;
-    for (RowData& r : rows) {
-        if (column < r.cells.size())
-            r.cells.removeAt(column);
+    for (Slot& s : rows) {
+        if (!s.block || uint32_t(column) >= s.block->cells)
+            continue;
+        std::vector<std::string_view> pieces = PiecesOf(s.block);
+        pieces.erase(pieces.begin() + column);
+        SetBlock(s, BlockOfPieces(pieces));
+    }
+}
+
+void StringTable::LimitCells(int columns)
+{
+    const auto limit = uint32_t(std::max(columns, 0));
+    for (Slot& s : rows) {
+        if (!s.block || s.block->cells <= limit)
+            continue;
+        std::vector<std::string_view> pieces = PiecesOf(s.block);
+        pieces.resize(limit);
+        SetBlock(s, BlockOfPieces(pieces));
     }
 }
 
@@ -117,47 +316,141 @@ void StringTable::SetCurrentRow(int row)
 
 int StringTable::Origin(int row) const
 {
-    return ValidRow(row) ? rows[row].origin : -1;
+    return ValidRow(row) ? rows[size_t(row)].origin : -1;
 }
 
-void StringTable::SetOrigin(int row, int origin)
+void StringTable::Assign(const QList<QStringList>& newRows)
 {
-    if (ValidRow(row))
-        rows[row].origin = origin;
-}
-
-void StringTable::Assign(QList<QStringList> newRows)
-{
-    rows.clear();
-    rows.reserve(newRows.size() ? newRows.size() : 1);
-    for (QStringList& cells : newRows)
-        rows.append(RowData{std::move(cells), -1});
-    if (rows.isEmpty())
+    ReleaseAll();
+    rows.reserve(size_t(std::max<qsizetype>(newRows.size(), 1)));
+    for (const QStringList& cells : newRows)
+        rows.push_back(Slot{BlockOfCells(cells), -1});
+    if (rows.empty())
         rows.resize(1);
     current = 0;
 }
 
-void StringTable::AppendRow(QStringList cells, int origin)
+void StringTable::ReplaceRows(const QList<StringTableRow>& newRows)
 {
-    rows.append(RowData{std::move(cells), origin});
-}
-
-void StringTable::ReplaceRows(QList<StringTableRow> newRows)
-{
-    rows = std::move(newRows);
-    if (rows.isEmpty())
+    ReleaseAll();
+    rows.reserve(size_t(std::max<qsizetype>(newRows.size(), 1)));
+    for (const StringTableRow& r : newRows)
+        rows.push_back(Slot{BlockOfCells(r.cells), r.origin});
+    if (rows.empty())
         rows.resize(1);
     if (current >= int(rows.size()))
         current = int(rows.size()) - 1;
 }
 
-void StringTable::PermuteRows(const QList<int>& order)
+void StringTable::ClearRows()
 {
-    if (order.size() != rows.size())
+    ReleaseAll();
+    current = 0;
+}
+
+void StringTable::AppendRow(const QStringList& cells, int origin)
+{
+    rows.push_back(Slot{BlockOfCells(cells), origin});
+}
+
+void StringTable::AppendSharedRow(const StringTable& source, int row, int origin)
+{
+    Block* b = source.ValidRow(row) ? source.rows[size_t(row)].block : nullptr;
+    Block::Retain(b);
+    rows.push_back(Slot{b, origin});
+}
+
+void StringTable::AppendStoredRow(const char* text, uint32_t size, const uint32_t* ends,
+                                  uint32_t cells, uint32_t maxCells)
+{
+    if (cells > maxCells) {
+        cells = maxCells;
+        size = cells ? ends[cells - 1] : 0;
+    }
+    if (cells == 0) {
+        rows.push_back(Slot{});
         return;
-    QList<RowData> sorted;
-    sorted.reserve(rows.size());
-    for (int from : order)
-        sorted.append(std::move(rows[from]));
-    rows = std::move(sorted);
+    }
+    const bool empty = size == cells - 1;
+    if (empty && emptyLine && emptyLine->cells == cells) {
+        Block::Retain(emptyLine);
+        rows.push_back(Slot{emptyLine, -1});
+        return;
+    }
+    Block* b = Block::Make(cells, size);
+    std::memcpy(b->Ends(), ends, sizeof(uint32_t) * cells);
+    if (size > 0)
+        std::memcpy(b->Text(), text, size);
+    rows.push_back(Slot{b, -1});
+    if (empty) {
+        Block::Retain(b);
+        Block::Release(std::exchange(emptyLine, b));
+    }
+}
+
+void StringTable::SelectRows(std::span<const int> order)
+{
+    std::vector<Slot> kept;
+    kept.reserve(std::max<size_t>(order.size(), 1));
+    for (int from : order) {
+        if (!ValidRow(from))
+            continue;
+        kept.push_back(std::exchange(rows[size_t(from)], Slot{}));
+    }
+    for (Slot& s : rows)
+        Block::Release(s.block);
+    rows = std::move(kept);
+    if (rows.empty())
+        rows.resize(1);
+    if (current >= int(rows.size()))
+        current = int(rows.size()) - 1;
+}
+
+void StringTable::AppendRowText(QByteArray& out, int row, int columns) const
+{
+    const Block* b = ValidRow(row) ? rows[size_t(row)].block : nullptr;
+    const uint32_t keep = b ? std::min(b->cells, uint32_t(std::max(columns, 0))) : 0;
+    if (keep > 0 && !b->dirty) {
+        out.append(b->Text(), qsizetype(b->Ends()[keep - 1]));
+    } else {
+        // Cells never hold a separator once in a file: written as a blank it cannot break the
+        // row apart.
+        for (uint32_t c = 0; c < keep; ++c) {
+            if (c > 0)
+                out.append('\t');
+            const qsizetype at = out.size();
+            const std::string_view text = b->CellText(c);
+            out.append(text.data(), qsizetype(text.size()));
+            std::replace_if(out.begin() + at, out.end(), IsBreak, ' ');
+        }
+    }
+    const int tabs = std::max(columns - 1, 0) - std::max(int(keep) - 1, 0);
+    if (tabs > 0)
+        out.append(tabs, '\t');
+    out.append("\r\n", 2);
+}
+
+qsizetype StringTable::StoredTextSize() const
+{
+    qsizetype size = 0;
+    for (const Slot& s : rows)
+        size += s.block ? qsizetype(s.block->size) : 0;
+    return size;
+}
+
+bool StringTable::SameRows(const StringTable& other) const
+{
+    if (rows.size() != other.rows.size())
+        return false;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const Block* a = rows[r].block;
+        const Block* b = other.rows[r].block;
+        if (a == b)
+            continue;
+        if (!a || !b || a->cells != b->cells || a->size != b->size ||
+            std::memcmp(a->Ends(), b->Ends(), sizeof(uint32_t) * a->cells) != 0 ||
+            std::memcmp(a->Text(), b->Text(), a->size) != 0)
+            return false;
+    }
+    return true;
 }

@@ -3,31 +3,64 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUtf8StringView>
 
-// One stored row: its cells and, for rows copied into a view table, the source row.
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+// Rows given as decoded cells, with the task-table row a view row came from (tests, small
+// tables).
 struct StringTableRow {
     QStringList cells;
     int origin = -1;
 };
-Q_DECLARE_TYPEINFO(StringTableRow, Q_RELOCATABLE_TYPE);
 
 // A table of text cells addressed as (column, row). It never has fewer than one row; cells
 // outside the written area read as empty and may be written at any column, also beyond the
 // declared width, which only decides how many cells per row are saved and loaded.
+//
+// A row is one block of UTF-8 text (its cells joined by TAB) with the end of each cell, shared
+// between tables: copying rows into a view table or reordering them copies no text. Cell()
+// decodes a cell into a QString; CellView() reads the stored bytes without copying them. A
+// view stays valid until that row is written, replaced or removed. Not for use from several
+// threads at once.
 class StringTable {
 public:
     explicit StringTable(int declaredWidth = 0);
+    StringTable(const StringTable& other);
+    StringTable(StringTable&& other) noexcept;
+    StringTable& operator=(const StringTable& other);
+    StringTable& operator=(StringTable&& other) noexcept;
+    ~StringTable();
 
     int RowCount() const { return int(rows.size()); }
     void SetRowCount(int count);
     int DeclaredWidth() const { return width; }
     void SetDeclaredWidth(int columns) { width = columns < 0 ? 0 : columns; }
 
-    const QString& Cell(int column, int row) const;
+    QString Cell(int column, int row) const;
     void SetCell(int column, int row, const QString& text);
-    // All stored cells of a row (may be shorter or longer than the declared width).
-    const QStringList& Row(int row) const;
-    void SetRow(int row, QStringList cells);
+    // The stored UTF-8 bytes of a cell (empty outside the written area).
+    QUtf8StringView CellView(int column, int row) const
+    {
+        if (row < 0 || row >= int(rows.size()) || column < 0)
+            return {};
+        const Block* b = rows[size_t(row)].block;
+        if (!b || uint32_t(column) >= b->cells)
+            return {};
+        const std::string_view text = b->CellText(uint32_t(column));
+        return QUtf8StringView(text.data(), qsizetype(text.size()));
+    }
+    // The number of cells stored for a row (may be below or above the declared width).
+    int CellCount(int row) const;
+    // Whether every stored cell of a row is empty.
+    bool RowIsEmpty(int row) const;
+    // All stored cells of a row, decoded.
+    QStringList Row(int row) const;
+    void SetRow(int row, const QStringList& cells);
 
     void InsertRow(int index);
     void DeleteRow(int index);
@@ -35,28 +68,85 @@ public:
     void SwapRows(int a, int b);
     void Clear();                   // empties every cell, row count unchanged
     void DeleteColumn(int column);  // cells right of it move one to the left
+    // Drops the cells of every row at and beyond `columns`.
+    void LimitCells(int columns);
 
     int CurrentRow() const { return current; }
     void SetCurrentRow(int row);
 
     // The task-table row a view row was copied from, or -1 (kept by copies into a view table).
     int Origin(int row) const;
-    void SetOrigin(int row, int origin);
 
-    // Replaces the whole content at once (used by the loaders and the view builder).
-    void Assign(QList<QStringList> newRows);
-    void Reserve(int rowCount) { rows.reserve(rowCount); }
-    void AppendRow(QStringList cells, int origin = -1);
-    // Replaces every row; an empty list leaves one empty row.
-    void ReplaceRows(QList<StringTableRow> newRows);
-    // Reorders the rows: new row i is the old row order[i]; order must be a permutation.
-    void PermuteRows(const QList<int>& order);
+    // Replaces the whole content at once; an empty list leaves one empty row.
+    void Assign(const QList<QStringList>& newRows);
+    void ReplaceRows(const QList<StringTableRow>& newRows);
+    // Leaves no row at all, for a table about to be built by the Append calls; until one
+    // adds a row, only RowCount() and SetRowCount() may be used.
+    void ClearRows();
+    void Reserve(int rowCount) { rows.reserve(size_t(rowCount < 0 ? 0 : rowCount)); }
+    void AppendRow(const QStringList& cells, int origin = -1);
+    // Appends row `row` of `source` without copying its text, remembering `origin`.
+    void AppendSharedRow(const StringTable& source, int row, int origin);
+    // Appends a row from stored form: `text` is the cells joined by TAB (valid UTF-8) and
+    // ends[i] the offset where cell i ends; at most `maxCells` cells are kept. Lines whose
+    // cells are all empty share one block.
+    void AppendStoredRow(const char* text, uint32_t size, const uint32_t* ends, uint32_t cells,
+                         uint32_t maxCells = UINT32_MAX);
+    // Keeps only the given rows, in the given order (each index at most once); the rows
+    // keep their origins. SelectRows(order) with a permutation reorders the table.
+    void SelectRows(std::span<const int> order);
+
+    // Whether both tables hold the same rows with the same stored cells (origins aside).
+    bool SameRows(const StringTable& other) const;
+
+    // Appends the stored text of a row to `out`, cut or padded with empty cells to `columns`
+    // cells; TAB, CR and LF inside a cell are written as blanks. For the data file writers.
+    void AppendRowText(QByteArray& out, int row, int columns) const;
+    // The bytes of text all rows hold together (to size an output buffer).
+    qsizetype StoredTextSize() const;
+
+    // One row's text in a single allocation: this header, the end offset of every cell, then
+    // the cells joined by TAB. Shared by reference count; never changed once made.
+    class Block {
+    public:
+        std::atomic<int> ref{1};
+        uint32_t cells = 0;
+        uint32_t size = 0;
+        uint32_t dirty = 0;  // a cell holds TAB, CR or LF (only cells set by code can)
+
+        const uint32_t* Ends() const { return reinterpret_cast<const uint32_t*>(this + 1); }
+        uint32_t* Ends() { return reinterpret_cast<uint32_t*>(this + 1); }
+        const char* Text() const { return reinterpret_cast<const char*>(Ends() + cells); }
+        char* Text() { return reinterpret_cast<char*>(Ends() + cells); }
+        std::string_view CellText(uint32_t i) const
+        {
+            const uint32_t start = i == 0 ? 0 : Ends()[i - 1] + 1;
+            return std::string_view(Text() + start, Ends()[i] - start);
+        }
+
+        static Block* Make(uint32_t cells, uint32_t size);
+        static void Retain(Block* b)
+        {
+            if (b)
+                b->ref.fetch_add(1, std::memory_order_relaxed);
+        }
+        static void Release(Block* b);
+    };
 
 private:
-    using RowData = StringTableRow;
+    struct Slot {
+        Block* block = nullptr;  // null: a row without cells
+        int origin = -1;
+    };
     bool ValidRow(int row) const { return row >= 0 && row < int(rows.size()); }
+    void SetBlock(Slot& slot, Block* block);
+    void ReleaseAll();
 
-    QList<RowData> rows;
+    std::vector<Slot> rows;
     int width = 0;
     int current = 0;
+    Block* emptyLine = nullptr;  // the shared block of all-empty loaded lines, last width met
 };
+
+// Decodes stored UTF-8 text; a leading U+FEFF is kept (it is a character inside a cell).
+QString DecodeStoredText(QUtf8StringView text);

@@ -2,6 +2,8 @@
 
 #include "store/task_fields.h"
 
+#include <vector>
+
 namespace {
 constexpr int IdentityFields[] = {TaskField::Completion, TaskField::TaskName, TaskField::Due,
                                   TaskField::Project,    TaskField::Priority, TaskField::Attachment,
@@ -10,7 +12,7 @@ constexpr int IdentityFields[] = {TaskField::Completion, TaskField::TaskName, Ta
 bool SameTask(const StringTable& a, int rowA, const StringTable& b, int rowB)
 {
     for (int f : IdentityFields) {
-        if (a.Cell(f, rowA) != b.Cell(f, rowB))
+        if (a.CellView(f, rowA) != b.CellView(f, rowB))
             return false;
     }
     return true;
@@ -20,7 +22,7 @@ bool SameTask(const StringTable& a, int rowA, const StringTable& b, int rowB)
 bool IsBlankTaskRow(const StringTable& table, int row)
 {
     for (int f = TaskField::TaskName; f <= TaskField::Priority; ++f) {
-        if (!table.Cell(f, row).isEmpty())
+        if (!table.CellView(f, row).isEmpty())
             return false;
     }
     return true;
@@ -29,27 +31,18 @@ bool IsBlankTaskRow(const StringTable& table, int row)
 void RemoveBlankRows(StringTable& table)
 {
     // Collect the survivors in one pass; deleting row by row would be quadratic.
-    QList<int> keep;
-    keep.reserve(table.RowCount());
+    std::vector<int> keep;
+    keep.reserve(size_t(table.RowCount()));
     for (int r = 0; r < table.RowCount(); ++r) {
         if (!IsBlankTaskRow(table, r))
-            keep.append(r);
+            keep.push_back(r);
     }
-    if (keep.size() == table.RowCount())
+    if (keep.size() == size_t(table.RowCount()))
         return;
-    if (keep.isEmpty()) {
-        // The last remaining row is never deleted: the walk stops at the final row.
-        const int last = table.RowCount() - 1;
-        QList<StringTableRow> rows;
-        rows.append(StringTableRow{table.Row(last), table.Origin(last)});
-        table.ReplaceRows(std::move(rows));
-        return;
-    }
-    QList<StringTableRow> rows;
-    rows.reserve(keep.size());
-    for (int r : keep)
-        rows.append(StringTableRow{table.Row(r), table.Origin(r)});
-    table.ReplaceRows(std::move(rows));
+    // The last remaining row is never deleted: the walk stops at the final row.
+    if (keep.empty())
+        keep.push_back(table.RowCount() - 1);
+    table.SelectRows(keep);
 }
 
 int LocateTaskRow(StringTable& mainGrid, const StringTable& source, int sourceRow)

@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 constexpr int FirstOptionalSlot = 2;
@@ -128,22 +129,44 @@ void SaveColumnWidths(SettingsStore& store, const QList<int>& widths)
 QList<int> AutosizeColumnWidths(const StringTable& view, const ViewColumnMap& map, int dueTextWidth,
                                 int timeTextWidth, const TextMeasure& measure, int availableWidth)
 {
-    // Widest text of a field over the view, measured once per distinct text: projects,
-    // priorities and assignees repeat a lot in a large list.
+    // Widest text of each measured field over the view, in one pass over the rows, each
+    // distinct text measured once: projects, priorities and assignees repeat a lot, and in a
+    // sorted list mostly in runs.
     const int padding = (measure ? measure(QStringLiteral("x")) : 0) + 1;
+    std::vector<int> fields;
+    for (int c = 1; c < map.count; ++c) {
+        const int kind = map.kinds[c];
+        if (kind >= 0 && kind != ColumnKind::TaskName && kind != ColumnKind::DueDate &&
+            kind != ColumnKind::Time)
+            fields.push_back(ColumnField(kind));
+    }
+    struct Widest {
+        QHash<QByteArrayView, int> seen;  // views of the stored cells, valid while measuring
+        QByteArrayView last;
+        int lastWidth = -1;
+        int widest = 0;
+    };
+    std::vector<Widest> widest(fields.size());
+    for (int r = 0; measure && r < view.RowCount(); ++r) {
+        for (size_t f = 0; f < fields.size(); ++f) {
+            Widest& w = widest[f];
+            const QUtf8StringView cell = view.CellView(fields[f], r);
+            const QByteArrayView text(cell.data(), cell.size());
+            if (w.lastWidth >= 0 && text == w.last)
+                continue;
+            auto it = w.seen.constFind(text);
+            if (it == w.seen.cend())
+                it = w.seen.insert(text, measure(DecodeStoredText(cell)));
+            w.last = text;
+            w.lastWidth = *it;
+            w.widest = std::max(w.widest, *it);
+        }
+    }
     auto widestOf = [&](int field) {
         if (!measure)
             return 0;
-        QHash<QString, int> seen;
-        int widest = 0;
-        for (int r = 0; r < view.RowCount(); ++r) {
-            const QString& text = view.Cell(field, r);
-            auto it = seen.constFind(text);
-            if (it == seen.cend())
-                it = seen.insert(text, measure(text));
-            widest = std::max(widest, *it);
-        }
-        return widest + padding;
+        const auto at = std::find(fields.begin(), fields.end(), field);
+        return at == fields.end() ? padding : widest[size_t(at - fields.begin())].widest + padding;
     };
 
     QList<int> widths(map.count, 0);

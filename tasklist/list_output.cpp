@@ -13,6 +13,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 const char* const KindNames[ColumnKind::Count] = {"completed", "name",     "due", "project",
@@ -55,24 +56,123 @@ private:
     QHash<QString, QString> times;
 };
 
-QString FormatTsv(const StringTable& view, int rows, bool withRow)
+constexpr char Esc = 0x1B;
+
+bool IsControl(char32_t c)
 {
-    QString out;
-    out.reserve(qsizetype(rows) * 64);
-    for (int r = 0; r < rows; ++r) {
-        if (withRow)
-            out += QString::number(view.Origin(r)) + u'\t';
-        for (int f = 0; f < TaskTableColumns; ++f) {
-            if (f > 0)
-                out += u'\t';
-            out += view.Cell(f, r);
-        }
-        out += u'\n';
-    }
-    return out;
+    return c < 0x20 || (c >= 0x7F && c < 0xA0);
 }
 
-QString FormatTable(const StringTable& view, int rows, bool withRow)
+// One output buffer written through a pointer: appending to a QByteArray piece by piece costs
+// more than the text itself.
+class OutputBuffer {
+public:
+    explicit OutputBuffer(qsizetype expected) { bytes.resize(std::max<qsizetype>(expected, 64)); }
+    // Room for at least n more bytes; Commit tells how many were written.
+    char* Room(qsizetype n)
+    {
+        if (used + n > bytes.size())
+            bytes.resize(std::max(bytes.size() * 2, used + n));
+        return bytes.data() + used;
+    }
+    void Commit(char* end) { used = end - bytes.data(); }
+    QByteArray Take()
+    {
+        bytes.truncate(used);
+        return std::move(bytes);
+    }
+
+private:
+    QByteArray bytes;
+    qsizetype used = 0;
+};
+
+// Writes a stored cell with its control characters escaped; plain text is copied as it is.
+// C1 controls are U+0080..U+009F, which UTF-8 writes as C2 80..C2 9F. `out` has room for four
+// bytes per byte of the cell.
+char* WriteEscaped(char* out, QUtf8StringView cell)
+{
+    static const char Hex[] = "0123456789ABCDEF";
+    const auto* p = reinterpret_cast<const unsigned char*>(cell.data());
+    const qsizetype n = cell.size();
+    if (n == 0)
+        return out;
+    qsizetype plain = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char c = p[i];
+        unsigned code = c;
+        if (c < 0x80) {
+            if (c != '\\' && !IsControl(c))
+                continue;
+        } else if (c == 0xC2 && i + 1 < n && p[i + 1] < 0xA0) {
+            code = p[i + 1];
+        } else {
+            continue;
+        }
+        std::memcpy(out, p + plain, size_t(i - plain));
+        out += i - plain;
+        *out++ = '\\';
+        if (c == Esc) {
+            *out++ = 'n';
+        } else if (c == '\\') {
+            *out++ = '\\';
+        } else {
+            *out++ = 'x';
+            *out++ = Hex[code >> 4];
+            *out++ = Hex[code & 0xF];
+        }
+        i += code != c ? 1 : 0;
+        plain = i + 1;
+    }
+    std::memcpy(out, p + plain, size_t(n - plain));
+    return out + (n - plain);
+}
+
+QByteArray FormatTsv(const StringTable& view, int rows, bool withRow, bool raw)
+{
+    OutputBuffer out(view.StoredTextSize() + qsizetype(rows) * 16);
+    for (int r = 0; r < rows; ++r) {
+        if (withRow) {
+            const QByteArray number = QByteArray::number(view.Origin(r));
+            char* at = out.Room(number.size() + 1);
+            std::memcpy(at, number.constData(), size_t(number.size()));
+            at[number.size()] = '\t';
+            out.Commit(at + number.size() + 1);
+        }
+        for (int f = 0; f < TaskTableColumns; ++f) {
+            const QUtf8StringView cell = view.CellView(f, r);
+            char* at = out.Room(cell.size() * 4 + 1);
+            if (f > 0)
+                *at++ = '\t';
+            if (raw && !cell.isEmpty()) {
+                std::memcpy(at, cell.data(), size_t(cell.size()));
+                at += cell.size();
+            } else if (!raw) {
+                at = WriteEscaped(at, cell);
+            }
+            out.Commit(at);
+        }
+        *out.Room(1) = '\n';
+        out.Commit(out.Room(1) + 1);
+    }
+    return out.Take();
+}
+
+// A cell as the table shows it: line ends as a mark, no other control characters.
+QString Shown(const QString& cell)
+{
+    QString shown;
+    shown.reserve(cell.size());
+    for (QChar c : cell) {
+        if (c.unicode() == char16_t(Esc))
+            shown.append(QStringLiteral(" \u23CE "));
+        else if (!IsControl(c.unicode()))
+            shown.append(c);
+    }
+    return shown;
+}
+
+QByteArray FormatTable(const StringTable& view, int rows, bool withRow)
 {
     const int kinds[] = {ColumnKind::Completed, ColumnKind::TaskName, ColumnKind::DueDate,
                          ColumnKind::Time,      ColumnKind::Project,  ColumnKind::Priority,
@@ -91,10 +191,10 @@ QString FormatTable(const StringTable& view, int rows, bool withRow)
         if (withRow)
             line.append(QString::number(view.Origin(r)));
         const QString& dueCell = view.Cell(TaskField::Due, r);
-        line << CompletionText(view.Cell(TaskField::Completion, r))
-             << view.Cell(TaskField::TaskName, r) << due.Date(dueCell) << due.Time(dueCell)
-             << view.Cell(TaskField::Project, r) << view.Cell(TaskField::Priority, r)
-             << view.Cell(TaskField::Assignee, r);
+        line << Shown(CompletionText(view.Cell(TaskField::Completion, r)))
+             << Shown(view.Cell(TaskField::TaskName, r)) << due.Date(dueCell) << due.Time(dueCell)
+             << Shown(view.Cell(TaskField::Project, r)) << Shown(view.Cell(TaskField::Priority, r))
+             << Shown(view.Cell(TaskField::Assignee, r));
         lines.append(line);
     }
     QList<qsizetype> widths(header.size(), 0);
@@ -121,7 +221,7 @@ QString FormatTable(const StringTable& view, int rows, bool withRow)
         }
         out.append(u'\n');
     }
-    return out;
+    return out.toUtf8();
 }
 }  // namespace
 
@@ -217,15 +317,16 @@ void ApplyListOptions(Workspace& ws, const ListOptions& options)
     }
 }
 
-QString FormatTaskList(const Workspace& ws, const ListOptions& options)
+QByteArray FormatTaskList(const Workspace& ws, const ListOptions& options)
 {
     const StringTable& view = ws.MirrorGrid;
     const int rows = ViewTaskCount(view) == 0 ? 0 : view.RowCount();
-    return options.format == ListOptions::Format::Table ? FormatTable(view, rows, options.withRow)
-                                                        : FormatTsv(view, rows, options.withRow);
+    if (options.format == ListOptions::Format::Table)
+        return FormatTable(view, rows, options.withRow);
+    return FormatTsv(view, rows, options.withRow, options.format == ListOptions::Format::Raw);
 }
 
-QString ListTasks(Workspace& ws, const ListOptions& options)
+QByteArray ListTasks(Workspace& ws, const ListOptions& options)
 {
     ApplyListOptions(ws, options);
     RebuildView(ws, false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -24,7 +25,9 @@ struct ListOptions {
     int keys[3] = {-1, -1, -1};
     bool ascending[3] = {true, true, true};
 
-    enum class Format { Tsv, Table };
+    // Tsv: the 11 stored cells, escaped; Raw: the same cells exactly as stored; Table: aligned
+    // columns for people.
+    enum class Format { Tsv, Raw, Table };
     Format format = Format::Tsv;
     bool withRow = false;  // the task-table row as a first column
 };
@@ -43,8 +46,11 @@ bool ParseThreeLevelOption(QStringView option, int keys[3], bool ascending[3], Q
 // Sets the workspace's filter and order as the options ask: the stored order unless one is
 // given; the stored filters with `savedView`, else every task; then the filter options.
 void ApplyListOptions(Workspace& ws, const ListOptions& options);
-// The rows of the built view: TSV (the 11 stored cells), or aligned columns with the user's
-// short date format. Nothing for the blank row of an empty view.
-QString FormatTaskList(const Workspace& ws, const ListOptions& options);
+// The rows of the built view as UTF-8 text, one line per task ended by LF; nothing for the blank
+// row of an empty view. Task data never reaches a terminal as control characters: TSV writes
+// the notes' line end (ESC) as \n, a backslash as \\ and any other control character as \xHH;
+// the table shows line ends as " ⏎ " and drops other control characters; raw gives the cells
+// exactly as stored, for scripts that want them.
+QByteArray FormatTaskList(const Workspace& ws, const ListOptions& options);
 // ApplyListOptions, the view rebuild of the main window, FormatTaskList.
-QString ListTasks(Workspace& ws, const ListOptions& options);
+QByteArray ListTasks(Workspace& ws, const ListOptions& options);

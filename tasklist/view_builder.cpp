@@ -24,7 +24,7 @@ bool PassesDeadline(const StringTable& table, int row, double limit)
         return ReadCellIntegerOr(table.Cell(TaskField::Recurrence, row), 0) != 0;
     if (limit >= AllDates)
         return true;
-    const int dueDay = WholeDay(ParseDue(table.Cell(TaskField::Due, row)));
+    const int dueDay = WholeDay(ParseDue(table.CellView(TaskField::Due, row)));
     if (limit == NoDueDate)
         return dueDay >= NoDueDay;
     return dueDay <= limit;
@@ -33,13 +33,13 @@ bool PassesDeadline(const StringTable& table, int row, double limit)
 bool PassesFilter(const FilterState& filter, const StringTable& table, int row)
 {
     if (!filter.ShowChecked &&
-        table.Cell(TaskField::Completion, row) == QLatin1String(CompletedText))
+        table.CellView(TaskField::Completion, row) == QUtf8StringView(CompletedText))
         return false;
     if (!filter.ProjectFilter.IsEmpty() &&
-        !filter.ProjectFilter.Contains(table.Cell(TaskField::Project, row)))
+        !filter.ProjectFilter.Contains(table.CellView(TaskField::Project, row)))
         return false;
     if (!filter.AssigneeFilter.IsEmpty() &&
-        !filter.AssigneeFilter.Contains(table.Cell(TaskField::Assignee, row)))
+        !filter.AssigneeFilter.Contains(table.CellView(TaskField::Assignee, row)))
         return false;
     return PassesDeadline(table, row, filter.DeadlineLimit);
 }
@@ -53,7 +53,7 @@ public:
     {
     }
 
-    void Add(const QString& cell, int& dueWidth, int& timeWidth)
+    void Add(QUtf8StringView cell, int& dueWidth, int& timeWidth)
     {
         double due;
         if (!ParseDayNumber(cell, due))
@@ -106,26 +106,27 @@ void FilterTasks(Workspace& ws, const TextMeasure& measure)
     ws.TimeTextWidth = 0;
     RemoveBlankRows(ws.MainGrid);
     const StringTable& tasks = ws.MainGrid;
-    QList<StringTableRow> rows;
-    rows.reserve(tasks.RowCount());
+    StringTable& view = ws.MirrorGrid;
+    const int current = view.CurrentRow();
+    view.ClearRows();
+    view.Reserve(tasks.RowCount());
     std::optional<DueWidths> widths;
     if (measure)
         widths.emplace(measure);
     // Each passing task goes in front of the ones before it: the view starts in reverse
-    // task-table order, and the sort puts it in display order.
+    // task-table order, and the sort puts it in display order. The rows' text is shared.
     for (int r = tasks.RowCount() - 1; r >= 0; --r) {
-        // Each row's cells are a block of their own: fetch those of the rows just ahead.
-        if (r >= 8)
-            __builtin_prefetch(tasks.Row(r - 8).constData());
         if (!PassesFilter(ws.Filter, tasks, r))
             continue;
-        rows.append(StringTableRow{tasks.Row(r), r});
+        view.AppendSharedRow(tasks, r, r);
         if (widths)
-            widths->Add(tasks.Cell(TaskField::Due, r), ws.DueTextWidth, ws.TimeTextWidth);
+            widths->Add(tasks.CellView(TaskField::Due, r), ws.DueTextWidth, ws.TimeTextWidth);
     }
     // The task table has no blank rows left, so neither has the view; only the blank row of an
     // empty task table can pass, and then it is the view's one row.
-    ws.MirrorGrid.ReplaceRows(std::move(rows));
+    if (view.RowCount() == 0)
+        view.SetRowCount(1);
+    view.SetCurrentRow(std::min(current, view.RowCount() - 1));
 }
 
 void SortView(Workspace& ws)
@@ -141,11 +142,8 @@ int ViewTaskCount(const StringTable& view)
 {
     if (view.RowCount() > 1)
         return view.RowCount();
-    for (int f = TaskField::Completion; f <= TaskField::Notes; ++f) {
-        if (!view.Cell(f, 0).isEmpty())
-            return 1;
-    }
-    return 0;
+    // A row without name, due date, project and priority is no task, whatever else it holds.
+    return IsBlankTaskRow(view, 0) ? 0 : 1;
 }
 
 int MoveNewTaskToTop(Workspace& ws)
@@ -157,7 +155,7 @@ int MoveNewTaskToTop(Workspace& ws)
     for (int r = 0; r < view.RowCount(); ++r) {
         bool same = true;
         for (int f = TaskField::Completion; f <= TaskField::Assignee && same; ++f)
-            same = view.Cell(f, r) == tasks.Cell(f, 0);
+            same = view.CellView(f, r) == tasks.CellView(f, 0);
         if (!same)
             continue;
         view.MoveRow(r, 0);

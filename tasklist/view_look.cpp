@@ -2,10 +2,9 @@
 
 #include "settings/keys.h"
 #include "settings/settings_store.h"
+#include "shell/icons.h"
 
 #include <QGuiApplication>
-#include <QPainter>
-#include <QPainterPath>
 
 namespace {
 QPalette::ColorRole SystemColorRole(unsigned index)
@@ -37,62 +36,6 @@ QPalette::ColorRole SystemColorRole(unsigned index)
     }
 }
 
-// A picture of a given size in device-independent pixels, sharp on high-density screens.
-template <typename Draw> QPixmap Picture(int width, int height, Draw draw)
-{
-    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
-    QPixmap pixmap(QSize(width, height) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    draw(p);
-    return pixmap;
-}
-
-void DrawLeaf(QPainter& p, QPointF at)
-{
-    QPainterPath leaf;
-    leaf.moveTo(at + QPointF(0.5, 6.5));
-    leaf.cubicTo(at + QPointF(0.5, 1.5), at + QPointF(4.5, 0.0), at + QPointF(8.5, 0.5));
-    leaf.cubicTo(at + QPointF(8.5, 4.5), at + QPointF(5.0, 7.0), at + QPointF(0.5, 6.5));
-    p.setPen(QPen(QColor(0x1e, 0x6b, 0x1e), 0.8));
-    p.setBrush(QColor(0x4c, 0xaf, 0x3c));
-    p.drawPath(leaf);
-    p.setPen(QPen(QColor(0xd8, 0xf0, 0xc8), 0.7));
-    p.drawLine(at + QPointF(1.5, 5.5), at + QPointF(7.0, 1.5));
-}
-
-void DrawClip(QPainter& p, QPointF at)
-{
-    // An outer loop open at the top right, and an inner loop inside it.
-    QPainterPath clip;
-    clip.moveTo(at + QPointF(5.5, 3.0));
-    clip.lineTo(at + QPointF(5.5, 8.0));
-    clip.arcTo(QRectF(at + QPointF(2.5, 6.5), QSizeF(3.0, 3.0)), 0, -180);
-    clip.lineTo(at + QPointF(2.5, 2.0));
-    clip.arcTo(QRectF(at + QPointF(2.5, 0.5), QSizeF(5.0, 3.0)), 180, -180);
-    clip.lineTo(at + QPointF(7.5, 8.5));
-    clip.arcTo(QRectF(at + QPointF(0.5, 6.0), QSizeF(7.0, 4.5)), 0, -180);
-    clip.lineTo(at + QPointF(0.5, 3.0));
-    p.setPen(QPen(QColor(0x50, 0x58, 0x68), 1.0));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(clip);
-}
-
-QPixmap Triangle(bool pointingUp)
-{
-    return Picture(7, 12, [pointingUp](QPainter& p) {
-        QPolygonF t;
-        if (pointingUp)
-            t << QPointF(0.5, 8.5) << QPointF(6.5, 8.5) << QPointF(3.5, 3.5);
-        else
-            t << QPointF(0.5, 3.5) << QPointF(6.5, 3.5) << QPointF(3.5, 8.5);
-        p.setPen(QPen(QColor(0x40, 0x40, 0x40), 0.8));
-        p.setBrush(QColor(0x70, 0x70, 0x70));
-        p.drawPolygon(t);
-    });
-}
 }  // namespace
 
 QColor ColorFromWindowsValue(int value, const QPalette& palette)
@@ -149,30 +92,27 @@ ViewLook LoadViewLook(const SettingsStore& store, const QPalette& palette)
 
 QPixmap NotesMarkPicture()
 {
-    return Picture(9, 7, [](QPainter& p) { DrawLeaf(p, QPointF(0, 0)); });
+    return Icons::Picture(QStringLiteral("notes-mark"));
 }
 
 QPixmap AttachmentMarkPicture()
 {
-    return Picture(8, 11, [](QPainter& p) { DrawClip(p, QPointF(0, 0)); });
+    return Icons::Picture(QStringLiteral("attachment-mark"));
 }
 
 QPixmap BothMarksPicture()
 {
-    return Picture(18, 11, [](QPainter& p) {
-        DrawLeaf(p, QPointF(0, 2));
-        DrawClip(p, QPointF(10, 0));
-    });
+    return Icons::Picture(QStringLiteral("notes-attachment-mark"));
 }
 
 QPixmap SortAscendingPicture()
 {
-    return Triangle(true);
+    return Icons::Picture(QStringLiteral("sort-ascending"));
 }
 
 QPixmap SortDescendingPicture()
 {
-    return Triangle(false);
+    return Icons::Picture(QStringLiteral("sort-descending"));
 }
 
 QFont CheckMarkFont()

@@ -36,6 +36,22 @@ public:
         return QString(reinterpret_cast<const QChar*>(key.data()), qsizetype(key.size()));
     }
 
+    // The same for a stored cell: plain ASCII is lowered as it is read.
+    void AppendTo(std::vector<char16_t>& buffer, QUtf8StringView cell) const
+    {
+        const auto* p = reinterpret_cast<const unsigned char*>(cell.data());
+        const bool ascii =
+            std::all_of(p, p + cell.size(), [](unsigned char c) { return c < 0x80; });
+        if (cell.isEmpty() || !ascii || !plainAscii) {
+            AppendTo(buffer, DecodeStoredText(cell));
+            return;
+        }
+        for (qsizetype i = 0; i < cell.size(); ++i) {
+            const char16_t u = p[i];
+            buffer.push_back(u >= 'A' && u <= 'Z' ? char16_t(u + ('a' - 'A')) : u);
+        }
+    }
+
     // Appends the key of a text to a buffer that holds the keys of all rows.
     void AppendTo(std::vector<char16_t>& buffer, const QString& text) const
     {
@@ -74,12 +90,26 @@ quint64 DoubleOrder(double value)
     return (bits & (quint64(1) << 63)) ? ~bits : bits | (quint64(1) << 63);
 }
 
+int IntegerOfCell(QUtf8StringView cell)
+{
+    char16_t wide[32];
+    if (cell.size() > qsizetype(std::size(wide)))
+        return ReadCellIntegerOr(DecodeStoredText(cell), 0);
+    for (qsizetype i = 0; i < cell.size(); ++i) {
+        const auto c = static_cast<unsigned char>(cell.data()[i]);
+        if (c >= 0x80)
+            return ReadCellIntegerOr(DecodeStoredText(cell), 0);
+        wide[i] = c;
+    }
+    return ReadCellIntegerOr(QStringView(wide, cell.size()), 0);
+}
+
 // The key of a number kind from the cell of its field.
-quint64 NumberKey(const QString& cell, int kind, bool wholeDays)
+quint64 NumberKey(QUtf8StringView cell, int kind, bool wholeDays)
 {
     switch (kind) {
     case ColumnKind::Completed:
-        return IntegerOrder(ReadCellIntegerOr(cell, 0));
+        return IntegerOrder(IntegerOfCell(cell));
     case ColumnKind::DueDate: {
         const double due = ParseDue(cell);
         return wholeDays ? IntegerOrder(WholeDay(due)) : DoubleOrder(due);
@@ -120,24 +150,27 @@ public:
 
     explicit TextKeys(int rows)
     {
-        buffer.reserve(size_t(rows) * 16);
+        buffer.reserve(4096);  // repeated texts share their key, so most rows add none
         starts.reserve(size_t(rows));
         lengths.reserve(size_t(rows));
     }
 
     // Rows are added in order, from the first.
-    void Add(const QString& cell, const TextKeyMaker& maker)
+    void Add(QUtf8StringView cell, const TextKeyMaker& maker)
     {
-        // Repeated cells of a loaded table share their text; a shared cell met a moment ago
-        // takes the key made then.
-        const void* data = cell.constData();
-        Recent& recent = recentCells[(quintptr(data) >> 4) % RecentSlots];
-        if (recent.data == data && recent.size == cell.size() && recent.row >= 0) {
+        // Projects, priorities and assignees repeat: a text met a moment ago takes the key
+        // made then.
+        const auto* u = reinterpret_cast<const unsigned char*>(cell.data());
+        const qsizetype n = cell.size();
+        const size_t hash = n == 0 ? 0 : size_t(n) * 31 + u[0] * 7 + u[n - 1] * 13 + u[n / 2];
+        Recent& recent = recentCells[hash % RecentSlots];
+        if (recent.row >= 0 && recent.size == n &&
+            std::equal(cell.data(), cell.data() + n, recent.data)) {
             starts.push_back(starts[recent.row]);
             lengths.push_back(lengths[recent.row]);
             return;
         }
-        recent = Recent{data, cell.size(), int(starts.size())};
+        recent = Recent{cell.data(), n, int(starts.size())};
         const size_t start = buffer.size();
         maker.AppendTo(buffer, cell);
         starts.push_back(quint32(start));
@@ -247,7 +280,7 @@ private:
     }
 
     struct Recent {
-        const void* data = nullptr;
+        const char* data = nullptr;
         qsizetype size = 0;
         int row = -1;
     };
@@ -277,7 +310,7 @@ public:
     const TextKeys* Text() const { return text ? &*text : nullptr; }
 
     // Rows are added in order, from the first.
-    void Add(const QString& cell, const TextKeyMaker& maker)
+    void Add(QUtf8StringView cell, const TextKeyMaker& maker)
     {
         if (text)
             text->Add(cell, maker);
@@ -295,8 +328,7 @@ private:
     std::vector<quint64> numbers;
 };
 
-// Reads the keys of every level in one pass over the rows. The rows' cells live in separate
-// blocks of memory; fetching those of the rows a little ahead keeps the pass from waiting.
+// Reads the keys of every level in one pass over the rows.
 std::vector<LevelKeys> GatherKeys(const StringTable& view, const std::vector<int>& kinds,
                                   bool wholeDays)
 {
@@ -306,26 +338,16 @@ std::vector<LevelKeys> GatherKeys(const StringTable& view, const std::vector<int
     levels.reserve(kinds.size());
     for (int kind : kinds)
         levels.emplace_back(kind, wholeDays, rows);
-    constexpr int Ahead = 8;
     for (int r = 0; r < rows; ++r) {
-        if (r + 2 * Ahead < rows)
-            __builtin_prefetch(view.Row(r + 2 * Ahead).constData());
-        if (r + Ahead < rows) {
-            const QStringList& next = view.Row(r + Ahead);
-            for (const LevelKeys& level : levels) {
-                if (level.Field() < next.size())
-                    __builtin_prefetch(next[level.Field()].constData());
-            }
-        }
         for (LevelKeys& level : levels)
-            level.Add(view.Cell(level.Field(), r), maker);
+            level.Add(view.CellView(level.Field(), r), maker);
     }
     return levels;
 }
 
 void ApplyOrder(StringTable& view, const std::vector<int>& order)
 {
-    view.PermuteRows(QList<int>(order.begin(), order.end()));
+    view.SelectRows(order);
 }
 
 // Partitions around the key of the middle row, then sorts both parts. The smaller part is

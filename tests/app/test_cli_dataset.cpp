@@ -1,6 +1,9 @@
 #include "platform/dataset_lock.h"
 #include "platform/paths.h"
+#include "settings/keys.h"
+#include "settings/settings_store.h"
 #include "shell/language.h"
+#include "store/datasets.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/test_env.h"
 
@@ -28,7 +31,25 @@ class TestCliDataset : public QObject {
 private Q_SLOTS:
     void secondWriterIsRefused();
     void readingNeedsNoLock();
+    void datasetByNameOrStartUpChoice();
+    void optionsTakeBothSpellings();
+    void tasksByName();
+    void usageErrorsPointToHelp();
 };
+
+namespace {
+// A dataset folder holding tasks with these names.
+QString MakeTasks(const TestEnv& env, const QString& name, const QStringList& tasks)
+{
+    const QString folder = env.MakeFolder(name);
+    QByteArray bytes = "300\t\t\t\t\t\t\t\t\t\t\r\n";
+    for (const QString& t : tasks)
+        bytes += "0\t" + t.toUtf8() + "\t100000\tGarden\t\t\t\t\t\t0\t\r\n";
+    TestEnv::WriteFile(JoinPath(folder, QStringLiteral("tasks.tln")), bytes);
+    TestEnv::WriteFile(JoinPath(folder, QStringLiteral("projects.tln")), "Garden\r\n");
+    return folder;
+}
+}  // namespace
 
 void TestCliDataset::secondWriterIsRefused()
 {
@@ -76,6 +97,99 @@ void TestCliDataset::readingNeedsNoLock()
         {QStringLiteral("--dataset"), env.Path(QStringLiteral("gone")), QStringLiteral("list")});
     QCOMPARE(missing.status, 2);
     QVERIFY2(missing.err.contains(MessageText(905)), qPrintable(missing.err));
+}
+
+void TestCliDataset::datasetByNameOrStartUpChoice()
+{
+    TestEnv env;
+    const QString home = MakeTasks(env, QStringLiteral("home"), {QStringLiteral("Mow")});
+    const QString work = MakeTasks(env, QStringLiteral("work"), {QStringLiteral("Report")});
+    QVERIFY(SaveDatasetList({{QStringLiteral("Home"), home}, {QStringLiteral("Work"), work}}));
+    {
+        SettingsStore store(env.ConfigFile());
+        store.Write(keys::StartupDataset, QStringLiteral("Work"));
+    }
+    // Without --dataset: the dataset the program opens at start, named on standard error.
+    CliRun r = RunCli({QStringLiteral("list")});
+    QCOMPARE(r.status, 0);
+    QVERIFY(r.out.contains(QLatin1String("Report")));
+    QVERIFY2(r.err.contains(QLatin1String("\"Work\"")) && r.err.contains(work), qPrintable(r.err));
+    // A name from the manager's list stands for its folder.
+    r = RunCli({QStringLiteral("--dataset"), QStringLiteral("Home"), QStringLiteral("list")});
+    QCOMPARE(r.status, 0);
+    QVERIFY(r.out.contains(QLatin1String("Mow")));
+    QVERIFY(r.err.isEmpty());
+}
+
+void TestCliDataset::optionsTakeBothSpellings()
+{
+    TestEnv env;
+    const QString folder = MakeTasks(env, QStringLiteral("ds"), {QStringLiteral("Mow")});
+    QCOMPARE(RunCli({QStringLiteral("--dataset=") + folder, QStringLiteral("add"),
+                     QStringLiteral("--name=Weed"), QStringLiteral("--project"),
+                     QStringLiteral("Garden")})
+                 .status,
+             0);
+    const CliRun joined = RunCli({QStringLiteral("--dataset"), folder, QStringLiteral("list"),
+                                  QStringLiteral("--project=Garden")});
+    const CliRun apart = RunCli({QStringLiteral("--dataset"), folder, QStringLiteral("list"),
+                                 QStringLiteral("--project"), QStringLiteral("Garden")});
+    QCOMPARE(joined.status, 0);
+    QCOMPARE(joined.out, apart.out);
+    QCOMPARE(joined.out.count(u'\n'), 2);
+    // A value that looks like an option is still a value.
+    QCOMPARE(RunCli({QStringLiteral("config"), QStringLiteral("set"), QStringLiteral("Size"),
+                     QStringLiteral("Width"), QStringLiteral("-5")})
+                 .status,
+             0);
+    QCOMPARE(RunCli({QStringLiteral("config"), QStringLiteral("get"), QStringLiteral("Size"),
+                     QStringLiteral("Width"), QStringLiteral("--int")})
+                 .out,
+             QStringLiteral("-5\n"));
+}
+
+void TestCliDataset::tasksByName()
+{
+    TestEnv env;
+    const QString folder =
+        MakeTasks(env, QStringLiteral("ds"),
+                  {QStringLiteral("Mow"), QStringLiteral("Weed"), QStringLiteral("Weed")});
+    const QString tasks = JoinPath(folder, QStringLiteral("tasks.tln"));
+    auto run = [&](const QStringList& args) {
+        return RunCli(QStringList{QStringLiteral("--dataset"), folder} + args);
+    };
+    QCOMPARE(run({QStringLiteral("check"), QStringLiteral("--name"), QStringLiteral("Mow")}).status,
+             0);
+    QVERIFY(TestEnv::ReadFile(tasks).contains("100\tMow\t"));
+    const QByteArray before = TestEnv::ReadFile(tasks);
+    CliRun r = run({QStringLiteral("delete"), QStringLiteral("--name"), QStringLiteral("Weed")});
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains(QLatin1String("rows 1, 2")), qPrintable(r.err));
+    r = run({QStringLiteral("roll"), QStringLiteral("--name=Rake")});
+    QCOMPARE(r.status, 2);
+    QCOMPARE(TestEnv::ReadFile(tasks), before);
+    QCOMPARE(run({QStringLiteral("check"), QStringLiteral("1"), QStringLiteral("--name"),
+                  QStringLiteral("Mow")})
+                 .status,
+             1);
+}
+
+void TestCliDataset::usageErrorsPointToHelp()
+{
+    TestEnv env;
+    const CliRun r = RunCli({QStringLiteral("list"), QStringLiteral("--verbose")});
+    QCOMPARE(r.status, 1);
+    QVERIFY(r.out.isEmpty());
+    const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    for (const QString& line : lines)
+        QVERIFY2(line.startsWith(QLatin1String("tasklane-cli: ")), qPrintable(line));
+    QVERIFY(lines[1].contains(QLatin1String("usage: tasklane-cli")));
+    QVERIFY(lines[2].contains(QLatin1String("--help")));
+    // The help is built from the commands: every command is in it.
+    const QString help = RunCli({QStringLiteral("--help")}).out;
+    for (const char* command : {"config get", "list ", "add --name", "check ROW", "roll ROW"})
+        QVERIFY2(help.contains(QLatin1String(command)), command);
 }
 
 QTEST_GUILESS_MAIN(TestCliDataset)

@@ -10,8 +10,7 @@
 #include "store/notes.h"
 #include "tasklist/task_list_view.h"
 #include "tests/store/dialog_script.h"
-#include "tests/support/scripted_prompts.h"
-#include "tests/support/test_env.h"
+#include "tests/support/app_fixture.h"
 #include "tests/support/widget_helpers.h"
 
 #include <QAction>
@@ -43,19 +42,13 @@ QByteArray TaskLine(const QString& name, const QString& project = QString(),
     return cells.join(u'\t').toUtf8() + "\r\n";
 }
 
-struct Fixture {
-    TestEnv env;
-    SettingsStore store{env.ConfigFile()};
-    FixedTimeSource clock{QDateTime(QDate(2026, 12, 22), QTime(9, 30))};
-    LanguageCatalog language{QStringLiteral(TEST_RESOURCES_DIR)};
-    ScriptedPrompts prompts{&store};
+struct Fixture : AppFixture {
     DialogScript script;
     QString folder;
     std::unique_ptr<TfmMain> window;
 
     explicit Fixture(const QByteArray& tasks)
     {
-        SetActiveLanguageCatalog(&language);
         folder = env.MakeFolder(QStringLiteral("work"));
         TestEnv::WriteFile(JoinPath(folder, QStringLiteral("tasks.tln")),
                            "300\t\t\t\t\t\t\t\t\t\t\r\n" + tasks);
@@ -69,11 +62,7 @@ struct Fixture {
             qWarning("the dataset did not open");
         window->show();
     }
-    ~Fixture()
-    {
-        window.reset();
-        SetActiveLanguageCatalog(nullptr);
-    }
+    ~Fixture() { window.reset(); }
     Workspace& Ws() { return window->Work(); }
     TaskListView* List() { return FindWidget<TaskListView>(window.get(), "ViewGrid"); }
     int ViewRowOf(const QString& name)
@@ -101,7 +90,7 @@ void TestMainCommands::addEditAndDeleteReachTheFile()
         project->setCurrentIndex(project->findText(QStringLiteral("Home")));
         Click(d, "btnOK");
     });
-    f.window->btnAddClick();
+    f.window->Commands().Find(u"Addtask1")->trigger();
     QCOMPARE(f.Ws().MainGrid.Cell(1, 0), QStringLiteral("Gamma"));
     QCOMPARE(f.Ws().MirrorGrid.Cell(1, 0),
              QStringLiteral("Gamma"));  // moved to the top of the list
@@ -113,7 +102,7 @@ void TestMainCommands::addEditAndDeleteReachTheFile()
         FindWidget<QLineEdit>(&d, "edittask")->setText(QStringLiteral("Beta, renamed"));
         Click(d, "btnOK");
     });
-    f.window->btnEditClick();
+    f.window->Commands().Find(u"Edittask1")->trigger();
     QCOMPARE(f.Ws().MainGrid.Cell(1, 0), QStringLiteral("Beta, renamed"));
     QCOMPARE(f.Ws().MainGrid.RowCount(), 3);
     QVERIFY(f.File().contains(QStringLiteral("Beta, renamed")));
@@ -121,7 +110,7 @@ void TestMainCommands::addEditAndDeleteReachTheFile()
 
     f.store.Write(keys::ConfirmTaskDeletion, false);
     f.List()->SelectRow(f.ViewRowOf(QStringLiteral("Alpha")));
-    f.window->btnRemoveClick();
+    f.window->Commands().Find(u"Removetask1")->trigger();
     QCOMPARE(f.ViewRowOf(QStringLiteral("Alpha")), -1);
     QVERIFY(!f.File().contains(QStringLiteral("Alpha")));
     QVERIFY(f.script.Done());
@@ -184,16 +173,16 @@ void TestMainCommands::checkAndRollOver()
         TaskLine(QStringLiteral("Water plants"), QString(), QString(), QStringLiteral("1"), due) +
         TaskLine(QStringLiteral("Once only")));
     f.List()->SelectRow(f.ViewRowOf(QStringLiteral("Water plants")));
-    f.window->miComplete1Click();
+    f.window->Commands().Find(u"miComplete1")->trigger();
     QCOMPARE(f.Ws().MainGrid.Cell(0, 0), QStringLiteral("100"));
     f.List()->SelectRow(f.ViewRowOf(QStringLiteral("Water plants")));
-    f.window->Rollover1Click();
+    f.window->Commands().Find(u"Rollover1")->trigger();
     // Daily, at 9:00: the first day whose 9:00 is still to come is tomorrow.
     QCOMPARE(DayToDateTime(ParseDue(f.Ws().MainGrid.Cell(2, 0))),
              QDateTime(QDate(2026, 12, 23), QTime(9, 0)));
     QVERIFY(f.File().contains(f.Ws().MainGrid.Cell(2, 0)));
     f.List()->SelectRow(f.ViewRowOf(QStringLiteral("Once only")));
-    f.window->Rollover1Click();
+    f.window->Commands().Find(u"Rollover1")->trigger();
     QCOMPARE(f.prompts.messages.last(), MessageText(268));
 }
 

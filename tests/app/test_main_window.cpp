@@ -8,8 +8,7 @@
 #include "shell/language.h"
 #include "store/data_files.h"
 #include "tests/store/dialog_script.h"
-#include "tests/support/scripted_prompts.h"
-#include "tests/support/test_env.h"
+#include "tests/support/app_fixture.h"
 #include "tests/support/widget_helpers.h"
 
 #include <QAction>
@@ -45,33 +44,9 @@ private Q_SLOTS:
 };
 
 namespace {
-struct Fixture {
-    TestEnv env;
-    SettingsStore store{env.ConfigFile()};
-    FixedTimeSource clock{QDateTime(QDate(2026, 12, 22), QTime(9, 30))};
-    LanguageCatalog language{QStringLiteral(TEST_RESOURCES_DIR)};
-    ScriptedPrompts prompts{&store};
+struct Fixture : AppFixture {
     DialogScript script;
-    Fixture() { SetActiveLanguageCatalog(&language); }
-    ~Fixture() { SetActiveLanguageCatalog(nullptr); }
 
-    // A dataset with every file as the program writes it, and one task named after it.
-    QString MakeDataset(const QString& name) const
-    {
-        const QString folder = env.MakeFolder(name);
-        auto write = [&folder](const char* file, const QByteArray& bytes) {
-            TestEnv::WriteFile(JoinPath(folder, QString::fromLatin1(file)), bytes);
-        };
-        write(DataFile::Tasks, "300\t\t\t\t\t\t\t\t\t\t\r\n0\t" + name.toUtf8() +
-                                   " task\t100000\t\t\t\t\t\t\t0\t\r\n");
-        write(DataFile::TaskLog, "250\t\t\t\t\t\t\t\r\n\t\t\t\t\t\t\t\r\n");
-        write(DataFile::Diary, "1\t1\t1\t\r\n");
-        write(DataFile::Special, "");
-        write(DataFile::Projects, "Garden\r\n");
-        write(DataFile::Assignees, "");
-        write(DatasetLock::FileName, "");
-        return folder;
-    }
     // Datasets named `names` in the list; the program starts with the first.
     QStringList MakeDatasets(const QStringList& names)
     {
@@ -247,15 +222,27 @@ void TestMainWindow::languageSwitchRetranslatesOpenWindow()
             german = a;
     }
     QVERIFY(german);
+    // The View menu's completed-tasks item shows its state in the new language too.
+    QAction* showChecked = window.Commands().Find(u"miShowChecked");
+    auto stateCaption = [&window] {
+        return MessageText(window.Work().Filter.ShowChecked ? 195 : 197);
+    };
+    showChecked->trigger();
+    QCOMPARE(showChecked->text(), stateCaption());
     german->trigger();
     QCOMPARE(f.language.Current(), QStringLiteral("Deutsch"));
     QVERIFY(file->title() != english);
     QCOMPARE(window.StatusPanel(2)->text(), MessageText(199));
+    QCOMPARE(showChecked->text(), stateCaption());
+    QVERIFY(showChecked->text().contains(QStringLiteral("Erledigte")));
+    showChecked->trigger();
+    QCOMPARE(showChecked->text(), stateCaption());
     for (QAction* a : FindWidget<QMenu>(&window, "miLanguages")->actions()) {
         if (a->text() == QLatin1String("English"))
             a->trigger();
     }
     QCOMPARE(file->title(), english);
+    QCOMPARE(showChecked->text(), stateCaption());
     f.prompts.QueueConfirm(true);
     window.close();
     QCOMPARE(SettingsStore(f.env.ConfigFile()).Read(keys::Language), QStringLiteral("Native"));

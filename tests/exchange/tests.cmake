@@ -1,1 +1,9 @@
-# Tests of this subsystem.
+tasklane_add_test(exchange/test_delimited.cpp)
+tasklane_add_test(exchange/test_export.cpp)
+tasklane_add_test(exchange/test_import.cpp)
+tasklane_add_test(exchange/test_icalendar.cpp)
+tasklane_add_test(exchange/test_exchange_commands.cpp)
+tasklane_add_test(exchange/test_export_dialog.cpp WIDGETS)
+tasklane_add_test(exchange/test_import_wizard.cpp WIDGETS)
+tasklane_add_test(exchange/test_cli_exchange.cpp CLI)
+tasklane_add_test(exchange/test_exchange_window.cpp WIDGETS)

@@ -5,6 +5,7 @@
 #include "shell/language.h"
 #include "store/data_files.h"
 #include "store/data_folder.h"
+#include "store/task_fields.h"
 #include "store/workspace.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_env.h"
@@ -49,6 +50,22 @@ QString Shape(const QList<QStringList>& rows)
     return lines.join(u'|');
 }
 
+// The stored cells of every row.
+QString StoredShape(const StringTable& table)
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < table.RowCount(); ++r)
+        rows.append(table.Row(r));
+    return Shape(rows);
+}
+
+QString ReadShape(const QByteArray& bytes)
+{
+    StringTable t;
+    ReadTableBytes(bytes, t);
+    return StoredShape(t);
+}
+
 QString Shape(const StringTable& table, int width)
 {
     QList<QStringList> rows;
@@ -84,8 +101,11 @@ private Q_SLOTS:
     void rowsWrittenAtDeclaredWidth();
     void decodeBytes_data();
     void decodeBytes();
+    void validLinesSavedByteForByte();
     void tasksFormats_data();
     void tasksFormats();
+    void originalKeptBeforeConversion();
+    void emptyLinesCostNoRows();
     void emptyFolderGetsNewFiles();
     void unlockedLoadCreatesNothing();
     void taskLogFormats();
@@ -119,9 +139,7 @@ void TestDataFiles::tableText()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, rows);
-    const QList<QStringList> parsed = ParseTableText(DecodeDataBytes(bytes));
-    QCOMPARE(Shape(parsed), rows);
-    QVERIFY(!parsed.isEmpty());
+    QCOMPARE(ReadShape(bytes), rows);
 }
 
 void TestDataFiles::rowsWrittenAtDeclaredWidth()
@@ -152,15 +170,49 @@ void TestDataFiles::decodeBytes_data()
         << QByteArray("\x80\x85\x8a\x93\x94\x99\x9f") << QString::fromUtf8("€…Š“”™Ÿ");
     QTest::newRow("unassigned bytes stay controls")
         << QByteArray("\x81\x8d\x8f\x90\x9d") << QStringLiteral("\u0081\u008d\u008f\u0090\u009d");
-    // One stray byte makes the whole file a Windows file.
-    QTest::newRow("mixed") << QByteArray("\xc3\xa9\t\xe9") << QString::fromUtf8("Ã©\té");
+    // Each line on its own: one stray byte makes a Windows line of its own line only.
+    QTest::newRow("stray byte spoils its line")
+        << QByteArray("\xc3\xa9\t\xe9") << QString::fromUtf8("Ã©,é");
+    QTest::newRow("UTF-8 lines beside a Windows line")
+        << QByteArray("Gr\xc3\xbc\xc3\x9f"
+                      "e\r\nM\xfc"
+                      "ller\tK\xc3\xb6ln\r\n\xe2\x82\xac")
+        << QString::fromUtf8("Grüße|Müller,KÃ¶ln|€");
+    QTest::newRow("sequence cut at the line end")
+        << QByteArray("a\xc3\r\n\xc3\xa9") << QString::fromUtf8("aÃ|é");
+    QTest::newRow("overlong and surrogate forms are not UTF-8")
+        << QByteArray("\xc0\xaf\n\xed\xa0\x80") << QString::fromUtf8("À¯|í\u00a0€");
+    QTest::newRow("byte order mark of a UTF-8 file") << QByteArray("\xef\xbb\xbf"
+                                                                   "Caf\xc3\xa9\r\nx\xe9")
+                                                     << QString::fromUtf8("Café|xé");
+    QTest::newRow("byte order mark bytes of a Windows line are text")
+        << QByteArray("\xef\xbb\xbf\xe9") << QString::fromUtf8("ï»¿é");
+    QTest::newRow("a mark inside a line is a character") << QByteArray("a\r\n\xef\xbb\xbf"
+                                                                       "b")
+                                                         << QString::fromUtf8("a|\ufeffb");
 }
 
 void TestDataFiles::decodeBytes()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
-    QCOMPARE(DecodeDataBytes(bytes), text);
+    QCOMPARE(ReadShape(bytes), text);
+}
+
+void TestDataFiles::validLinesSavedByteForByte()
+{
+    // A file that went through a Windows program: only its Windows line changes when saved.
+    Dataset d;
+    const QByteArray utf8Task("0\tR\xc3\xa9union \xe2\x80\x93 Caf\xc3\xa9\t36526\tB\xc3\xbcro\t\t"
+                              "\xe2\x9c\x93 fertig\x1b\t\t\t\t\t\r\n");
+    d.Write(DataFile::Tasks, "300\t\t\t\t\t\t\t\t\t\t\r\n" + utf8Task +
+                                 "0\tStra\xdf"
+                                 "e\t\t\t\t\t\t\t\t\t\r\n");
+    QVERIFY(LoadTasks(d.ws, d.prompts));
+    QVERIFY(SaveTasks(d.ws));
+    QCOMPARE(d.Read(DataFile::Tasks), "300\t\t\t\t\t\t\t\t\t\t\r\n" + utf8Task +
+                                          "0\tStra\xc3\x9f"
+                                          "e\t\t\t\t\t\t\t\t\t\r\n");
 }
 
 void TestDataFiles::tasksFormats_data()
@@ -168,23 +220,35 @@ void TestDataFiles::tasksFormats_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("tasks");  // fields 0 to 4 and beyond, trailing empties cut
     QTest::addColumn<bool>("warned");
+    QTest::addColumn<bool>("readable");
     QTest::newRow("current") << QByteArray("300\t\t\t\t\t\t\t\t\t\t\r\n100\tA\t36526.5\tP\r\n")
-                             << "100,A,36526.5,P" << false;
+                             << "100,A,36526.5,P" << false << true;
     QTest::newRow("above current, no conversion")
-        << QByteArray("999\r\nY\tA\r\n") << "Y,A" << false;
+        << QByteArray("999\r\nY\tA\r\n") << "Y,A" << false << true;
     QTest::newRow("intermediate: Y is done, all else 0")
-        << QByteArray("250\r\nY\tA\r\n50\tB\r\n100\tC\r\n") << "100,A|0,B|0,C" << false;
+        << QByteArray("250\r\nY\tA\r\n50\tB\r\n100\tC\r\n") << "100,A|0,B|0,C" << false << true;
+    QTest::newRow("intermediate: a blank row gets no completion")
+        << QByteArray("250\r\nY\t\t\t\t\tnotes\r\nN\tA\r\n") << "Y,,,,,notes|0,A" << false << true;
     QTest::newRow("oldest: dates from three cells")
         << QByteArray("Y\tA\t2000\t1\t1\tProj\t1 - High\tnotes\x1b\r\n"
                       "N\tB\t\t\t\tP2\r\n"
+                      "\r\n"
                       "N\tC\t2001\t2\t30\tP3\r\n"
                       "N\tD\t2100\t1\t1\r\n")
         << QString::fromUtf8("100,A,36526,Proj,1 - High,notes\x1b|0,B,100000,P2|0,C,100000,P3|"
                              "0,D,100000")
-        << true;
-    QTest::newRow("foreign TAB file counts as oldest")
-        << QByteArray("Name\tWhen\r\nfoo\tbar\r\n") << "0,When,100000|0,bar,100000" << true;
-    QTest::newRow("empty file is no old task") << QByteArray() << "" << false;
+        << true << true;
+    // Only a file whose every line starts with the old completion mark is of the oldest format;
+    // anything else without a format line is left alone.
+    QTest::newRow("a damaged format line")
+        << QByteArray("3O0\r\n0\tA\t36526\r\n") << "" << false << false;
+    QTest::newRow("a format number below the intermediate one")
+        << QByteArray("200\r\nY\tA\r\n") << "" << false << false;
+    QTest::newRow("foreign TAB file")
+        << QByteArray("Name\tWhen\r\nfoo\tbar\r\n") << "" << false << false;
+    QTest::newRow("old rows and one that is not")
+        << QByteArray("Y\tA\t2000\t1\t1\r\nfoo\tbar\r\n") << "" << false << false;
+    QTest::newRow("empty file is no old task") << QByteArray() << "" << false << true;
 }
 
 void TestDataFiles::tasksFormats()
@@ -192,16 +256,69 @@ void TestDataFiles::tasksFormats()
     QFETCH(QByteArray, file);
     QFETCH(QString, tasks);
     QFETCH(bool, warned);
+    QFETCH(bool, readable);
     Dataset d;
     d.Write(DataFile::Tasks, file);
-    QVERIFY(LoadTasks(d.ws, d.prompts));
+    QString error;
+    QCOMPARE(LoadTasks(d.ws, d.prompts, QString(), &error), readable);
     QCOMPARE(Shape(d.ws.MainGrid, 11), tasks);
     QCOMPARE(d.ws.MainGrid.DeclaredWidth(), 11);
     QCOMPARE(d.prompts.messages,
              warned ? QStringList{MessageText(206) + u'\n' + MessageText(207)} : QStringList());
     QCOMPARE(d.Read(DataFile::Tasks), file);  // converted only in memory until the next save
+    if (!readable) {
+        QVERIFY(error.startsWith(MessageText(1200)));
+        d.ws.MainGrid.SetCell(TaskField::TaskName, 0, QStringLiteral("typed meanwhile"));
+        QVERIFY(!SaveTasks(d.ws));
+        QCOMPARE(d.Read(DataFile::Tasks), file);  // never overwritten
+        return;
+    }
     QVERIFY(SaveTasks(d.ws));
     QVERIFY(d.Read(DataFile::Tasks).startsWith("300\t\t\t\t\t\t\t\t\t\t\r\n"));
+}
+
+void TestDataFiles::originalKeptBeforeConversion()
+{
+    Dataset d;
+    const QString kept = d.File(DataFile::Tasks) + QStringLiteral(".bak-2026-03-05");
+    const QByteArray old("250\r\nY\tA\r\n");
+    d.Write(DataFile::Tasks, old);
+    QVERIFY(LoadTasks(d.ws, d.prompts));
+    QCOMPARE(TestEnv::ReadFile(kept), old);
+    // Loaded again the same day with other bytes: the first copy stays, the second is numbered.
+    const QByteArray older("N\tB\t2000\t1\t1\r\n");
+    d.Write(DataFile::Tasks, older);
+    QVERIFY(LoadTasks(d.ws, d.prompts));
+    QCOMPARE(TestEnv::ReadFile(kept), old);
+    QCOMPARE(TestEnv::ReadFile(kept + QStringLiteral("-2")), older);
+    // A new tasks file holds no task, so nothing of it is kept; a reader without the lock
+    // converts in memory only and keeps nothing either.
+    Dataset fresh;
+    QVERIFY(LoadTasks(fresh.ws, fresh.prompts));
+    Dataset reader(false);
+    reader.Write(DataFile::Tasks, old);
+    QVERIFY(LoadTasks(reader.ws, reader.prompts));
+    QCOMPARE(QDir(fresh.folder).entryList({QStringLiteral("*.bak-*")}, QDir::Files), QStringList());
+    QCOMPARE(QDir(reader.folder).entryList({QStringLiteral("*.bak-*")}, QDir::Files),
+             QStringList());
+    // The task log too, before its converted form is written.
+    const QByteArray oldLog("Old\t2000\t1\t2\tP\t\t2000\t1\t3\r\n");
+    d.Write(DataFile::TaskLog, oldLog);
+    QVERIFY(LoadTaskLog(d.ws, d.prompts));
+    QCOMPARE(TestEnv::ReadFile(d.File(DataFile::TaskLog) + QStringLiteral(".bak-2026-03-05")),
+             oldLog);
+    QVERIFY(d.Read(DataFile::TaskLog).startsWith("250\t"));
+}
+
+void TestDataFiles::emptyLinesCostNoRows()
+{
+    Dataset d;
+    const QByteArray task("0\tA\t\t\t\t\t\t\t\t\t\r\n");
+    d.Write(DataFile::Tasks,
+            "300\r\n" + QByteArray(4 << 20, '\n') + task + QByteArray(1 << 20, '\r'));
+    QVERIFY(LoadTasks(d.ws, d.prompts));
+    QCOMPARE(d.ws.MainGrid.RowCount(), 1);
+    QCOMPARE(d.ws.MainGrid.Cell(TaskField::TaskName, 0), QStringLiteral("A"));
 }
 
 void TestDataFiles::emptyFolderGetsNewFiles()
@@ -223,10 +340,11 @@ void TestDataFiles::emptyFolderGetsNewFiles()
     QVERIFY(d.prompts.messages.isEmpty());
     QCOMPARE(d.ws.MainGrid.RowCount(), 1);
     QCOMPARE(d.ws.BackGrid.RowCount(), 2);  // placeholder and the empty table's row
-    // The new file counts as the intermediate format, whose rows all get a completion.
+    // The new file counts as the intermediate format; its blank row is no task and gets no
+    // completion.
     QVERIFY(SaveTasks(d.ws));
     QCOMPARE(d.Read(DataFile::Tasks),
-             QByteArray("300\t\t\t\t\t\t\t\t\t\t\r\n0\t\t\t\t\t\t\t\t\t\t\r\n"));
+             QByteArray("300\t\t\t\t\t\t\t\t\t\t\r\n\t\t\t\t\t\t\t\t\t\t\r\n"));
 }
 
 void TestDataFiles::unlockedLoadCreatesNothing()
@@ -392,7 +510,7 @@ void TestDataFiles::badTasksFiles_data()
     QRandomGenerator gen(2026);
     for (char& c : random)
         c = char(gen.bounded(256));
-    QTest::newRow("random bytes") << random << -1 << QString();
+    QTest::newRow("random bytes after a format line") << "300\r\n" + random << -1 << QString();
     QTest::newRow("one huge line")
         << ("300\r\n0\t" + QByteArray(8 << 20, 'x')) << 1 << QString(8 << 20, u'x');
     QTest::newRow("NUL bytes") << QByteArray("300\r\n0\ta\0b\t\0\r\n", 14) << 1
@@ -421,13 +539,14 @@ void TestDataFiles::badTasksFiles()
     if (!firstTask.isNull())
         QCOMPARE(d.ws.MainGrid.Cell(TaskField::TaskName, 0), firstTask);
     for (int r = 0; r < d.ws.MainGrid.RowCount(); ++r)
-        QVERIFY(d.ws.MainGrid.Row(r).size() <= TaskTableColumns);
+        QVERIFY(d.ws.MainGrid.CellCount(r) <= TaskTableColumns);
     // Whatever was read is written back as a well-formed file of 11-cell rows.
     QVERIFY(SaveTasks(d.ws));
-    const QList<QStringList> back = ParseTableText(DecodeDataBytes(d.Read(DataFile::Tasks)));
-    QCOMPARE(back.size(), qsizetype(d.ws.MainGrid.RowCount()) + 1);
-    for (const QStringList& r : back)
-        QCOMPARE(r.size(), TaskTableColumns);
+    StringTable back;
+    ReadTableBytes(d.Read(DataFile::Tasks), back);
+    QCOMPARE(back.RowCount(), d.ws.MainGrid.RowCount() + 1);
+    for (int r = 0; r < back.RowCount(); ++r)
+        QCOMPARE(back.CellCount(r), TaskTableColumns);
 }
 
 void TestDataFiles::lockIsHeldAndTakenBack()

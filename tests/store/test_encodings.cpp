@@ -199,6 +199,15 @@ void TestEncodings::nameListSortedUniqueFirstSpelling()
     QVERIFY(list.Remove(QStringLiteral("beta")));
     QVERIFY(!list.Contains(QStringLiteral("Beta")));
     QVERIFY(list.Add(QStringLiteral("Beta")));
+    // Stored cells are looked up as they are, without regard to case, ASCII or not.
+    list.Assign({QStringLiteral("Home"), QString::fromUtf8("Büro"), QString()});
+    QVERIFY(list.Contains(QUtf8StringView("HOME")));
+    QVERIFY(list.Contains(QUtf8StringView("B\xc3\x9cRO")));
+    QVERIFY(list.Contains(QUtf8StringView("")));
+    QVERIFY(!list.Contains(QUtf8StringView("Hom")));
+    QVERIFY(!list.Contains(QUtf8StringView("Buro")));
+    QVERIFY(list.Remove(QStringLiteral("Home")));
+    QVERIFY(!list.Contains(QUtf8StringView("home")));
 }
 
 QTEST_GUILESS_MAIN(TestEncodings)

@@ -2,6 +2,9 @@
 
 #include <QTest>
 
+#include <array>
+#include <vector>
+
 class TestStringTable : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -10,6 +13,9 @@ private Q_SLOTS:
     void insertDeleteMove();
     void clearKeepsRowCount();
     void deleteColumnShiftsLeft();
+    void sharedRowsAreIndependent();
+    void cellsInStoredForm();
+    void selectRowsKeepsOrigins();
 };
 
 void TestStringTable::neverFewerThanOneRow()
@@ -58,7 +64,7 @@ void TestStringTable::insertDeleteMove()
     QCOMPARE(t.RowCount(), 3);
     t.SwapRows(0, 2);
     QCOMPARE(t.Cell(0, 0), QStringLiteral("1"));
-    t.PermuteRows({2, 1, 0});
+    t.SelectRows(std::vector<int>{2, 1, 0});
     QCOMPARE(t.Cell(0, 0), QStringLiteral("0"));
     QCOMPARE(t.Cell(0, 2), QStringLiteral("1"));
 }
@@ -80,6 +86,68 @@ void TestStringTable::deleteColumnShiftsLeft()
     t.DeleteColumn(1);
     QCOMPARE(t.Row(0),
              (QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d")}));
+}
+
+void TestStringTable::sharedRowsAreIndependent()
+{
+    // View tables share the rows of the task table; a write to either leaves the other alone.
+    StringTable tasks(3);
+    tasks.SetRow(0, {QStringLiteral("a"), QStringLiteral("Grüße")});
+    StringTable view(3);
+    view.ClearRows();
+    view.AppendSharedRow(tasks, 0, 0);
+    StringTable copy = tasks;
+    QVERIFY(view.SameRows(tasks));
+    view.SetCell(1, 0, QStringLiteral("changed"));
+    copy.SetCell(0, 0, QString());
+    QCOMPARE(tasks.Row(0), (QStringList{QStringLiteral("a"), QStringLiteral("Grüße")}));
+    QCOMPARE(view.Cell(1, 0), QStringLiteral("changed"));
+    QCOMPARE(copy.Cell(0, 0), QString());
+    QVERIFY(!view.SameRows(tasks));
+    tasks = StringTable(3);  // the shared rows outlive the table they came from
+    QCOMPARE(view.Cell(0, 0), QStringLiteral("a"));
+    QCOMPARE(view.Origin(0), 0);
+}
+
+void TestStringTable::cellsInStoredForm()
+{
+    StringTable t(4);
+    const uint32_t ends[] = {1, 10, 11};
+    t.ClearRows();
+    t.AppendStoredRow("a\tZo\xc3\xab \xef\xbb\xbf\t", 11, ends, 3);
+    t.AppendStoredRow("\t\t", 2, std::array<uint32_t, 3>{0, 1, 2}.data(), 3, 2);
+    QCOMPARE(t.Cell(1, 0), QString::fromUtf8("Zoë \ufeff"));
+    QCOMPARE(t.CellView(1, 0), QUtf8StringView("Zo\xc3\xab \xef\xbb\xbf"));
+    QCOMPARE(t.CellCount(1), 2);
+    QVERIFY(t.RowIsEmpty(1));
+    QVERIFY(!t.RowIsEmpty(0));
+    // A leading mark in a cell is a character, not a byte order mark.
+    const QString marks = QString(2, QChar(0xFEFF)) + QStringLiteral("x");
+    t.SetCell(3, 1, marks);
+    QCOMPARE(t.Cell(3, 1), marks);
+    // Written at any width, with the separators that slipped into a cell as blanks.
+    t.SetCell(0, 1, QStringLiteral("tab\there\r\n"));
+    QByteArray out;
+    t.AppendRowText(out, 0, 2);
+    t.AppendRowText(out, 1, 5);
+    QCOMPARE(out,
+             QByteArray(
+                 "a\tZo\xc3\xab \xef\xbb\xbf\r\ntab here  \t\t\t\xef\xbb\xbf\xef\xbb\xbfx\t\r\n"));
+}
+
+void TestStringTable::selectRowsKeepsOrigins()
+{
+    StringTable t(1);
+    t.ReplaceRows({{{QStringLiteral("x")}, 7}, {{QStringLiteral("y")}, 3}, {{}, 5}});
+    t.SetCurrentRow(2);
+    t.SelectRows(std::vector<int>{1, 0});
+    QCOMPARE(t.RowCount(), 2);
+    QCOMPARE(t.Cell(0, 0), QStringLiteral("y"));
+    QCOMPARE(t.Origin(0), 3);
+    QCOMPARE(t.Origin(1), 7);
+    QCOMPARE(t.CurrentRow(), 1);
+    t.SelectRows({});
+    QCOMPARE(t.RowCount(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestStringTable)

@@ -69,7 +69,7 @@ QString TestCliList::Expected(const ListOptions& options)
     SystemTimeSource clock;
     Workspace ws(store, clock);
     FillTasks(ws.MainGrid, ListFixtureRows());
-    return ListTasks(ws, options);
+    return QString::fromUtf8(ListTasks(ws, options));
 }
 
 void TestCliList::sameRowsAsTheWindow_data()

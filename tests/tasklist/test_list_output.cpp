@@ -22,6 +22,11 @@ QStringList PrintedNames(const QString& tsv)
     return names;
 }
 
+QString Listed(Workspace& ws, const ListOptions& options)
+{
+    return QString::fromUtf8(ListTasks(ws, options));
+}
+
 ListOptions Parse(const QStringList& words)
 {
     // The words of the tests, not the command line: the command line has its own tests.
@@ -62,6 +67,9 @@ private Q_SLOTS:
     void storedViewAndOrder();
     void tsvHoldsTheStoredCells();
     void tableIsAligned();
+    void newDatasetListsNothing();
+    void controlCharacters_data();
+    void controlCharacters();
     void specs_data();
     void specs();
 
@@ -132,7 +140,7 @@ void TestListOutput::filtersAndOrder()
 {
     QFETCH(QStringList, options);
     QFETCH(QStringList, names);
-    const QString out = ListTasks(*ws, Parse(options));
+    const QString out = Listed(*ws, Parse(options));
     QCOMPARE(PrintedNames(out), names);
     if (names.isEmpty())
         QCOMPARE(out, QString());
@@ -146,16 +154,16 @@ void TestListOutput::storedViewAndOrder()
     store->Write(keys::SortingColumn, 1);
     store->Write(keys::SortingDirection, false);
     // Without --saved-view the stored filter is not used, the stored order is.
-    QCOMPARE(PrintedNames(ListTasks(*ws, Parse({}))),
+    QCOMPARE(PrintedNames(Listed(*ws, Parse({}))),
              (QStringList{"Étude de marché", "Write report", "Water plants", "Renew passport",
                           "Pay rent", "Call Chloé", "Buy stamps"}));
-    QCOMPARE(PrintedNames(ListTasks(*ws, Parse({"saved"}))),
+    QCOMPARE(PrintedNames(Listed(*ws, Parse({"saved"}))),
              (QStringList{"Write report", "Call Chloé"}));
     // Options given with the saved view replace that part of it.
-    QCOMPARE(PrintedNames(ListTasks(*ws, Parse({"saved", "project", "home", "sort", "name"}))),
+    QCOMPARE(PrintedNames(Listed(*ws, Parse({"saved", "project", "home", "sort", "name"}))),
              (QStringList{"Pay rent", "Water plants"}));
     store->Write(keys::FilterDate, 1);
-    QCOMPARE(PrintedNames(ListTasks(*ws, Parse({"saved", "project", "home"}))),
+    QCOMPARE(PrintedNames(Listed(*ws, Parse({"saved", "project", "home"}))),
              QStringList{"Water plants"});
 }
 
@@ -163,7 +171,7 @@ void TestListOutput::tsvHoldsTheStoredCells()
 {
     ListOptions o = Parse({"sort", "name"});
     o.withRow = true;
-    const QStringList lines = ListTasks(*ws, o).split(u'\n');
+    const QStringList lines = Listed(*ws, o).split(u'\n');
     QCOMPARE(lines.size(), 8);  // seven lines, each ended
     QCOMPARE(lines.last(), QString());
     const QStringList rows = ListFixtureRows().at(6);
@@ -171,7 +179,7 @@ void TestListOutput::tsvHoldsTheStoredCells()
     QCOMPARE(lines[6].split(u'\t').size(), 12);
     QCOMPARE(lines[0].section(u'\t', 0, 0), QStringLiteral("5"));  // "Buy stamps"
     // Without the row number: the 11 cells only.
-    QCOMPARE(ListTasks(*ws, Parse({"sort", "name"})).split(u'\n').at(6), rows.join(u'\t'));
+    QCOMPARE(Listed(*ws, Parse({"sort", "name"})).split(u'\n').at(6), rows.join(u'\t'));
 }
 
 void TestListOutput::tableIsAligned()
@@ -180,7 +188,7 @@ void TestListOutput::tableIsAligned()
     ListOptions o = Parse({"sort", "name"});
     o.format = ListOptions::Format::Table;
     o.withRow = true;
-    const QStringList lines = ListTasks(*ws, o).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines = Listed(*ws, o).split(u'\n', Qt::SkipEmptyParts);
     QLocale::setDefault(QLocale::system());
     QCOMPARE(lines.size(), 8);
     QVERIFY(lines[0].startsWith(QStringLiteral("Row  Completed  Task name")));
@@ -195,6 +203,54 @@ void TestListOutput::tableIsAligned()
     QCOMPARE(lines[1].mid(dueColumn, 10).trimmed(), QString());
     for (const QString& line : lines)
         QVERIFY(!line.endsWith(u' '));
+}
+
+void TestListOutput::newDatasetListsNothing()
+{
+    // The blank row a new tasks file gets, with the completion its conversion used to give it.
+    FillTasks(ws->MainGrid, {QStringList{QStringLiteral("0"), QString(), QString(), QString()}});
+    QCOMPARE(Listed(*ws, Parse({})), QString());
+}
+
+void TestListOutput::controlCharacters_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QByteArray>("line");
+    // A name with a terminal colour code, a backslash, a bell, the C1 introducer U+009B and
+    // non-ASCII letters; notes of two lines.
+    // ESC is the line end of notes, wherever it stands.
+    const QByteArray tsvName("\\n[31mred \\\\ \\x07 \\x9B Zo\xc3\xab");
+    QTest::newRow("tsv escapes") << int(ListOptions::Format::Tsv)
+                                 << "0\t" + tsvName + "\t100000\t\t\tone\\ntwo\\n\t\t\t\t0\t";
+    QTest::newRow("raw as stored")
+        << int(ListOptions::Format::Raw)
+        << QByteArray(
+               "0\t\x1b[31mred \\ \x07 \xc2\x9b Zo\xc3\xab\t100000\t\t\tone\x1btwo\x1b\t\t\t\t0\t");
+    QTest::newRow("table shows line ends, drops the rest")
+        << int(ListOptions::Format::Table)
+        << QByteArray("            ⏎ [31mred \\   Zo\xc3\xab ⏎ second");
+}
+
+void TestListOutput::controlCharacters()
+{
+    QFETCH(int, format);
+    QFETCH(QByteArray, line);
+    const QString name =
+        QStringLiteral("\x1b[31mred \\ \a ") + QChar(0x9B) + QString::fromUtf8(" Zoë");
+    QStringList task = TaskRow(name).Notes(QStringLiteral("one\ntwo"));
+    task[TaskField::Completion] = QStringLiteral("0");
+    if (format == int(ListOptions::Format::Table))
+        task[TaskField::TaskName] = name + QChar(0x1B) + QStringLiteral("second");
+    FillTasks(ws->MainGrid, {task});
+    ListOptions o;
+    o.format = ListOptions::Format(format);
+    const QList<QByteArray> lines = ListTasks(*ws, o).split('\n');
+    QCOMPARE(lines.last(), QByteArray());
+    QCOMPARE(lines.at(lines.size() - 2), line);
+    for (const QByteArray& l : lines) {
+        if (format != int(ListOptions::Format::Raw))
+            QVERIFY(!l.contains('\x1b') && !l.contains('\x07') && !l.contains("\xc2\x9b"));
+    }
 }
 
 void TestListOutput::specs_data()

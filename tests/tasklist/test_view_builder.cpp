@@ -45,6 +45,7 @@ private Q_SLOTS:
     void filterRules();
     void viewRowsLeadBackToTheirTasks();
     void emptyDatasetShowsOneBlankRow();
+    void taskCountOfASingleRow_data();
     void taskCountOfASingleRow();
     void moveNewTaskToTop();
     void widthsOfDueTexts();
@@ -209,15 +210,28 @@ void TestViewBuilder::emptyDatasetShowsOneBlankRow()
     QCOMPARE(r.movedRow, -1);
 }
 
+void TestViewBuilder::taskCountOfASingleRow_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<int>("count");
+    // Without name, due date, project and priority a row is no task, whatever else it holds.
+    QTest::newRow("completion of a new file's blank row") << TaskField::Completion << 0;
+    QTest::newRow("notes only") << TaskField::Notes << 0;
+    QTest::newRow("assignee only") << TaskField::Assignee << 0;
+    QTest::newRow("name") << TaskField::TaskName << 1;
+    QTest::newRow("due date") << TaskField::Due << 1;
+    QTest::newRow("project") << TaskField::Project << 1;
+    QTest::newRow("priority") << TaskField::Priority << 1;
+}
+
 void TestViewBuilder::taskCountOfASingleRow()
 {
+    QFETCH(int, field);
+    QFETCH(int, count);
     StringTable view(MirrorDeclaredWidth);
     QCOMPARE(ViewTaskCount(view), 0);
-    view.SetCell(TaskField::Notes, 0, QStringLiteral("n"));
-    QCOMPARE(ViewTaskCount(view), 1);
-    view.SetCell(TaskField::Notes, 0, QString());
-    view.SetCell(TaskField::Assignee, 0, QStringLiteral("only an assignee"));
-    QCOMPARE(ViewTaskCount(view), 0);
+    view.SetCell(field, 0, QStringLiteral("0"));
+    QCOMPARE(ViewTaskCount(view), count);
     view.SetRowCount(2);
     QCOMPARE(ViewTaskCount(view), 2);
 }

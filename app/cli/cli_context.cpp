@@ -1,0 +1,182 @@
+#include "app/cli/cli_command.h"
+
+#include "settings/keys.h"
+#include "shell/language.h"
+#include "shell/message_ids.h"
+#include "store/datasets.h"
+#include "store/task_rows.h"
+#include "tasklist/list_output.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+bool CliPrompts::Confirm(const ConfirmKey&, const QString&)
+{
+    return true;
+}
+
+Answer CliPrompts::Ask(BoxKind, Buttons buttons, const QString& text)
+{
+    QTextStream err(stderr);
+    err << "tasklane-cli: " << text << "\n";
+    switch (buttons) {
+    case Buttons::Ok:
+        return Answer::Ok;
+    case Buttons::YesNo:
+    case Buttons::YesNoCancel:
+        return Answer::Yes;
+    case Buttons::RetryDiscardCancel:
+        return Answer::Cancel;  // nobody to retry for
+    }
+    return Answer::Cancel;
+}
+
+CliContext::CliContext(QTextStream& out, QTextStream& err, SettingsStore& store,
+                       const TimeSource& time)
+    : out(out)
+    , err(err)
+    , store(store)
+    , time(time)
+{
+}
+
+int CliContext::Fail(const QString& problem)
+{
+    Note(problem);
+    return CliDataError;
+}
+
+void CliContext::Note(const QString& text)
+{
+    err << "tasklane-cli: " << text << "\n";
+    err.flush();
+}
+
+int CliContext::OpenDataset(DatasetSession::Access access, int tables)
+{
+    DatasetEntry entry;
+    if (datasetArgument.isEmpty()) {
+        // The dataset the program opens at start: the start-up choice, else the default one.
+        const DatasetList list = LoadDatasetList(store);
+        const int row = FindStartupDataset(list, store.Read(keys::StartupDataset));
+        entry = row >= 0 ? list[row] : DefaultDatasetList(store).constFirst();
+        Note(QStringLiteral("dataset \"%1\" in %2")
+                 .arg(entry.Name, QDir::toNativeSeparators(entry.Folder)));
+    } else if (QFileInfo(datasetArgument).isDir()) {
+        entry = {datasetArgument, datasetArgument};
+    } else {
+        // Not a folder: a dataset's name from the database manager, if there is one.
+        const DatasetList list = LoadDatasetList(store);
+        const int row = FindStartupDataset(list, datasetArgument);
+        entry = row >= 0 ? list[row] : DatasetEntry{datasetArgument, datasetArgument};
+    }
+    session = std::make_unique<DatasetSession>(store, time, prompts);
+    session->Work().DatasetName = entry.Name;
+    QString problem;
+    switch (session->OpenForCommand(entry.Folder, access, tables, &problem)) {
+    case DatasetSession::CommandOpen::Ok:
+        return CliOk;
+    case DatasetSession::CommandOpen::Unreadable:
+        return Fail(problem);
+    case DatasetSession::CommandOpen::InUse:
+        err << problem << "\n";
+        err.flush();
+        return CliDatasetInUse;
+    }
+    return CliDataError;
+}
+
+int CliContext::SaveTasks()
+{
+    // Nothing is written into a dataset whose lock is not held.
+    if (!session->HoldsLock())
+        return Fail(MessageText(msg::NotOpenForWriting) +
+                    QDir::toNativeSeparators(session->Work().DataPath));
+    // The program rebuilds its view, dropping blank rows, before each save; so does this.
+    RemoveBlankRows(session->Work().MainGrid);
+    QString error;
+    if (!session->WriteTasks(&error))
+        return Fail(error);
+    return CliOk;
+}
+
+int CliUsageFailure(CliContext& context, const QString& name, const QString& problem)
+{
+    QString synopsis = name;
+    for (const CliCommand* command : CliCommands()) {
+        if (command->Names().contains(name)) {
+            const CliHelp help = command->Help(name);
+            synopsis = (help.dataset ? QStringLiteral("[--dataset DIR|NAME] ") : QString()) +
+                       help.synopsis;
+        }
+    }
+    context.err << "tasklane-cli: " << problem << "\n"
+                << "tasklane-cli: usage: tasklane-cli " << synopsis << "\n"
+                << "tasklane-cli: see tasklane-cli " << name << " --help\n";
+    context.err.flush();
+    return CliUsageError;
+}
+
+// -- The list's filter and order options ----------------------------------------------------
+
+const char* const ListFilterSynopsis =
+    "[--project NAME]... [--assignee NAME]... [--deadline CHOICE] [--hide-completed] "
+    "[--saved-view]";
+const char* const ListFilterDescription =
+    "CHOICE is one of all none today tomorrow week nextweek month recurring; an empty NAME "
+    "stands for tasks without one; --saved-view starts from the filters the program keeps";
+
+QList<QCommandLineOption> ListFilterOptions(bool withOrder)
+{
+    QList<QCommandLineOption> options{
+        {QStringLiteral("project"), QString(), QStringLiteral("NAME")},
+        {QStringLiteral("assignee"), QString(), QStringLiteral("NAME")},
+        {QStringLiteral("deadline"), QString(), QStringLiteral("CHOICE")},
+        {QStringLiteral("hide-completed"), QString()},
+        {QStringLiteral("saved-view"), QString()},
+    };
+    if (withOrder) {
+        options.append({QStringLiteral("sort"), QString(), QStringLiteral("KIND")});
+        options.append({QStringLiteral("sort3"), QString(), QStringLiteral("KEYS")});
+    }
+    return options;
+}
+
+QString ReadListFilterOptions(const QCommandLineParser& parser, ListOptions& options,
+                              bool withOrder)
+{
+    options.savedView = parser.isSet(QStringLiteral("saved-view"));
+    options.hideCompleted = parser.isSet(QStringLiteral("hide-completed"));
+    if (parser.isSet(QStringLiteral("project"))) {
+        options.hasProjects = true;
+        options.projects = parser.values(QStringLiteral("project"));
+    }
+    if (parser.isSet(QStringLiteral("assignee"))) {
+        options.hasAssignees = true;
+        options.assignees = parser.values(QStringLiteral("assignee"));
+    }
+    if (parser.isSet(QStringLiteral("deadline")) &&
+        (options.deadline = DeadlineChoiceFromName(parser.value(QStringLiteral("deadline")))) < 0)
+        return QStringLiteral(
+            "--deadline needs one of all none today tomorrow week nextweek month recurring");
+    if (!withOrder)
+        return QString();
+    const bool sort = parser.isSet(QStringLiteral("sort"));
+    const bool sort3 = parser.isSet(QStringLiteral("sort3"));
+    if (sort && sort3)
+        return QStringLiteral("give only one of --sort and --sort3");
+    if (sort) {
+        if (!ParseSortOption(parser.value(QStringLiteral("sort")), options.sortColumn,
+                             options.sortAscending))
+            return QStringLiteral("--sort needs KIND[:desc]");
+        options.order = ListOptions::Order::HeaderClick;
+    }
+    if (sort3) {
+        QString error;
+        if (!ParseThreeLevelOption(parser.value(QStringLiteral("sort3")), options.keys,
+                                   options.ascending, &error))
+            return QStringLiteral("--sort3: ") + error;
+        options.order = ListOptions::Order::ThreeLevel;
+    }
+    return QString();
+}

@@ -1,0 +1,193 @@
+// tasklane-cli export and import: the same core code as the export dialog and the import
+// wizard.
+#include "app/cli/cli_command.h"
+#include "app/cli/cli_groups.h"
+
+#include "exchange/delimited.h"
+#include "exchange/exchange_commands.h"
+#include "exchange/export_grid.h"
+#include "exchange/icalendar.h"
+#include "shell/language.h"
+#include "shell/message_ids.h"
+#include "tasklist/list_output.h"
+#include "tasklist/view_builder.h"
+
+#include <QFile>
+
+namespace {
+QCommandLineOption Valued(const char* name, const char* value)
+{
+    return {QString::fromLatin1(name), QString(), QString::fromLatin1(value)};
+}
+
+std::optional<QChar> ReadSeparator(const QString& text)
+{
+    if (text == QLatin1String("tab"))
+        return TabSeparator;
+    if (text == QLatin1String("semicolon"))
+        return SemicolonSeparator;
+    return std::nullopt;
+}
+
+class ExportCommand final : public CliCommand {
+public:
+    QStringList Names() const override { return {QStringLiteral("export")}; }
+
+    CliHelp Help(const QString&) const override
+    {
+        return {QStringLiteral("export [--what tasks|log] [--columns \"Done?,Task name,...\"] "
+                               "[--separator tab|semicolon] [--format delimited|ics] "
+                               "[--output FILE] ") +
+                    QString::fromLatin1(ListFilterSynopsis) +
+                    QStringLiteral(" [--sort KIND[:desc] | --sort3 KEYS]"),
+                QStringLiteral("write the tasks that list shows (with the same options) or the "
+                               "whole task log as the export dialog writes them, to FILE or "
+                               "standard output; the columns are any of Done?, Task name, Due "
+                               "date, Project, Priority, Notes, Attachments, Assignee, Time "
+                               "(all of them when not given), always in that order; ") +
+                    QString::fromLatin1(ListFilterDescription)};
+    }
+
+    QList<QCommandLineOption> Options(const QString&) const override
+    {
+        return ListFilterOptions(true) +
+               QList<QCommandLineOption>{Valued("what", "WHAT"), Valued("columns", "NAMES"),
+                                         Valued("separator", "SEPARATOR"),
+                                         Valued("format", "FORMAT"), Valued("output", "FILE")};
+    }
+
+    int Run(const QString& name, CliContext& c, const QCommandLineParser& parser,
+            const QStringList& args) override
+    {
+        if (!args.isEmpty())
+            return CliUsageFailure(c, name, QStringLiteral("unexpected ") + args[0]);
+        ListOptions list;
+        const QString problem = ReadListFilterOptions(parser, list, true);
+        if (!problem.isEmpty())
+            return CliUsageFailure(c, name, problem);
+        ExportOptions options;
+        const QString what = parser.value(QStringLiteral("what"));
+        if (!what.isEmpty() && what != QLatin1String("tasks") && what != QLatin1String("log"))
+            return CliUsageFailure(c, name, QStringLiteral("--what needs tasks or log"));
+        options.log = what == QLatin1String("log");
+        if (parser.isSet(QStringLiteral("columns"))) {
+            QString error;
+            if (!ParseExportColumns(parser.value(QStringLiteral("columns")), options.columns,
+                                    &error))
+                return CliUsageFailure(c, name, QStringLiteral("--columns: ") + error);
+        }
+        if (parser.isSet(QStringLiteral("separator"))) {
+            const std::optional<QChar> separator =
+                ReadSeparator(parser.value(QStringLiteral("separator")));
+            if (!separator)
+                return CliUsageFailure(c, name,
+                                       QStringLiteral("--separator needs tab or semicolon"));
+            options.separator = *separator;
+        }
+        const QString format = parser.value(QStringLiteral("format"));
+        if (!format.isEmpty() && format != QLatin1String("delimited") &&
+            format != QLatin1String("ics"))
+            return CliUsageFailure(c, name, QStringLiteral("--format needs delimited or ics"));
+        options.calendar = format == QLatin1String("ics");
+
+        // Reading takes no lock, so it works while the program is running.
+        const int tables =
+            options.log ? int(DatasetSession::Tables::TaskLog) : DatasetSession::TasksAndNames;
+        if (const int status = c.OpenDataset(DatasetSession::Access::Read, tables))
+            return status;
+        if (!options.log) {
+            ApplyListOptions(c.Work(), list);
+            RebuildView(c.Work(), false);
+        }
+        const QByteArray bytes = ExportBytes(c.Work(), options);
+        if (!parser.isSet(QStringLiteral("output"))) {
+            c.out << QString::fromUtf8(bytes);
+            c.out.flush();
+            return CliOk;
+        }
+        QString error;
+        if (!WriteExportFile(parser.value(QStringLiteral("output")), bytes, &error))
+            return c.Fail(MessageText(msg::ExportNotWritten) + error);
+        return CliOk;
+    }
+};
+
+class ImportCommand final : public CliCommand {
+public:
+    QStringList Names() const override { return {QStringLiteral("import")}; }
+
+    CliHelp Help(const QString&) const override
+    {
+        return {QStringLiteral("import FILE [--separator tab|semicolon] [--first-row N] "
+                               "--map \"COLUMN=FIELD,...\" | import FILE.ics"),
+                QStringLiteral("add the rows of a TAB or semicolon file (from line N on, 1 when "
+                               "not given) as tasks at the top of the task list, as the import "
+                               "wizard does; COLUMN is a column number from 0 or a heading of "
+                               "line 1, FIELD one of Done?, Task name, Due date, Project, "
+                               "Assignee, Priority, Attached file, Notes; a calendar file needs "
+                               "no map; prints the number of tasks imported")};
+    }
+
+    QList<QCommandLineOption> Options(const QString&) const override
+    {
+        return {Valued("separator", "SEPARATOR"), Valued("first-row", "N"), Valued("map", "PAIRS")};
+    }
+
+    int Run(const QString& name, CliContext& c, const QCommandLineParser& parser,
+            const QStringList& args) override
+    {
+        if (args.size() != 1)
+            return CliUsageFailure(c, name,
+                                   args.isEmpty() ? QStringLiteral("import needs a FILE")
+                                                  : QStringLiteral("unexpected ") + args[1]);
+        const QString path = args[0];
+        ImportOptions options;
+        if (parser.isSet(QStringLiteral("separator"))) {
+            const std::optional<QChar> separator =
+                ReadSeparator(parser.value(QStringLiteral("separator")));
+            if (!separator)
+                return CliUsageFailure(c, name,
+                                       QStringLiteral("--separator needs tab or semicolon"));
+            options.separator = *separator;
+        }
+        if (parser.isSet(QStringLiteral("first-row"))) {
+            bool number = false;
+            options.firstRow = parser.value(QStringLiteral("first-row")).toInt(&number);
+            if (!number || options.firstRow < 1)
+                return CliUsageFailure(c, name,
+                                       QStringLiteral("--first-row needs a number from 1"));
+        }
+        options.map = parser.value(QStringLiteral("map"));
+        QFile file(path);
+        const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(64) : QByteArray();
+        if (options.map.isEmpty() && !IsICalendarFile(path, head))
+            return CliUsageFailure(c, name, QStringLiteral("a delimited file needs --map"));
+
+        if (const int status = c.OpenDataset(DatasetSession::Access::Write))
+            return status;
+        QString error;
+        const std::optional<FileImport> done = ImportFile(c.Work(), path, options, &error);
+        if (!done)
+            return c.Fail(error);
+        if (done->calendar) {
+            c.Note(MessageText(msg::RulesNotKept) + QString::number(done->recurrencesNotKept));
+            c.Note(MessageText(msg::AlarmsNotKept) + QString::number(done->alarmsNotKept));
+        }
+        if (const int status = c.SaveTasks())
+            return status;
+        c.out << done->count.tasks << "\n";
+        c.out.flush();
+        return CliOk;
+    }
+};
+}  // namespace
+
+std::unique_ptr<CliCommand> MakeExportCommand()
+{
+    return std::make_unique<ExportCommand>();
+}
+
+std::unique_ptr<CliCommand> MakeImportCommand()
+{
+    return std::make_unique<ImportCommand>();
+}

@@ -1,0 +1,155 @@
+// Export and import at 1,000, 10,000 and 100,000 tasks: a TAB export of every column, a TAB
+// file read into the top of a task table, and calendar files both ways.
+#include "exchange/delimited.h"
+#include "exchange/export_grid.h"
+#include "exchange/icalendar.h"
+#include "exchange/import_rows.h"
+#include "platform/atomic_file.h"
+#include "store/day_number.h"
+#include "store/notes.h"
+#include "store/task_codes.h"
+#include "store/task_fields.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+const QDate Today(2024, 6, 12);
+
+// Tasks that use every field a calendar carries.
+StringTable MakeTasks(int count)
+{
+    const QStringList priorities = {"", "1 - High", "2 - Medium", "3 - Low"};
+    QList<QStringList> rows;
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        QStringList row(TaskTableColumns);
+        row[TaskField::Completion] = QString::number(i % 5 * 25);
+        row[TaskField::TaskName] = QStringLiteral("Prepare the quarterly report, part %1").arg(i);
+        const double due = DateToDay(Today.addDays(i % 400 - 100)) + (i % 3 == 0 ? 0.4375 : 0);
+        row[TaskField::Due] = i % 10 == 9 ? QStringLiteral("100000") : FormatDayNumber(due);
+        row[TaskField::Project] = QStringLiteral("Project %1").arg(i % 25);
+        row[TaskField::Priority] = priorities[i % 4];
+        row[TaskField::Notes] = i % 4 == 0
+                                    ? EncodeNotes({QStringLiteral("Ask Ann; bring the figures"),
+                                                   QStringLiteral("Second line")})
+                                    : QString();
+        row[TaskField::Attachment] =
+            i % 7 == 0 ? QStringLiteral("/home/ann/Reports/report %1.ods").arg(i) : QString();
+        row[TaskField::Assignee] = QStringLiteral("Person %1").arg(i % 12);
+        row[TaskField::Alarm] = i % 5 == 0 ? FormatAlarmCode(15, 0) : QString();
+        row[TaskField::Recurrence] = QString::number(i % 11);
+        rows.append(row);
+    }
+    StringTable table(TaskTableColumns);
+    table.Assign(rows);
+    return table;
+}
+
+QList<int> AllColumns()
+{
+    QList<int> columns;
+    for (int c = 0; c < ExportColumn::Count; ++c)
+        columns.append(c);
+    return columns;
+}
+
+void BM_ExchangeExportTab(benchmark::State& state)
+{
+    const StringTable view = MakeTasks(int(state.range(0)));
+    for (auto _ : state) {
+        const StringTable grid = BuildExportGrid(view, AllColumns());
+        const QByteArray bytes = FormatDelimited(grid, grid.DeclaredWidth(), TabSeparator);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ExchangeExportTab)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// From reading the file to the rows at the top of a task table of 10,000 tasks.
+void BM_ExchangeImportTab(benchmark::State& state)
+{
+    const StringTable tasks = MakeTasks(int(state.range(0)));
+    const StringTable grid = BuildExportGrid(tasks, AllColumns());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("import.txt"));
+    WriteFileAtomically(path, FormatDelimited(grid, grid.DeclaredWidth(), TabSeparator));
+    FieldColumnMap map = UnpairedFieldColumnMap();
+    map[ImportField::Done] = ExportColumn::Done;
+    map[ImportField::TaskName] = ExportColumn::TaskName;
+    map[ImportField::DueDate] = ExportColumn::DueDate;
+    map[ImportField::Project] = ExportColumn::Project;
+    map[ImportField::Priority] = ExportColumn::Priority;
+    map[ImportField::Notes] = ExportColumn::Notes;
+    map[ImportField::AttachedFile] = ExportColumn::Attachments;
+    map[ImportField::Assignee] = ExportColumn::Assignee;
+    const StringTable existing = MakeTasks(10000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto main = std::make_unique<StringTable>(existing);
+        main->SetCell(0, 0, QStringLiteral("0"));  // its own copy before the timing
+        state.ResumeTiming();
+        QByteArray bytes;
+        ReadWholeFile(path, bytes);
+        auto rows = std::make_unique<QList<QStringList>>(ParseImportBytes(bytes, TabSeparator));
+        const ImportCount count = ImportRows(*main, *rows, 2, map, Today);
+        benchmark::DoNotOptimize(count.tasks);
+        // Freeing the tables is not part of the import.
+        state.PauseTiming();
+        rows.reset();
+        main.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ExchangeImportTab)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+void BM_ExchangeExportCalendar(benchmark::State& state)
+{
+    const StringTable view = MakeTasks(int(state.range(0)));
+    const QDateTime now(Today, QTime(9, 0), Qt::UTC);
+    for (auto _ : state) {
+        const QByteArray bytes = TasksToICalendar(view, now);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ExchangeExportCalendar)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+void BM_ExchangeImportCalendar(benchmark::State& state)
+{
+    const QByteArray bytes =
+        TasksToICalendar(MakeTasks(int(state.range(0))), QDateTime(Today, QTime(9, 0), Qt::UTC));
+    for (auto _ : state) {
+        StringTable main(TaskTableColumns);
+        const ImportCount count = ImportICalendarTasks(main, ReadICalendar(bytes));
+        benchmark::DoNotOptimize(count.tasks);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ExchangeImportCalendar)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+}  // namespace

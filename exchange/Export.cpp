@@ -1,0 +1,143 @@
+#include "exchange/Export.h"
+
+#include "exchange/delimited.h"
+#include "exchange/dual_list.h"
+#include "exchange/icalendar.h"
+#include "platform/time_source.h"
+#include "settings/form_placement.h"
+#include "settings/keys.h"
+#include "settings/settings_store.h"
+#include "shell/form_translation.h"
+#include "shell/help_window.h"
+#include "shell/language.h"
+#include "shell/message_ids.h"
+#include "shell/prompts.h"
+#include "store/string_table.h"
+#include "ui_Export.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+constexpr int ColumnRole = Qt::UserRole;
+
+}  // namespace
+
+std::optional<ExportTarget> ChooseExportFile(QWidget* parent, const QString& folder)
+{
+    // In the order of ExportFileType.
+    const QStringList filters = {MessageText(msg::TabFilesType) + QStringLiteral(" (*.txt)"),
+                                 MessageText(msg::CsvFilesType) + QStringLiteral(" (*.csv)"),
+                                 MessageText(msg::AllFilesType) + QStringLiteral(" (*)"),
+                                 MessageText(msg::CalendarFilesType) + QStringLiteral(" (*.ics)")};
+    QFileDialog dialog(parent, MessageText(msg::ExportDialogTitle), folder);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.first());
+    dialog.setDefaultSuffix(DefaultSuffixForType(ExportFileType::Tab));
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& filter) {
+            const auto type = ExportFileType(std::max(0, int(filters.indexOf(filter))));
+            dialog.setDefaultSuffix(DefaultSuffixForType(type));
+        });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const qsizetype type = filters.indexOf(dialog.selectedNameFilter());
+    return ExportTarget{dialog.selectedFiles().first(),
+                        ExportFileType(std::max<qsizetype>(0, type))};
+}
+
+TExportForm::TExportForm(const StringTable& view, const StringTable& log, SettingsStore& store,
+                         Prompts& prompts, const TimeSource& time, QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::TExportForm>())
+    , view(view)
+    , log(log)
+    , store(store)
+    , prompts(prompts)
+    , time(time)
+{
+    ui->setupUi(this);
+    TranslateForm(this, [this] { ui->retranslateUi(this); });
+    new FormPlacement(this, store, QString::fromLatin1(keys::forms::ExportForm));
+    // The entries stand for the columns in the order the form lists them.
+    for (int i = 0; i < ui->SrcList->count(); ++i)
+        ui->SrcList->item(i)->setData(ColumnRole, i);
+    columns = new DualList(
+        {ui->SrcList, ui->DstList, ui->IncludeBtn, ui->IncAllBtn, ui->ExcludeBtn, ui->ExAllBtn},
+        this);
+    connect(columns, &DualList::Included, this, [this] { ui->btnOK->setEnabled(true); });
+    connect(columns, &DualList::ExcludedAll, this, [this] { ui->btnOK->setEnabled(false); });
+    connect(columns, &DualList::Excluded, this, [this](bool allGone) {
+        if (allGone)
+            ui->btnOK->setEnabled(false);
+    });
+    connect(ui->btnOK, &QPushButton::clicked, this, &TExportForm::btnOKClick);
+    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->btnHelp, &QPushButton::clicked, this, &TExportForm::HelpBtnClick);
+}
+
+TExportForm::~TExportForm() = default;
+
+void TExportForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    (ui->rgWhat1->isChecked() ? ui->rgWhat1 : ui->rgWhat0)->setFocus();
+}
+
+QList<int> TExportForm::ChosenColumns() const
+{
+    QList<int> chosen;
+    for (int i = 0; i < ui->DstList->count(); ++i)
+        chosen.append(ui->DstList->item(i)->data(ColumnRole).toInt());
+    return chosen;
+}
+
+void TExportForm::btnOKClick()
+{
+    if (ui->Notebook->currentWidget() == ui->What) {
+        if (ui->rgWhat0->isChecked()) {
+            ui->Notebook->setCurrentWidget(ui->Cols);
+            ui->SrcList->setFocus();
+            return;
+        }
+        const StringTable table = LogExportTable(log);
+        SaveGridToFile(table, [this, &table] { return LogToICalendar(table, time.Now()); });
+        accept();
+        return;
+    }
+    const QList<int> chosen = ChosenColumns();
+    if (chosen.isEmpty()) {
+        prompts.Tell(BoxKind::Warning, MessageText(msg::NoExportColumn));
+        return;
+    }
+    SaveGridToFile(BuildExportGrid(view, chosen),
+                   [this] { return TasksToICalendar(view, time.Now()); });
+    accept();
+}
+
+void TExportForm::SaveGridToFile(const StringTable& table,
+                                 const std::function<QByteArray()>& calendar)
+{
+    const QString folder = store.Read(keys::ExportPath);
+    const std::optional<ExportTarget> target = chooser(this, folder);
+    if (!target)
+        return;
+    store.Write(keys::ExportPath, QFileInfo(target->path).absolutePath());
+    const QByteArray bytes =
+        target->type == ExportFileType::ICalendar
+            ? calendar()
+            : FormatDelimited(table, table.DeclaredWidth(), SeparatorForType(target->type));
+    QString error;
+    if (!WriteExportFile(target->path, bytes, &error)) {
+        prompts.Tell(BoxKind::Error, MessageText(msg::ExportNotWritten) + error);
+        return;
+    }
+    prompts.Tell(BoxKind::Information, MessageText(msg::ExportFinished));
+}
+
+void TExportForm::HelpBtnClick()
+{
+    Help::ShowTopic(QStringLiteral("export"));
+}

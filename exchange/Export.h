@@ -1,0 +1,60 @@
+#pragma once
+
+#include "exchange/export_grid.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Ui {
+class TExportForm;
+}
+class DualList;
+class Prompts;
+class SettingsStore;
+class StringTable;
+class TimeSource;
+
+// The file a save dialog chose and the file type it was chosen with.
+struct ExportTarget {
+    QString path;
+    ExportFileType type = ExportFileType::Tab;
+};
+using ExportFileChooser =
+    std::function<std::optional<ExportTarget>(QWidget* parent, const QString& folder)>;
+// The desktop's save dialog with the export file types; it asks before replacing a file.
+std::optional<ExportTarget> ChooseExportFile(QWidget* parent, const QString& folder);
+
+// The export dialog: the tasks of the view, with the columns the user picks, or the whole task
+// log, written to a TAB, semicolon or calendar file. It only reads the tables it is given.
+class TExportForm : public QDialog {
+    Q_OBJECT
+public:
+    TExportForm(const StringTable& view, const StringTable& log, SettingsStore& store,
+                Prompts& prompts, const TimeSource& time, QWidget* parent = nullptr);
+    ~TExportForm() override;
+
+    // Replaces the save dialog (tests choose the file themselves).
+    void SetFileChooser(ExportFileChooser chooser) { this->chooser = std::move(chooser); }
+    // The chosen columns, in the order of the destination list.
+    QList<int> ChosenColumns() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void btnOKClick();
+    void HelpBtnClick();
+    void SaveGridToFile(const StringTable& table, const std::function<QByteArray()>& calendar);
+
+    std::unique_ptr<Ui::TExportForm> ui;
+    const StringTable& view;
+    const StringTable& log;
+    SettingsStore& store;
+    Prompts& prompts;
+    const TimeSource& time;
+    DualList* columns = nullptr;
+    ExportFileChooser chooser = ChooseExportFile;
+};

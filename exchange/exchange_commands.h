@@ -1,0 +1,55 @@
+#pragma once
+
+#include "exchange/import_rows.h"
+
+#include <QByteArray>
+#include <QChar>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+class Workspace;
+
+// What the command line's `export` writes.
+struct ExportOptions {
+    bool log = false;    // the task log instead of the tasks of the view
+    QList<int> columns;  // export columns in any order; empty means all of them
+    QChar separator = u'\t';
+    bool calendar = false;
+};
+
+// "Done?,Task name,...": the export columns by their headings. False, with the reason, for a
+// name that is none of them.
+bool ParseExportColumns(QStringView text, QList<int>& columns, QString* error);
+
+// The file an export writes: the tasks of the workspace's view table as it was last built,
+// or its task log, as delimited text or as a calendar.
+QByteArray ExportBytes(const Workspace& ws, const ExportOptions& options);
+
+// What the command line's `import` reads.
+struct ImportOptions {
+    QChar separator = u'\t';
+    int firstRow = 1;
+    QString map;  // "COLUMN=FIELD,...", COLUMN a column number from 0 or a heading of line 1
+};
+
+// The pairs of a map text for a file's rows. False, with the reason, for a column or field
+// that does not exist.
+bool ParseFieldMap(QStringView text, const QList<QStringList>& rows, FieldColumnMap& map,
+                   QString* error);
+
+// What an import of a file did.
+struct FileImport {
+    ImportCount count;
+    bool calendar = false;
+    int recurrencesNotKept = 0;
+    int alarmsNotKept = 0;
+};
+
+// Imports a calendar (known by its name or its text) or a delimited file into the top of the
+// task table. Nothing, with the reason, when the file cannot be read, holds no calendar, or
+// the map does not fit it; the table is then unchanged.
+std::optional<FileImport> ImportFile(Workspace& ws, const QString& path,
+                                     const ImportOptions& options, QString* error);

@@ -1,0 +1,42 @@
+#include "exchange/exchange_controller.h"
+
+#include "exchange/Export.h"
+#include "exchange/import.h"
+#include "shell/command_registry.h"
+#include "shell/window_context.h"
+
+ExchangeController::ExchangeController(WindowContext& context, QObject* parent)
+    : QObject(parent)
+    , context(context)
+{
+    context.Commands().On(u"Saveas1", this, &ExchangeController::Saveas1Click);
+    context.Commands().On(u"Importtasks1", this, &ExchangeController::Importtasks1Click);
+}
+
+void ExchangeController::Saveas1Click()
+{
+    // The export reads the tables only: nothing follows it.
+    context.CommitNotes();
+    FlagScope modal = context.ModalScope();
+    Workspace& ws = context.Work();
+    TExportForm dialog(ws.MirrorGrid, ws.BackGrid, context.Store(), context.Questions(),
+                       context.Time(), context.Window());
+    ExecModal(context.Runner(), dialog);
+}
+
+void ExchangeController::Importtasks1Click()
+{
+    context.CommitNotes();
+    bool imported = false;
+    {
+        FlagScope modal = context.ModalScope();
+        TfmImport wizard(context.Work().MainGrid, context.Store(), context.Questions(),
+                         context.Time(), context.Window());
+        ExecModal(context.Runner(), wizard);
+        imported = wizard.Imported().rows > 0;
+    }
+    // The new rows are rebuilt into the list, saved and scanned for alarms like every change;
+    // a wizard that added nothing leaves the list as it was.
+    if (imported)
+        context.AfterTaskChange({TaskChangeKind::TasksReplaced, -1, false});
+}

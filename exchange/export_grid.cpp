@@ -1,0 +1,205 @@
+#include "exchange/export_grid.h"
+
+#include "editing/date_texts.h"
+#include "platform/atomic_file.h"
+#include "store/day_number.h"
+#include "store/task_fields.h"
+#include "tasklist/view_builder.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+constexpr std::array<const char*, ExportColumn::Count> Headers = {
+    "Done?", "Task name",   "Due date", "Project", "Priority",
+    "Notes", "Attachments", "Assignee", "Time"};
+
+// The view field each column copies as stored; -1 for the two computed from the due field.
+constexpr std::array<int, ExportColumn::Count> SourceField = {
+    TaskField::Completion, TaskField::TaskName, -1,
+    TaskField::Project,    TaskField::Priority, TaskField::Notes,
+    TaskField::Attachment, TaskField::Assignee, -1};
+
+// The separator the locale writes between hours and minutes.
+QString TimeSeparator(const QLocale& locale)
+{
+    const QString format = locale.timeFormat(QLocale::ShortFormat);
+    qsizetype hour = 0;
+    while (hour < format.size() && format[hour] != u'h' && format[hour] != u'H')
+        ++hour;
+    if (hour < format.size()) {
+        qsizetype i = hour;
+        while (i < format.size() && (format[i] == u'h' || format[i] == u'H'))
+            ++i;
+        qsizetype end = i;
+        while (end < format.size() && format[end] != u'm' && !format[end].isLetter())
+            ++end;
+        if (end > i && end < format.size() && format[end] == u'm')
+            return format.mid(i, end - i);
+    }
+    return QStringLiteral(":");
+}
+
+void AppendTwoDigits(QString& text, int value)
+{
+    text += QChar(u'0' + value / 10);
+    text += QChar(u'0' + value % 10);
+}
+
+// The texts of due cells, with the locale's formats read once and each day formatted once:
+// a large view has far fewer days than tasks.
+class DueTexts {
+public:
+    explicit DueTexts(const QLocale& locale)
+        : locale(locale)
+        , dateFormat(ShortDateFormat(locale))
+        , separator(TimeSeparator(locale))
+    {
+    }
+
+    QString Date(QStringView due)
+    {
+        const double value = ParseDue(due);
+        const int day = WholeDay(value);
+        if (day == NoDueDay)
+            return QString();
+        auto known = days.constFind(day);
+        if (known == days.cend())
+            known = days.insert(day, locale.toString(DayToDate(value), dateFormat));
+        return *known;
+    }
+
+    QString Time(QStringView due) const
+    {
+        double value = 0;
+        if (!ParseDayNumber(due, value) || WholeDay(value) == NoDueDay)
+            return QString();
+        const QTime time = DayToTime(value);
+        if (time.msecsSinceStartOfDay() == 0)
+            return QString();
+        QString text;
+        text.reserve(4 + separator.size());
+        AppendTwoDigits(text, time.hour());
+        text += separator;
+        AppendTwoDigits(text, time.minute());
+        return text;
+    }
+
+private:
+    QLocale locale;
+    QString dateFormat;
+    QString separator;
+    QHash<int, QString> days;
+};
+
+QString ExportCell(int column, const StringTable& view, int row, DueTexts& due)
+{
+    if (column == ExportColumn::DueDate)
+        return due.Date(view.Cell(TaskField::Due, row));
+    if (column == ExportColumn::Time)
+        return due.Time(view.Cell(TaskField::Due, row));
+    return view.Cell(SourceField[size_t(column)], row);
+}
+}  // namespace
+
+bool IsBlankLogRow(const StringTable& log, int row)
+{
+    for (int f = LogField::TaskName; f <= LogField::Logged; ++f) {
+        if (!log.Cell(f, row).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+QString ExportColumnHeader(int column)
+{
+    if (column < 0 || column >= ExportColumn::Count)
+        return QString();
+    return QString::fromLatin1(Headers[size_t(column)]);
+}
+
+int ExportColumnFromHeader(QStringView header)
+{
+    for (int c = 0; c < ExportColumn::Count; ++c) {
+        if (header.trimmed().compare(QLatin1String(Headers[size_t(c)]), Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return -1;
+}
+
+QString ExportDateText(QStringView due, const QLocale& locale)
+{
+    return DueTexts(locale).Date(due);
+}
+
+QString ExportTimeText(QStringView due, const QLocale& locale)
+{
+    return DueTexts(locale).Time(due);
+}
+
+StringTable BuildExportGrid(const StringTable& view, const QList<int>& chosen,
+                            const QLocale& locale)
+{
+    QList<int> columns;
+    for (int c : chosen) {
+        if (c >= 0 && c < ExportColumn::Count && !columns.contains(c))
+            columns.append(c);
+    }
+    std::sort(columns.begin(), columns.end());
+    const int tasks = ViewTaskCount(view) == 0 ? 0 : view.RowCount();
+    StringTable grid(int(columns.size()));
+    grid.SetRowCount(tasks + 1);
+    DueTexts due(locale);
+    for (int i = 0; i < columns.size(); ++i)
+        grid.SetCell(i, 0, ExportColumnHeader(columns[i]));
+    for (int r = 0; r < tasks; ++r) {
+        // From the last cell on, so that a row grows once.
+        for (int i = int(columns.size()) - 1; i >= 0; --i)
+            grid.SetCell(i, r + 1, ExportCell(columns[i], view, r, due));
+    }
+    return grid;
+}
+
+StringTable LogExportTable(const StringTable& backGrid)
+{
+    StringTable table(LogTableColumns);
+    int out = 1;
+    table.SetRowCount(std::max(2, backGrid.RowCount()));
+    for (int f = 0; f < LogTableColumns; ++f)
+        table.SetCell(f, 0, backGrid.Cell(f, 0));
+    for (int r = 1; r < backGrid.RowCount(); ++r) {
+        if (IsBlankLogRow(backGrid, r))
+            continue;
+        for (int f = 0; f < LogTableColumns; ++f)
+            table.SetCell(f, out, backGrid.Cell(f, r));
+        ++out;
+    }
+    table.SetRowCount(std::max(2, out));
+    return table;
+}
+
+QChar SeparatorForType(ExportFileType type)
+{
+    return type == ExportFileType::Csv ? QChar(u';') : QChar(u'\t');
+}
+
+QString DefaultSuffixForType(ExportFileType type)
+{
+    switch (type) {
+    case ExportFileType::Csv:
+        return QStringLiteral("csv");
+    case ExportFileType::ICalendar:
+        return QStringLiteral("ics");
+    case ExportFileType::Tab:
+    case ExportFileType::AllFiles:
+        break;
+    }
+    return QStringLiteral("txt");
+}
+
+bool WriteExportFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    return WriteFileAtomically(path, bytes, error);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "store/string_table.h"
+
+#include <QByteArray>
+#include <QChar>
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QStringView>
+
+// The nine columns an export can hold; the number is the column's place in the file.
+namespace ExportColumn {
+inline constexpr int Done = 0;
+inline constexpr int TaskName = 1;
+inline constexpr int DueDate = 2;
+inline constexpr int Project = 3;
+inline constexpr int Priority = 4;
+inline constexpr int Notes = 5;
+inline constexpr int Attachments = 6;
+inline constexpr int Assignee = 7;
+inline constexpr int Time = 8;
+inline constexpr int Count = 9;
+}  // namespace ExportColumn
+
+// The heading a column gets in the file ("Done?", "Task name", ...), whatever the language.
+QString ExportColumnHeader(int column);
+// The column of a heading, compared without regard to case; -1 when none has it.
+int ExportColumnFromHeader(QStringView header);
+
+// The cell texts of the due date and the due time: the date in the short date format (with
+// a four-digit year, so an import reads it back), empty without a due date; the time as
+// hours and minutes of two digits each with the locale's time separator, empty at 00:00.
+QString ExportDateText(QStringView due, const QLocale& locale = QLocale());
+QString ExportTimeText(QStringView due, const QLocale& locale = QLocale());
+
+// ExportGrid: the headings of the chosen columns in row 0, then one row per task of the view
+// table in view order. The columns follow their fixed order whatever the order of `chosen`;
+// unknown and repeated numbers are ignored. A view without tasks gives the heading only.
+StringTable BuildExportGrid(const StringTable& view, const QList<int>& chosen,
+                            const QLocale& locale = QLocale());
+
+// Whether fields 0 to 4 of a log row are all empty (a blank record).
+bool IsBlankLogRow(const StringTable& log, int row);
+
+// The task log as it is exported: its placeholder row 0, then every record; records whose
+// fields 0 to 4 are all empty are left out, and a log without records gets one empty row.
+StringTable LogExportTable(const StringTable& backGrid);
+
+// The file types of the save dialog, in the order it lists them.
+enum class ExportFileType { Tab, Csv, AllFiles, ICalendar };
+// The separator of a delimited type (the type decides it, not the file's extension).
+QChar SeparatorForType(ExportFileType type);
+// The extension the type adds to a file name typed without one.
+QString DefaultSuffixForType(ExportFileType type);
+
+// Writes an export file at once and whole: on failure the old file, if any, is untouched and
+// `error` says why.
+bool WriteExportFile(const QString& path, const QByteArray& bytes, QString* error);

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "exchange/import_rows.h"
+
+#include <QDialog>
+
+#include <memory>
+#include <optional>
+
+namespace Ui {
+class TfmImport;
+}
+class ImportPreviewModel;
+class Prompts;
+class SettingsStore;
+class StringTable;
+class TimeSource;
+
+// The import wizard: a TAB or semicolon file whose columns the user pairs with task fields, or
+// a calendar file read as it is; the new tasks go to the top of the task table. The caller
+// rebuilds the view afterwards, and saves when Imported() reports rows.
+class TfmImport : public QDialog {
+    Q_OBJECT
+public:
+    TfmImport(StringTable& mainGrid, SettingsStore& store, Prompts& prompts, const TimeSource& time,
+              QWidget* parent = nullptr);
+    ~TfmImport() override;
+
+    const ImportCount& Imported() const { return imported; }
+
+private:
+    void btnNextClick();
+    void btnBackClick();
+    void btnMatchClick();
+    void btnUnMatchClick();
+    void btnBrowseClick();
+    // The separator of the chosen delimiter entry; none for typed text.
+    std::optional<QChar> ChosenSeparator() const;
+    bool OpenFile();
+    void FillColumnList();
+    void AddSourceField(int field);
+    void ClearChoice();
+    void ShowFinish(const QStringList& summary);
+
+    std::unique_ptr<Ui::TfmImport> ui;
+    StringTable& mainGrid;
+    Prompts& prompts;
+    const TimeSource& time;
+    ImportPreviewModel* preview = nullptr;
+    QList<QStringList> fileRows;
+    QStringList fieldNames;  // the entries of Source as the form shows them
+    FieldColumnMap fieldColumnMap = UnpairedFieldColumnMap();
+    ImportCount imported;
+};

@@ -1,0 +1,36 @@
+#include "preferences/options_controller.h"
+
+#include "preferences/Preferences.h"
+#include "shell/command_registry.h"
+#include "shell/window_context.h"
+
+#include <QAction>
+
+OptionsController::OptionsController(WindowContext& context, QObject* parent)
+    : QObject(parent)
+    , context(context)
+{
+    context.Commands().On(u"Preferences1", this, &OptionsController::Preferences1Click);
+}
+
+void OptionsController::Preferences1Click()
+{
+    ShowOptions(QStringLiteral("tsGeneral"));
+}
+
+void OptionsController::ShowOptions(const QString& page)
+{
+    context.CommitNotes();
+    bool tasksChanged = false;
+    {
+        FlagScope modal = context.ModalScope();
+        TfmPreferences options(context.Work(), context.Questions(), context.Window());
+        options.SetDialogRunner(context.Runner());
+        options.ShowPage(page);
+        ExecModal(context.Runner(), options);
+        tasksChanged = options.TasksChanged();
+    }
+    // Renamed and deleted names changed the task table at once, whatever closed the dialog.
+    context.AfterTaskChange(
+        {tasksChanged ? TaskChangeKind::NamesChanged : TaskChangeKind::OptionsChanged, -1, false});
+}

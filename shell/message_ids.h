@@ -1,0 +1,251 @@
+#pragma once
+
+// The idents of the numbered messages, by the subsystem that shows them. Texts live in the
+// language files (resources/native.lng and the translations); `MessageText(msg::X)` reads one.
+namespace msg {
+// Shell: help, exit, the shell-open helper.
+inline constexpr int NothingToOpen = 188;
+inline constexpr int ConfirmExit = 243;
+inline constexpr int HelpFileMissing = 970;
+inline constexpr int ToolbarNotSetUp = 198;
+
+// Datasets and data files.
+inline constexpr int InUse = 190;
+inline constexpr int InUseOtherProgram = 191;
+inline constexpr int InUseElsewhere = 192;
+inline constexpr int InUseChooseAnother = 193;
+inline constexpr int OldTaskLog = 203;
+inline constexpr int OldTaskLogConverting = 204;
+inline constexpr int TaskLogNotConverted = 205;
+inline constexpr int OldTasksFile = 206;
+inline constexpr int OldTasksConverting = 207;
+inline constexpr int TasksNotConverted = 208;
+inline constexpr int TaskNotConverted = 209;
+inline constexpr int DefaultDatasetName = 821;
+inline constexpr int OpenDatasetNotRemovable = 822;
+inline constexpr int OpenAnotherFirst = 823;
+inline constexpr int ConfirmRemoveDataset = 824;
+inline constexpr int RemoveYes = 825;
+inline constexpr int RemoveNo = 826;
+inline constexpr int RemoveCancel = 827;
+inline constexpr int FileNotDeleted = 828;
+inline constexpr int DeleteError = 829;
+inline constexpr int AskAtEveryStart = 830;
+inline constexpr int DatasetNameTaken = 838;
+inline constexpr int MoveError = 839;
+inline constexpr int OpenFolderUnchanged = 840;
+inline constexpr int FolderTaken = 841;
+inline constexpr int TasksNotSaved = 900;
+inline constexpr int DataNotSavedAtExit = 901;
+inline constexpr int ExitWithoutSaving = 902;
+inline constexpr int RetryButton = 903;
+inline constexpr int KeepRunning = 904;
+inline constexpr int FolderMissing = 905;
+inline constexpr int FileUnreadable = 906;
+inline constexpr int FileKeptUnreadable = 907;
+inline constexpr int DatasetListNotSaved = 908;
+inline constexpr int NotOpenForWriting = 909;
+inline constexpr int TasksChangedElsewhere = 1500;
+inline constexpr int ReloadOrOverwrite = 1501;
+inline constexpr int TasksFileUnknown = 1200;
+inline constexpr int OriginalNotKept = 1202;
+
+// The task list: filters, status texts, sorting.
+inline constexpr int ShowCompletedToolbar = 189;
+inline constexpr int HideCompletedHint = 194;
+inline constexpr int HideCompletedCaption = 195;
+inline constexpr int ShowCompletedHint = 196;
+inline constexpr int ShowCompletedCaption = 197;
+inline constexpr int ProjectsAll = 199;
+inline constexpr int AssigneeAll = 200;
+inline constexpr int ProjectsCustom = 201;
+inline constexpr int AssigneeCustom = 202;
+inline constexpr int HideCompletedToolbar = 224;
+inline constexpr int HideCompletedHint2 = 225;
+inline constexpr int HideCompletedCaption2 = 226;
+inline constexpr int ProjectsAll2 = 227;
+inline constexpr int AssigneeAll2 = 228;
+inline constexpr int HideCompletedToolbar3 = 229;
+inline constexpr int HideCompletedHint3 = 230;
+inline constexpr int HideCompletedCaption3 = 231;
+inline constexpr int ShowCompletedToolbar2 = 232;
+inline constexpr int ShowCompletedHint2 = 233;
+inline constexpr int ShowCompletedCaption2 = 234;
+inline constexpr int ProjectsNone = 242;
+inline constexpr int AssigneeNone = 247;
+inline constexpr int AssigneeAll3 = 248;
+inline constexpr int ProjectsAll3 = 265;
+inline constexpr int NoPrimaryKey = 266;
+inline constexpr int ChoosePrimaryKey = 267;
+inline constexpr int SameSortKeyTwice = 715;
+inline constexpr int TaskCount = 809;
+
+// Task editing.
+inline constexpr int AttachedFileHint = 222;
+inline constexpr int AttachedFileHintSelected = 223;
+inline constexpr int ConfirmDeleteTask = 235;
+inline constexpr int DeletedTaskGone = 236;
+inline constexpr int NotRecurring = 268;
+inline constexpr int ConfirmDeleteName = 376;
+inline constexpr int TasksOfName = 377;
+inline constexpr int DeletedAsWell = 378;
+inline constexpr int NothingToDelete = 379;
+inline constexpr int ChooseTheKind = 380;
+inline constexpr int YouWantToDelete = 381;
+inline constexpr int RenameCaption = 382;
+inline constexpr int AlreadyInList = 383;
+inline constexpr int ChooseAnotherName = 384;
+inline constexpr int NothingToRename = 385;
+inline constexpr int ChooseEntryFrom = 386;
+inline constexpr int ListFirst = 387;
+inline constexpr int NewCaption = 388;
+inline constexpr int AlreadyInList2 = 389;
+inline constexpr int TaskNameMissing = 437;
+inline constexpr int NotAWeekDay = 438;
+inline constexpr int NotAWeekEndDay = 439;
+inline constexpr int NameMissing = 446;
+inline constexpr int Is = 950;
+inline constexpr int ProjectWord = 951;
+inline constexpr int ProjectWordLower = 952;
+inline constexpr int AssigneeWord = 953;
+inline constexpr int AssigneeWordLower = 954;
+inline constexpr int Cut = 955;
+inline constexpr int Copy = 956;
+inline constexpr int Paste = 957;
+inline constexpr int SelectAll = 958;
+inline constexpr int AddCurrentDate = 959;
+inline constexpr int AddCurrentTime = 960;
+inline constexpr int AddCurrentDateTime = 961;
+inline constexpr int OpenDefaultAction = 962;
+inline constexpr int FileActions = 963;
+inline constexpr int OpenContainingFolder = 964;
+inline constexpr int CopyPath = 965;
+inline constexpr int OpenWith = 966;
+inline constexpr int NameListsNotSaved = 967;
+
+// Alarms.
+inline constexpr int NoSnoozeUnit = 745;
+
+// Calendar, special days.
+inline constexpr int BackToToday = 219;
+inline constexpr int SpecialDayTomorrow = 220;
+inline constexpr int SetUpSpecialDays = 221;
+inline constexpr int HidePanel = 245;
+inline constexpr int ShowPanel = 246;
+inline constexpr int DescriptionInList = 493;
+inline constexpr int ConfirmChangeSpecial = 494;
+inline constexpr int SpecialNotChanged = 495;
+inline constexpr int SelectSpecialToChange = 496;
+inline constexpr int ConfirmDeleteSpecial = 497;
+inline constexpr int CannotBeUndone = 498;
+inline constexpr int SpecialNotDeleted = 499;
+inline constexpr int NoSpecialSelected = 500;
+inline constexpr int SelectSpecialToDelete = 501;
+inline constexpr int SpecialEditsNotStored = 502;
+inline constexpr int CloseEditorAnyway = 503;
+
+// Task log, purge, backup and restore.
+inline constexpr int MovedToLog = 244;
+inline constexpr int BackupExists = 251;
+inline constexpr int ReplaceBackup = 252;
+inline constexpr int BackupFinished = 253;
+inline constexpr int BackupError = 254;
+inline constexpr int MergeFieldError = 255;
+inline constexpr int ConfirmReplaceData = 258;
+inline constexpr int ReplaceOrMerge = 259;
+inline constexpr int NothingRestored = 260;
+inline constexpr int NoBackupFiles = 261;
+inline constexpr int ChooseBackupFolder = 262;
+inline constexpr int RestoreFinished = 263;
+inline constexpr int RestoreError = 264;
+inline constexpr int ConfirmPurge = 513;
+inline constexpr int PurgeRemoves = 514;
+inline constexpr int LogTaskName = 526;
+inline constexpr int LogDueDate = 527;
+inline constexpr int LogProject = 528;
+inline constexpr int LogPriority = 529;
+inline constexpr int LogDate = 530;
+inline constexpr int LogAssignee = 531;
+inline constexpr int ConfirmDeleteLogRow = 532;
+inline constexpr int LogRowGone = 533;
+inline constexpr int ConfirmClearLog = 534;
+inline constexpr int LogClearedForGood = 535;
+inline constexpr int TaskLogNotSaved = 536;
+inline constexpr int LogAttachmentNotOpened = 537;
+
+// Find.
+inline constexpr int NothingToFind = 565;
+inline constexpr int TypeTextToFind = 566;
+inline constexpr int EndBeforeStart = 567;
+inline constexpr int NoMatches = 568;
+inline constexpr int FoundTaskOrDate = 569;
+inline constexpr int MatchesFound = 570;
+inline constexpr int MatchesFoundEnd = 571;
+inline constexpr int DiaryNotShown = 572;
+inline constexpr int LogEntryNotShown = 573;
+inline constexpr int TaskNotSelected = 574;
+inline constexpr int FoundIn = 810;
+inline constexpr int FoundNotes = 811;
+
+// Export and import.
+inline constexpr int NoExportColumn = 463;
+inline constexpr int ExportFinished = 464;
+inline constexpr int ChooseImportFile = 870;
+inline constexpr int FinishButton = 871;
+inline constexpr int ExportDialogTitle = 1400;
+inline constexpr int TabFilesType = 1401;
+inline constexpr int CsvFilesType = 1402;
+inline constexpr int AllFilesType = 1403;
+inline constexpr int CalendarFilesType = 1404;
+inline constexpr int ExportNotWritten = 1405;
+inline constexpr int ImportFileNotRead = 1406;
+inline constexpr int NoCalendarInFile = 1407;
+inline constexpr int ImportDialogTitle = 1408;
+inline constexpr int ImportFilesType = 1409;
+inline constexpr int TasksImported = 1410;
+inline constexpr int RulesNotKept = 1411;
+inline constexpr int AlarmsNotKept = 1412;
+
+// Printing.
+inline constexpr int GroupProject = 655;
+inline constexpr int GroupNoProject = 656;
+inline constexpr int GroupAssignee = 657;
+inline constexpr int GroupNoAssignee = 658;
+inline constexpr int GroupProject2 = 659;
+inline constexpr int GroupNoProject2 = 660;
+inline constexpr int GroupAssignee2 = 661;
+inline constexpr int GroupNoAssignee2 = 662;
+inline constexpr int GroupTasksOfProject = 663;
+inline constexpr int GroupTasksNoProject = 664;
+inline constexpr int GroupTasksAssignedTo = 665;
+inline constexpr int GroupTasksNoAssignee = 666;
+inline constexpr int ScheduleDay = 668;
+inline constexpr int ScheduleWeek = 669;
+inline constexpr int ScheduleDiary = 670;
+inline constexpr int ScheduleSpecialDays = 671;
+inline constexpr int ScheduleTasksDue = 672;
+inline constexpr int PrintFontPoints = 673;
+inline constexpr int PrintFontBold = 674;
+inline constexpr int PrintFontItalic = 675;
+inline constexpr int PrintCancelled = 676;
+inline constexpr int ReportEmpty = 677;
+inline constexpr int PageWord = 692;
+inline constexpr int PageOf = 693;
+inline constexpr int PreviewPageWord = 694;
+inline constexpr int PreviewPageOf = 695;
+inline constexpr int PreviewPrintCancelled = 696;
+inline constexpr int PreviewReportEmpty = 697;
+inline constexpr int PreviewPageWord2 = 698;
+inline constexpr int PreviewPageOf2 = 699;
+inline constexpr int PreviewCaption = 700;
+
+// Options and password.
+inline constexpr int ConfirmDefaults = 390;
+inline constexpr int FontPoints = 391;
+inline constexpr int FontBold = 392;
+inline constexpr int FontItalic = 393;
+inline constexpr int OldPasswordWrong = 783;
+inline constexpr int PasswordTooShort = 784;
+inline constexpr int PasswordsDiffer = 785;
+inline constexpr int WrongPassword = 792;
+}  // namespace msg

@@ -1,0 +1,79 @@
+#include "shell/startup.h"
+
+#include "settings/form_placement.h"
+#include "settings/keys.h"
+#include "settings/settings_store.h"
+#include "shell/form_translation.h"
+#include "shell/help_window.h"
+#include "shell/icons.h"
+#include "shell/language.h"
+#include "shell/message_ids.h"
+#include "shell/prompts.h"
+#include "ui_startup.h"
+
+#include <QApplication>
+
+TfmStartup::TfmStartup(SettingsStore& store, Prompts& prompts, QString storedPassword,
+                       QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::TfmStartup>())
+    , prompts(prompts)
+    , storedPassword(std::move(storedPassword))
+{
+    ui->setupUi(this);
+    TranslateForm(this, [this] { ui->retranslateUi(this); });
+    // A dialog border without title-bar buttons, above every other window.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowStaysOnTopHint);
+    ui->Image1->setPixmap(Icons::Program().pixmap(48, 48));
+    connect(ui->btnOK, &QPushButton::clicked, this, &TfmStartup::btnOKClick);
+    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->btnHelp, &QPushButton::clicked, this, &TfmStartup::btnHelpClick);
+    move(100, 100);
+    new FormPlacement(this, store, QString::fromLatin1(keys::forms::StartupForm));
+    ui->Edit1->setFocus();
+}
+
+TfmStartup::~TfmStartup() = default;
+
+QString TfmStartup::EnteredText() const
+{
+    return ui->Edit1->text();
+}
+
+void TfmStartup::btnOKClick()
+{
+    match = VerifyPassword(EnteredText(), storedPassword);
+    if (match != PasswordMatch::No) {
+        accept();
+        return;
+    }
+    prompts.Tell(BoxKind::Error, MessageText(msg::WrongPassword));
+    ui->Edit1->setFocus();
+}
+
+void TfmStartup::btnHelpClick()
+{
+    Help::ShowTopic(QStringLiteral("startuppassword"));
+}
+
+bool ConfirmStartupPassword(SettingsStore& store, Prompts& prompts, const ModalRunner& runner,
+                            QWidget* parent)
+{
+    TfmStartup dialog(store, prompts, store.Read(keys::Item0), parent);
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+    if (ExecModal(runner, dialog) != QDialog::Accepted)
+        return false;
+    // The older reversible form goes at the first successful entry.
+    if (dialog.Match() == PasswordMatch::YesLegacy)
+        store.Write(keys::Item0, HashPassword(dialog.EnteredText()));
+    return true;
+}
+
+bool PasswordDueAtStart(const SettingsStore& store)
+{
+    return store.Read(keys::MoreInfo) &&
+           !(store.Read(keys::EveryInfo) != 0 && store.Read(keys::RunMinimized));
+}

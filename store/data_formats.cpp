@@ -1,0 +1,202 @@
+#include "store/data_formats.h"
+
+#include "shell/language.h"
+#include "shell/message_ids.h"
+#include "shell/prompts.h"
+#include "store/day_number.h"
+#include "store/string_table.h"
+#include "store/table_format.h"
+#include "store/task_fields.h"
+#include "store/task_rows.h"
+#include "store/text_codec.h"
+
+#include <QDate>
+
+namespace {
+int ReadInteger(const QString& text, bool* ok = nullptr)
+{
+    bool read = false;
+    const int value = text.trimmed().toInt(&read);
+    if (ok)
+        *ok = read;
+    return read ? value : 0;
+}
+
+// Old files keep dates as year, month and day cells; an invalid date means no due date.
+QString DateCellsToDayText(const QStringList& cells, int yearColumn)
+{
+    auto cell = [&cells](int c) { return c < cells.size() ? cells[c] : QString(); };
+    const int y = ReadInteger(cell(yearColumn));
+    const int m = ReadInteger(cell(yearColumn + 1));
+    const int d = ReadInteger(cell(yearColumn + 2));
+    const QDate date(y, m, d);
+    if (y < 1 || y > 9999 || !date.isValid() || date == QDate(2100, 1, 1))
+        return QString::number(NoDueDay);
+    return FormatDayNumber(DateToDay(date));
+}
+
+void SetCellOf(QStringList& cells, int column, const QString& text)
+{
+    if (cells.size() <= column)
+        cells.resize(column + 1);
+    cells[column] = text;
+}
+
+void RemoveCells(QStringList& cells, int column, int count)
+{
+    for (int i = 0; i < count && column < cells.size(); ++i)
+        cells.removeAt(column);
+}
+
+bool IsOldMark(QUtf8StringView cell)
+{
+    return cell == QUtf8StringView("Y") || cell == QUtf8StringView("N");
+}
+
+QString CompletionOfOldMark(QUtf8StringView mark)
+{
+    return mark == QUtf8StringView("Y") ? QStringLiteral("100") : QStringLiteral("0");
+}
+
+enum class TasksLayout { Empty, Oldest, Numbered, Unknown };
+
+// The first line is a format line when its first cell is a format number; otherwise the file
+// is of the oldest format only when every line with content starts with the old completion
+// mark, so that a damaged format line is never taken for old tasks and converted.
+TasksLayout DetectTasksLayout(const StringTable& rows, int& format)
+{
+    bool isNumber = false;
+    format = ReadInteger(rows.Cell(0, 0), &isNumber);
+    if (isNumber && format >= IntermediateTasksFormat)
+        return TasksLayout::Numbered;
+    bool content = false;
+    for (int r = 0; r < rows.RowCount(); ++r) {
+        if (rows.RowIsEmpty(r))
+            continue;
+        if (!IsOldMark(rows.CellView(OldTaskField::Completion, r)))
+            return TasksLayout::Unknown;
+        content = true;
+    }
+    return content ? TasksLayout::Oldest : TasksLayout::Empty;
+}
+
+void ConvertOldestTasks(StringTable& rows)
+{
+    for (int r = 0; r < rows.RowCount(); ++r) {
+        if (rows.RowIsEmpty(r))
+            continue;  // an empty line is no task
+        QStringList cells = rows.Row(r);
+        SetCellOf(cells, TaskField::Completion,
+                  CompletionOfOldMark(rows.CellView(OldTaskField::Completion, r)));
+        SetCellOf(cells, TaskField::Due, DateCellsToDayText(cells, OldTaskField::DueYear));
+        // Everything after the old day cell moves left onto the due-date column's neighbours.
+        RemoveCells(cells, OldTaskField::DueMonth, OldTaskField::DueDay - OldTaskField::DueYear);
+        rows.SetRow(r, cells);
+    }
+}
+
+void ConvertIntermediateTasks(StringTable& rows)
+{
+    // Only tasks get a completion: the blank row of a new tasks file stays blank.
+    for (int r = 1; r < rows.RowCount(); ++r) {
+        if (!IsBlankTaskRow(rows, r))
+            rows.SetCell(TaskField::Completion, r,
+                         CompletionOfOldMark(rows.CellView(TaskField::Completion, r)));
+    }
+}
+
+void ConvertOldTaskLog(StringTable& rows)
+{
+    for (int r = 0; r < rows.RowCount(); ++r) {
+        if (rows.RowIsEmpty(r))
+            continue;
+        QStringList cells = rows.Row(r);
+        SetCellOf(cells, LogField::Due, DateCellsToDayText(cells, OldLogField::DueYear));
+        SetCellOf(cells, OldLogField::LoggedYear,
+                  DateCellsToDayText(cells, OldLogField::LoggedYear));
+        // The month and day cells of both dates go, the later ones first.
+        RemoveCells(cells, OldLogField::LoggedMonth, 2);
+        RemoveCells(cells, OldLogField::DueMonth, 2);
+        rows.SetRow(r, cells);
+    }
+}
+
+bool AnyContent(const StringTable& rows)
+{
+    for (int r = 0; r < rows.RowCount(); ++r) {
+        if (!rows.RowIsEmpty(r))
+            return true;
+    }
+    return false;
+}
+
+QString TwoLines(int first, int second)
+{
+    return MessageText(first) + u'\n' + MessageText(second);
+}
+
+void Finish(StringTable& rows, int width, StringTable& table)
+{
+    rows.LimitCells(width);
+    rows.SetDeclaredWidth(width);
+    table = std::move(rows);
+}
+}  // namespace
+
+TasksRead ReadTasksBytes(const QByteArray& bytes, StringTable& table, Prompts& prompts)
+{
+    StringTable rows(TaskTableColumns);
+    ReadTableBytes(bytes, rows, true);
+    int format = 0;
+    TasksRead result = TasksRead::Current;
+    switch (DetectTasksLayout(rows, format)) {
+    case TasksLayout::Empty:
+        break;
+    case TasksLayout::Oldest:
+        // The oldest format has no format line: every row is a task.
+        prompts.Tell(BoxKind::Warning, TwoLines(msg::OldTasksFile, msg::OldTasksConverting));
+        ConvertOldestTasks(rows);
+        result = TasksRead::Converted;
+        break;
+    case TasksLayout::Numbered:
+        if (format == IntermediateTasksFormat) {
+            ConvertIntermediateTasks(rows);
+            result = TasksRead::Converted;
+        }
+        rows.DeleteRow(0);
+        break;
+    case TasksLayout::Unknown:
+        table = StringTable(TaskTableColumns);
+        return TasksRead::Unreadable;
+    }
+    Finish(rows, TaskTableColumns, table);
+    return result;
+}
+
+bool ReadTaskLogBytes(const QByteArray& bytes, StringTable& table, Prompts& prompts)
+{
+    StringTable rows(LogTableColumns);
+    ReadTableBytes(bytes, rows);
+    bool converted = false;
+    if (ReadInteger(rows.Cell(0, 0)) < TaskLogFormat) {
+        if (AnyContent(rows)) {
+            prompts.Tell(BoxKind::Warning, TwoLines(msg::OldTaskLog, msg::OldTaskLogConverting));
+            ConvertOldTaskLog(rows);
+            converted = true;
+        }
+    } else {
+        rows.DeleteRow(0);
+    }
+    Finish(rows, LogTableColumns, table);
+    return converted;
+}
+
+QByteArray FormatTasksBytes(const StringTable& table)
+{
+    return FormatTableBytes(table, TaskTableColumns, TasksFormat);
+}
+
+QByteArray FormatTaskLogBytes(const StringTable& table)
+{
+    return FormatTableBytes(table, LogTableColumns, TaskLogFormat);
+}

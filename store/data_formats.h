@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+
+class Prompts;
+class StringTable;
+
+// The format numbers of the tasks file and the task log, and the conversion of older files.
+inline constexpr int TasksFormat = 300;
+inline constexpr int TaskLogFormat = 250;
+// Tasks: below this the oldest format (no format line), exactly this the intermediate one.
+inline constexpr int IntermediateTasksFormat = 250;
+
+// Columns of the oldest tasks layout: completion "Y"/"N", name, due year, month and day, then
+// the fields of today's layout from the project on.
+namespace OldTaskField {
+inline constexpr int Completion = 0;
+inline constexpr int DueYear = 2;
+inline constexpr int DueMonth = 3;
+inline constexpr int DueDay = 4;
+}  // namespace OldTaskField
+
+// Columns of the old task log layout: name, due year, month, day, project, priority, logged
+// year, month, day, notes, attachment, assignee.
+namespace OldLogField {
+inline constexpr int DueYear = 1;
+inline constexpr int DueMonth = 2;
+inline constexpr int DueDay = 3;
+inline constexpr int LoggedYear = 6;
+inline constexpr int LoggedMonth = 7;
+inline constexpr int LoggedDay = 8;
+}  // namespace OldLogField
+
+enum class TasksRead {
+    Current,     // current format, or an empty file
+    Converted,   // an older format, converted in memory (with its warning)
+    Unreadable,  // neither a format line nor rows of the oldest format: nothing was read
+};
+
+// The table of a tasks file (the loader's core, without file access). Older formats are
+// converted with their warnings. An unreadable file leaves `table` as one empty row.
+TasksRead ReadTasksBytes(const QByteArray& bytes, StringTable& table, Prompts& prompts);
+// The table of a task log file, without the placeholder row; true when an old log was
+// converted, which must then be saved.
+bool ReadTaskLogBytes(const QByteArray& bytes, StringTable& table, Prompts& prompts);
+// The bytes SaveTasks and SaveTaskLog write: the format line, then every row.
+QByteArray FormatTasksBytes(const StringTable& table);
+QByteArray FormatTaskLogBytes(const StringTable& table);

@@ -1,0 +1,364 @@
+#include "store/dataset_session.h"
+
+#include "shell/language.h"
+#include "shell/message_ids.h"
+#include "shell/prompts.h"
+#include "store/data_files.h"
+#include "store/data_folder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString Native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+}  // namespace
+
+DatasetSession::DatasetSession(SettingsStore& store, const TimeSource& time, Prompts& prompts,
+                               QObject* parent)
+    : QObject(parent)
+    , workspace(store, time)
+    , prompts(&prompts)
+{
+}
+
+DatasetSession::~DatasetSession()
+{
+    workspace.FolderCheck = nullptr;
+}
+
+void DatasetSession::SetFolderCheck(DataFolderCheck* check)
+{
+    workspace.FolderCheck = check;
+}
+
+bool DatasetSession::SwitchPending() const
+{
+    return workspace.FolderCheck && workspace.FolderCheck->SwitchPending();
+}
+
+bool DatasetSession::HoldsLock() const
+{
+    return HoldsDatasetLock(workspace);
+}
+
+DatasetSession::OpenResult DatasetSession::Open(const DatasetEntry& entry)
+{
+    if (!SaveBeforeLeave())
+        return OpenResult::Stopped;
+    const QString oldPath = workspace.DataPath;
+    const QString oldName = workspace.DatasetName;
+    workspace.DataPath = entry.Folder;
+    workspace.DatasetName = entry.Name;
+    // The new lock is taken before the old one goes, so a refusal leaves the previous dataset
+    // active with its lock.
+    if (!OpenDatasetLock(workspace)) {
+        workspace.DataPath = oldPath;
+        workspace.DatasetName = oldName;
+        if (SwitchPending())
+            return OpenResult::Stopped;
+        prompts->Tell(BoxKind::Error, DatasetInUseText());
+        return OpenResult::InUse;
+    }
+    workspace.UnreadableFiles.clear();
+    saveFailureTold = false;
+    Load();
+    return OpenResult::Opened;
+}
+
+void DatasetSession::Load()
+{
+    QStringList problems;
+    QString error;
+    auto note = [&](bool loaded) {
+        if (!loaded && !error.isEmpty() && !SwitchPending())
+            problems.append(error);
+        error.clear();
+    };
+    note(LoadTasks(workspace, *prompts, QString(), &error));
+    note(LoadProjects(workspace, &error));
+    note(LoadAssignees(workspace, &error));
+    note(LoadDiary(workspace, &error));
+    note(LoadSpecialDays(workspace, &error));
+    workspace.MirrorGrid.SetDeclaredWidth(MirrorDeclaredWidth);
+    RememberSaved();
+    Q_EMIT Loaded();
+    Report(problems);
+}
+
+bool DatasetSession::LoadTaskLog()
+{
+    QString error;
+    if (::LoadTaskLog(workspace, *prompts, &error))
+        return true;
+    if (!SwitchPending())
+        Report({error});
+    return false;
+}
+
+void DatasetSession::RememberSaved()
+{
+    tasksAsSaved = workspace.MainGrid;
+    diaryAsSaved = workspace.gridDiary;
+    RememberTasksFile();
+}
+
+void DatasetSession::RememberTasksFile()
+{
+    // What the tasks file was when this program last read or wrote it, to notice another
+    // writer (a command run while the lock file had been removed) before overwriting its work.
+    struct stat st {};
+    const QByteArray path = QFile::encodeName(DataFilePath(workspace, DataFile::Tasks));
+    if (::stat(path.constData(), &st) != 0) {
+        tasksStamp = {};
+        return;
+    }
+    tasksStamp = {qint64(st.st_ino), qint64(st.st_size),
+                  qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+void DatasetSession::Report(const QStringList& problems)
+{
+    if (!problems.isEmpty())
+        prompts->Tell(BoxKind::Error, problems.join(QStringLiteral("\n\n")));
+}
+
+QString DatasetSession::LockProblem() const
+{
+    if (SwitchPending() || !QFileInfo(workspace.DataPath).isDir())
+        return MessageText(msg::FolderMissing) + Native(workspace.DataPath);
+    return DatasetInUseText();
+}
+
+bool DatasetSession::EnsureLockForWrite(QString* error)
+{
+    if (!OpenDatasetLock(workspace)) {
+        *error = LockProblem();
+        return false;
+    }
+    return true;
+}
+
+bool DatasetSession::ConfirmOverwriteOfChangedTasks()
+{
+    const FileStamp known = tasksStamp;
+    RememberTasksFile();
+    const FileStamp now = tasksStamp;
+    tasksStamp = known;
+    if (known.inode < 0 || now.inode < 0 || now == known)
+        return true;
+    const Answer answer =
+        prompts->Ask(BoxKind::Confirmation, Buttons::YesNo,
+                     MessageText(msg::TasksChangedElsewhere) + QStringLiteral("\n\n") +
+                         MessageText(msg::ReloadOrOverwrite));
+    if (answer != Answer::Yes)
+        return true;  // keep this program's tasks and overwrite
+    QString error;
+    if (!LoadTasks(workspace, *prompts, QString(), &error))
+        Report({error});
+    tasksAsSaved = workspace.MainGrid;
+    RememberTasksFile();
+    Q_EMIT Loaded();
+    return false;
+}
+
+bool DatasetSession::WriteGuarded(QString* error, bool (*save)(Workspace&, QString*),
+                                  bool checkOtherWriter)
+{
+    // A folder deleted and made again while open holds none of the dataset's files any more:
+    // once it is back, every table this program holds is written, not just the one asked for.
+    const bool folderWasMissing = !QFileInfo(workspace.DataPath).isDir();
+    if (!EnsureLockForWrite(error))
+        return false;
+    if (checkOtherWriter && !folderWasMissing && !ConfirmOverwriteOfChangedTasks())
+        return true;  // the other program's tasks were loaded instead
+    if (!save(workspace, error))
+        return false;
+    if (folderWasMissing)
+        WriteEveryTable();
+    return true;
+}
+
+void DatasetSession::WriteEveryTable()
+{
+    QString ignored;
+    ::SaveTasks(workspace, &ignored);
+    ::SaveDiary(workspace, &ignored);
+    ::SaveSpecialDays(workspace, &ignored);
+    ::SaveProjects(workspace, &ignored);
+    ::SaveAssignees(workspace, &ignored);
+    ::SaveTaskLog(workspace, &ignored);
+    tasksAsSaved = workspace.MainGrid;
+    diaryAsSaved = workspace.gridDiary;
+    RememberTasksFile();
+}
+
+bool DatasetSession::WriteTasks(QString* error)
+{
+    if (!WriteGuarded(error, &::SaveTasks, true))
+        return false;
+    tasksAsSaved = workspace.MainGrid;
+    RememberTasksFile();
+    return true;
+}
+
+bool DatasetSession::WriteDiary(QString* error)
+{
+    if (!WriteGuarded(error, &::SaveDiary))
+        return false;
+    diaryAsSaved = workspace.gridDiary;
+    return true;
+}
+
+bool DatasetSession::SaveTasks()
+{
+    Q_EMIT CommitPendingNotes();
+    QString error;
+    if (WriteTasks(&error)) {
+        saveFailureTold = false;
+        return true;
+    }
+    // Told once; the tasks stay in memory and the next save point tries again.
+    if (!saveFailureTold && !SwitchPending()) {
+        saveFailureTold = true;
+        prompts->Tell(BoxKind::Error,
+                      MessageText(msg::TasksNotSaved) + QStringLiteral("\n\n") + error);
+    }
+    return false;
+}
+
+bool DatasetSession::SaveDiary()
+{
+    QString error;
+    if (WriteDiary(&error))
+        return true;
+    if (!SwitchPending())
+        prompts->Tell(BoxKind::Error, error);
+    return false;
+}
+
+bool DatasetSession::SaveTold(std::initializer_list<bool (*)(Workspace&, QString*)> saves)
+{
+    QString error;
+    for (auto save : saves) {
+        if (!WriteGuarded(&error, save)) {
+            if (!SwitchPending())
+                prompts->Tell(BoxKind::Error, error);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DatasetSession::SaveTaskLog()
+{
+    return SaveTold({&::SaveTaskLog});
+}
+
+bool DatasetSession::SaveSpecialDays()
+{
+    return SaveTold({&::SaveSpecialDays});
+}
+
+bool DatasetSession::SaveNameLists()
+{
+    return SaveTold({&::SaveProjects, &::SaveAssignees});
+}
+
+bool DatasetSession::SaveBeforeLeave()
+{
+    // Pending notes and diary edits of the dataset being left are written to it; a dataset
+    // whose folder is gone (not locked any more) has nowhere to write them.
+    if (!HoldsLock())
+        return true;
+    Q_EMIT CommitPendingNotes();
+    Q_EMIT StorePendingDiary();
+    QStringList problems;
+    QString error;
+    if (!workspace.MainGrid.SameRows(tasksAsSaved) && !WriteTasks(&error))
+        problems.append(error);
+    if (!workspace.gridDiary.SameRows(diaryAsSaved) && !WriteDiary(&error))
+        problems.append(error);
+    if (SwitchPending())
+        return false;
+    Report(problems);
+    return problems.isEmpty();
+}
+
+bool DatasetSession::SaveAtClose()
+{
+    if (!IsOpen())
+        return true;
+    Q_EMIT CommitPendingNotes();
+    // Unsaved data is never dropped without asking: retry, exit without saving, keep running.
+    bool discard = false;
+    auto saved = [&](bool (DatasetSession::*write)(QString*)) {
+        while (!discard) {
+            QString error;
+            if ((this->*write)(&error))
+                return true;
+            if (SwitchPending())
+                return false;  // the user chose another dataset: keep running and switch
+            const Answer answer =
+                prompts->Ask(BoxKind::Error, Buttons::RetryDiscardCancel,
+                             MessageText(msg::DataNotSavedAtExit) + QStringLiteral("\n\n") + error);
+            if (answer == Answer::Discard)
+                discard = true;
+            else if (answer != Answer::Retry)
+                return false;
+        }
+        return true;
+    };
+    if (!saved(&DatasetSession::WriteTasks))
+        return false;
+    Q_EMIT StorePendingDiary();
+    DropEmptyDiaryRows(workspace.gridDiary);
+    return saved(&DatasetSession::WriteDiary);
+}
+
+DatasetSession::CommandOpen DatasetSession::OpenForCommand(const QString& folder, Access access,
+                                                           int tables, QString* problem)
+{
+    workspace.DataPath = QDir::fromNativeSeparators(folder);
+    if (workspace.DatasetName.isEmpty())
+        workspace.DatasetName = workspace.DataPath;
+    if (!QFileInfo(workspace.DataPath).isDir()) {
+        *problem = MessageText(msg::FolderMissing) + Native(workspace.DataPath);
+        return CommandOpen::Unreadable;
+    }
+    if (access == Access::Write) {
+        // A folder this user cannot write is no lock held elsewhere: retrying will not help.
+        if (::access(QFile::encodeName(workspace.DataPath).constData(), W_OK) != 0) {
+            *problem = MessageText(msg::NotOpenForWriting) + Native(workspace.DataPath);
+            return CommandOpen::Unreadable;
+        }
+        if (!OpenDatasetLock(workspace)) {
+            *problem = DatasetInUseText();
+            return CommandOpen::InUse;
+        }
+    }
+    QString error;
+    bool ok = true;
+    auto load = [&](Tables which, auto loader) {
+        if (ok && (tables & int(which)) && !loader())
+            ok = false;
+    };
+    load(Tables::Tasks, [&] { return LoadTasks(workspace, *prompts, QString(), &error); });
+    load(Tables::Names,
+         [&] { return LoadProjects(workspace, &error) && LoadAssignees(workspace, &error); });
+    load(Tables::Diary, [&] { return LoadDiary(workspace, &error); });
+    load(Tables::Special, [&] { return LoadSpecialDays(workspace, &error); });
+    load(Tables::TaskLog, [&] { return ::LoadTaskLog(workspace, *prompts, &error); });
+    if (!ok) {
+        *problem = error;
+        return CommandOpen::Unreadable;
+    }
+    RememberSaved();
+    return CommandOpen::Ok;
+}

@@ -1,0 +1,129 @@
+#include "app/main.h"
+#include "exchange/Export.h"
+#include "platform/paths.h"
+#include "settings/keys.h"
+#include "shell/language.h"
+#include "shell/message_ids.h"
+#include "store/data_files.h"
+#include "store/datasets.h"
+#include "tests/store/dialog_script.h"
+#include "tests/support/app_fixture.h"
+#include "tests/support/widget_helpers.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTest>
+
+namespace {
+// The main window on a dataset with one task, "work task".
+struct Fixture : AppFixture {
+    DialogScript script;
+    QString folder = MakeDataset(QStringLiteral("work"));
+    std::unique_ptr<TfmMain> window;
+
+    Fixture()
+    {
+        SaveDatasetList({{QStringLiteral("Work"), folder}});
+        store.Write(keys::StartupDataset, QStringLiteral("Work"));
+        store.Write(keys::ConfirmExit, false);
+        window = std::make_unique<TfmMain>(store, clock, language, &prompts);
+        window->SetModalRunner(script.Runner());
+        if (!window->Start())
+            qWarning("the dataset did not open");
+        window->show();
+    }
+    ~Fixture() { window.reset(); }
+    QByteArray TasksFile() const
+    {
+        return TestEnv::ReadFile(JoinPath(folder, QString::fromLatin1(DataFile::Tasks)));
+    }
+    QStringList Shown() const
+    {
+        QStringList names;
+        const StringTable& view = window->Work().MirrorGrid;
+        for (int r = 0; r < view.RowCount(); ++r)
+            names.append(view.Cell(1, r));
+        return names;
+    }
+};
+
+void Pick(QDialog& d, const char* list, const QString& text)
+{
+    auto* w = FindWidget<QListWidget>(&d, list);
+    const QList<QListWidgetItem*> items = w->findItems(text, Qt::MatchExactly);
+    QVERIFY2(!items.isEmpty(), qPrintable(text));
+    w->setCurrentItem(items.first());
+}
+}  // namespace
+
+class TestExchangeWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void importReachesTheListAndTheFile();
+    void cancelledImportWritesNothing();
+    void exportWritesTheList();
+};
+
+void TestExchangeWindow::importReachesTheListAndTheFile()
+{
+    Fixture f;
+    const QString file = f.env.Path("in.txt");
+    TestEnv::WriteFile(file, "Subject\tGroup\r\nPlant roses\tGarden\r\n");
+    bool modal = false;
+    f.script.Then([&](QDialog& d) {
+        modal = f.window->ModalDialogOpen();
+        FindWidget<QLineEdit>(&d, "fe")->setText(file);
+        Click(d, "btnNext");
+        FindWidget<QSpinBox>(&d, "se")->setValue(2);
+        Click(d, "btnNext");
+        Pick(d, "Source", "Task name");
+        Pick(d, "List", "0 - Subject");
+        Click(d, "btnMatch");
+        Pick(d, "Source", "Project");
+        Pick(d, "List", "1 - Group");
+        Click(d, "btnMatch");
+        Click(d, "btnNext");
+        Click(d, "btnNext");
+    });
+    f.window->Commands().Find(u"Importtasks1")->trigger();
+    QVERIFY(f.script.Done());
+    QVERIFY(modal);
+    QVERIFY(!f.window->ModalDialogOpen());
+    QVERIFY(f.Shown().contains("Plant roses"));
+    QVERIFY(f.TasksFile().contains("\tPlant roses\t\tGarden\t"));
+    QCOMPARE(f.window->StatusPanel(1)->text(), MessageText(msg::TaskCount) + "2");
+}
+
+void TestExchangeWindow::cancelledImportWritesNothing()
+{
+    Fixture f;
+    const QByteArray before = f.TasksFile();
+    f.script.Then([](QDialog& d) { Click(d, "btnCancel"); });
+    f.window->Commands().Find(u"Importtasks1")->trigger();
+    QVERIFY(f.script.Done());
+    QCOMPARE(f.TasksFile(), before);
+    QCOMPARE(f.Shown(), QStringList{"work task"});
+}
+
+void TestExchangeWindow::exportWritesTheList()
+{
+    Fixture f;
+    const QString file = f.env.Path("out.csv");
+    f.script.Then([&](QDialog& d) {
+        static_cast<TExportForm&>(d).SetFileChooser([&](QWidget*, const QString&) {
+            return std::optional<ExportTarget>(ExportTarget{file, ExportFileType::Csv});
+        });
+        Click(d, "btnOK");
+        Pick(d, "SrcList", "Task name");
+        Click(d, "IncludeBtn");
+        Click(d, "btnOK");
+    });
+    f.window->Commands().Find(u"Saveas1")->trigger();
+    QVERIFY(f.script.Done());
+    QCOMPARE(TestEnv::ReadFile(file), QByteArray("Task name\r\nwork task\r\n"));
+    QCOMPARE(f.prompts.messages, QStringList{MessageText(msg::ExportFinished)});
+}
+
+QTEST_MAIN(TestExchangeWindow)
+#include "test_exchange_window.moc"

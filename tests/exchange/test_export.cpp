@@ -1,0 +1,169 @@
+#include "exchange/delimited.h"
+#include "exchange/export_grid.h"
+#include "platform/atomic_file.h"
+#include "store/task_fields.h"
+#include "tests/support/test_env.h"
+#include "tests/tasklist/task_fixture.h"
+
+#include <QTest>
+
+namespace {
+const QLocale Us(QLocale::English, QLocale::UnitedStates);
+const QLocale German(QLocale::German, QLocale::Germany);
+const QDate Day(2024, 6, 12);
+
+StringTable View(const QList<QStringList>& rows)
+{
+    StringTable t(MirrorDeclaredWidth);
+    t.Assign(rows);
+    return t;
+}
+
+QStringList Line(const StringTable& grid, int row)
+{
+    QStringList cells;
+    for (int c = 0; c < grid.DeclaredWidth(); ++c)
+        cells.append(grid.Cell(c, row));
+    return cells;
+}
+}  // namespace
+
+class TestExport : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void columnsKeepTheirFixedOrder();
+    void dueDateAndTimeCells_data();
+    void dueDateAndTimeCells();
+    void storedFieldsAsTheyAre();
+    void emptyViewWritesTheHeadingOnly();
+    void logIsWrittenWhole();
+    void fileTypeDecidesTheSeparator_data();
+    void fileTypeDecidesTheSeparator();
+    void failedWriteKeepsTheOldFile();
+};
+
+void TestExport::columnsKeepTheirFixedOrder()
+{
+    const StringTable view = View({TaskRow("Pay rent").Done("50").Project("Home")});
+    using namespace ExportColumn;
+    const StringTable grid = BuildExportGrid(view, {Project, TaskName, Done, Project}, Us);
+    QCOMPARE(grid.RowCount(), 2);
+    QCOMPARE(Line(grid, 0), QStringList({"Done?", "Task name", "Project"}));
+    QCOMPARE(Line(grid, 1), QStringList({"50", "Pay rent", "Home"}));
+}
+
+void TestExport::dueDateAndTimeCells_data()
+{
+    QTest::addColumn<QStringList>("task");
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("time");
+    QTest::newRow("date and time")
+        << QStringList(TaskRow("a").Due(Day, QTime(9, 5))) << Us << "6/12/2024"
+        << "09:05";
+    QTest::newRow("German date") << QStringList(TaskRow("a").Due(Day, QTime(17, 30))) << German
+                                 << "12.06.2024"
+                                 << "17:30";
+    QTest::newRow("00:00 has no time") << QStringList(TaskRow("a").Due(Day)) << Us << "6/12/2024"
+                                       << "";
+    QTest::newRow("no due date") << QStringList(TaskRow("a")) << Us << ""
+                                 << "";
+    QTest::newRow("unreadable due") << QStringList(TaskRow("a").DueText("soon")) << Us << ""
+                                    << "";
+}
+
+void TestExport::dueDateAndTimeCells()
+{
+    QFETCH(QStringList, task);
+    QFETCH(QLocale, locale);
+    QFETCH(QString, date);
+    QFETCH(QString, time);
+    const StringTable view = View({task});
+    // Time alone is written without the date, and the date alone without the time.
+    const StringTable timeOnly = BuildExportGrid(view, {ExportColumn::Time}, locale);
+    QCOMPARE(Line(timeOnly, 0), QStringList{"Time"});
+    QCOMPARE(Line(timeOnly, 1), QStringList{time});
+    const StringTable dateOnly = BuildExportGrid(view, {ExportColumn::DueDate}, locale);
+    QCOMPARE(Line(dateOnly, 1), QStringList{date});
+}
+
+void TestExport::storedFieldsAsTheyAre()
+{
+    const StringTable view = View({TaskRow("Plan")
+                                       .Done("100")
+                                       .Priority("1 - High")
+                                       .Notes("line 1\n\nline 3")
+                                       .Attach("/home/ann/plan.odt")
+                                       .Assignee("Ann")});
+    using namespace ExportColumn;
+    const StringTable grid =
+        BuildExportGrid(view, {Notes, Attachments, Assignee, Priority, Done}, Us);
+    QCOMPARE(Line(grid, 0), QStringList({"Done?", "Priority", "Notes", "Attachments", "Assignee"}));
+    const QString esc(NotesLineEnd);
+    QCOMPARE(Line(grid, 1), QStringList({"100", "1 - High", "line 1" + esc + esc + "line 3" + esc,
+                                         "/home/ann/plan.odt", "Ann"}));
+}
+
+void TestExport::emptyViewWritesTheHeadingOnly()
+{
+    const StringTable view(MirrorDeclaredWidth);  // the one blank row of an empty view
+    const StringTable grid = BuildExportGrid(view, {ExportColumn::TaskName}, Us);
+    QCOMPARE(FormatDelimited(grid, grid.DeclaredWidth(), TabSeparator),
+             QByteArray("Task name\r\n"));
+}
+
+void TestExport::logIsWrittenWhole()
+{
+    StringTable log(LogTableColumns);
+    log.Assign(
+        {QStringList(),
+         {"Old", "45000.5", "Home", "1 - High", "45010", "n" + QString(NotesLineEnd), "", "Ann"},
+         QStringList(LogTableColumns),  // a blank record
+         {"Older", "100000", "", "", "45011", "", "/x", ""}});
+    const StringTable table = LogExportTable(log);
+    QCOMPARE(FormatDelimited(table, LogTableColumns, SemicolonSeparator),
+             QByteArray(";;;;;;;\r\n"
+                        "Old;45000.5;Home;1 - High;45010;n\x1B;;Ann\r\n"
+                        "Older;100000;;;45011;;/x;\r\n"));
+    // A log without records still has its placeholder line and one empty line.
+    const StringTable empty = LogExportTable(StringTable(LogTableColumns));
+    QCOMPARE(FormatDelimited(empty, LogTableColumns, TabSeparator),
+             QByteArray("\t\t\t\t\t\t\t\r\n\t\t\t\t\t\t\t\r\n"));
+}
+
+void TestExport::fileTypeDecidesTheSeparator_data()
+{
+    QTest::addColumn<ExportFileType>("type");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("TAB delimited") << ExportFileType::Tab << QChar(u'\t') << "txt";
+    QTest::newRow("CSV") << ExportFileType::Csv << QChar(u';') << "csv";
+    QTest::newRow("all files") << ExportFileType::AllFiles << QChar(u'\t') << "txt";
+}
+
+void TestExport::fileTypeDecidesTheSeparator()
+{
+    QFETCH(ExportFileType, type);
+    QFETCH(QChar, separator);
+    QFETCH(QString, suffix);
+    QCOMPARE(SeparatorForType(type), separator);
+    QCOMPARE(DefaultSuffixForType(type), suffix);
+}
+
+void TestExport::failedWriteKeepsTheOldFile()
+{
+    TestEnv env;
+    const QString path = env.Path("tasks.csv");
+    TestEnv::WriteFile(path, "old contents\r\n");
+    InjectWriteFailureAfter(3);
+    QString error;
+    const bool written = WriteExportFile(path, QByteArray(4096, 'x'), &error);
+    InjectWriteFailureAfter(-1);
+    QVERIFY(!written);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(TestEnv::ReadFile(path), QByteArray("old contents\r\n"));
+    QCOMPARE(QDir(env.Path()).entryList(QDir::Files), QStringList{"tasks.csv"});
+}
+
+QTEST_GUILESS_MAIN(TestExport)
+#include "test_export.moc"

@@ -1,0 +1,290 @@
+#include "exchange/icalendar.h"
+#include "store/day_number.h"
+#include "store/notes.h"
+#include "store/task_codes.h"
+#include "store/task_fields.h"
+#include "tests/tasklist/task_fixture.h"
+
+#include <QTest>
+#include <QTimeZone>
+
+#include <ctime>
+
+namespace {
+const QDate Day(2024, 6, 12);
+const QDateTime Now(Day, QTime(9, 0), Qt::UTC);
+
+StringTable Tasks(const QList<QStringList>& rows)
+{
+    StringTable t(TaskTableColumns);
+    t.Assign(rows);
+    return t;
+}
+
+QByteArray ReadFixture(const char* name)
+{
+    QFile f(QStringLiteral(TEST_DATA_DIR "/exchange/") + QLatin1String(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The content lines of a calendar text, unfolded.
+QStringList Lines(const QByteArray& bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    text.replace(QStringLiteral("\r\n "), QString());
+    return text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+QStringList WithAlarm(QStringList task, int amount, int unit)
+{
+    task[TaskField::Alarm] = FormatAlarmCode(amount, unit);
+    return task;
+}
+
+QString Local(const QDate& date, const QTime& time = QTime(0, 0))
+{
+    return FormatDayNumber(DateToDay(date) + TimeToFraction(time));
+}
+
+// The to-do of a read calendar with the given name.
+QStringList Named(const ICalendarTasks& calendar, const QString& name)
+{
+    for (const QStringList& task : calendar.tasks) {
+        if (task[TaskField::TaskName] == name)
+            return task;
+    }
+    return {};
+}
+}  // namespace
+
+class TestICalendar : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void everyFieldComesBack_data();
+    void everyFieldComesBack();
+    void writesWhatOtherProgramsRead();
+    void uidsStayAndDiffer();
+    void logEntriesAreCompleted();
+    void zonesBecomeLocalTime();
+    void escapesAndFoldedLines();
+    void rulesAndAlarms();
+    void onlyCalendarsAreRead();
+    void importGoesToTheTop();
+};
+
+void TestICalendar::initTestCase()
+{
+    // Times in the fixtures are checked against a fixed local zone.
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+}
+
+void TestICalendar::everyFieldComesBack_data()
+{
+    QTest::addColumn<QStringList>("task");
+    const TaskRow full = TaskRow("Call Bob, then; ask \"why\"\\")
+                             .Done("40")
+                             .Due(Day, QTime(10, 30))
+                             .Project("Smith, John")
+                             .Priority("1 - High")
+                             .Notes("first, line\n\nthird; line")
+                             .Attach("/home/ann/Tax return 2023.ods")
+                             .Assignee("Ann Lee");
+    QTest::newRow("every field") << QStringList(full);
+    for (int code = 0; code < Recurrence::Count; ++code)
+        QTest::addRow("recurrence %d", code) << QStringList(TaskRow("r").Due(Day).Recurs(code));
+    QTest::newRow("alarm minutes") << WithAlarm(TaskRow("a").Due(Day, QTime(9, 0)), 15, 0);
+    QTest::newRow("alarm at the due time") << WithAlarm(TaskRow("a").Due(Day, QTime(9, 0)), 0, 0);
+    QTest::newRow("alarm hours") << WithAlarm(TaskRow("a").Due(Day, QTime(9, 0)), 5, 1);
+    QTest::newRow("alarm days") << WithAlarm(TaskRow("a").Due(Day), 2, 2);
+    QTest::newRow("alarm weeks") << WithAlarm(TaskRow("a").Due(Day), 99, 3);
+    QTest::newRow("date only") << QStringList(TaskRow("d").Due(Day));
+    QTest::newRow("no due date") << QStringList(TaskRow("n"));
+    QTest::newRow("completed") << QStringList(TaskRow("c").Done());
+    QTest::newRow("medium") << QStringList(TaskRow("p").Priority("2 - Medium"));
+    QTest::newRow("low") << QStringList(TaskRow("p").Priority("3 - Low"));
+    QTest::newRow("typed priority") << QStringList(TaskRow("p").Priority("1"));
+    QTest::newRow("translated priority") << QStringList(TaskRow("p").Priority("2 - Mittel"));
+    QTest::newRow("no level") << QStringList(TaskRow("p").Priority("urgent"));
+    QTest::newRow("address attachment")
+        << QStringList(TaskRow("w").Attach("https://example.com/a?b=1"));
+}
+
+void TestICalendar::everyFieldComesBack()
+{
+    QFETCH(QStringList, task);
+    const ICalendarTasks back = ReadICalendar(TasksToICalendar(Tasks({task}), Now));
+    QVERIFY(back.readable);
+    QCOMPARE(back.tasks.size(), 1);
+    QCOMPARE(back.tasks[0], task);
+    QCOMPARE(back.recurrencesNotKept, 0);
+    QCOMPARE(back.alarmsNotKept, 0);
+}
+
+void TestICalendar::writesWhatOtherProgramsRead()
+{
+    const QByteArray bytes =
+        TasksToICalendar(Tasks({WithAlarm(TaskRow("timed")
+                                              .Done("50")
+                                              .Due(Day, QTime(10, 30))
+                                              .Priority("2 - Medium")
+                                              .Recurs(5),
+                                          15, 0),
+                                TaskRow("dated").Due(Day).Priority("urgent"),
+                                TaskRow("undated").Done("100").Attach("/tmp/a b")}),
+                         Now);
+    const QStringList lines = Lines(bytes);
+    for (const char* line :
+         {"BEGIN:VCALENDAR", "VERSION:2.0",
+          "PRODID:-//Kestrel Bay//Tasklane PRO " TASKLANE_VERSION "//EN",
+          "DTSTAMP:20240612T090000Z", "DUE:20240612T103000", "PERCENT-COMPLETE:50",
+          "STATUS:IN-PROCESS", "PRIORITY:5", "RRULE:FREQ=WEEKLY;INTERVAL=2", "ACTION:DISPLAY",
+          "TRIGGER;RELATED=END:-PT15M", "DUE;VALUE=DATE:20240612", "STATUS:NEEDS-ACTION",
+          "X-TASKLANE-PRIORITY:urgent", "STATUS:COMPLETED", "ATTACH:file:///tmp/a%20b"})
+        QVERIFY2(lines.contains(QString::fromUtf8(line)), line);
+    QCOMPARE(lines.count("BEGIN:VTODO"), 3);
+    QCOMPARE(lines.filter("DUE").size(), 2);  // none for the undated task
+    QCOMPARE(lines.filter("X-TASKLANE-PRIORITY").size(), 1);
+    QVERIFY(bytes.endsWith("END:VCALENDAR\r\n"));
+    // An alarm needs a due time to lead.
+    const QStringList undated =
+        Lines(TasksToICalendar(Tasks({WithAlarm(TaskRow("u"), 15, 0)}), Now));
+    QVERIFY(!undated.contains("BEGIN:VALARM"));
+}
+
+void TestICalendar::uidsStayAndDiffer()
+{
+    auto uids = [](const StringTable& tasks, const QDateTime& now) {
+        return Lines(TasksToICalendar(tasks, now)).filter(QRegularExpression("^UID:"));
+    };
+    const StringTable tasks = Tasks({TaskRow("same"), TaskRow("same"), TaskRow("other")});
+    const QStringList first = uids(tasks, Now);
+    QCOMPARE(first.size(), 3);
+    QCOMPARE(QSet<QString>(first.begin(), first.end()).size(), 3);
+    QCOMPARE(uids(tasks, Now.addDays(3)), first);
+    const QStringList changed =
+        uids(Tasks({TaskRow("same"), TaskRow("same"), TaskRow("other").Done()}), Now);
+    QCOMPARE(changed.mid(0, 2), first.mid(0, 2));
+    QVERIFY(changed[2] != first[2]);
+}
+
+void TestICalendar::logEntriesAreCompleted()
+{
+    StringTable log(LogTableColumns);
+    log.Assign({QStringList(),
+                {"Filed", Local(Day, QTime(10, 30)), "Home", "1 - High",
+                 FormatDayNumber(DateToDay(QDate(2024, 6, 20))), "", "", "Ann"},
+                QStringList(LogTableColumns)});
+    const QByteArray bytes = LogToICalendar(log, Now);
+    const QStringList lines = Lines(bytes);
+    QCOMPARE(lines.count("BEGIN:VTODO"), 1);
+    QVERIFY(lines.contains("STATUS:COMPLETED"));
+    QVERIFY(lines.contains("COMPLETED:20240619T220000Z"));  // local midnight of the logged day
+    const ICalendarTasks back = ReadICalendar(bytes);
+    QCOMPARE(back.tasks.size(), 1);
+    QCOMPARE(back.tasks[0][TaskField::Completion], QString("100"));
+    QCOMPARE(back.tasks[0][TaskField::Due], Local(Day, QTime(10, 30)));
+    QCOMPARE(back.tasks[0][TaskField::Assignee], QString("Ann"));
+}
+
+void TestICalendar::zonesBecomeLocalTime()
+{
+    const ICalendarTasks calendar = ReadICalendar(ReadFixture("zones.ics"));
+    QCOMPARE(calendar.tasks.size(), 8);
+    const QList<std::pair<const char*, QString>> expected = {
+        {"New York call", Local(Day, QTime(15, 0))},  // EDT is six hours behind CEST
+        {"Winter deadline in New York", Local(QDate(2024, 1, 15), QTime(23, 0))},
+        {"UTC report", Local(Day, QTime(10, 0))},
+        {"Whole day", Local(QDate(2024, 7, 1))},
+        {"Tokyo by name", Local(Day, QTime(11, 0))},
+        {"Office zone", Local(Day, QTime(14, 30))},
+        {"Floating", Local(Day, QTime(7, 30))},
+        {"No due date", QStringLiteral("100000")}};
+    for (const auto& [name, due] : expected)
+        QCOMPARE(Named(calendar, QString::fromUtf8(name)).value(TaskField::Due), due);
+}
+
+void TestICalendar::escapesAndFoldedLines()
+{
+    const ICalendarTasks calendar = ReadICalendar(ReadFixture("escapes.ics"));
+    QCOMPARE(calendar.tasks.size(), 4);
+    const QStringList first = calendar.tasks[0];
+    QCOMPARE(first[TaskField::TaskName],
+             QString("Order supplies, then call Bob; ask about the rent for the flat in München"));
+    QCOMPARE(DecodeNotes(first[TaskField::Notes]),
+             QStringList({"First line",
+                          "Second line with a comma, a semicolon; and a backslash \\ in it", "",
+                          "After an empty line"}));
+    QCOMPARE(first[TaskField::Project], QString("Smith, John"));
+    QCOMPARE(first[TaskField::Assignee], QString("Jim Dolittle, ABC Industries"));
+    QCOMPARE(first[TaskField::Attachment], QString("https://example.net/files/plan.pdf"));
+    QCOMPARE(first[TaskField::Priority], QString("1 - High"));
+    QCOMPARE(first[TaskField::Completion], QString("30"));
+
+    const QStringList file = Named(calendar, "Local file");
+    QCOMPARE(file[TaskField::Attachment], QString("/home/ann/Documents/Tax return 2023.ods"));
+    QCOMPARE(file[TaskField::Project], QString("Home"));
+    QCOMPARE(file[TaskField::Completion], QString("100"));
+    QCOMPARE(file[TaskField::Priority], QString("3 - Low"));
+    QCOMPARE(Named(calendar, "Medium")[TaskField::Priority], QString("2 - Medium"));
+    QCOMPARE(Named(calendar, "Medium")[TaskField::Completion], QString("100"));
+    QCOMPARE(Named(calendar, "Undefined priority")[TaskField::Priority], QString());
+}
+
+void TestICalendar::rulesAndAlarms()
+{
+    const ICalendarTasks calendar = ReadICalendar(ReadFixture("rules_and_alarms.ics"));
+    QCOMPARE(calendar.tasks.size(), 13);  // the event and the journal entry are passed over
+    QVERIFY(Named(calendar, "An event, not a task").isEmpty());
+    const QList<std::pair<const char*, int>> rules = {
+        {"Weekly on its weekday", Recurrence::Weekly},
+        {"Monthly on its day", Recurrence::Monthly},
+        {"Work days as a daily rule", Recurrence::WeekDays},
+        {"Yearly spelled out", Recurrence::Yearly},
+        {"Second Tuesday", Recurrence::Once},
+        {"Five times", Recurrence::Once}};
+    for (const auto& [name, code] : rules)
+        QCOMPARE(Named(calendar, QString::fromUtf8(name)).value(TaskField::Recurrence),
+                 QString::number(code));
+    QCOMPARE(calendar.recurrencesNotKept, 2);
+
+    const QList<std::pair<const char*, QString>> alarms = {
+        {"Two hours before", FormatAlarmCode(2, 1)},
+        {"Ninety minutes before the end", FormatAlarmCode(90, 0)},
+        {"Two weeks before", FormatAlarmCode(2, 3)},
+        {"At a fixed moment", FormatAlarmCode(90, 0)},
+        {"From the start", FormatAlarmCode(12, 1)},
+        {"After the due time", QString()},
+        {"Not exact in three digits", QString()}};
+    for (const auto& [name, code] : alarms)
+        QCOMPARE(Named(calendar, QString::fromUtf8(name)).value(TaskField::Alarm), code);
+    QCOMPARE(calendar.alarmsNotKept, 2);
+}
+
+void TestICalendar::onlyCalendarsAreRead()
+{
+    QVERIFY(!ReadICalendar("Task name\tDue date\r\n").readable);
+    QVERIFY(!ReadICalendar(QByteArray()).readable);
+    const ICalendarTasks empty =
+        ReadICalendar("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nEND:VCALENDAR\r\n");
+    QVERIFY(empty.readable);
+    QVERIFY(empty.tasks.isEmpty());
+    QVERIFY(IsICalendarFile("/x/tasks.ICS", QByteArray()));
+    QVERIFY(IsICalendarFile("/x/tasks.txt", "\xEF\xBB\xBF begin:vcalendar\r\n"));
+    QVERIFY(!IsICalendarFile("/x/tasks.txt", "Done?\tTask name\r\n"));
+}
+
+void TestICalendar::importGoesToTheTop()
+{
+    StringTable main = Tasks({TaskRow("existing")});
+    ICalendarTasks calendar;
+    calendar.tasks = {TaskRow("first"), TaskRow("second"), QStringList(TaskTableColumns)};
+    const ImportCount count = ImportICalendarTasks(main, calendar);
+    QCOMPARE(count.rows, 3);
+    QCOMPARE(count.tasks, 2);
+    QCOMPARE(Names(main), QStringList({"", "second", "first", "existing"}));
+}
+
+QTEST_GUILESS_MAIN(TestICalendar)
+#include "test_icalendar.moc"

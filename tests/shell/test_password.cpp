@@ -1,0 +1,223 @@
+#include "settings/keys.h"
+#include "settings/settings_store.h"
+#include "shell/password.h"
+#include "shell/setpwd.h"
+#include "shell/startup.h"
+#include "tests/support/app_fixture.h"
+#include "tests/support/widget_helpers.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+// The start-up password: its stored forms, the prompt and the setup dialog.
+class TestPassword : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void legacyTransform_data();
+    void legacyTransform();
+    void hashedFormIsSaltedAndVerified();
+    void startupPrompt_data();
+    void startupPrompt();
+    void legacyValueIsRewrittenAtFirstEntry();
+    void setupChecks_data();
+    void setupChecks();
+    void whenThePromptIsDue_data();
+    void whenThePromptIsDue();
+};
+
+namespace {
+// A quick count for tests; the program's own is checked once.
+constexpr int FewIterations = 1000;
+
+void Type(QDialog& dialog, const char* box, const QString& text)
+{
+    FindWidget<QLineEdit>(&dialog, box)->setText(text);
+}
+void Press(QDialog& dialog, const char* button)
+{
+    FindWidget<QPushButton>(&dialog, button)->click();
+}
+}  // namespace
+
+void TestPassword::legacyTransform_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");
+    // Pairs exchanged, then each character raised by its 1-based position.
+    QTest::newRow("even") << QStringLiteral("abcd") << QStringLiteral("ccgg");
+    QTest::newRow("odd keeps the last last") << QStringLiteral("abc") << QStringLiteral("ccf");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("wraps at 256") << QString(QChar(0xFF)) << QString(QChar(0x00));
+}
+
+void TestPassword::legacyTransform()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    QCOMPARE(LegacyTransform(text), stored);
+}
+
+void TestPassword::hashedFormIsSaltedAndVerified()
+{
+    const QString a = HashPassword(QStringLiteral("secret"), FewIterations);
+    const QString b = HashPassword(QStringLiteral("secret"), FewIterations);
+    QVERIFY(a.startsWith(QStringLiteral("$pbkdf2-sha256$1000$")));
+    QVERIFY(a != b);  // a fresh salt each time
+    QCOMPARE(VerifyPassword(QStringLiteral("secret"), a), PasswordMatch::Yes);
+    QCOMPARE(VerifyPassword(QStringLiteral("Secret"), a), PasswordMatch::No);
+    QCOMPARE(VerifyPassword(QString(), a), PasswordMatch::No);
+    QVERIFY(!a.contains(QStringLiteral("secret")));
+    // A damaged value matches nothing, not even its legacy reading.
+    QString damaged = a;
+    damaged.chop(4);
+    QCOMPARE(VerifyPassword(QStringLiteral("secret"), damaged), PasswordMatch::No);
+    // No password stored: only an empty entry passes.
+    QCOMPARE(VerifyPassword(QString(), QString()), PasswordMatch::Yes);
+    QCOMPARE(VerifyPassword(QStringLiteral("x"), QString()), PasswordMatch::No);
+    // The program's own form carries its work factor.
+    QVERIFY(HashPassword(QStringLiteral("secret"))
+                .startsWith(QStringLiteral("$pbkdf2-sha256$600000$")));
+}
+
+void TestPassword::startupPrompt_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("tries");
+    QTest::addColumn<int>("wrongTold");
+    QTest::newRow("no password set: empty box passes") << QString() << QStringList{QString()} << 0;
+    QTest::newRow("wrong twice, then right")
+        << HashPassword(QStringLiteral("open sesame"), FewIterations)
+        << QStringList{QStringLiteral("open"), QStringLiteral("sesame"),
+                       QStringLiteral("open sesame")}
+        << 2;
+}
+
+void TestPassword::startupPrompt()
+{
+    QFETCH(QString, stored);
+    QFETCH(QStringList, tries);
+    QFETCH(int, wrongTold);
+    AppFixture f;
+    f.store.Write(keys::Item0, stored);
+    const bool confirmed = ConfirmStartupPassword(
+        f.store, f.prompts,
+        [&tries](QDialog& d) {
+            for (const QString& t : tries) {
+                Type(d, "Edit1", t);
+                Press(d, "btnOK");
+                if (d.result() == QDialog::Accepted)
+                    break;
+            }
+            return d.result();
+        },
+        nullptr);
+    QVERIFY(confirmed);
+    QCOMPARE(f.prompts.messages.size(), wrongTold);
+    for (const QString& m : f.prompts.messages)
+        QCOMPARE(m, MessageText(792));
+    // Cancel ends the prompt unconfirmed.
+    QVERIFY(!ConfirmStartupPassword(
+        f.store, f.prompts,
+        [](QDialog& d) {
+            Press(d, "btnCancel");
+            return d.result();
+        },
+        nullptr));
+}
+
+void TestPassword::legacyValueIsRewrittenAtFirstEntry()
+{
+    AppFixture f;
+    f.store.Write(keys::Item0, LegacyTransform(QStringLiteral("tulip")));
+    auto answer = [](const QString& text) {
+        return [text](QDialog& d) {
+            Type(d, "Edit1", text);
+            Press(d, "btnOK");
+            return d.result();
+        };
+    };
+    QVERIFY(ConfirmStartupPassword(f.store, f.prompts, answer(QStringLiteral("tulip")), nullptr));
+    const QString stored = f.store.Read(keys::Item0);
+    QVERIFY(stored.startsWith(QStringLiteral("$pbkdf2-sha256$")));
+    QCOMPARE(VerifyPassword(QStringLiteral("tulip"), stored), PasswordMatch::Yes);
+    QCOMPARE(VerifyPassword(LegacyTransform(QStringLiteral("tulip")), stored), PasswordMatch::No);
+}
+
+void TestPassword::setupChecks_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("old");
+    QTest::addColumn<QString>("fresh");
+    QTest::addColumn<QString>("confirm");
+    QTest::addColumn<int>("message");  // 0: accepted
+    const QString stored = HashPassword(QStringLiteral("first"), FewIterations);
+    QTest::newRow("first password") << QString() << QString() << "tulip"
+                                    << "tulip" << 0;
+    QTest::newRow("four characters") << QString() << QString() << "tuli"
+                                     << "tuli" << 784;
+    QTest::newRow("confirmation differs in case") << QString() << QString() << "tulip"
+                                                  << "Tulip" << 785;
+    QTest::newRow("old one wrong") << stored << "frist"
+                                   << "tulip"
+                                   << "tulip" << 783;
+    QTest::newRow("old one right") << stored << "first"
+                                   << "tulip"
+                                   << "tulip" << 0;
+}
+
+void TestPassword::setupChecks()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, old);
+    QFETCH(QString, fresh);
+    QFETCH(QString, confirm);
+    QFETCH(int, message);
+    AppFixture f;
+    f.store.Write(keys::Item0, stored);
+    TfmSetPassword dialog(f.store, f.prompts);
+    QCOMPARE(FindWidget<QLineEdit>(&dialog, "edOld")->isEnabled(), !stored.isEmpty());
+    Type(dialog, "edOld", old);
+    Type(dialog, "edNew", fresh);
+    Type(dialog, "edConfirm", confirm);
+    Press(dialog, "btnOK");
+    if (message == 0) {
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.NewPassword(), fresh);
+        QVERIFY(f.prompts.messages.isEmpty());
+    } else {
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));  // still open
+        QCOMPARE(f.prompts.messages, QStringList{MessageText(message)});
+    }
+    QCOMPARE(f.store.Read(keys::Item0), stored);  // the caller stores the new one
+}
+
+void TestPassword::whenThePromptIsDue_data()
+{
+    QTest::addColumn<bool>("protection");
+    QTest::addColumn<int>("everyInfo");
+    QTest::addColumn<bool>("minimized");
+    QTest::addColumn<bool>("due");
+    QTest::newRow("off") << false << 0 << false << false;
+    QTest::newRow("at start-up") << true << 0 << false << true;
+    QTest::newRow("at start-up, started minimized") << true << 0 << true << true;
+    QTest::newRow("every activation") << true << 1 << false << true;
+    QTest::newRow("every activation, started minimized: at the first restore")
+        << true << 1 << true << false;
+}
+
+void TestPassword::whenThePromptIsDue()
+{
+    QFETCH(bool, protection);
+    QFETCH(int, everyInfo);
+    QFETCH(bool, minimized);
+    QFETCH(bool, due);
+    AppFixture f;
+    f.store.Write(keys::MoreInfo, protection);
+    f.store.Write(keys::EveryInfo, everyInfo);
+    f.store.Write(keys::RunMinimized, minimized);
+    QCOMPARE(PasswordDueAtStart(f.store), due);
+}
+
+QTEST_MAIN(TestPassword)
+#include "test_password.moc"

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/time_source.h"
+#include "settings/settings_store.h"
+#include "shell/language.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/test_env.h"
+
+#include <QString>
+
+// What every session or window test starts from: a private home with its settings, a fixed
+// clock (22 December 2026, 09:30), the shipped language files and scripted answers.
+struct AppFixture {
+    TestEnv env;
+    SettingsStore store{env.ConfigFile()};
+    FixedTimeSource clock{QDateTime(QDate(2026, 12, 22), QTime(9, 30))};
+    LanguageCatalog language{QStringLiteral(TEST_RESOURCES_DIR)};
+    ScriptedPrompts prompts{&store};
+
+    AppFixture() { SetActiveLanguageCatalog(&language); }
+    ~AppFixture() { SetActiveLanguageCatalog(nullptr); }
+    AppFixture(const AppFixture&) = delete;
+    AppFixture& operator=(const AppFixture&) = delete;
+
+    // A dataset folder with every file as the program writes it: one task "<name> task", the
+    // project "Garden", the assignee "Ann", one special day and an empty diary and task log.
+    QString MakeDataset(const QString& name) const;
+};
