@@ -162,7 +162,8 @@ public:
         // made then.
         const auto* u = reinterpret_cast<const unsigned char*>(cell.data());
         const qsizetype n = cell.size();
-        const size_t hash = n == 0 ? 0 : size_t(n) * 31 + u[0] * 7 + u[n - 1] * 13 + u[n / 2];
+        const size_t hash =
+            n == 0 ? 0 : size_t(n) * 31 + size_t(u[0]) * 7 + size_t(u[n - 1]) * 13 + u[n / 2];
         Recent& recent = recentCells[hash % RecentSlots];
         if (recent.row >= 0 && recent.size == n &&
             std::equal(cell.data(), cell.data() + n, recent.data)) {
