@@ -2,6 +2,7 @@
 
 #include "platform/shell_open.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "shell/prompts.h"
 
 #include <QDir>
@@ -9,12 +10,12 @@
 void OpenWithShell(const QString& text, Prompts& prompts, QObject* context)
 {
     if (text.isEmpty() || text == QLatin1String("mailto:")) {
-        prompts.Ask(BoxKind::Warning, Buttons::Ok, MessageText(188));
+        prompts.Ask(BoxKind::Warning, Buttons::Ok, MessageText(msg::NothingToOpen));
         return;
     }
     OpenInDesktop(text, context, [&prompts, text] {
         prompts.Ask(BoxKind::Warning, Buttons::Ok,
-                    MessageText(1150) + QDir::toNativeSeparators(text));
+                    MessageText(msg::DesktopCannotOpen) + u'\n' + QDir::toNativeSeparators(text));
     });
 }
 
@@ -22,6 +23,7 @@ void OpenFolderWithShell(const QString& folder, Prompts& prompts, QObject* conte
 {
     OpenFileManager(folder, context, [&prompts, folder] {
         prompts.Ask(BoxKind::Warning, Buttons::Ok,
-                    MessageText(1151) + QDir::toNativeSeparators(folder));
+                    MessageText(msg::DesktopCannotOpenFolder) + u'\n' +
+                        QDir::toNativeSeparators(folder));
     });
 }

@@ -14,9 +14,10 @@ inline constexpr const char* SupportMail = "support@tasklane.example.org";
 
 // Opens a document, web address or "mailto:" address with the program the desktop associates
 // with it; an empty text or a bare "mailto:" gives message 188, and a text the desktop could
-// not open message 1150 with the text. That report may come a moment later: it is shown
-// through `prompts` while `context` lives (the application when none is given), so `prompts`
-// must live as long.
+// not open message DesktopCannotOpen and the text below it. That report may come a moment later: it
+// is shown through `prompts` while `context` lives (the application when none is given), so
+// `prompts` must live as long.
 void OpenWithShell(const QString& text, Prompts& prompts, QObject* context = nullptr);
-// Opens the desktop's file manager on a folder; one that cannot be opened gives message 1151.
+// Opens the desktop's file manager on a folder; one that cannot be opened gives message
+// DesktopCannotOpenFolder.
 void OpenFolderWithShell(const QString& folder, Prompts& prompts, QObject* context = nullptr);

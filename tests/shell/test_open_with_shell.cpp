@@ -1,6 +1,7 @@
 #include "platform/shell_open.h"
 #include "shell/about.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "shell/open_with_shell.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_env.h"
@@ -94,15 +95,15 @@ void TestOpenWithShell::desktopFailureIsTold_data()
     QTest::newRow("file opened") << "xdg-open" << 0 << "@/plan.odt"
                                  << "@/plan.odt" << 0;
     QTest::newRow("no program for it") << "xdg-open" << 4 << "mailto:ann@example.org"
-                                       << "mailto:ann@example.org" << 1150;
+                                       << "mailto:ann@example.org" << msg::DesktopCannotOpen;
     QTest::newRow("through gio") << "gio" << 2 << "@/plan.odt"
-                                 << "open\n@/plan.odt" << 1150;
+                                 << "open\n@/plan.odt" << msg::DesktopCannotOpen;
     QTest::newRow("no opener at all") << "" << 0 << "https://example.org/"
-                                      << "" << 1150;
+                                      << "" << msg::DesktopCannotOpen;
     QTest::newRow("folder opened") << "xdg-open" << 0 << "folder:@"
                                    << "@" << 0;
     QTest::newRow("folder not opened") << "xdg-open" << 3 << "folder:@"
-                                       << "@" << 1151;
+                                       << "@" << msg::DesktopCannotOpenFolder;
 }
 
 void TestOpenWithShell::desktopFailureIsTold()
@@ -138,7 +139,8 @@ void TestOpenWithShell::desktopFailureIsTold()
     } else {
         QTRY_COMPARE(prompts.messages.size(), 1);
         QCOMPARE(prompts.messages.first(),
-                 MessageText(message) + QDir::toNativeSeparators(folder ? target.mid(7) : target));
+                 MessageText(message) + u'\n' +
+                     QDir::toNativeSeparators(folder ? target.mid(7) : target));
         QCOMPARE(prompts.kinds.first(), BoxKind::Warning);
     }
 }
@@ -159,7 +161,7 @@ void TestOpenWithShell::aboutBoxLinksTellToo()
     }
     // Told although the box has closed meanwhile.
     QTRY_COMPARE(prompts.messages.size(), 1);
-    QVERIFY(prompts.messages.first().startsWith(MessageText(1150)));
+    QVERIFY(prompts.messages.first().startsWith(MessageText(msg::DesktopCannotOpen)));
 }
 
 void TestOpenWithShell::pathsAreNeverAddresses_data()
