@@ -1,4 +1,5 @@
 #include "platform/atomic_file.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
 
 #include <QDir>
@@ -8,27 +9,6 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-int ModeOf(const QString& path)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-}
-
-// Sets the umask for one test and puts the old one back.
-class ScopedUmask {
-public:
-    explicit ScopedUmask(mode_t mask)
-        : old(::umask(mask))
-    {
-    }
-    ~ScopedUmask() { ::umask(old); }
-
-private:
-    mode_t old;
-};
-}  // namespace
 
 class TestAtomicFile : public QObject {
     Q_OBJECT
@@ -130,7 +110,7 @@ void TestAtomicFile::writeProtectedFileIsLeftAlone()
     QVERIFY(!WriteFileAtomically(file, "theirs\r\n", &error));
     QVERIFY2(error.contains(QStringLiteral("tasks.tln")), qPrintable(error));
     QCOMPARE(TestEnv::ReadFile(file), QByteArray("mine\r\n"));
-    QCOMPARE(ModeOf(file), 0444);
+    QCOMPARE(TestEnv::ModeOf(file), 0444);
     QCOMPARE(QDir(env.Path()).entryList(QDir::Files), QStringList{QStringLiteral("tasks.tln")});
 }
 
@@ -162,7 +142,7 @@ void TestAtomicFile::modes()
     }
     const ScopedUmask mask{mode_t(umask)};
     QVERIFY(WriteFileAtomically(file, "new", nullptr, forced));
-    QCOMPARE(ModeOf(file), expected);
+    QCOMPARE(TestEnv::ModeOf(file), expected);
 }
 
 void TestAtomicFile::leftoverTemporariesAreRemoved()

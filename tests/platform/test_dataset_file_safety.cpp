@@ -8,6 +8,7 @@
 #include "store/datasets.h"
 #include "store/workspace.h"
 #include "tests/support/cli_runner.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
 
 #include <QDir>
@@ -18,12 +19,6 @@
 #include <sys/stat.h>
 
 namespace {
-int ModeOf(const QString& path)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
-}
-
 CliRun AddTask(const QString& folder, const QString& name)
 {
     return RunCli({QStringLiteral("--dataset"), folder, QStringLiteral("add"),
@@ -98,7 +93,7 @@ void TestDatasetFileSafety::writeProtectedTasksFileIsASaveFailure()
     QCOMPARE(run.status, 2);
     QVERIFY2(run.err.contains(QStringLiteral("tasks.tln")), qPrintable(run.err));
     QCOMPARE(TestEnv::ReadFile(tasks), mine);
-    QCOMPARE(ModeOf(tasks), 0444);
+    QCOMPARE(TestEnv::ModeOf(tasks), 0444);
 }
 
 void TestDatasetFileSafety::openingUnderTheLockClearsLeftovers()
@@ -135,15 +130,18 @@ void TestDatasetFileSafety::newFilesFollowTheUmask()
 {
     TestEnv env;
     const QString ds = env.MakeFolder(QStringLiteral("ds"));
-    const mode_t old = ::umask(077);
-    const CliRun run = AddTask(ds, QStringLiteral("Private"));
-    const bool listSaved = SaveDatasetList({DatasetEntry{QStringLiteral("Work"), ds}});
-    ::umask(old);
+    CliRun run;
+    bool listSaved = false;
+    {
+        const ScopedUmask mask(077);
+        run = AddTask(ds, QStringLiteral("Private"));
+        listSaved = SaveDatasetList({DatasetEntry{QStringLiteral("Work"), ds}});
+    }
     QCOMPARE(run.status, 0);
     QVERIFY(listSaved);
     for (const char* name : {"tasks.tln", "projects.tln", "tlanepro.dta"})
-        QCOMPARE(ModeOf(JoinPath(ds, QString::fromLatin1(name))), 0600);
-    QCOMPARE(ModeOf(DatasetsFilePath()), 0600);
+        QCOMPARE(TestEnv::ModeOf(JoinPath(ds, QString::fromLatin1(name))), 0600);
+    QCOMPARE(TestEnv::ModeOf(DatasetsFilePath()), 0600);
 }
 
 QTEST_GUILESS_MAIN(TestDatasetFileSafety)

@@ -1,5 +1,6 @@
 #include "platform/dataset_lock.h"
 #include "platform/paths.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
 
 #include <QDir>
@@ -96,14 +97,12 @@ void TestDatasetLock::newLockFileFollowsTheUmask()
 {
     TestEnv env;
     const QString ds = env.MakeFolder(QStringLiteral("ds"));
-    const mode_t old = ::umask(027);
     DatasetLock lock;
-    const bool opened = lock.Open(ds);
-    ::umask(old);
-    QVERIFY(opened);
-    struct stat st {};
-    QCOMPARE(::stat(QFile::encodeName(LockPath(ds)).constData(), &st), 0);
-    QCOMPARE(int(st.st_mode & 0777), 0640);
+    {
+        const ScopedUmask mask(027);
+        QVERIFY(lock.Open(ds));
+    }
+    QCOMPARE(TestEnv::ModeOf(LockPath(ds)), 0640);
 }
 
 void TestDatasetLock::stillHeldNoticesAReplacedFile_data()

@@ -1,4 +1,5 @@
 #include "platform/instance_guard.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
 
 #include <QDeadlineTimer>
@@ -20,31 +21,6 @@
 
 namespace {
 const QString Product = QStringLiteral("Tasklane PRO");
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray& value)
-        : name(name)
-        , old(qgetenv(name))
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (old.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, old);
-    }
-
-private:
-    const char* name;
-    QByteArray old;
-};
 
 // A plain client of the guard's socket; -1 when it cannot connect.
 int ConnectTo(const QString& path)
@@ -77,11 +53,6 @@ bool ClosedByServer(int fd, int ms)
     return false;
 }
 
-int ModeOf(const QString& path)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
-}
 }  // namespace
 
 class TestInstanceGuard : public QObject {
@@ -161,7 +132,7 @@ void TestInstanceGuard::runtimeFolder()
     QVERIFY(!guard.WakeRunningInstance());
     const QFileInfo socket(guard.SocketPath());
     QCOMPARE(socket.absolutePath(), env.Path(expectedFolder));
-    QCOMPARE(ModeOf(socket.absolutePath()), 0700);
+    QCOMPARE(TestEnv::ModeOf(socket.absolutePath()), 0700);
     QVERIFY(socket.fileName().contains(QString::number(::getuid())));
     QVERIFY(QFileInfo::exists(guard.SocketPath()));
 }

@@ -6,8 +6,6 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include <sys/stat.h>
-
 class TestSettingsStore : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -129,9 +127,7 @@ void TestSettingsStore::writesReachDiskAtOnceWithMode0600()
     store.Write(keys::SizeWidth, 800);
     SettingsStore other(env.ConfigFile());
     QCOMPARE(other.Read(keys::SizeWidth), 800);
-    struct stat st {};
-    QCOMPARE(::stat(QFile::encodeName(env.ConfigFile()).constData(), &st), 0);
-    QCOMPARE(int(st.st_mode & 0777), 0600);
+    QCOMPARE(TestEnv::ModeOf(env.ConfigFile()), 0600);
 }
 
 void TestSettingsStore::batchWritesOnce()
@@ -228,9 +224,7 @@ void TestSettingsStore::writingMakesAPrivateFolderAndClearsLeftovers()
     const QFileInfo file(env.ConfigFile());
     SettingsStore store(env.ConfigFile());
     store.Write(keys::SizeWidth, 800);
-    struct stat st {};
-    QCOMPARE(::stat(QFile::encodeName(file.absolutePath()).constData(), &st), 0);
-    QCOMPARE(int(st.st_mode & 0777), 0700);  // the file holds the password hash
+    QCOMPARE(TestEnv::ModeOf(file.absolutePath()), 0700);  // the file holds the password hash
 
     // What a save killed half-way leaves behind goes at the next write under the lock.
     const QString leftover = env.ConfigFile() + QStringLiteral(".tmp-Ab12Cd");

@@ -19,6 +19,8 @@ public:
     QString MakeFolder(const QString& relative) const;
     static void WriteFile(const QString& path, const QByteArray& bytes);
     static QByteArray ReadFile(const QString& path);
+    // The permission bits of a file (links followed); -1 when there is none.
+    static int ModeOf(const QString& path);
 
 private:
     static void Restore(const char* name, const QByteArray& value);
