@@ -11,6 +11,7 @@
 #include "preferences/options_controller.h"
 #include "printing/printing_controller.h"
 #include "settings/form_placement.h"
+#include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/about.h"
 #include "shell/form_translation.h"
@@ -251,13 +252,14 @@ void TfmMain::ConnectShellCommands()
     commands.On(u"Gettingstarted1", this, [] { Help::ShowTopic(QStringLiteral("GetStart")); });
     commands.On(u"About1", this, &TfmMain::btnAboutClick);
     commands.On(u"Goonline1", this,
-                [this] { OpenWithShell(QString::fromLatin1(Maker::HomePage), *prompts); });
+                [this] { OpenWithShell(QString::fromLatin1(Maker::HomePage), *prompts, this); });
     commands.On(u"Send1", this, [this] {
-        OpenWithShell(QStringLiteral("mailto:") + QString::fromLatin1(Maker::SalesMail), *prompts);
+        OpenWithShell(QStringLiteral("mailto:") + QString::fromLatin1(Maker::SalesMail), *prompts,
+                      this);
     });
     commands.On(u"Sendbug1", this, [this] {
-        OpenWithShell(QStringLiteral("mailto:") + QString::fromLatin1(Maker::SupportMail),
-                      *prompts);
+        OpenWithShell(QStringLiteral("mailto:") + QString::fromLatin1(Maker::SupportMail), *prompts,
+                      this);
     });
 }
 

@@ -125,7 +125,8 @@ void ApplyFormTexts(QWidget* form, LanguageCatalog& catalog)
         if (!target)
             continue;
         const QString& text = it.value();
-        if (property.compare(QLatin1String("Caption"), Qt::CaseInsensitive) == 0)
+        if (property.compare(QLatin1String("Caption"), Qt::CaseInsensitive) == 0 ||
+            property.compare(QLatin1String("Title"), Qt::CaseInsensitive) == 0)
             SetCaption(form, target, text);
         else if (property.compare(QLatin1String("Hint"), Qt::CaseInsensitive) == 0)
             SetHint(target, text);
@@ -133,8 +134,6 @@ void ApplyFormTexts(QWidget* form, LanguageCatalog& catalog)
             SetItems(target, text.split(u'|'));
         else if (property.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0)
             SetText(target, text);
-        else if (property.compare(QLatin1String("Title"), Qt::CaseInsensitive) == 0)
-            SetCaption(form, target, text);
     }
 }
 

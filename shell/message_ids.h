@@ -5,6 +5,8 @@
 namespace msg {
 // Shell: help, exit, the shell-open helper.
 inline constexpr int NothingToOpen = 188;
+inline constexpr int DesktopCannotOpen = 1150;
+inline constexpr int DesktopCannotOpenFolder = 1151;
 inline constexpr int ConfirmExit = 243;
 inline constexpr int HelpFileMissing = 970;
 inline constexpr int ToolbarNotSetUp = 198;

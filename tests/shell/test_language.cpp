@@ -94,9 +94,11 @@ void TestLanguage::availableLanguagesAndFormSections()
     QVERIFY(names.contains(QStringLiteral("native")));
     QVERIFY(names.contains(QStringLiteral("Deutsch")));
     LanguageFile file;
-    file.Parse(QStringLiteral("[TfmTask]\nedittask.Hint=Name|Task name\nCaption=Aufgabe\n"));
+    file.Parse(QStringLiteral("[TfmTask]\nedittask.Hint=Name|Task name\nCaption=Aufgabe\n"
+                              "  =named nothing\n"));
     const auto* section = file.FormSection(QStringLiteral("tfmtask"));
     QVERIFY(section);
+    QCOMPARE(section->size(), 2);  // a line without a name is no entry
     QCOMPARE(section->value(QStringLiteral("edittask.Hint")), QStringLiteral("Name|Task name"));
     QCOMPARE(section->value(QStringLiteral("Caption")), QStringLiteral("Aufgabe"));
 }
