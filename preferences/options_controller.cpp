@@ -41,6 +41,6 @@ TaskSetupRunner OptionsController::TaskSetup()
     // The window's runner is read when Setup is pressed: tests set it after composition.
     return [this](QWidget& dialog, const TaskSetupState& before) {
         return OptionsSetupRunner(context.Work(), context.Questions(), context.Runner())(dialog,
-                                                                                        before);
+                                                                                         before);
     };
 }

@@ -72,7 +72,13 @@ TfmLog::TfmLog(Workspace& ws, Prompts& prompts, QWidget* parent)
     , ui(std::make_unique<Ui::TfmLog>())
     , ws(ws)
     , prompts(prompts)
-    , launcher(OpenInDesktop)
+    , launcher([this](const QString& path) {
+        // The desktop's opener answers a moment later; its failure is told then.
+        OpenInDesktop(path, this, [this] {
+            this->prompts.Tell(BoxKind::Error, MessageText(msg::LogAttachmentNotOpened));
+        });
+        return true;
+    })
 {
     ui->setupUi(this);
     TranslateForm(this, [this] { ui->retranslateUi(this); });

@@ -16,8 +16,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTableWidget>
 #include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QTest>
 
 #include <sys/stat.h>
