@@ -94,7 +94,7 @@ TfmMain::TfmMain(SettingsStore& store, const TimeSource& time, LanguageCatalog& 
     // Step 11.
     Workspace& ws = Work();
     ws.LogRowToShow = -1;
-    ws.Filter.DeadlineLimit = 100001;
+    ws.Filter.DeadlineLimit = AllDates;
     ws.SelectedDate = ws.LastSeenDate = time.Today();
 
     // Step 14.

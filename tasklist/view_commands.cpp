@@ -219,14 +219,3 @@ QString TaskCountText(int taskCount)
     return MessageText(msg::TaskCount) + QString::number(taskCount);
 }
 
-ViewRowSelection SelectViewRow(Workspace& ws, int row)
-{
-    StringTable& view = ws.MirrorGrid;
-    view.SetCurrentRow(row);
-    ws.SelectedViewRow = row;
-    ViewRowSelection s;
-    s.attachment = view.Cell(TaskField::Attachment, row);
-    s.attachmentHint = MessageText(msg::AttachedFileHintSelected) + s.attachment;
-    s.notes = DecodeNotesText(view.Cell(TaskField::Notes, row));
-    return s;
-}
