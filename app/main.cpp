@@ -524,7 +524,9 @@ void TfmMain::showEvent(QShowEvent* event)
         return;
     if (firstShow)
         FirstShow();
-    ScheduleNextAlarm();
+    // After the window is on screen: an alarm that has passed opens its dialog at once, and a
+    // dialog opened from here would keep the window unmapped until it is answered.
+    QMetaObject::invokeMethod(this, &TfmMain::ScheduleNextAlarm, Qt::QueuedConnection);
     RefreshDayInfo();
     taskList->ShowSelectedNotes();
     taskList->UpdateAttachmentBox();
