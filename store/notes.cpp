@@ -20,7 +20,6 @@ QString EncodeNotes(const QStringList& lines)
     return out;
 }
 
-
 QString EncodeNotesText(const QString& plainText)
 {
     // One pass: every line break (CR LF, CR, LF, paragraph separator) ends a line with ESC; a

@@ -218,4 +218,3 @@ QString TaskCountText(int taskCount)
 {
     return MessageText(msg::TaskCount) + QString::number(taskCount);
 }
-

@@ -74,4 +74,3 @@ ViewCommandEffect StartupViewEffect(const Workspace& ws);
 
 // Status panel 1.
 QString TaskCountText(int taskCount);
-

@@ -7,8 +7,8 @@
 #include "settings/settings_store.h"
 #include "shell/language.h"
 #include "store/data_files.h"
-#include "tests/support/dialog_script.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/dialog_script.h"
 #include "tests/support/widget_helpers.h"
 
 #include <QAction>

@@ -8,8 +8,8 @@
 #include "shell/message_ids.h"
 #include "store/workspace.h"
 #include "tests/printing/pdf_text.h"
-#include "tests/support/dialog_script.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/dialog_script.h"
 #include "tests/support/widget_helpers.h"
 #include "tests/tasklist/task_fixture.h"
 
