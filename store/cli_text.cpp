@@ -30,8 +30,13 @@ QString AlignColumns(const QList<QStringList>& lines)
         for (qsizetype c = 0; c < line.size(); ++c)
             widths[c] = std::max(widths[c], line[c].size());
     }
+    qsizetype lineWidth = 0;
+    for (qsizetype w : widths)
+        lineWidth += w + 2;
     QString out;
+    out.reserve(lines.size() * (lineWidth + 1));
     for (const QStringList& line : lines) {
+        // Empty trailing columns would leave blanks at the end of the line.
         qsizetype last = line.size() - 1;
         while (last > 0 && line[last].isEmpty())
             --last;

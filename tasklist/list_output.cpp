@@ -2,6 +2,7 @@
 
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
+#include "store/cli_text.h"
 #include "store/day_number.h"
 #include "store/task_fields.h"
 #include "store/workspace.h"
@@ -197,31 +198,7 @@ QByteArray FormatTable(const StringTable& view, int rows, bool withRow)
              << Shown(view.Cell(TaskField::Assignee, r));
         lines.append(line);
     }
-    QList<qsizetype> widths(header.size(), 0);
-    for (const QStringList& line : lines) {
-        for (int c = 0; c < line.size(); ++c)
-            widths[c] = std::max(widths[c], line[c].size());
-    }
-    qsizetype lineWidth = 0;
-    for (qsizetype w : widths)
-        lineWidth += w + 2;
-    QString out;
-    out.reserve(lines.size() * (lineWidth + 1));
-    for (const QStringList& line : lines) {
-        // Empty trailing columns would leave blanks at the end of the line.
-        qsizetype last = line.size() - 1;
-        while (last > 0 && line[last].isEmpty())
-            --last;
-        for (qsizetype c = 0; c <= last; ++c) {
-            if (c > 0)
-                out.append(QLatin1String("  "));
-            out.append(line[c]);
-            if (c < last)
-                out.resize(out.size() + widths[c] - line[c].size(), u' ');
-        }
-        out.append(u'\n');
-    }
-    return out.toUtf8();
+    return AlignColumns(lines).toUtf8();
 }
 }  // namespace
 
