@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
+#include "shell/shell_controller.h"
 #include "shell/help_window.h"
 #include "shell/icons.h"
 #include "shell/language.h"
@@ -46,7 +47,7 @@ int RunProgram(int argc, char** argv)
         // Closing the main window ends the program, whatever other windows are open.
         QObject::connect(&window, &TfmMain::Closed, &app, &QApplication::quit,
                          Qt::QueuedConnection);
-        window.show();
+        window.Shell().ShowAtStart();
         status = app.exec();
     }
     if (HelpWindow* help = Help::Window())

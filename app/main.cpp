@@ -15,6 +15,7 @@
 #include "shell/language.h"
 #include "shell/message_ids.h"
 #include "shell/open_with_shell.h"
+#include "shell/shell_controller.h"
 #include "shell/startup.h"
 #include "shell/widget_prompts.h"
 #include "store/data_files.h"
@@ -79,7 +80,6 @@ TfmMain::TfmMain(SettingsStore& store, const TimeSource& time, LanguageCatalog& 
     const bool runMinimized = store.Read(keys::RunMinimized);
     placement = new FormPlacement(this, store, QString::fromLatin1(keys::forms::Position), true);
     placement->SetActive(!runMinimized);
-    hiddenInTray = runMinimized;
 
     // Step 5: window size.
     resize(store.Read(keys::SizeWidth), store.Read(keys::SizeHeight));
@@ -139,7 +139,9 @@ void TfmMain::ComposeControllers()
     list.assigneeMenu = ui->miAssignee;
     taskList = new TaskListController(*this, list, this);
     tasks = new TaskCommandsController(*this, ui->memoPreview, ui->pAttachments, this);
-    options = new OptionsController(*this, this);
+    options = new OptionsController(*this, ui->ViewGrid, this);
+    shell = new ShellController(*this, {this, placement}, this);
+    connect(options, &OptionsController::Accepted, shell, &ShellController::AfterOptions);
     new ExchangeController(*this, this);
     tasks->SetSetupRunner(options->TaskSetup());
 
@@ -326,11 +328,7 @@ void TfmMain::Exit2Click()
 
 void TfmMain::WakeUp()
 {
-    if (isMinimized())
-        showNormal();
-    show();
-    raise();
-    activateWindow();
+    shell->WakeUp();
 }
 
 void TfmMain::HandleTimeChange()

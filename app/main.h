@@ -20,6 +20,7 @@ class OptionsController;
 class Prompts;
 class QActionGroup;
 class SettingsStore;
+class ShellController;
 class TaskCommandsController;
 class TaskListController;
 class TimeChangeWatch;
@@ -47,6 +48,7 @@ public:
     QLabel* StatusPanel(int index) const { return statusPanels[index]; }
     TaskListController& TaskList() const { return *taskList; }
     TaskCommandsController& Tasks() const { return *tasks; }
+    ShellController& Shell() const { return *shell; }
 
     // WindowContext
     DatasetSession& Session() override { return *session; }
@@ -130,9 +132,9 @@ private:
     TaskListController* taskList = nullptr;
     TaskCommandsController* tasks = nullptr;
     OptionsController* options = nullptr;
+    ShellController* shell = nullptr;
 
     bool terminateFlag = false;
-    bool hiddenInTray = false;
     bool firstShow = true;
     bool modalDialogOpen = false;
 };

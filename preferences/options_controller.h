@@ -4,13 +4,15 @@
 
 #include <QObject>
 
+class TaskListView;
 class WindowContext;
 
-// The options dialog opened from the File menu (and, later, the toolbar).
+// The options dialog opened from the File menu and the toolbar.
 class OptionsController : public QObject {
     Q_OBJECT
 public:
-    explicit OptionsController(WindowContext& context, QObject* parent = nullptr);
+    // `list`: the task list whose columns follow the dialog's column list.
+    OptionsController(WindowContext& context, TaskListView* list, QObject* parent = nullptr);
 
     // Opens the dialog on `page` (an object name of its pages).
     void Preferences1Click();
@@ -18,6 +20,11 @@ public:
     // The task dialog's Setup: this dialog on its projects page, run the window's way.
     TaskSetupRunner TaskSetup();
 
+Q_SIGNALS:
+    // The dialog was closed with OK (before the window's follow-up of every closing).
+    void Accepted(bool toolbarChanged);
+
 private:
     WindowContext& context;
+    TaskListView* list;
 };

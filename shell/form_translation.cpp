@@ -104,9 +104,17 @@ void SetText(QObject* target, const QString& text)
     else
         target->setProperty("text", text);
 }
-}  // namespace
 
-void ApplyFormTexts(QWidget* form, LanguageCatalog& catalog)
+bool IsInside(const QObject* object, const QObject* part)
+{
+    for (; object; object = object->parent()) {
+        if (object == part)
+            return true;
+    }
+    return false;
+}
+
+void ApplySection(QWidget* form, const QObject* part, LanguageCatalog& catalog)
 {
     const LanguageFile* file = catalog.CurrentFile();
     if (!file)
@@ -122,7 +130,7 @@ void ApplyFormTexts(QWidget* form, LanguageCatalog& catalog)
         const QString property = dot < 0 ? key : key.mid(dot + 1);
         QObject* target =
             name.isEmpty() || name == form->objectName() ? form : form->findChild<QObject*>(name);
-        if (!target)
+        if (!target || (part && !IsInside(target, part)))
             continue;
         const QString& text = it.value();
         if (property.compare(QLatin1String("Caption"), Qt::CaseInsensitive) == 0)
@@ -136,6 +144,18 @@ void ApplyFormTexts(QWidget* form, LanguageCatalog& catalog)
         else if (property.compare(QLatin1String("Title"), Qt::CaseInsensitive) == 0)
             SetCaption(form, target, text);
     }
+}
+
+}  // namespace
+
+void ApplyFormTexts(QWidget* form, LanguageCatalog& catalog)
+{
+    ApplySection(form, nullptr, catalog);
+}
+
+void ApplyFormTextsTo(QWidget* form, QObject* part, LanguageCatalog& catalog)
+{
+    ApplySection(form, part, catalog);
 }
 
 void TranslateForm(QWidget* form, std::function<void()> retranslateUi)
