@@ -5,9 +5,10 @@ LAUNCHER  := $(shell command -v ccache >/dev/null 2>&1 && echo "-DCMAKE_CXX_COMP
 RELEASE   := build/release
 DEBUG     := build/debug
 FUZZ      := build/fuzz
+TIDY      := build/tidy
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps release debug run test bench fuzz install clean
+.PHONY: all deps release debug run test bench fuzz fuzz-run tidy ci install clean
 
 all: release
 
@@ -43,10 +44,29 @@ bench: release
 # libFuzzer targets (clang); not part of `make test`.
 fuzz:
 	@scripts/install-deps.sh fuzz
-	cmake -S . -B $(FUZZ) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DCMAKE_CXX_COMPILER=clang++ -DTASKLANE_FUZZ=ON -DTASKLANE_BUILD_TESTS=OFF
-	cmake --build $(FUZZ) -j $(JOBS) --target fuzz_table_reader fuzz_task_loader fuzz_task_commands
-	@echo "Fuzzers built in $(FUZZ)/bin; run e.g. $(FUZZ)/bin/fuzz_task_loader -dict=fuzz/tables.dict -max_total_time=$(FUZZ_SECONDS) fuzz/corpus"
+	cmake -S . -B $(FUZZ) $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_CXX_COMPILER=clang++ -DTASKLANE_FUZZ=ON -DTASKLANE_BUILD_TESTS=OFF \
+	    -DTASKLANE_BUILD_BENCH=OFF
+	cmake --build $(FUZZ) -j $(JOBS) --target fuzzers
+	@echo "Fuzzers built in $(FUZZ)/bin; run each with: make fuzz-run FUZZ_SECONDS=$(FUZZ_SECONDS)"
+
+# Each fuzzer for FUZZ_SECONDS on its seeds, with its dictionary.
+fuzz-run: fuzz
+	scripts/run-fuzzers.sh $(FUZZ)/bin $(FUZZ_SECONDS)
+
+# clang-tidy over the product code (the checks are in .clang-tidy).
+tidy:
+	@scripts/install-deps.sh tidy
+	cmake -S . -B $(TIDY) $(GENERATOR) -DCMAKE_CXX_COMPILER=clang++ \
+	    -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DTASKLANE_BUILD_TESTS=OFF -DTASKLANE_BUILD_BENCH=OFF
+	cmake --build $(TIDY) -j $(JOBS) --target tasklane_core_autogen tasklane_ui_autogen \
+	    tasklane_autogen tasklane-cli_autogen
+	run-clang-tidy -p $(TIDY) -j $(JOBS) -quiet \
+	    '$(CURDIR)/(app|platform|settings|shell|store|tasklist|editing|alarms|calendar|exchange|printing|preferences)/[^/]+\.cpp$$'
+
+# What the CI runs.
+ci:
+	.ci/run
 
 clean:
 	rm -rf build

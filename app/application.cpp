@@ -3,12 +3,13 @@
 #include "app/main.h"
 #include "platform/instance_guard.h"
 #include "platform/paths.h"
+#include "platform/stop_signals.h"
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
-#include "shell/shell_controller.h"
 #include "shell/help_window.h"
 #include "shell/icons.h"
 #include "shell/language.h"
+#include "shell/shell_controller.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,6 +48,17 @@ int RunProgram(int argc, char** argv)
         // Closing the main window ends the program, whatever other windows are open.
         QObject::connect(&window, &TfmMain::Closed, &app, &QApplication::quit,
                          Qt::QueuedConnection);
+        // Asked to end by the system (a logout, `kill`): the same close as the window's close
+        // box, saving as it does. A request while that close is under way adds nothing.
+        StopSignals stop;
+        bool closing = false;
+        QObject::connect(&stop, &StopSignals::StopRequested, &window, [&window, &closing] {
+            if (closing)
+                return;
+            closing = true;
+            window.close();
+            closing = false;
+        });
         window.Shell().ShowAtStart();
         status = app.exec();
     }

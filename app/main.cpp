@@ -1,13 +1,18 @@
 #include "app/main.h"
 
+#include "alarms/alarm_controller.h"
+#include "calendar/calendar_controller.h"
 #include "editing/task_commands_controller.h"
 #include "exchange/exchange_controller.h"
+#include "platform/alarm_sound.h"
 #include "platform/autostart.h"
 #include "platform/paths.h"
 #include "platform/time_change_watch.h"
 #include "platform/time_source.h"
 #include "preferences/options_controller.h"
+#include "printing/printing_controller.h"
 #include "settings/form_placement.h"
+#include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/about.h"
 #include "shell/form_translation.h"
@@ -20,6 +25,7 @@
 #include "shell/widget_prompts.h"
 #include "store/data_files.h"
 #include "store/error.h"
+#include "store/log_controller.h"
 #include "tasklist/task_list_controller.h"
 #include "tasklist/task_list_view.h"
 #include "tasklist/view_commands.h"
@@ -29,7 +35,6 @@
 
 #include <QActionGroup>
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QShowEvent>
@@ -56,13 +61,6 @@ TfmMain::TfmMain(SettingsStore& store, const TimeSource& time, LanguageCatalog& 
     session = new DatasetSession(store, time, *prompts, this);
     commands.AddActionsOf(this);
     CreateStatusBar();
-    // The month calendar of the calendar part; its marks and pages come with the calendar.
-    auto* calendar = new QCalendarWidget(ui->pnlCalendar);
-    calendar->setObjectName(QStringLiteral("MCalendar"));
-    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    calendar->setFirstDayOfWeek(
-        Qt::DayOfWeek(store.Read(keys::WeekStart) == 0 ? 7 : store.Read(keys::WeekStart)));
-    ui->layoutCalendar->addWidget(calendar);
     // The list takes the room a resize gives or takes; the notes and calendar keep their size.
     ui->splitterMain->setStretchFactor(0, 1);
     ui->splitterMain->setStretchFactor(1, 0);
@@ -140,10 +138,25 @@ void TfmMain::ComposeControllers()
     taskList = new TaskListController(*this, list, this);
     tasks = new TaskCommandsController(*this, ui->memoPreview, ui->pAttachments, this);
     options = new OptionsController(*this, ui->ViewGrid, this);
+    taskLog = new TaskLogController(*this, *taskList, this);
+    calendar = new CalendarController(
+        *this, {ui->pExtra, ui->splitterMain, ui->pnlCalendar, ui->splitterExtra, statusBar()},
+        this);
+    taskLog->SetCalendar({[this] { calendar->RefreshCalendarPanel(); },
+                          [this](const QDate& day) {
+                              calendar->GotoDiaryDate(day);
+                              return true;
+                          }});
     shell = new ShellController(*this, {this, placement}, this);
     connect(options, &OptionsController::Accepted, shell, &ShellController::AfterOptions);
     new ExchangeController(*this, this);
     tasks->SetSetupRunner(options->TaskSetup());
+    alarms = new AlarmController(*this, *tasks, firstShow, this);
+    options->SetSoundPlayer([this](const QString& file) { alarms->Sound().Play(file, false); });
+    connect(alarms, &AlarmController::DayChanged, this, &TfmMain::HandleDayChange);
+    connect(alarms, &AlarmController::TimeTicked, calendar, &CalendarController::ShowClockTime);
+    new PrintingController(
+        *this, [this] { StoreDiaryText(); }, [this] { ScheduleNextAlarm(); }, this);
 
     // The list's own gestures reach the task commands.
     TaskListView* grid = ui->ViewGrid;
@@ -187,8 +200,10 @@ void TfmMain::AfterTaskChange(const TaskChange& change)
         taskList->SelectFirstRow();
     if (!is({K::NamesChanged, K::OptionsChanged}))
         SaveTasksFile();
-    if (kind != K::EditCancelled)
-        ScheduleNextAlarm();
+    // Also after a cancelled edit: its set-up may have deleted tasks, and an alarm held back
+    // while the dialog was open is due now.
+    ScheduleNextAlarm();
+    calendar->AfterTaskChange(change);
     if (!is({K::Completion, K::RolledOver, K::Changed}))
         taskList->AutosizeIfOn();
 }
@@ -241,18 +256,15 @@ void TfmMain::ConnectShellCommands()
     commands.On(u"Gettingstarted1", this, [] { Help::ShowTopic(QStringLiteral("GetStart")); });
     commands.On(u"About1", this, &TfmMain::btnAboutClick);
     commands.On(u"Goonline1", this,
-                [this] { OpenWithShell(QString::fromLatin1(Maker::HomePage), *prompts); });
+                [this] { OpenWithShell(QString::fromLatin1(Maker::HomePage), *prompts, this); });
     commands.On(u"Send1", this, [this] {
-        OpenWithShell(QStringLiteral("mailto:") + QString::fromLatin1(Maker::SalesMail), *prompts);
+        OpenWithShell(QStringLiteral("mailto:") + QString::fromLatin1(Maker::SalesMail), *prompts,
+                      this);
     });
     commands.On(u"Sendbug1", this, [this] {
-        OpenWithShell(QStringLiteral("mailto:") + QString::fromLatin1(Maker::SupportMail),
-                      *prompts);
+        OpenWithShell(QStringLiteral("mailto:") + QString::fromLatin1(Maker::SupportMail), *prompts,
+                      this);
     });
-
-    auto* calendarPages = new QActionGroup(this);
-    for (QAction* a : {ui->miDayInfo, ui->miDiary, ui->miMonthly})
-        calendarPages->addAction(a);
 }
 
 void TfmMain::BuildLanguageMenu()
@@ -333,8 +345,14 @@ void TfmMain::WakeUp()
 
 void TfmMain::HandleTimeChange()
 {
+    HandleDayChange();
+}
+
+void TfmMain::HandleDayChange()
+{
     // The calendar and the list follow the new date; a chosen deadline keeps its limit.
-    Work().SelectedDate = Work().LastSeenDate = time.Today();
+    Work().LastSeenDate = time.Today();
+    calendar->FollowToday();
     taskList->RefreshView(false);
     ScheduleNextAlarm();
 }
@@ -364,10 +382,7 @@ void TfmMain::SaveSettings()
     const QSize size = isMaximized() || isMinimized() ? normalGeometry().size() : this->size();
     store.Write(keys::SizeWidth, size.width());
     store.Write(keys::SizeHeight, size.height());
-    store.Write(keys::MemoHeight, ui->pExtra->height());
-    store.Write(keys::VSplit, ui->pnlCalendar->width());
-    store.Write(keys::MemoVisible, !ui->pExtra->isHidden());
-    store.Write(keys::CalendarVisible, !ui->pnlCalendar->isHidden());
+    calendar->SaveSettings();
     SaveViewSettings(store, Work().Filter, Work().Sort);
     ui->ViewGrid->SaveColumnWidths();
 }
@@ -378,6 +393,7 @@ bool TfmMain::CloseSequence()
         return true;
     if (!ConfirmAction(store, *prompts, keys::ConfirmExit, MessageText(msg::ConfirmExit)))
         return false;
+    taskLog->LogCompletedAtClose();
     SaveSettings();
     return session->SaveAtClose();
 }
@@ -493,7 +509,6 @@ void TfmMain::AfterLoad()
     taskList->RebuildNameMenus();
     RefreshDayInfo();
     taskList->RefreshView(false);
-    ResetAlarmTracking();
     UpdateCaption();
 }
 
@@ -519,10 +534,7 @@ void TfmMain::FirstShow()
 {
     if (session->HoldsLock())
         session->LoadTaskLog();
-    RestorePanelSizes();
-    SelectCalendarPage(store.Read(keys::CalendarPage));
-    ui->pExtra->setVisible(store.Read(keys::MemoVisible));
-    ui->pnlCalendar->setVisible(store.Read(keys::CalendarVisible));
+    calendar->FirstShow();
     taskList->RestoreColumnWidths();
     firstShow = false;
     // Once the window has its final size, fit the columns as a resize would.
@@ -530,20 +542,20 @@ void TfmMain::FirstShow()
         this, [this] { taskList->AutosizeIfOn(); }, Qt::QueuedConnection);
 }
 
-void TfmMain::RestorePanelSizes()
+// Steps of the window's lifecycle that a subsystem carries out.
+void TfmMain::SetupCalendar()
 {
-    auto place = [](QSplitter* splitter, int total, int second) {
-        const int first = std::max(1, total - second - splitter->handleWidth());
-        splitter->setSizes({first, std::max(1, second)});
-    };
-    place(ui->splitterMain, ui->splitterMain->height(), store.Read(keys::MemoHeight));
-    place(ui->splitterExtra, ui->splitterExtra->width(), store.Read(keys::VSplit));
+    calendar->SetupCalendar();
 }
-
-// Parts of the window that later subsystems fill; until then they keep the window consistent.
-void TfmMain::SetupCalendar() {}
-void TfmMain::RefreshDayInfo() {}
-void TfmMain::ScheduleNextAlarm() {}
-void TfmMain::ResetAlarmTracking() {}
-void TfmMain::StoreDiaryText() {}
-void TfmMain::SelectCalendarPage(int) {}
+void TfmMain::RefreshDayInfo()
+{
+    calendar->RefreshCalendarPanel();
+}
+void TfmMain::StoreDiaryText()
+{
+    calendar->StoreDiaryText();
+}
+void TfmMain::ScheduleNextAlarm()
+{
+    alarms->ScheduleNextAlarm();
+}

@@ -13,6 +13,8 @@
 namespace Ui {
 class TfmMain;
 }
+class AlarmController;
+class CalendarController;
 class DataFolderDialogs;
 class FormPlacement;
 class LanguageCatalog;
@@ -23,6 +25,7 @@ class SettingsStore;
 class ShellController;
 class TaskCommandsController;
 class TaskListController;
+class TaskLogController;
 class TimeChangeWatch;
 class TimeSource;
 class WidgetPrompts;
@@ -48,6 +51,9 @@ public:
     QLabel* StatusPanel(int index) const { return statusPanels[index]; }
     TaskListController& TaskList() const { return *taskList; }
     TaskCommandsController& Tasks() const { return *tasks; }
+    AlarmController& Alarms() const { return *alarms; }
+    TaskLogController& TaskLog() const { return *taskLog; }
+    CalendarController& Calendar() const { return *calendar; }
     ShellController& Shell() const { return *shell; }
 
     // WindowContext
@@ -68,6 +74,7 @@ public:
     void Exit2Click();
     void WakeUp();            // the wake-up of a second start
     void HandleTimeChange();  // the system clock was set
+    void HandleDayChange();   // a new date, seen by the clock
     void ActivateIt();        // the application became active
     void BuildLanguageMenu();
     void LanguageItemClick(QAction* item);
@@ -96,7 +103,6 @@ private:
     bool CloseSequence();
     void UpdateCaption();
     void FirstShow();
-    void RestorePanelSizes();
     void AfterLoad();
     std::optional<DatasetEntry> ShowManager();
     std::optional<DatasetEntry> ChooseStartupDataset();
@@ -110,9 +116,7 @@ private:
     void SetupCalendar();
     void RefreshDayInfo();
     void ScheduleNextAlarm();
-    void ResetAlarmTracking();
     void StoreDiaryText();
-    void SelectCalendarPage(int page);
 
     std::unique_ptr<Ui::TfmMain> ui;
     SettingsStore& store;
@@ -132,6 +136,9 @@ private:
     TaskListController* taskList = nullptr;
     TaskCommandsController* tasks = nullptr;
     OptionsController* options = nullptr;
+    AlarmController* alarms = nullptr;
+    TaskLogController* taskLog = nullptr;
+    CalendarController* calendar = nullptr;
     ShellController* shell = nullptr;
 
     bool terminateFlag = false;

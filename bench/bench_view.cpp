@@ -1,7 +1,7 @@
 // The task list's rebuild (filter and sort) at 1,000, 10,000 and 100,000 tasks, beside a
 // std::stable_sort of the same rows by keys computed before the timing starts.
+#include "bench/bench_fixture.h"
 #include "editing/task_commands.h"
-#include "platform/time_source.h"
 #include "settings/settings_store.h"
 #include "shell/prompts.h"
 #include "store/data_files.h"
@@ -55,30 +55,11 @@ QList<QStringList> MakeTasks(int count)
     return rows;
 }
 
-class SilentPrompts final : public Prompts {
-public:
-    bool Confirm(const ConfirmKey&, const QString&) override { return true; }
-    Answer Ask(BoxKind, Buttons, const QString&) override { return Answer::Ok; }
-};
-
-// The tasks go through the tasks file and back, so the table is laid out in memory as the
-// program's own loader lays it out.
-struct Fixture {
+struct Fixture : LoadedTasks {
     explicit Fixture(int count)
-        : store(dir.filePath(QStringLiteral("bench.conf")))
-        , clock(QDateTime(Today, QTime(9, 0)))
-        , ws(store, clock)
+        : LoadedTasks(MakeTasks(count), QDateTime(Today, QTime(9, 0)))
     {
-        ws.MainGrid.Assign(MakeTasks(count));
-        ws.DataPath = dir.path();
-        SilentPrompts prompts;
-        SaveTasks(ws);
-        LoadTasks(ws, prompts);
     }
-    QTemporaryDir dir;
-    SettingsStore store;
-    FixedTimeSource clock;
-    Workspace ws;
 };
 
 void BM_RebuildThreeLevel(benchmark::State& state)

@@ -30,13 +30,6 @@
 #include <limits>
 
 namespace {
-Qt::DayOfWeek WeekStartDay(int setting)
-{
-    // The setting counts from 0 = Sunday; Qt from 1 = Monday to 7 = Sunday.
-    const int day = ((setting % 7) + 7) % 7;
-    return day == 0 ? Qt::Sunday : Qt::DayOfWeek(day);
-}
-
 NameList ReadList(const Workspace& ws, const char* file)
 {
     NameList list;
@@ -73,8 +66,7 @@ TfmTask::TfmTask(const Workspace& ws, Prompts& prompts, NotesMenu* sharedMenu, Q
     notesMenu->Attach(ui->memoNotes);
     notesMenu->SetDialogBox(ui->memoNotes);
 
-    ui->pckDate->calendarWidget()->setFirstDayOfWeek(
-        WeekStartDay(ws.Store().Read(keys::WeekStart)));
+    ui->pckDate->calendarWidget()->setFirstDayOfWeek(FirstDayOfWeek(ws.Store()));
     // Every due date the files may hold, so that none is changed by opening and saving it.
     ui->pckDate->setDateRange(DayToDate(FirstDueDay), DayToDate(LastDueDay));
     ApplyDateFormats();

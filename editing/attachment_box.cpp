@@ -1,6 +1,5 @@
 #include "editing/attachment_box.h"
 
-#include "platform/shell_open.h"
 #include "shell/language.h"
 #include "shell/open_with_shell.h"
 #include "store/string_table.h"
@@ -54,8 +53,9 @@ AttachmentMenu::AttachmentMenu(Prompts& prompts, QLineEdit* box, QWidget* parent
     miExplorer = addMenu(QString());
     miExplorer->setObjectName(QStringLiteral("miExplorer"));
     miExplorer->menuAction()->setObjectName(QStringLiteral("miExplorerItem"));
-    connect(Customitem11, &QAction::triggered, this,
-            [this] { OpenWithShell(this->box ? this->box->text() : QString(), this->prompts); });
+    connect(Customitem11, &QAction::triggered, this, [this] {
+        OpenWithShell(this->box ? this->box->text() : QString(), this->prompts, this);
+    });
     connect(this, &QMenu::aboutToShow, this, &AttachmentMenu::RebuildExplorer);
     if (box) {
         box->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -97,7 +97,8 @@ void AttachmentMenu::RebuildExplorer()
         const QString folder = info.isDir() ? absolute : info.absolutePath();
         QAction* open = miExplorer->addAction(MessageText(964));
         open->setObjectName(QStringLiteral("miOpenFolder"));
-        connect(open, &QAction::triggered, this, [folder] { OpenFileManager(folder); });
+        connect(open, &QAction::triggered, this,
+                [this, folder] { OpenFolderWithShell(folder, this->prompts, this); });
         QAction* copy = miExplorer->addAction(MessageText(965));
         copy->setObjectName(QStringLiteral("miCopyPath"));
         connect(copy, &QAction::triggered, this,

@@ -65,7 +65,7 @@ QString TimeInsertText(const QDateTime& now, const QLocale& locale)
 
 QString DateTimeInsertText(const QDateTime& now, const QLocale& locale)
 {
-    const QString date = DateInsertText(now, locale);
+    QString date = DateInsertText(now, locale);
     if (now.time() == QTime(0, 0))
         return date;
     return date + u' ' + TimeInsertText(now, locale);

@@ -436,9 +436,14 @@ QStringList ExecArguments(const QString& exec, const QString& file)
     QStringList args;
     bool usedFile = false;
     for (const ExecToken& token : tokens) {
+        const bool fileBefore = usedFile;
         const Expanded e = ExpandToken(token, absolute, url, usedFile);
-        if (e.keep)
-            args.append(e.text);
+        if (!e.keep)
+            continue;
+        // The program is never made of the file's name: such a line names no program.
+        if (args.isEmpty() && usedFile && !fileBefore)
+            return {};
+        args.append(e.text);
     }
     if (args.isEmpty() || args.first().isEmpty())
         return {};

@@ -171,8 +171,12 @@ double AlarmLead(QStringView alarmField)
         return 0;
     const AlarmCode code = ReadAlarmCode(alarmField);
     // The dialog never stores a negative amount; one typed into the file rings at the due time.
-    const double amount = code.amount < 0 ? 0 : code.amount;
-    switch (AlarmUnit(code.unit)) {
+    return AlarmUnitDays(code.amount < 0 ? 0 : code.amount, code.unit);
+}
+
+double AlarmUnitDays(double amount, int unit)
+{
+    switch (AlarmUnit(unit)) {
     case AlarmUnit::Minutes:
         return amount / (24.0 * 60.0);
     case AlarmUnit::Hours:

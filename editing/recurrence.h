@@ -22,3 +22,5 @@ inline constexpr int RollOverStepLimit = 64;
 
 // How long before the due moment the alarm of a task rings, in days, from its Alarm field.
 double AlarmLead(QStringView alarmField);
+// `amount` of an alarm unit (0 minutes .. 3 weeks) in days; 0 for any other unit.
+double AlarmUnitDays(double amount, int unit);

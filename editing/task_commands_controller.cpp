@@ -72,7 +72,7 @@ void TaskCommandsController::btnEditClick()
         EditTask(row);
 }
 
-void TaskCommandsController::EditTask(int row)
+void TaskCommandsController::EditTask(int row, bool withSetup)
 {
     bool accepted = false;
     {
@@ -80,7 +80,8 @@ void TaskCommandsController::EditTask(int row)
         TfmTask dialog(context.Work(), context.Questions(), notesMenu, context.Window());
         dialog.PrepareEdit(row);
         dialog.SetDialogRunner(context.Runner());
-        dialog.SetSetupRunner(taskSetup);
+        if (withSetup)
+            dialog.SetSetupRunner(taskSetup);
         accepted = ExecModal(context.Runner(), dialog) == QDialog::Accepted;
         if (accepted)
             WriteTaskEntry(context.Work().MainGrid, dialog.Result(), dialog.EditedRow());

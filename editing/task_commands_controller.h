@@ -22,7 +22,9 @@ public:
 
     void btnAddClick();
     void btnEditClick();
-    void EditTask(int row);
+    // The alarm dialog edits without the Setup button: the options dialog could delete the
+    // task the alarm is about.
+    void EditTask(int row, bool withSetup = true);
     void btnRemoveClick();
     void miComplete1Click();
     void Rollover1Click();

@@ -5,6 +5,7 @@
 #include "exchange/icalendar.h"
 #include "platform/time_source.h"
 #include "settings/form_placement.h"
+#include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/form_translation.h"
 #include "shell/help_window.h"

@@ -6,6 +6,7 @@
 #include "platform/atomic_file.h"
 #include "platform/time_source.h"
 #include "settings/form_placement.h"
+#include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/form_translation.h"
 #include "shell/language.h"

@@ -1,10 +1,13 @@
 #include "platform/atomic_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,10 +16,72 @@
 namespace {
 qint64 injectedFailureAfter = -1;
 
-QString ErrnoText(const QString& what, const QString& path, int err)
+// Temporary files are named "<file>.tmp-" and six letters or digits.
+constexpr const char* TempInfix = ".tmp-";
+constexpr int TempSuffixLength = 6;
+constexpr char TempAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// The system's own words for the failure, after the path it concerns.
+QString ErrnoText(const QByteArray& path, int err)
 {
-    return what + QStringLiteral(" \"") + path + QStringLiteral("\": ") +
+    return QDir::toNativeSeparators(QFile::decodeName(path)) + QStringLiteral(": ") +
            QString::fromLocal8Bit(std::strerror(err));
+}
+
+QByteArray FolderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
+
+// The file a write to `path` replaces: the final target of a chain of symbolic links (which
+// may not exist yet). False with `err` set for a loop or an unreadable link.
+bool ResolveLinks(QByteArray& path, int& err)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(path.constData(), target, sizeof target);
+        if (n < 0) {
+            if (errno == EINVAL || errno == ENOENT)
+                return true;  // not a link, or nothing there yet
+            err = errno;
+            return false;
+        }
+        if (size_t(n) >= sizeof target) {
+            err = ENAMETOOLONG;
+            return false;
+        }
+        QByteArray next(target, n);
+        path = next.startsWith('/') ? next : FolderOf(path) + '/' + next;
+    }
+    err = ELOOP;
+    return false;
+}
+
+// A new temporary file beside `target`, created as a new file is (0666 less the umask).
+int CreateTemporary(const QByteArray& target, QByteArray& temp)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = target + TempInfix;
+        for (int i = 0; i < TempSuffixLength; ++i)
+            temp += TempAlphabet[QRandomGenerator::global()->bounded(int(sizeof TempAlphabet - 1))];
+        const int fd =
+            ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool IsTemporaryOf(const QString& candidate, const QString& base)
+{
+    const QString prefix = base + QLatin1String(TempInfix);
+    if (candidate.size() != prefix.size() + TempSuffixLength || !candidate.startsWith(prefix))
+        return false;
+    return std::all_of(candidate.cbegin() + prefix.size(), candidate.cend(), [](QChar c) {
+        return c.unicode() < 128 && std::strchr(TempAlphabet, char(c.unicode())) != nullptr;
+    });
 }
 
 bool WriteAll(int fd, const char* data, qint64 size, int& err)
@@ -45,11 +110,18 @@ bool WriteAll(int fd, const char* data, qint64 size, int& err)
 
 void SyncFolder(const QByteArray& folder)
 {
-    const int dfd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+    const int dfd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
+}
+
+bool Fail(QString* error, const QByteArray& path, int err)
+{
+    if (error)
+        *error = ErrnoText(path, err);
+    return false;
 }
 }  // namespace
 
@@ -59,31 +131,36 @@ void InjectWriteFailureAfter(qint64 bytes)
 }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* error,
-                         int forcedMode)
+                         int forcedMode, FileIdentity* written)
 {
-    const QFileInfo info(path);
-    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
-    QByteArray temp = target + ".tmp-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        if (error)
-            *error =
-                ErrnoText(QStringLiteral("Cannot create a file in"), info.absolutePath(), errno);
-        return false;
-    }
-    // Keep the mode of the file being replaced; a new file gets the requested one.
-    struct stat old {};
-    mode_t wanted = ::stat(target.constData(), &old) == 0 ? (old.st_mode & 07777) : mode_t(0644);
-    if (forcedMode >= 0)
-        wanted = mode_t(forcedMode);
-    ::fchmod(fd, wanted);
+    QByteArray target = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     int err = 0;
+    if (!ResolveLinks(target, err))
+        return Fail(error, target, err);
+    // The rename would go round the file's own protection: a file the user may not write, or
+    // has made read-only for everyone (which binds the administrator too), stays as it is.
+    struct stat old {};
+    const bool replacing = ::stat(target.constData(), &old) == 0;
+    if (replacing && (old.st_mode & 0222) == 0)
+        return Fail(error, target, EACCES);
+    if (replacing && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+        return Fail(error, target, errno);
+
+    QByteArray temp;
+    const int fd = CreateTemporary(target, temp);
+    if (fd < 0)
+        return Fail(error, FolderOf(target), errno);
+    if (forcedMode >= 0)
+        ::fchmod(fd, mode_t(forcedMode));
+    else if (replacing)
+        ::fchmod(fd, old.st_mode & 07777);
     bool ok = WriteAll(fd, data.constData(), data.size(), err);
     if (ok && ::fsync(fd) != 0) {
         err = errno;
         ok = false;
     }
+    if (ok && written)
+        *written = IdentityOfHandle(fd);
     if (::close(fd) != 0 && ok) {
         err = errno;
         ok = false;
@@ -94,11 +171,9 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* e
     }
     if (!ok) {
         ::unlink(temp.constData());
-        if (error)
-            *error = ErrnoText(QStringLiteral("Cannot write"), path, err);
-        return false;
+        return Fail(error, target, err);
     }
-    SyncFolder(folder);
+    SyncFolder(FolderOf(target));
     return true;
 }
 
@@ -117,4 +192,24 @@ bool ReadWholeFile(const QString& path, QByteArray& data, QString* error)
         return false;
     }
     return true;
+}
+
+int RemoveLeftoverTemporaries(const QString& folder, const QStringList& fileNames)
+{
+    int removed = 0;
+    for (const QString& name : fileNames) {
+        QByteArray target = QFile::encodeName(QFileInfo(QDir(folder), name).absoluteFilePath());
+        int err = 0;
+        if (!ResolveLinks(target, err))
+            continue;
+        const QFileInfo resolved(QFile::decodeName(target));
+        const QDir dir = resolved.absoluteDir();
+        const QStringList entries =
+            dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+        for (const QString& entry : entries) {
+            if (IsTemporaryOf(entry, resolved.fileName()) && QFile::remove(dir.filePath(entry)))
+                ++removed;
+        }
+    }
+    return removed;
 }

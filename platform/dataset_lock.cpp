@@ -2,9 +2,11 @@
 
 #include "platform/paths.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,13 +17,34 @@ DatasetLock::~DatasetLock()
     Close();
 }
 
+bool DatasetLock::Refuse(Error kind, const QByteArray& path, int err)
+{
+    error = kind;
+    reason = kind == Error::NotWritable
+                 ? QDir::toNativeSeparators(QFile::decodeName(path)) + QStringLiteral(": ") +
+                       QString::fromLocal8Bit(std::strerror(err))
+                 : QString();
+    return false;
+}
+
 bool DatasetLock::Open(const QString& dataFolder)
 {
     Close();
+    error = Error::None;
+    reason.clear();
     const QByteArray path = QFile::encodeName(JoinPath(dataFolder, QString::fromLatin1(FileName)));
-    const int handle = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Never follow a link planted in the lock's place: the create would make a file anywhere.
+    const int handle =
+        ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (handle < 0)
-        return false;
+        return Refuse(Error::NotWritable, path, errno);
+    auto refuse = [&](Error kind, const QByteArray& about, int err) {
+        ::close(handle);
+        return Refuse(kind, about, err);
+    };
+    struct stat st {};
+    if (::fstat(handle, &st) != 0 || !S_ISREG(st.st_mode))
+        return refuse(Error::NotWritable, path, EINVAL);
     // An open-file-description lock belongs to this handle alone: another handle of the same
     // process conflicts with it too, and closing some other handle of the file keeps it.
     struct flock lock {};
@@ -32,10 +55,15 @@ bool DatasetLock::Open(const QString& dataFolder)
     int rc = ::fcntl(handle, F_OFD_SETLK, &lock);
     if (rc != 0 && errno == EINVAL)
         rc = ::fcntl(handle, F_SETLK, &lock);  // file systems without them
-    if (rc != 0) {
-        ::close(handle);
-        return false;
-    }
+    if (rc != 0)
+        return refuse(errno == EAGAIN || errno == EACCES ? Error::InUse : Error::NotWritable, path,
+                      errno);
+    if (::ftruncate(handle, 0) != 0)
+        return refuse(Error::NotWritable, path, errno);
+    // The lock file alone may be writable in a folder that is not: nothing could be saved.
+    const QByteArray folderPath = QFile::encodeName(QDir::fromNativeSeparators(dataFolder));
+    if (::faccessat(AT_FDCWD, folderPath.constData(), W_OK, AT_EACCESS) != 0)
+        return refuse(Error::NotWritable, folderPath, errno);
     fd = handle;
     folder = dataFolder;
     return true;
@@ -56,7 +84,7 @@ bool DatasetLock::Covers(const QString& dataFolder) const
     const QByteArray path = QFile::encodeName(JoinPath(dataFolder, QString::fromLatin1(FileName)));
     struct stat held {};
     struct stat named {};
-    if (::fstat(fd, &held) != 0 || ::stat(path.constData(), &named) != 0)
+    if (::fstat(fd, &held) != 0 || ::lstat(path.constData(), &named) != 0)
         return false;
     return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
@@ -65,4 +93,6 @@ void DatasetLock::Swap(DatasetLock& other) noexcept
 {
     std::swap(fd, other.fd);
     std::swap(folder, other.folder);
+    std::swap(error, other.error);
+    std::swap(reason, other.reason);
 }

@@ -1,33 +1,65 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
-class QLockFile;
+class QSocketNotifier;
+class QTimer;
 
-// The single-instance rule: the first program listens on a per-user local socket named after
-// the product; a second start connects, sends the wake-up and ends.
+// The single-instance rule, per user and per graphical session: the first program of a
+// session holds a start lock and listens on a socket in the user's private runtime folder; a
+// later start in the same session finds the lock taken, sends the wake-up and ends. Another
+// session (another display) has its own lock and socket, so it starts its own program.
 class InstanceGuard : public QObject {
     Q_OBJECT
 public:
     explicit InstanceGuard(const QString& product, QObject* parent = nullptr);
     ~InstanceGuard() override;
+    InstanceGuard(const InstanceGuard&) = delete;
+    InstanceGuard& operator=(const InstanceGuard&) = delete;
 
-    // True when another instance runs: it has been sent the wake-up and this process should end.
-    // Otherwise this instance now listens for later starts.
+    // True when another instance runs in this session: it has been sent the wake-up and this
+    // process should end. Otherwise this instance now holds the start lock and listens.
     bool WakeRunningInstance();
-    const QString& ServerName() const { return serverName; }
+    const QString& SocketPath() const { return socketPath; }
+    bool IsListening() const { return listenFd >= 0; }
+    // Connections accepted and not yet answered or dropped.
+    int OpenConnections() const { return int(connections.size()); }
 
     static constexpr int WakeMessage = 5120;
+    // A connection that has not sent a valid message by then is dropped.
+    static constexpr int ConnectionTimeoutMs = 1000;
+    // At most this many connections are kept waiting; the oldest gives way to a new one.
+    static constexpr int MaxConnections = 64;
 
 Q_SIGNALS:
     void WakeUpReceived();
 
 private:
-    bool SendWakeUp();
-    void OnNewConnection();
+    struct Connection {
+        QSocketNotifier* notifier = nullptr;
+        QByteArray received;
+        qint64 acceptedMs = 0;
+    };
 
-    QString serverName;
-    QLocalServer* server = nullptr;
+    bool TakeStartLock();
+    bool SendWakeUp() const;
+    bool Listen();
+    void AcceptPending();
+    void ReadFrom(int fd);
+    void Drop(int fd);
+    void DropExpired();
+    void DropOldest();
+
+    QString socketPath;
+    QString lockPath;
+    int lockFd = -1;
+    int listenFd = -1;
+    int spareFd = -1;  // given up for a moment to take and close a connection at the fd limit
+    QSocketNotifier* acceptNotifier = nullptr;
+    QTimer* sweep = nullptr;
+    QHash<int, Connection> connections;
+    QElapsedTimer clock;
 };

@@ -2,8 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 QString JoinPath(const QString& folder, const QString& name)
 {
@@ -31,10 +35,10 @@ QString ShippedFilesFolder()
     if (!forced.isEmpty())
         return QDir::fromNativeSeparators(forced);
     const QString appDir = QCoreApplication::applicationDirPath();
-    const QString beside = JoinPath(appDir, QStringLiteral("resources"));
+    QString beside = JoinPath(appDir, QStringLiteral("resources"));
     if (QFileInfo(beside).isDir())
         return beside;
-    const QString installed = QDir::cleanPath(appDir + QStringLiteral("/../share/tasklane-pro"));
+    QString installed = QDir::cleanPath(appDir + QStringLiteral("/../share/tasklane-pro"));
     if (QFileInfo(installed).isDir())
         return installed;
     return beside;
@@ -49,10 +53,10 @@ QString SettingsFilePath()
 
 QString ProgramFilePath()
 {
-    const QString self = QCoreApplication::applicationFilePath();
+    QString self = QCoreApplication::applicationFilePath();
     const QFileInfo info(self);
     if (info.fileName() == QStringLiteral("tasklane-cli")) {
-        const QString gui = JoinPath(info.absolutePath(), QStringLiteral("tasklane"));
+        QString gui = JoinPath(info.absolutePath(), QStringLiteral("tasklane"));
         if (QFileInfo::exists(gui))
             return gui;
     }
@@ -63,4 +67,43 @@ QString AutostartFolder()
 {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     return JoinPath(base, QStringLiteral("autostart"));
+}
+
+bool MakePrivateFolder(const QString& path)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString current;
+    for (const QString& part : clean.split(u'/', Qt::SkipEmptyParts)) {
+        current += u'/' + part;
+        ::mkdir(QFile::encodeName(current).constData(), 0700);  // an existing one stays as it is
+    }
+    return QFileInfo(clean).isDir();
+}
+
+namespace {
+// A folder of this user's that group and others cannot enter.
+bool IsPrivateFolder(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+}  // namespace
+
+QString PrivateRuntimeFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime) && IsPrivateFolder(runtime))
+        return QDir::cleanPath(runtime);
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString folder =
+        JoinPath(JoinPath(cache, QString::fromLatin1(MakerName)), QString::fromLatin1(ProductName));
+    if (!MakePrivateFolder(folder))
+        return QString();
+    // Made earlier with a looser mode: it is ours, so it is closed now.
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(folder);
+    if (::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid())
+        ::chmod(native.constData(), 0700);
+    return IsPrivateFolder(folder) ? folder : QString();
 }

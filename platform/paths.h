@@ -16,6 +16,13 @@ QString SettingsFilePath();
 QString ProgramFilePath();
 // The per-user autostart folder of the desktop.
 QString AutostartFolder();
+// The user's private folder for sockets and locks of this login: $XDG_RUNTIME_DIR when it is
+// a folder of this user's that no one else may enter, else a private folder under the user's
+// cache folder. Empty when neither can be had.
+QString PrivateRuntimeFolder();
+// Creates the missing folders of `path` readable by the user alone (0700); folders that exist
+// already are left as they are. False when the folder is not there afterwards.
+bool MakePrivateFolder(const QString& path);
 
 inline constexpr const char* ProductName = "Tasklane PRO";
 inline constexpr const char* MakerName = "Kestrel Bay";

@@ -1,6 +1,7 @@
 #include "preferences/alarms_page.h"
 
 #include "platform/paths.h"
+#include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/language.h"
 #include "shell/message_ids.h"
@@ -66,8 +67,8 @@ void AlarmsPage::btnBrowseSoundClick()
         current.isEmpty() ? ShippedFilesFolder() : QFileInfo(current).absolutePath();
     QFileDialog dialog(this, MessageText(msg::ChooseAlarmSound), folder);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({MessageText(msg::WaveFiles) + QStringLiteral(" (*.wav)"),
-                           MessageText(msg::AllSoundFiles) + QStringLiteral(" (*)")});
+    dialog.setNameFilters(QStringList{MessageText(msg::WaveFiles) + QStringLiteral(" (*.wav)"),
+                                      MessageText(msg::AllSoundFiles) + QStringLiteral(" (*)")});
     if (ExecModal(context.runDialog, dialog) == QDialog::Accepted &&
         !dialog.selectedFiles().isEmpty())
         ui->feSound->setText(dialog.selectedFiles().first());

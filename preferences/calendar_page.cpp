@@ -1,5 +1,6 @@
 #include "preferences/calendar_page.h"
 
+#include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "ui_CalendarPage.h"
 

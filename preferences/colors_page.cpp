@@ -1,5 +1,6 @@
 #include "preferences/colors_page.h"
 
+#include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "ui_ColorsPage.h"
 

@@ -1,6 +1,7 @@
 #include "preferences/display_page.h"
 
 #include "preferences/option_rules.h"
+#include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "tasklist/column_layout.h"
 #include "ui_DisplayPage.h"
@@ -94,8 +95,8 @@ void DisplayPage::btnFontClick()
     QFontDialog dialog(current, this);
     if (ExecModal(context.runDialog, dialog) != QDialog::Accepted)
         return;
-    const QFont chosen = dialog.selectedFont().family().isEmpty() ? dialog.currentFont()
-                                                                  : dialog.selectedFont();
+    const QFont chosen =
+        dialog.selectedFont().family().isEmpty() ? dialog.currentFont() : dialog.selectedFont();
     font.name = chosen.family();
     font.size = std::max(1, qRound(chosen.pointSizeF()));
     font.height = FontHeightForSize(font.size);

@@ -2,6 +2,7 @@
 
 #include "editing/task_entry.h"
 #include "preferences/option_rules.h"
+#include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "ui_EditingPage.h"
 

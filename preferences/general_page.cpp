@@ -2,6 +2,7 @@
 
 #include "platform/autostart.h"
 #include "platform/paths.h"
+#include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/password.h"
 #include "shell/setpwd.h"

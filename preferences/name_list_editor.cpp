@@ -2,6 +2,7 @@
 
 #include "editing/ProjName.h"
 #include "editing/task_commands.h"
+#include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/language.h"
 #include "shell/prompts.h"

@@ -120,7 +120,7 @@ void ColorSwatch::Choose()
     QColorDialog dialog(ColorFromWindowsValue(value, button->palette()), button->window());
     if (ExecModal(runner, dialog) != QDialog::Accepted)
         return;
-    const QColor c = dialog.selectedColor().isValid() ? dialog.selectedColor()
-                                                       : dialog.currentColor();
+    const QColor c =
+        dialog.selectedColor().isValid() ? dialog.selectedColor() : dialog.currentColor();
     SetValue(c.red() | (c.green() << 8) | (c.blue() << 16));
 }

@@ -32,6 +32,7 @@ void OptionsController::ShowOptions(const QString& page)
         FlagScope modal = context.ModalScope();
         TfmPreferences options(context.Work(), context.Questions(), context.Window());
         options.SetDialogRunner(context.Runner());
+        options.SetSoundPlayer(playSound);
         options.ShowPage(page);
         accepted = ExecModal(context.Runner(), options) == QDialog::Accepted;
         tasksChanged = options.TasksChanged();
@@ -53,6 +54,6 @@ TaskSetupRunner OptionsController::TaskSetup()
     // The window's runner is read when Setup is pressed: tests set it after composition.
     return [this](QWidget& dialog, const TaskSetupState& before) {
         return OptionsSetupRunner(context.Work(), context.Questions(), context.Runner())(dialog,
-                                                                                        before);
+                                                                                         before);
     };
 }

@@ -3,6 +3,9 @@
 #include "editing/Task.h"
 
 #include <QObject>
+#include <QString>
+
+#include <functional>
 
 class TaskListView;
 class WindowContext;
@@ -19,6 +22,8 @@ public:
     void ShowOptions(const QString& page);
     // The task dialog's Setup: this dialog on its projects page, run the window's way.
     TaskSetupRunner TaskSetup();
+    // How the alarms page's "Play sound" plays a file once.
+    void SetSoundPlayer(std::function<void(const QString&)> play) { playSound = std::move(play); }
 
 Q_SIGNALS:
     // The dialog was closed with OK (before the window's follow-up of every closing).
@@ -27,4 +32,5 @@ Q_SIGNALS:
 private:
     WindowContext& context;
     TaskListView* list;
+    std::function<void(const QString&)> playSound;
 };

@@ -1,5 +1,6 @@
 #include "preferences/toolbar_page.h"
 
+#include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/language.h"
 #include "shell/message_ids.h"

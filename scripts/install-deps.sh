@@ -9,12 +9,17 @@ packages=(
     libbenchmark-dev
     libical-dev
     xvfb xauth fonts-dejavu-core fonts-liberation2
-    sound-theme-freedesktop dbus-daemon poppler-utils trayer
+    sound-theme-freedesktop gstreamer1.0-plugins-base dbus-daemon poppler-utils trayer
 )
-# `install-deps.sh fuzz` adds what the libFuzzer targets need.
-if [ "${1:-}" = "fuzz" ]; then
-    packages+=(clang libclang-rt-dev)
-fi
+# Extras: `fuzz` for the libFuzzer targets, `tidy` for clang-tidy, `ci` for all of .ci/run.
+for extra in "$@"; do
+    case "$extra" in
+    fuzz) packages+=(clang libclang-rt-dev) ;;
+    tidy) packages+=(clang clang-tidy) ;;
+    ci) packages+=(clang libclang-rt-dev clang-tidy clang-format git) ;;
+    *) echo "install-deps.sh: unknown extra $extra" >&2; exit 1 ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,6 +3,8 @@
 // The catalogue of every value the program keeps in its settings store: section, name, type,
 // default. Code reads `store.Read(keys::RunMinimized)`, never a bare section or name.
 
+#include "settings/key_types.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -16,50 +18,6 @@ enum class SettingType {
     NameList,
     IndexedInteger,
     IndexedBoolean
-};
-// Defaults that are folders or files of this machine, resolved when read.
-enum class DynamicDefault { None, ProgramDataFolder, ProgramFile };
-
-struct BoolKey {
-    const char* section;
-    const char* name;
-    bool def;
-};
-struct IntKey {
-    const char* section;
-    const char* name;
-    int def;
-};
-struct StringKey {
-    const char* section;
-    const char* name;
-    const char* def;
-    DynamicDefault dynamic = DynamicDefault::None;
-};
-// Colours stored as "$00BBGGRR" text. Loose ones read as integers (bad text gives the
-// default); strict ones read as text and are then converted strictly.
-struct ColorKey {
-    const char* section;
-    const char* name;
-    int def;
-};
-struct StrictColorKey {
-    const char* section;
-    const char* name;
-    const char* def;
-};
-// A section whose value names are the list entries.
-struct NameListKey {
-    const char* section;
-};
-// A section with one value per index ("0", "1", ...).
-struct IndexedIntKey {
-    const char* section;
-    int def;
-};
-struct IndexedBoolKey {
-    const char* section;
-    bool def;
 };
 
 // X(kind, identifier, section, name, default)
@@ -151,8 +109,8 @@ struct IndexedBoolKey {
     X(Int, MainShowCmd, "Forms\\Position", "ShowCmd", 1)                                           \
     X(Bool, FilterFormProjectDontCare, "Forms\\Filter", "cbProject.Checked", false)                \
     X(Bool, FilterFormAssigneeDontCare, "Forms\\Filter", "cbAssignee.Checked", false)              \
-    X(Int, FilterFormDate, "Forms\\Filter", "rgDate.ItemIndex", 0)                                \
-    X(String, FilterFormCheckedProjects, "Forms\\Filter", "clProjects.Checked", "")                 \
+    X(Int, FilterFormDate, "Forms\\Filter", "rgDate.ItemIndex", 0)                                 \
+    X(String, FilterFormCheckedProjects, "Forms\\Filter", "clProjects.Checked", "")                \
     X(String, FilterFormCheckedAssignees, "Forms\\Filter", "clAssignees.Checked", "")
 
 // X(identifier, section, default)
@@ -227,4 +185,3 @@ struct CatalogueEntry {
 QList<CatalogueEntry> SettingsCatalogue();
 // The entry for a section and value name (compared without regard to case).
 std::optional<CatalogueEntry> FindCatalogueEntry(const QString& section, const QString& name);
-QString ResolveDynamicDefault(DynamicDefault which);

@@ -1,147 +1,26 @@
 #include "settings/settings_store.h"
 
 #include "platform/atomic_file.h"
+#include "platform/file_lock.h"
+#include "platform/paths.h"
+#include "settings/keys.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
-#include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
 
 namespace {
-bool SameName(const QString& a, const QString& b)
+QString LockFilePath(const QString& settingsFile)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// Names and values may hold any character; the few that carry meaning in the file are escaped.
-QString Escape(const QString& text, bool isName)
-{
-    QString out;
-    out.reserve(text.size() + 4);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        const char16_t u = c.unicode();
-        if (u == '\\')
-            out += QLatin1String("\\\\");
-        else if (u == '\n')
-            out += QLatin1String("\\n");
-        else if (u == '\r')
-            out += QLatin1String("\\r");
-        else if (u == '\t')
-            out += QLatin1String("\\t");
-        else if (u < 0x20 || u == 0x7f)
-            out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
-        else if (isName && (u == '=' || u == ']' ||
-                            (i == 0 && (u == '[' || u == ';' || u == '#' || u == ' '))))
-            out += u'\\', out += c;
-        else if (!isName && i == 0 && u == ' ')
-            out += QLatin1String("\\ ");
-        else
-            out += c;
-    }
-    return out;
-}
-
-QString Unescape(QStringView text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'\\' || i + 1 >= text.size()) {
-            out += c;
-            continue;
-        }
-        const QChar n = text[++i];
-        switch (n.unicode()) {
-        case 'n':
-            out += u'\n';
-            break;
-        case 'r':
-            out += u'\r';
-            break;
-        case 't':
-            out += u'\t';
-            break;
-        case 'x': {
-            bool ok = false;
-            const int code = text.mid(i + 1, 2).toInt(&ok, 16);
-            if (ok && i + 2 < text.size()) {
-                out += QChar(code);
-                i += 2;
-            } else {
-                out += n;
-            }
-            break;
-        }
-        default:
-            out += n;
-        }
-    }
-    return out;
-}
-
-// Position of the first unescaped occurrence of `what`, or -1.
-qsizetype FindUnescaped(QStringView line, QChar what, qsizetype from = 0)
-{
-    for (qsizetype i = from; i < line.size(); ++i) {
-        if (line[i] == u'\\') {
-            ++i;
-            continue;
-        }
-        if (line[i] == what)
-            return i;
-    }
-    return -1;
+    return settingsFile + QStringLiteral(".lock");
 }
 }  // namespace
-
-const SettingsStore::Section* SettingsStore::Data::Find(const QString& section) const
-{
-    for (const Section& s : sections) {
-        if (SameName(s.name, section))
-            return &s;
-    }
-    return nullptr;
-}
-
-SettingsStore::Section& SettingsStore::Data::Obtain(const QString& section)
-{
-    for (Section& s : sections) {
-        if (SameName(s.name, section))
-            return s;
-    }
-    sections.append(Section{section, {}});
-    return sections.last();
-}
-
-void SettingsStore::Data::Set(const QString& section, const QString& name, const QString& value)
-{
-    Section& s = Obtain(section);
-    for (Entry& e : s.entries) {
-        if (SameName(e.name, name)) {
-            e.value = value;
-            return;
-        }
-    }
-    s.entries.append(Entry{name, value});
-}
-
-void SettingsStore::Data::Erase(const QString& section)
-{
-    const QString prefix = section + u'\\';
-    sections.removeIf([&](const Section& s) {
-        return SameName(s.name, section) || s.name.startsWith(prefix, Qt::CaseInsensitive);
-    });
-}
-
-void SettingsStore::Data::Delete(const QString& section, const QString& name)
-{
-    for (Section& s : sections) {
-        if (SameName(s.name, section))
-            s.entries.removeIf([&](const Entry& e) { return SameName(e.name, name); });
-    }
-}
 
 SettingsStore::SettingsStore(QString filePath)
     : path(std::move(filePath))
@@ -149,94 +28,83 @@ SettingsStore::SettingsStore(QString filePath)
     Load();
 }
 
-void SettingsStore::Reload()
+SettingsStore::~SettingsStore()
 {
-    Load();
+    Pin(-1);
 }
 
-void SettingsStore::Load()
+void SettingsStore::Pin(int fd)
 {
-    data = Data{};
-    QByteArray bytes;
-    if (!ReadWholeFile(path, bytes)) {
-        RememberDiskState();
-        return;
+    if (pinnedFd >= 0)
+        ::close(pinnedFd);
+    pinnedFd = fd;
+    pinned = fd >= 0 ? IdentityOfHandle(fd) : FileIdentity{};
+}
+
+bool SettingsStore::UnchangedOnDisk() const
+{
+    return IdentityOf(path) == pinned;
+}
+
+bool SettingsStore::Load(QString* error)
+{
+    data = SettingsData{};
+    Pin(-1);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT)
+        return true;
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+        if (error)
+            *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") +
+                     QString::fromLocal8Bit(std::strerror(fd < 0 ? errno : EIO));
+        if (fd >= 0)
+            ::close(fd);
+        return false;
     }
-    // Invalid bytes become replacement characters: a damaged file loads what it can.
-    const QString text = QString::fromUtf8(bytes);
-    Section* current = nullptr;
-    for (QStringView line : QStringView(text).split(u'\n')) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
-            continue;
-        if (line.startsWith(u'[')) {
-            const qsizetype close = FindUnescaped(line, u']', 1);
-            if (close < 0) {
-                current = nullptr;  // a broken header: its values have no home
-                continue;
-            }
-            current = &data.Obtain(Unescape(line.mid(1, close - 1)));
-            continue;
-        }
-        const qsizetype eq = FindUnescaped(line, u'=');
-        if (eq < 0 || !current)
-            continue;
-        const QString name = Unescape(line.left(eq));
-        const QString value = Unescape(line.mid(eq + 1));
-        bool present = false;
-        for (Entry& e : current->entries) {
-            if (SameName(e.name, name)) {
-                present = true;  // the first occurrence wins, as it was written first
-                break;
-            }
-        }
-        if (!present)
-            current->entries.append(Entry{name, value});
+    Pin(fd);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString();
+        return false;
     }
-    RememberDiskState();
+    data = SettingsData::Parse(bytes);
+    return true;
 }
 
 bool SettingsStore::Save()
 {
-    QString out;
-    out += QLatin1String("; Tasklane PRO settings\n");
-    for (const Section& s : data.sections) {
-        if (s.entries.isEmpty())
-            continue;
-        out += u'[' + Escape(s.name, true) + QLatin1String("]\n");
-        for (const Entry& e : s.entries)
-            out += Escape(e.name, true) + u'=' + Escape(e.value, false) + u'\n';
-    }
-    QDir().mkpath(QFileInfo(path).absolutePath());
     QString error;
-    const bool ok = WriteFileAtomically(path, out.toUtf8(), &error, 0600);
+    const bool ok = WriteFileAtomically(path, data.Serialize(), &error, 0600);
     lastError = ok ? QString() : error;
-    RememberDiskState();
+    if (ok)  // under the lock, so the file now at the path is the one just written
+        Pin(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
     return ok;
 }
 
-bool SettingsStore::ChangedOnDisk() const
+bool SettingsStore::Commit(const QList<Change>& changes)
 {
-    struct stat st {};
-    DiskState now;
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
-        now.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-        now.size = st.st_size;
-        now.inode = st.st_ino;
-    }
-    return !(now == diskState);
-}
-
-void SettingsStore::RememberDiskState()
-{
-    struct stat st {};
-    diskState = DiskState{};
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
-        diskState.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-        diskState.size = st.st_size;
-        diskState.inode = st.st_ino;
-    }
+    auto keepInMemory = [&](const QString& error) {
+        for (const Change& c : changes)
+            c(data);
+        lastError = error;
+        return false;
+    };
+    const QFileInfo file(path);
+    if (!MakePrivateFolder(file.absolutePath()))
+        return keepInMemory(file.absolutePath());
+    const FileLock lock(LockFilePath(path));
+    if (!lock.IsHeld())
+        return keepInMemory(lock.Error());
+    // Another program may have written since this one last read the file.
+    QString error;
+    if (!UnchangedOnDisk() && !Load(&error))
+        return keepInMemory(error);
+    for (const Change& c : changes)
+        c(data);
+    RemoveLeftoverTemporaries(file.absolutePath(), {file.fileName()});
+    return Save();
 }
 
 bool SettingsStore::Apply(const Change& change)
@@ -246,10 +114,7 @@ bool SettingsStore::Apply(const Change& change)
         pending.append(change);
         return true;
     }
-    if (ChangedOnDisk())
-        Load();
-    change(data);
-    return Save();
+    return Commit({change});
 }
 
 bool SettingsStore::EndBatch()
@@ -259,32 +124,20 @@ bool SettingsStore::EndBatch()
     batchDepth = 0;
     if (pending.isEmpty())
         return true;
-    if (ChangedOnDisk()) {
-        Load();
-        for (const Change& c : pending)
-            c(data);
-    }
-    pending.clear();
-    return Save();
+    const QList<Change> changes = std::exchange(pending, {});
+    return Commit(changes);
 }
 
-const QString* SettingsStore::Find(const QString& section, const QString& name) const
+std::optional<QStringView> SettingsStore::Find(const QString& section, const QString& name) const
 {
-    const Section* s = data.Find(section);
-    if (!s)
-        return nullptr;
-    for (const Entry& e : s->entries) {
-        if (SameName(e.name, name))
-            return &e.value;
-    }
-    return nullptr;
+    return data.Find(section, name);
 }
 
 QString SettingsStore::ReadString(const QString& section, const QString& name,
                                   const QString& def) const
 {
-    const QString* v = Find(section, name);
-    return v ? *v : def;
+    const std::optional<QStringView> v = Find(section, name);
+    return v ? v->toString() : def;
 }
 
 bool SettingsStore::ParseInteger(QStringView text, int& value)
@@ -329,9 +182,9 @@ bool SettingsStore::ParseInteger(QStringView text, int& value)
             return false;
         value = negative ? int(-qint64(v)) : int(v);
     } else {
-        // Hexadecimal covers the full 32 bits, as colour values do.
-        const int bits = int(quint32(v));
-        value = negative ? -bits : bits;
+        // Hexadecimal covers the full 32 bits, as colour values do; a sign wraps round them.
+        const quint32 bits = quint32(v);
+        value = int(negative ? 0u - bits : bits);
     }
     return true;
 }
@@ -343,8 +196,8 @@ QString SettingsStore::FormatColor(int bgr)
 
 int SettingsStore::ReadInteger(const QString& section, const QString& name, int def) const
 {
-    const QString* v = Find(section, name);
-    int value;
+    const std::optional<QStringView> v = Find(section, name);
+    int value = 0;
     return v && ParseInteger(*v, value) ? value : def;
 }
 
@@ -355,32 +208,22 @@ bool SettingsStore::ReadBool(const QString& section, const QString& name, bool d
 
 bool SettingsStore::HasValue(const QString& section, const QString& name) const
 {
-    return Find(section, name) != nullptr;
+    return Find(section, name).has_value();
 }
 
 QStringList SettingsStore::ReadSection(const QString& section) const
 {
-    QStringList names;
-    if (const Section* s = data.Find(section)) {
-        for (const Entry& e : s->entries)
-            names.append(e.name);
-    }
-    return names;
+    return data.ValueNames(section);
 }
 
 QStringList SettingsStore::SectionNames() const
 {
-    QStringList names;
-    for (const Section& s : data.sections) {
-        if (!s.entries.isEmpty())
-            names.append(s.name);
-    }
-    return names;
+    return data.SectionNames();
 }
 
 bool SettingsStore::WriteString(const QString& section, const QString& name, const QString& text)
 {
-    return Apply([=](Data& d) { d.Set(section, name, text); });
+    return Apply([=](SettingsData& d) { d.Set(section, name, text); });
 }
 
 bool SettingsStore::WriteInteger(const QString& section, const QString& name, int value)
@@ -395,12 +238,12 @@ bool SettingsStore::WriteBool(const QString& section, const QString& name, bool 
 
 bool SettingsStore::EraseSection(const QString& section)
 {
-    return Apply([=](Data& d) { d.Erase(section); });
+    return Apply([=](SettingsData& d) { d.Erase(section); });
 }
 
 bool SettingsStore::DeleteKey(const QString& section, const QString& name)
 {
-    return Apply([=](Data& d) { d.Delete(section, name); });
+    return Apply([=](SettingsData& d) { d.Delete(section, name); });
 }
 
 QString SettingsStore::Read(const StringKey& key) const
@@ -415,11 +258,10 @@ int SettingsStore::Read(const StrictColorKey& key) const
     // Read as text, then converted strictly; a text that is no number falls back to the
     // default colour rather than failing.
     const QString text = ReadString(S(key.section), S(key.name), S(key.def));
-    int value;
-    if (ParseInteger(text, value))
+    int value = 0;
+    if (ParseInteger(text, value) || ParseInteger(S(key.def), value))
         return value;
-    ParseInteger(QString::fromUtf8(key.def), value);
-    return value;
+    return 0;
 }
 
 int SettingsStore::Read(const IndexedIntKey& key, int index, int def) const
@@ -445,9 +287,18 @@ bool SettingsStore::Write(const IndexedBoolKey& key, int index, bool v)
 bool SettingsStore::Write(const NameListKey& key, const QStringList& names)
 {
     const QString section = S(key.section);
-    return Apply([=](Data& d) {
+    return Apply([=](SettingsData& d) {
         d.Erase(section);
         for (const QString& n : names)
             d.Set(section, n, QString());
     });
+}
+
+Qt::DayOfWeek FirstDayOfWeek(const SettingsStore& store)
+{
+    // Stored from 0 = Sunday to 6 = Saturday; Qt counts from 1 = Monday to 7 = Sunday.
+    const int setting = store.Read(keys::WeekStart);
+    if (setting < 1 || setting > 6)
+        return Qt::Sunday;
+    return Qt::DayOfWeek(setting);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "settings/keys.h"
+#include "platform/file_identity.h"
+#include "settings/key_types.h"
+#include "settings/settings_data.h"
 
 #include <QHash>
 #include <QList>
@@ -12,14 +14,17 @@
 // The per-user store of sections and named text values. Section and value names are compared
 // without regard to case and keep their first spelling; "Filter\Project" is the subsection
 // "Project" of "Filter". Every write is on disk before it returns, except inside a
-// SettingsBatch, which writes once at its end. Another process writing the same file (the
-// command-line companion) is noticed before the next write, so neither loses the other's values.
+// SettingsBatch, which writes once at its end. Every write reloads the file and writes it back
+// under a lock shared with the other programs that write it (the command-line companion, a
+// second window), so none of them loses another's values.
 class SettingsStore {
 public:
     explicit SettingsStore(QString filePath);
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
 
     const QString& FilePath() const { return path; }
-    void Reload();
 
     QString ReadString(const QString& section, const QString& name, const QString& def) const;
     int ReadInteger(const QString& section, const QString& name, int def) const;
@@ -89,45 +94,30 @@ public:
 
 private:
     friend class SettingsBatch;
-    struct Entry {
-        QString name;
-        QString value;
-    };
-    struct Section {
-        QString name;
-        QList<Entry> entries;
-    };
-    struct Data {
-        QList<Section> sections;
-        const Section* Find(const QString& section) const;
-        Section& Obtain(const QString& section);
-        void Set(const QString& section, const QString& name, const QString& value);
-        void Erase(const QString& section);
-        void Delete(const QString& section, const QString& name);
-    };
-    using Change = std::function<void(Data&)>;
+    using Change = std::function<void(SettingsData&)>;
 
     static QString S(const char* text) { return QString::fromUtf8(text); }
-    const QString* Find(const QString& section, const QString& name) const;
+    std::optional<QStringView> Find(const QString& section, const QString& name) const;
     bool Apply(const Change& change);
     void BeginBatch() { ++batchDepth; }
     bool EndBatch();
+    // Under the settings lock: the file as it is now, these changes, the file written.
+    bool Commit(const QList<Change>& changes);
     bool Save();
-    void Load();
-    bool ChangedOnDisk() const;
-    void RememberDiskState();
+    // False when the file exists but cannot be read (it must then not be overwritten).
+    bool Load(QString* error = nullptr);
+    // Holds the file as loaded (or as last written) open, so that its inode cannot be reused by
+    // another file: an unchanged identity then means an unchanged file.
+    void Pin(int fd);
+    bool UnchangedOnDisk() const;
 
     QString path;
-    Data data;
+    SettingsData data;
     QList<Change> pending;
     int batchDepth = 0;
     QString lastError;
-    struct DiskState {
-        qint64 mtimeNs = -1;
-        qint64 size = -1;
-        quint64 inode = 0;
-        bool operator==(const DiskState&) const = default;
-    } diskState;
+    int pinnedFd = -1;
+    FileIdentity pinned;
 };
 
 // Groups writes: the store is written once when the last open batch ends.
@@ -145,3 +135,7 @@ public:
 private:
     SettingsStore& store;
 };
+
+// The first day of the week of calendars and date boxes ("Calendar" / "WeekStart", 0 Sunday to
+// 6 Saturday); a stored value outside that range gives the default, Sunday.
+Qt::DayOfWeek FirstDayOfWeek(const SettingsStore& store);

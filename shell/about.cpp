@@ -21,6 +21,8 @@ TAboutBox::TAboutBox(Prompts& prompts, QWidget* parent)
     big.setBold(true);
     ui->ProductName->setFont(big);
     const QString mail = QString::fromLatin1(Maker::SupportMail);
+    // The box may be closed before the desktop answers; its owner keeps the prompts.
+    QObject* owner = parent ? static_cast<QObject*>(parent) : this;
     const QString web = QString::fromLatin1(Maker::HomePage);
     ui->lblEmailLink->setText(
         QStringLiteral("<a href=\"mailto:%1\">%1</a>").arg(mail.toHtmlEscaped()));
@@ -29,10 +31,11 @@ TAboutBox::TAboutBox(Prompts& prompts, QWidget* parent)
                                               Qt::LinksAccessibleByKeyboard);
     ui->lblWebLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
                                             Qt::LinksAccessibleByKeyboard);
-    connect(ui->lblEmailLink, &QLabel::linkActivated, this,
-            [this, mail] { OpenWithShell(QStringLiteral("mailto:") + mail, this->prompts); });
+    connect(ui->lblEmailLink, &QLabel::linkActivated, this, [this, mail, owner] {
+        OpenWithShell(QStringLiteral("mailto:") + mail, this->prompts, owner);
+    });
     connect(ui->lblWebLink, &QLabel::linkActivated, this,
-            [this, web] { OpenWithShell(web, this->prompts); });
+            [this, web, owner] { OpenWithShell(web, this->prompts, owner); });
     connect(ui->OKButton, &QPushButton::clicked, this, &QDialog::accept);
     // Centred on the screen, as the box is shown also while the main window is hidden.
     adjustSize();

@@ -133,7 +133,8 @@ void ApplySection(QWidget* form, const QObject* part, LanguageCatalog& catalog)
         if (!target || (part && !IsInside(target, part)))
             continue;
         const QString& text = it.value();
-        if (property.compare(QLatin1String("Caption"), Qt::CaseInsensitive) == 0)
+        if (property.compare(QLatin1String("Caption"), Qt::CaseInsensitive) == 0 ||
+            property.compare(QLatin1String("Title"), Qt::CaseInsensitive) == 0)
             SetCaption(form, target, text);
         else if (property.compare(QLatin1String("Hint"), Qt::CaseInsensitive) == 0)
             SetHint(target, text);
@@ -141,8 +142,6 @@ void ApplySection(QWidget* form, const QObject* part, LanguageCatalog& catalog)
             SetItems(target, text.split(u'|'));
         else if (property.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0)
             SetText(target, text);
-        else if (property.compare(QLatin1String("Title"), Qt::CaseInsensitive) == 0)
-            SetCaption(form, target, text);
     }
 }
 

@@ -62,7 +62,7 @@ void LanguageFile::Parse(const QString& text)
         if (eq <= 0 || !current)
             continue;
         const QString key = line.left(eq).trimmed().toString();
-        if (!current->contains(key))
+        if (!key.isEmpty() && !current->contains(key))  // " =text" names nothing
             current->insert(key, UnescapeText(line.mid(eq + 1)));
     }
 }
@@ -123,7 +123,7 @@ QString LanguageCatalog::FileFor(const QString& language) const
                                 : language) +
                            QStringLiteral(".lng");
     const QDir dir(folder);
-    const QString exact = dir.filePath(wanted);
+    QString exact = dir.filePath(wanted);
     if (QFileInfo::exists(exact))
         return exact;
     for (const QString& f : dir.entryList({QStringLiteral("*.lng")}, QDir::Files)) {

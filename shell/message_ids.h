@@ -5,6 +5,8 @@
 namespace msg {
 // Shell: help, exit, the shell-open helper.
 inline constexpr int NothingToOpen = 188;
+inline constexpr int DesktopCannotOpen = 1150;
+inline constexpr int DesktopCannotOpenFolder = 1151;
 inline constexpr int ConfirmExit = 243;
 inline constexpr int HelpFileMissing = 970;
 inline constexpr int ToolbarNotSetUp = 198;
@@ -125,6 +127,8 @@ inline constexpr int NameListsNotSaved = 967;
 
 // Alarms.
 inline constexpr int NoSnoozeUnit = 745;
+inline constexpr int DueAtWord = 1250;
+inline constexpr int ShowAlarm = 1251;
 
 // Calendar, special days.
 inline constexpr int BackToToday = 219;
@@ -143,6 +147,10 @@ inline constexpr int NoSpecialSelected = 500;
 inline constexpr int SelectSpecialToDelete = 501;
 inline constexpr int SpecialEditsNotStored = 502;
 inline constexpr int CloseEditorAnyway = 503;
+inline constexpr int TasksToDo = 1300;
+inline constexpr int DayNumberLabel = 1301;
+inline constexpr int WeekNumberLabel = 1302;
+inline constexpr int SpecialDescriptionMissing = 1303;
 
 // Task log, purge, backup and restore.
 inline constexpr int MovedToLog = 244;
@@ -172,6 +180,7 @@ inline constexpr int ConfirmClearLog = 534;
 inline constexpr int LogClearedForGood = 535;
 inline constexpr int TaskLogNotSaved = 536;
 inline constexpr int LogAttachmentNotOpened = 537;
+inline constexpr int LogNotSavedNothingMoved = 1350;
 
 // Find.
 inline constexpr int NothingToFind = 565;
@@ -238,6 +247,16 @@ inline constexpr int PreviewReportEmpty = 697;
 inline constexpr int PreviewPageWord2 = 698;
 inline constexpr int PreviewPageOf2 = 699;
 inline constexpr int PreviewCaption = 700;
+inline constexpr int ReportNotPrinted = 1450;
+inline constexpr int ProgressCaption = 1451;
+inline constexpr int ProgressSending = 1452;
+inline constexpr int ProgressPage = 1453;
+inline constexpr int ProgressOf = 1454;
+inline constexpr int ProgressTimes = 1455;
+inline constexpr int ProgressCopies = 1456;
+inline constexpr int HeaderPage = 1457;
+inline constexpr int ReportNames = 1460;  // the seven report names, in the gallery's order
+inline constexpr int UnknownReport = 1467;
 
 // Options and password.
 inline constexpr int ConfirmDefaults = 390;
@@ -248,4 +267,7 @@ inline constexpr int OldPasswordWrong = 783;
 inline constexpr int PasswordTooShort = 784;
 inline constexpr int PasswordsDiffer = 785;
 inline constexpr int WrongPassword = 792;
+inline constexpr int ChooseAlarmSound = 1550;
+inline constexpr int WaveFiles = 1551;
+inline constexpr int AllSoundFiles = 1552;
 }  // namespace msg

@@ -2,13 +2,28 @@
 
 #include "platform/shell_open.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "shell/prompts.h"
 
-void OpenWithShell(const QString& text, Prompts& prompts)
+#include <QDir>
+
+void OpenWithShell(const QString& text, Prompts& prompts, QObject* context)
 {
     if (text.isEmpty() || text == QLatin1String("mailto:")) {
-        prompts.Ask(BoxKind::Warning, Buttons::Ok, MessageText(188));
+        prompts.Ask(BoxKind::Warning, Buttons::Ok, MessageText(msg::NothingToOpen));
         return;
     }
-    OpenInDesktop(text);
+    OpenInDesktop(text, context, [&prompts, text] {
+        prompts.Ask(BoxKind::Warning, Buttons::Ok,
+                    MessageText(msg::DesktopCannotOpen) + u'\n' + QDir::toNativeSeparators(text));
+    });
+}
+
+void OpenFolderWithShell(const QString& folder, Prompts& prompts, QObject* context)
+{
+    OpenFileManager(folder, context, [&prompts, folder] {
+        prompts.Ask(BoxKind::Warning, Buttons::Ok,
+                    MessageText(msg::DesktopCannotOpenFolder) + u'\n' +
+                        QDir::toNativeSeparators(folder));
+    });
 }

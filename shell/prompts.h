@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/keys.h"
+#include "settings/key_types.h"
 
 #include <QString>
 

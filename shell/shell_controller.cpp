@@ -1,6 +1,9 @@
 #include "shell/shell_controller.h"
 
+#include "platform/paths.h"
+#include "platform/time_source.h"
 #include "settings/form_placement.h"
+#include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/command_registry.h"
 #include "shell/form_translation.h"
@@ -12,8 +15,6 @@
 #include "shell/tray_pictures.h"
 #include "shell/window_context.h"
 #include "shell/window_options.h"
-#include "platform/paths.h"
-#include "platform/time_source.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -53,16 +54,19 @@ ShellController::ShellController(WindowContext& context, const ShellWidgets& wid
     , widgets(widgets)
 {
     QMainWindow* window = widgets.window;
-    // The toolbar sits above the window's own client area, across its whole width.
-    QWidget* client = window->takeCentralWidget();
-    host = new QWidget(window);
-    host->setObjectName(QStringLiteral("pnlWindow"));
-    auto* box = new QVBoxLayout(host);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(0);
-    if (client)
-        box->addWidget(client);
-    window->setCentralWidget(host);
+    // The toolbar sits above the window's own client area, across its whole width: at the top of
+    // the client's column when it has one, else above it in a column of our own.
+    host = window->centralWidget();
+    if (!host || !qobject_cast<QBoxLayout*>(host->layout())) {
+        QWidget* client = window->takeCentralWidget();
+        host = new QWidget(window);
+        auto* box = new QVBoxLayout(host);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->setSpacing(0);
+        if (client)
+            box->addWidget(client);
+        window->setCentralWidget(host);
+    }
 
     CommandRegistry& commands = context.Commands();
     CreateTrayMenu();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/toolbar_list.h"
+#include "shell/toolbar.h"
 
 #include <QDate>
 #include <QObject>
@@ -9,7 +9,6 @@
 #include <functional>
 
 class FormPlacement;
-class MainToolbar;
 class QAction;
 class QMainWindow;
 class QMenu;
@@ -32,8 +31,7 @@ class ShellController : public QObject {
 public:
     // Builds the toolbar (message 198 when its order file cannot be written), the tray icon and
     // menu, and puts the window on top when "StayOnTop" says so.
-    ShellController(WindowContext& context, const ShellWidgets& widgets,
-                    QObject* parent = nullptr);
+    ShellController(WindowContext& context, const ShellWidgets& widgets, QObject* parent = nullptr);
     ~ShellController() override;
 
     // The window's first showing: hidden in the tray ("Run program minimized" with a tray),

@@ -1,5 +1,6 @@
 #include "shell/toolbar.h"
 
+#include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/command_registry.h"
 #include "shell/icons.h"
@@ -20,19 +21,32 @@ struct PictureName {
     const char* own;    // resources/icons/<own>.svg
 };
 const PictureName Pictures[] = {
-    {"document-save", "tb-save"},          {"document-open", "tb-load"},
-    {"edit-clear", "tb-purge"},            {"document-open-recent", "tb-tasklog"},
-    {"document-save-as", "tb-export"},     {"document-print", "tb-print"},
-    {"go-down", "tb-minimize"},            {"application-exit", "tb-exit"},
-    {"list-add", "tb-add"},                {"edit-delete", "tb-delete"},
-    {"document-properties", "tb-edit"},    {"emblem-default", "tb-check"},
-    {"edit-select-all", "tb-showall"},     {"x-office-calendar", "tb-holidays"},
-    {"view-sort-ascending", "tb-sort"},    {"", "tb-sortsetup"},
-    {"edit-find", "tb-find"},              {"", "tb-hidecompleted"},
-    {"zoom-fit-best", "tb-autosize"},      {"preferences-system", "tb-options"},
-    {"help-contents", "tb-help"},          {"go-home", "tb-home"},
-    {"help-about", "tb-about"},            {"", "tb-showcompleted"},
-    {"", "tb-restore"},                    {"", ""},
+    {"document-save", "tb-save"},
+    {"document-open", "tb-load"},
+    {"edit-clear", "tb-purge"},
+    {"document-open-recent", "tb-tasklog"},
+    {"document-save-as", "tb-export"},
+    {"document-print", "tb-print"},
+    {"go-down", "tb-minimize"},
+    {"application-exit", "tb-exit"},
+    {"list-add", "tb-add"},
+    {"edit-delete", "tb-delete"},
+    {"document-properties", "tb-edit"},
+    {"emblem-default", "tb-check"},
+    {"edit-select-all", "tb-showall"},
+    {"x-office-calendar", "tb-holidays"},
+    {"view-sort-ascending", "tb-sort"},
+    {"", "tb-sortsetup"},
+    {"edit-find", "tb-find"},
+    {"", "tb-hidecompleted"},
+    {"zoom-fit-best", "tb-autosize"},
+    {"preferences-system", "tb-options"},
+    {"help-contents", "tb-help"},
+    {"go-home", "tb-home"},
+    {"help-about", "tb-about"},
+    {"", "tb-showcompleted"},
+    {"", "tb-restore"},
+    {"", ""},
     {"view-filter", "tb-filter"},
 };
 
@@ -207,7 +221,8 @@ void MainToolbar::ShowCompletedState(bool shown)
         SetHint(showChecked, MessageText(msg::ShowCompletedToolbar));
     }
     completedHidden = !shown;
-    const int picture = shown ? ToolbarEntries()[ShowCheckedEntry].imageIndex : ShowCompletedPicture;
+    const int picture =
+        shown ? ToolbarEntries()[ShowCheckedEntry].imageIndex : ShowCompletedPicture;
     showChecked->setIcon(ToolbarPicture(picture));
 }
 

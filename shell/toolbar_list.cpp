@@ -2,6 +2,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
+#include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "store/text_codec.h"
 
@@ -75,12 +76,13 @@ const std::array<ToolbarEntry, ToolbarEntryCount>& ToolbarEntries()
 const char* ToolbarCommandId(int imageIndex)
 {
     static const char* const ids[] = {
-        "Savedata1",      "Loaddata1",    "Cleanup1",        "Viewlogfile1",  "Saveas1",
-        "Print1",         "Minimize1",    "Exit1",           "Addtask1",      "Removetask1",
-        "Edittask1",      "miComplete1",  "Showalltasks1",   "Specialdays1",  "miPerformSort",
-        "miSort",         "Find1",        "miShowChecked",   "Autosizecolumns1", "Preferences1",
-        "Contents1",      "Goonline1",    "About1",          nullptr,         nullptr,
-        nullptr,          "miFilter"};
+        "Savedata1",     "Loaddata1",     "Cleanup1",         "Viewlogfile1",
+        "Saveas1",       "Print1",        "Minimize1",        "Exit1",
+        "Addtask1",      "Removetask1",   "Edittask1",        "miComplete1",
+        "Showalltasks1", "Specialdays1",  "miPerformSort",    "miSort",
+        "Find1",         "miShowChecked", "Autosizecolumns1", "Preferences1",
+        "Contents1",     "Goonline1",     "About1",           nullptr,
+        nullptr,         nullptr,         "miFilter"};
     return imageIndex >= 0 && imageIndex < int(std::size(ids)) ? ids[imageIndex] : nullptr;
 }
 

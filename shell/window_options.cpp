@@ -1,5 +1,6 @@
 #include "shell/window_options.h"
 
+#include "settings/keys.h"
 #include "settings/settings_store.h"
 
 TrayIconChoice ChooseTrayIcon(int iconStyle, bool starIcon, int dayOfMonth, bool specialDay)

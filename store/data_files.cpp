@@ -321,16 +321,22 @@ void DropEmptyDiaryRows(StringTable& diary)
     }
 }
 
-bool OpenDatasetLock(Workspace& ws)
+bool OpenDatasetLock(Workspace& ws, DatasetLock::Error* why, QString* reason)
 {
     if (CheckDataFolder(ws) != FolderState::Ready)
         return false;
     if (ws.Lock.Covers(ws.DataPath))
         return true;
     DatasetLock fresh;
-    if (!fresh.Open(ws.DataPath))
+    if (!fresh.Open(ws.DataPath)) {
+        if (why)
+            *why = fresh.LastError();
+        if (reason)
+            *reason = fresh.ErrorReason();
         return false;
+    }
     ws.Lock.Swap(fresh);  // the previous lock is released as `fresh` goes
+    RemoveLeftoverTemporaries(ws.DataPath, DatasetFiles());
     return true;
 }
 

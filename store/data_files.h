@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/dataset_lock.h"
 #include "store/data_formats.h"
 #include "store/string_table.h"
 #include "store/table_format.h"
@@ -59,7 +60,8 @@ void DropEmptyDiaryRows(StringTable& diary);
 
 // Takes the lock of the active dataset (CheckDataFolder first). A lock already held on that
 // folder's lock file is kept; otherwise the new lock is taken before the old one is released,
-// so a refused lock leaves the previous one in place.
-bool OpenDatasetLock(Workspace& ws);
+// so a refused lock leaves the previous one in place. A refusal says whether the dataset is
+// in use elsewhere or cannot be written at all (with the system's reason).
+bool OpenDatasetLock(Workspace& ws, DatasetLock::Error* why = nullptr, QString* reason = nullptr);
 // True when the workspace holds the lock of the folder it names.
 bool HoldsDatasetLock(const Workspace& ws);

@@ -1,10 +1,10 @@
 #include "store/dataset_properties.h"
 
-#include "platform/shell_open.h"
 #include "settings/form_placement.h"
 #include "settings/keys.h"
 #include "shell/form_translation.h"
 #include "shell/language.h"
+#include "shell/open_with_shell.h"
 #include "shell/prompts.h"
 #include "ui_dataset_properties.h"
 
@@ -115,7 +115,9 @@ bool TfmDatasetProperties::eventFilter(QObject* watched, QEvent* event)
 
 void TfmDatasetProperties::btnExplorerClick()
 {
-    OpenFileManager(QDir::fromNativeSeparators(ui->deLocation->text()));
+    // The report may come after this dialog has closed; the prompts are its owner's.
+    OpenFolderWithShell(QDir::fromNativeSeparators(ui->deLocation->text()), prompts,
+                        parentWidget() ? static_cast<QObject*>(parentWidget()) : this);
 }
 
 bool TfmDatasetProperties::NameTaken(const QString& name) const

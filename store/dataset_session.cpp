@@ -216,6 +216,16 @@ bool DatasetSession::WriteDiary(QString* error)
     return true;
 }
 
+bool DatasetSession::WriteTable(bool (*save)(Workspace&, QString*), QString* error)
+{
+    // The tasks and the diary keep what was written, behind "unsaved changes".
+    if (save == &::SaveTasks)
+        return WriteTasks(error);
+    if (save == &::SaveDiary)
+        return WriteDiary(error);
+    return WriteGuarded(error, save);
+}
+
 bool DatasetSession::SaveTasks()
 {
     Q_EMIT CommitPendingNotes();

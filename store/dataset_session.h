@@ -74,6 +74,8 @@ public:
     // written into a dataset whose lock this program does not hold.
     bool WriteTasks(QString* error);
     bool WriteDiary(QString* error);
+    // Any data file, by its save function (SaveTaskLog, SaveSpecialDays ...), the same way.
+    bool WriteTable(bool (*save)(Workspace&, QString*), QString* error);
 
     // -- One command of the command-line companion -------------------------------------------
     enum class Tables { Tasks = 1, Names = 2, Diary = 4, Special = 8, TaskLog = 16 };

@@ -1,5 +1,6 @@
 #include "tasklist/column_layout.h"
 
+#include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "store/string_table.h"
 #include "store/task_fields.h"

@@ -1,5 +1,6 @@
 #include "tasklist/filter_choice.h"
 
+#include "settings/keys.h"
 #include "settings/settings_store.h"
 
 #include <QLocale>

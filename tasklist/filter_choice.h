@@ -1,7 +1,5 @@
 #pragma once
 
-#include "settings/keys.h"
-
 #include <QList>
 #include <QString>
 #include <QStringList>

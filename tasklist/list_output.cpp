@@ -317,6 +317,14 @@ void ApplyListOptions(Workspace& ws, const ListOptions& options)
     }
 }
 
+QByteArray EscapedCellText(const QString& cell)
+{
+    const QByteArray utf8 = cell.toUtf8();
+    QByteArray out(utf8.size() * 4, Qt::Uninitialized);
+    out.truncate(WriteEscaped(out.data(), QUtf8StringView(utf8)) - out.data());
+    return out;
+}
+
 QByteArray FormatTaskList(const Workspace& ws, const ListOptions& options)
 {
     const StringTable& view = ws.MirrorGrid;

@@ -52,5 +52,7 @@ void ApplyListOptions(Workspace& ws, const ListOptions& options);
 // the table shows line ends as " ⏎ " and drops other control characters; raw gives the cells
 // exactly as stored, for scripts that want them.
 QByteArray FormatTaskList(const Workspace& ws, const ListOptions& options);
+// One cell as the TSV rows write it, its control characters escaped.
+QByteArray EscapedCellText(const QString& cell);
 // ApplyListOptions, the view rebuild of the main window, FormatTaskList.
 QByteArray ListTasks(Workspace& ws, const ListOptions& options);

@@ -1,6 +1,7 @@
 #include "tasklist/sort.h"
 
 #include "settings/form_placement.h"
+#include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/form_translation.h"
 #include "shell/help_window.h"

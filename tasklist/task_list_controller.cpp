@@ -2,6 +2,7 @@
 
 #include "editing/attachment_box.h"
 #include "editing/notes_box.h"
+#include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/command_registry.h"
 #include "shell/language.h"

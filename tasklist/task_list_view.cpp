@@ -1,6 +1,7 @@
 #include "tasklist/task_list_view.h"
 
 #include "platform/time_source.h"
+#include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "store/day_number.h"
 #include "store/task_codes.h"

@@ -129,6 +129,22 @@ void FilterTasks(Workspace& ws, const TextMeasure& measure)
     view.SetCurrentRow(std::min(current, view.RowCount() - 1));
 }
 
+void FilterTasks(const StringTable& tasks, const FilterState& filter, StringTable& into)
+{
+    into.SetRowCount(1);
+    into.Clear();
+    int out = 0;
+    for (int r = tasks.RowCount() - 1; r >= 0; --r) {
+        if (IsBlankTaskRow(tasks, r) || !PassesFilter(filter, tasks, r))
+            continue;
+        if (out > 0)
+            into.SetRowCount(out + 1);
+        for (int f = 0; f < TaskTableColumns; ++f)
+            into.SetCell(f, out, tasks.Cell(f, r));
+        ++out;
+    }
+}
+
 void SortView(Workspace& ws)
 {
     const SortState& s = ws.Sort;

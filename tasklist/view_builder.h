@@ -26,6 +26,9 @@ ViewRebuild RebuildView(Workspace& ws, bool moveNewTaskToTop, const TextMeasure&
 // Copies the tasks that pass the filter into MirrorGrid, in reverse task-table order, each view
 // row remembering its task-table row; measures DueTextWidth and TimeTextWidth when `measure`.
 void FilterTasks(Workspace& ws, const TextMeasure& measure = {});
+// The same selection from any task table into any view table, leaving the tasks untouched
+// (the reports filter into a table of their own).
+void FilterTasks(const StringTable& tasks, const FilterState& filter, StringTable& into);
 // Sorts MirrorGrid by the three-level sort or the header-click sort, whichever is in force.
 void SortView(Workspace& ws);
 // The number of tasks a view holds: its row count, but 0 for the blank row of an empty view.

@@ -1,5 +1,6 @@
 #include "tasklist/view_commands.h"
 
+#include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/language.h"
 #include "shell/prompts.h"

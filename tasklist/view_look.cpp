@@ -1,5 +1,6 @@
 #include "tasklist/view_look.h"
 
+#include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/icons.h"
 

@@ -1,5 +1,6 @@
 #include "tasklist/view_settings.h"
 
+#include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "store/workspace.h"
 #include "tasklist/column_layout.h"

@@ -138,7 +138,7 @@ bool IsKind(int kind)
 class TextKeys {
 public:
     static constexpr int Words = 4;
-    static constexpr qsizetype HeadLength = Words * 4;
+    static constexpr qsizetype HeadLength = qsizetype(Words) * 4;
     struct Head {
         quint64 words[Words];
         int row;
@@ -158,7 +158,8 @@ public:
         // made then.
         const auto* u = reinterpret_cast<const unsigned char*>(cell.data());
         const qsizetype n = cell.size();
-        const size_t hash = n == 0 ? 0 : size_t(n) * 31 + u[0] * 7 + u[n - 1] * 13 + u[n / 2];
+        const size_t hash =
+            n == 0 ? 0 : size_t(n) * 31 + size_t(u[0]) * 7 + size_t(u[n - 1]) * 13 + u[n / 2];
         Recent& recent = recentCells[hash % RecentSlots];
         if (recent.row >= 0 && recent.size == n &&
             std::equal(cell.data(), cell.data() + n, recent.data)) {
@@ -330,6 +331,7 @@ std::vector<LevelKeys> GatherKeys(const StringTable& view, const std::vector<int
     const TextKeyMaker maker{QLocale()};
     const int rows = view.RowCount();
     std::vector<LevelKeys> levels;
+    levels.reserve(kinds.size());
     for (int kind : kinds)
         levels.emplace_back(kind, wholeDays, rows);
     for (int r = 0; r < rows; ++r) {

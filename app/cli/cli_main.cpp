@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <cstdlib>
@@ -178,6 +179,19 @@ QStringList ProtectPositionals(const QStringList& words, const QList<QCommandLin
     return optionWords + QStringList{QStringLiteral("--")} + positional;
 }
 
+// The report command lays pages out with fonts, which takes a graphical application; it runs
+// offscreen, so it needs no display.
+std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "report") == 0) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            return std::make_unique<QGuiApplication>(argc, argv);
+        }
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
 // Once a command is done its files are written and closed and only the output is pending:
 // freeing the tables of a large dataset would take longer than the rest of a list. The process
 // ends here; the sanitizer builds take the long way so that leak checks still see everything.
@@ -229,7 +243,7 @@ int RunCommand(CliContext& context, const QStringList& rest)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = MakeApplication(argc, argv);
     QCoreApplication::setApplicationName(QString::fromLatin1(ProductName));
     QCoreApplication::setOrganizationName(QString::fromLatin1(MakerName));
     const QStringList args = QCoreApplication::arguments().mid(1);

@@ -9,8 +9,16 @@ const QList<CliCommand*>& CliCommands()
         MakeListCommand(),
         MakeAddCommand(),
         MakeRowCommands(),
+        MakeAlarmsCommand(),
+        MakeFindCommand(),
+        MakeTaskLogCommands(),
+        MakeBackupCommands(),
+        MakeDayCommand(),
+        MakeSpecialCommand(),
+        MakeDiaryCommand(),
         MakeExportCommand(),
         MakeImportCommand(),
+        MakeReportCommand(),
     };
     static const QList<CliCommand*> list = [] {
         QList<CliCommand*> l;

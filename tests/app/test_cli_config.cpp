@@ -4,8 +4,8 @@
 #include <QProcess>
 #include <QTest>
 
-namespace {
-}  // namespace
+#include <memory>
+#include <vector>
 
 class TestCliConfig : public QObject {
     Q_OBJECT
@@ -13,6 +13,7 @@ private Q_SLOTS:
     void getWithReadingRules_data();
     void getWithReadingRules();
     void listAndUsage();
+    void concurrentWritersLoseNothing();
 };
 
 void TestCliConfig::getWithReadingRules_data()
@@ -109,6 +110,30 @@ void TestCliConfig::listAndUsage()
     QCOMPARE(RunCli({}).status, 1);
     QVERIFY(RunCli({QStringLiteral("--version")}).out.startsWith(QStringLiteral("Tasklane PRO ")));
     QVERIFY(RunCli({QStringLiteral("--help")}).out.contains(QStringLiteral("config get")));
+}
+
+void TestCliConfig::concurrentWritersLoseNothing()
+{
+    TestEnv env;
+    constexpr int Writers = 30;
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (int i = 1; i <= Writers; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->start(QStringLiteral(TEST_BIN_DIR "/tasklane-cli"),
+                 {QStringLiteral("config"), QStringLiteral("set"), QStringLiteral("Par"),
+                  QStringLiteral("k%1").arg(i), QString::number(i)});
+        writers.push_back(std::move(p));
+    }
+    for (auto& p : writers) {
+        QVERIFY(p->waitForFinished(60000));
+        QCOMPARE(p->exitCode(), 0);
+    }
+    const QStringList stored =
+        RunCli({QStringLiteral("config"), QStringLiteral("list"), QStringLiteral("Par")})
+            .out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(stored.size(), Writers);
+    for (int i = 1; i <= Writers; ++i)
+        QVERIFY(stored.contains(QStringLiteral("k%1=%1").arg(i)));
 }
 
 QTEST_GUILESS_MAIN(TestCliConfig)

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableWidget>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -286,7 +287,8 @@ void TestMainWindow::firstStartOpensTheDefaultDataset()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QStringList expected = DatasetFiles();
-    expected << QString::fromLatin1(DatasetLock::FileName) << QString::fromLatin1(DatasetsFileName);
+    expected << QString::fromLatin1(DatasetLock::FileName) << QString::fromLatin1(DatasetsFileName)
+             << QStringLiteral("toolbar.ini");
     expected.sort();
     QCOMPARE(QDir(ProgramDataFolder()).entryList(QDir::Files), expected);
     QVERIFY(LockedElsewhere(ProgramDataFolder()));
@@ -413,11 +415,8 @@ void TestMainWindow::filesAreWrittenOnlyAtSavePoints()
     QVERIFY(!LockedElsewhere(a));
     QVERIFY(LockedElsewhere(b));
 
-    // A diary entry not yet saved goes into its own dataset before the switch.
-    StringTable& diary = window.Work().gridDiary;
-    diary.InsertRow(0);
-    for (int c = 0; c < 4; ++c)
-        diary.SetCell(c, 0, QStringList{"2026", "12", "22", "note\x1b"}[c]);
+    // A diary note typed and not yet filed goes into its own dataset before the switch.
+    FindWidget<QPlainTextEdit>(&window, "memoDiary")->setPlainText(QStringLiteral("note"));
     f.script.Then([](QDialog& manager) { OpenRow(manager, 0); });
     window.Datasetmanager1Click();
     QCOMPARE(window.Work().DataPath, a);

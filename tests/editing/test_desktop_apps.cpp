@@ -138,6 +138,10 @@ void TestDesktopApps::execArguments_data()
     QTest::newRow("unterminated quote") << R"(viewer "oops %f)" << f << QStringList{};
     QTest::newRow("empty line") << "" << f << QStringList{};
     QTest::newRow("only field codes") << "%i %c" << f << QStringList{};
+    QTest::newRow("the file as the program") << "%f --view" << f << QStringList{};
+    QTest::newRow("the file in the program") << "/opt/%u/run" << f << QStringList{};
+    QTest::newRow("program after a dropped code")
+        << "%i viewer %f" << f << QStringList{"viewer", f};
 }
 
 void TestDesktopApps::execArguments()

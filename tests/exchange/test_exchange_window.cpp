@@ -1,6 +1,7 @@
 #include "app/main.h"
 #include "exchange/Export.h"
 #include "platform/paths.h"
+#include "settings/keys.h"
 #include "shell/language.h"
 #include "shell/message_ids.h"
 #include "store/data_files.h"

@@ -1,6 +1,7 @@
 #include "exchange/Export.h"
 #include "platform/atomic_file.h"
 #include "platform/time_source.h"
+#include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/language.h"
 #include "shell/message_ids.h"

@@ -6,8 +6,6 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include <sys/stat.h>
-
 class TestSettingsStore : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -22,6 +20,9 @@ private Q_SLOTS:
     void anotherWriterIsNotOverwritten();
     void damagedFileLoadsWhatItCan();
     void oddNamesAndValuesSurvive();
+    void writingMakesAPrivateFolderAndClearsLeftovers();
+    void firstDayOfWeek_data();
+    void firstDayOfWeek();
 };
 
 void TestSettingsStore::readingRules_data()
@@ -35,6 +36,8 @@ void TestSettingsStore::readingRules_data()
     QTest::newRow("negative") << "-5" << -5 << true;
     QTest::newRow("dollar hex") << "$10" << 16 << true;
     QTest::newRow("0x hex") << "0x1F" << 31 << true;
+    QTest::newRow("negative hex") << "-$10" << -16 << true;
+    QTest::newRow("negative hex, all bits") << "-$80000000" << int(0x80000000) << true;
     QTest::newRow("word gives default") << "yes" << 7 << true;
     QTest::newRow("empty gives default") << "" << 7 << true;
     QTest::newRow("trailing blank") << "5 " << 7 << true;
@@ -124,9 +127,7 @@ void TestSettingsStore::writesReachDiskAtOnceWithMode0600()
     store.Write(keys::SizeWidth, 800);
     SettingsStore other(env.ConfigFile());
     QCOMPARE(other.Read(keys::SizeWidth), 800);
-    struct stat st {};
-    QCOMPARE(::stat(QFile::encodeName(env.ConfigFile()).constData(), &st), 0);
-    QCOMPARE(int(st.st_mode & 0777), 0600);
+    QCOMPARE(TestEnv::ModeOf(env.ConfigFile()), 0600);
 }
 
 void TestSettingsStore::batchWritesOnce()
@@ -215,6 +216,50 @@ void TestSettingsStore::oddNamesAndValuesSurvive()
     SettingsStore store(env.ConfigFile());
     QCOMPARE(store.Read(keys::FilterProject), names);
     QCOMPARE(store.Read(keys::Item0), QStringLiteral(" two\nlines\t= "));
+}
+
+void TestSettingsStore::writingMakesAPrivateFolderAndClearsLeftovers()
+{
+    TestEnv env;
+    const QFileInfo file(env.ConfigFile());
+    SettingsStore store(env.ConfigFile());
+    store.Write(keys::SizeWidth, 800);
+    QCOMPARE(TestEnv::ModeOf(file.absolutePath()), 0700);  // the file holds the password hash
+
+    // What a save killed half-way leaves behind goes at the next write under the lock.
+    const QString leftover = env.ConfigFile() + QStringLiteral(".tmp-Ab12Cd");
+    const QString foreign = file.absolutePath() + QStringLiteral("/other.conf.tmp-Ab12Cd");
+    TestEnv::WriteFile(leftover, "half a file");
+    TestEnv::WriteFile(foreign, "not ours");
+    store.Write(keys::SizeHeight, 500);
+    QVERIFY(!QFileInfo::exists(leftover));
+    QVERIFY(QFileInfo::exists(foreign));
+    QCOMPARE(SettingsStore(env.ConfigFile()).Read(keys::SizeWidth), 800);
+}
+
+void TestSettingsStore::firstDayOfWeek_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("day");
+    QTest::newRow("absent") << "" << int(Qt::Sunday);
+    QTest::newRow("0 Sunday") << "0" << int(Qt::Sunday);
+    QTest::newRow("1 Monday") << "1" << int(Qt::Monday);
+    QTest::newRow("6 Saturday") << "6" << int(Qt::Saturday);
+    QTest::newRow("7 is out of range") << "7" << int(Qt::Sunday);
+    QTest::newRow("8 is out of range") << "8" << int(Qt::Sunday);
+    QTest::newRow("negative") << "-1" << int(Qt::Sunday);
+    QTest::newRow("a word") << "Monday" << int(Qt::Sunday);
+}
+
+void TestSettingsStore::firstDayOfWeek()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, day);
+    TestEnv env;
+    SettingsStore store(env.ConfigFile());
+    if (!stored.isEmpty())
+        store.WriteString(QStringLiteral("Calendar"), QStringLiteral("WeekStart"), stored);
+    QCOMPARE(int(FirstDayOfWeek(store)), day);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

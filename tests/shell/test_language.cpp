@@ -12,7 +12,7 @@ QList<int> ProgramIdents()
         {188, 209}, {219, 236}, {242, 248}, {251, 255}, {258, 268}, {376, 393}, {437, 439},
         {446, 446}, {463, 464}, {493, 503}, {513, 514}, {526, 537}, {565, 574}, {655, 666},
         {668, 677}, {692, 700}, {715, 715}, {745, 745}, {783, 785}, {792, 792}, {809, 811},
-        {821, 830}, {838, 841}, {870, 871}, {900, 909}, {950, 967}, {970, 970}};
+        {821, 830}, {838, 841}, {870, 871}, {900, 909}, {950, 967}, {970, 970}, {1300, 1303}};
     QList<int> idents;
     for (const auto& r : ranges) {
         for (int i = r.first; i <= r.second; ++i)
@@ -94,9 +94,11 @@ void TestLanguage::availableLanguagesAndFormSections()
     QVERIFY(names.contains(QStringLiteral("native")));
     QVERIFY(names.contains(QStringLiteral("Deutsch")));
     LanguageFile file;
-    file.Parse(QStringLiteral("[TfmTask]\nedittask.Hint=Name|Task name\nCaption=Aufgabe\n"));
+    file.Parse(QStringLiteral("[TfmTask]\nedittask.Hint=Name|Task name\nCaption=Aufgabe\n"
+                              "  =named nothing\n"));
     const auto* section = file.FormSection(QStringLiteral("tfmtask"));
     QVERIFY(section);
+    QCOMPARE(section->size(), 2);  // a line without a name is no entry
     QCOMPARE(section->value(QStringLiteral("edittask.Hint")), QStringLiteral("Name|Task name"));
     QCOMPARE(section->value(QStringLiteral("Caption")), QStringLiteral("Aufgabe"));
 }

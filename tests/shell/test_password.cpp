@@ -1,3 +1,4 @@
+#include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/password.h"
 #include "shell/setpwd.h"

@@ -174,18 +174,22 @@ void TestDataFiles::decodeBytes_data()
     QTest::newRow("stray byte spoils its line")
         << QByteArray("\xc3\xa9\t\xe9") << QString::fromUtf8("Ã©,é");
     QTest::newRow("UTF-8 lines beside a Windows line")
-        << QByteArray("Gr\xc3\xbc\xc3\x9f" "e\r\nM\xfc" "ller\tK\xc3\xb6ln\r\n\xe2\x82\xac")
+        << QByteArray("Gr\xc3\xbc\xc3\x9f"
+                      "e\r\nM\xfc"
+                      "ller\tK\xc3\xb6ln\r\n\xe2\x82\xac")
         << QString::fromUtf8("Grüße|Müller,KÃ¶ln|€");
     QTest::newRow("sequence cut at the line end")
         << QByteArray("a\xc3\r\n\xc3\xa9") << QString::fromUtf8("aÃ|é");
     QTest::newRow("overlong and surrogate forms are not UTF-8")
         << QByteArray("\xc0\xaf\n\xed\xa0\x80") << QString::fromUtf8("À¯|í\u00a0€");
-    QTest::newRow("byte order mark of a UTF-8 file")
-        << QByteArray("\xef\xbb\xbf" "Caf\xc3\xa9\r\nx\xe9") << QString::fromUtf8("Café|xé");
+    QTest::newRow("byte order mark of a UTF-8 file") << QByteArray("\xef\xbb\xbf"
+                                                                   "Caf\xc3\xa9\r\nx\xe9")
+                                                     << QString::fromUtf8("Café|xé");
     QTest::newRow("byte order mark bytes of a Windows line are text")
         << QByteArray("\xef\xbb\xbf\xe9") << QString::fromUtf8("ï»¿é");
-    QTest::newRow("a mark inside a line is a character")
-        << QByteArray("a\r\n\xef\xbb\xbf" "b") << QString::fromUtf8("a|\ufeffb");
+    QTest::newRow("a mark inside a line is a character") << QByteArray("a\r\n\xef\xbb\xbf"
+                                                                       "b")
+                                                         << QString::fromUtf8("a|\ufeffb");
 }
 
 void TestDataFiles::decodeBytes()

@@ -5,8 +5,9 @@
 
 #include <memory>
 
-// A private home for one test: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and TASKLANE_HOME point
-// into a fresh temporary folder, so no test touches the user's files.
+// A private home for one test: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME,
+// XDG_RUNTIME_DIR and TASKLANE_HOME point into a fresh temporary folder, so no test touches the
+// user's files or meets a program the user runs.
 class TestEnv {
 public:
     TestEnv();
@@ -18,8 +19,12 @@ public:
     QString MakeFolder(const QString& relative) const;
     static void WriteFile(const QString& path, const QByteArray& bytes);
     static QByteArray ReadFile(const QString& path);
+    // The permission bits of a file (links followed); -1 when there is none.
+    static int ModeOf(const QString& path);
 
 private:
+    static void Restore(const char* name, const QByteArray& value);
+
     std::unique_ptr<QTemporaryDir> dir;
-    QByteArray oldHome, oldConfig, oldData, oldTasklane, oldRuntime;
+    QByteArray oldHome, oldConfig, oldData, oldTasklane, oldRuntime, oldCache;
 };

@@ -1,5 +1,6 @@
 #include "platform/dataset_lock.h"
 #include "platform/time_source.h"
+#include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "store/workspace.h"
 #include "tasklist/list_output.h"

@@ -1,3 +1,4 @@
+#include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "store/workspace.h"
 #include "tasklist/column_layout.h"

@@ -1,4 +1,5 @@
 #include "platform/time_source.h"
+#include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/language.h"
 #include "store/workspace.h"

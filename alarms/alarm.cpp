@@ -1,0 +1,243 @@
+#include "alarms/alarm.h"
+
+#include "editing/date_texts.h"
+#include "editing/task_commands.h"
+#include "platform/alarm_sound.h"
+#include "platform/time_source.h"
+#include "settings/form_placement.h"
+#include "settings/keys.h"
+#include "settings/settings_store.h"
+#include "shell/form_translation.h"
+#include "shell/help_window.h"
+#include "shell/icons.h"
+#include "shell/language.h"
+#include "shell/message_ids.h"
+#include "shell/open_with_shell.h"
+#include "shell/prompts.h"
+#include "store/task_codes.h"
+#include "store/task_fields.h"
+#include "store/workspace.h"
+#include "ui_Alarm.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QStyle>
+#include <QWindow>
+
+TfmAlarm::TfmAlarm(Workspace& ws, Prompts& prompts, AlarmSound& sound, QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::TfmAlarm>())
+    , ws(ws)
+    , prompts(prompts)
+    , sound(sound)
+{
+    ui->setupUi(this);
+    // No close box and no system menu: an action is the only way out.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowStaysOnTopHint);
+    TranslateForm(this, [this] { ui->retranslateUi(this); });
+
+    ui->imgAlarm->setPixmap(
+        Icons::Themed(QStringLiteral("appointment-soon"), QStringLiteral("alarm")).pixmap(32, 32));
+    QAction* run = ui->cbAttach->addAction(
+        QIcon::fromTheme(QStringLiteral("document-open"),
+                         style()->standardIcon(QStyle::SP_DialogOpenButton)),
+        QLineEdit::TrailingPosition);
+    run->setObjectName(QStringLiteral("actRunAttach"));
+    run->setToolTip(ui->cbAttach->toolTip());
+
+    connect(ui->btnSnooze, &QPushButton::clicked, this, &TfmAlarm::btnSnoozeClick);
+    connect(ui->btnRollover, &QPushButton::clicked, this, &TfmAlarm::btnRolloverClick);
+    connect(ui->btnComplete, &QPushButton::clicked, this, &TfmAlarm::btnCompleteClick);
+    connect(ui->btnEdit, &QPushButton::clicked, this, &TfmAlarm::btnEditClick);
+    connect(ui->btnDelete, &QPushButton::clicked, this, &TfmAlarm::btnDeleteClick);
+    connect(ui->btnDisable, &QPushButton::clicked, this, &TfmAlarm::btnDisableClick);
+    connect(ui->btnHelp, &QPushButton::clicked, this, &TfmAlarm::btnHelpClick);
+    connect(run, &QAction::triggered, this, &TfmAlarm::RunAttachmentClick);
+    connect(ui->cbAlarmOptions, &QComboBox::activated, this, &TfmAlarm::cbAlarmOptionsChange);
+
+    // Centred on the screen unless the placement record puts it elsewhere when it shows.
+    adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    new FormPlacement(this, ws.Store(), QString::fromLatin1(keys::forms::AlarmForm));
+
+    ui->cbAttach->installEventFilter(this);
+    if (ws.Store().Read(keys::AlarmsEnabled))
+        PlayAlarmSound(ws.Store(), sound);
+}
+
+TfmAlarm::~TfmAlarm()
+{
+    StopAlarmSound(sound);
+}
+
+void TfmAlarm::Fill(int row)
+{
+    const StringTable& tasks = ws.MainGrid;
+    task = AlarmTask(tasks, row);
+    setWindowTitle(windowTitle() + u' ' +
+                   QLocale().toString(ws.Time().Now().time(), LongTimeFormat()));
+    ui->lblTaskName->setText(tasks.Cell(TaskField::TaskName, row));
+    ui->lblDateTime->setText(AlarmDueText(tasks, row));
+    ui->lblProject->setText(tasks.Cell(TaskField::Project, row));
+    ui->lblAssignee->setText(tasks.Cell(TaskField::Assignee, row));
+    ui->cbAttach->setText(tasks.Cell(TaskField::Attachment, row));
+    for (QLineEdit* box :
+         {ui->lblTaskName, ui->lblDateTime, ui->lblProject, ui->lblAssignee, ui->cbAttach})
+        box->setCursorPosition(0);
+    ui->btnRollover->setEnabled(ReadRecurrence(tasks.Cell(TaskField::Recurrence, row)) !=
+                                Recurrence::Once);
+    const SnoozeChoice snooze = SnoozeDefaults(tasks.Cell(TaskField::Alarm, row));
+    ui->spinAlarm->setValue(snooze.amount);
+    ui->cbAlarmOptions->setCurrentIndex(snooze.unit);
+}
+
+void TfmAlarm::SetTaskCommands(RowCommand edit, RowCommand remove)
+{
+    editTask = std::move(edit);
+    deleteTask = std::move(remove);
+}
+
+QString TfmAlarm::TaskName() const
+{
+    return ui->lblTaskName->text();
+}
+
+QString TfmAlarm::DueText() const
+{
+    return ui->lblDateTime->text();
+}
+
+void TfmAlarm::Act(AlarmAction action, const std::function<bool(int row)>& change)
+{
+    StopAlarmSound(sound);
+    outcome.action = action;
+    // The windows these open must not be hidden behind the dialog.
+    if (action == AlarmAction::Edit || action == AlarmAction::Delete ||
+        action == AlarmAction::RollOver)
+        LeaveTopLayer();
+    outcome.row = task.Locate(ws.MainGrid);
+    if (outcome.row >= 0)
+        outcome.tasksChanged = change(outcome.row);
+    finishing = true;
+    accept();
+}
+
+void TfmAlarm::LeaveTopLayer()
+{
+    // On the native window only: changing the widget's flags would hide the dialog, and
+    // hiding ends its modal loop.
+    if (QWindow* window = windowHandle())
+        window->setFlag(Qt::WindowStaysOnTopHint, false);
+}
+
+void TfmAlarm::btnSnoozeClick()
+{
+    Act(AlarmAction::Snooze, [this](int row) {
+        const int unit = ui->cbAlarmOptions->currentIndex();
+        if (unit < 0) {
+            prompts.Tell(BoxKind::Error, MessageText(msg::NoSnoozeUnit));
+            return false;
+        }
+        return SnoozeTask(ws.MainGrid, row, ui->spinAlarm->value(), unit, ws.Time().Now());
+    });
+}
+
+void TfmAlarm::btnRolloverClick()
+{
+    Act(AlarmAction::RollOver,
+        [this](int row) { return RollOverAlarmTask(ws.MainGrid, row, ws.Time().Now()); });
+}
+
+void TfmAlarm::btnCompleteClick()
+{
+    Act(AlarmAction::Check, [this](int row) {
+        SetTaskCompletion(ws.MainGrid, row, true);
+        return true;
+    });
+}
+
+void TfmAlarm::btnDisableClick()
+{
+    Act(AlarmAction::Disable, [this](int row) {
+        DisableTaskAlarm(ws.MainGrid, row);
+        return true;
+    });
+}
+
+// Edit and delete are the window's task commands, which do their own follow-up.
+void TfmAlarm::btnEditClick()
+{
+    Act(AlarmAction::Edit, [this](int row) {
+        if (editTask)
+            editTask(row);
+        return false;
+    });
+}
+
+void TfmAlarm::btnDeleteClick()
+{
+    Act(AlarmAction::Delete, [this](int row) {
+        if (deleteTask)
+            deleteTask(row);
+        return false;
+    });
+}
+
+void TfmAlarm::btnHelpClick()
+{
+    StopAlarmSound(sound);
+    Help::ShowTopic(QStringLiteral("alarm"));
+}
+
+void TfmAlarm::RunAttachmentClick()
+{
+    StopAlarmSound(sound);
+    OpenWithShell(ui->cbAttach->text(), prompts);
+}
+
+void TfmAlarm::cbAlarmOptionsChange()
+{
+    StopAlarmSound(sound);
+}
+
+void TfmAlarm::reject() {}
+
+void TfmAlarm::closeEvent(QCloseEvent* event)
+{
+    if (finishing)
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}
+
+void TfmAlarm::keyPressEvent(QKeyEvent* event)
+{
+    // "Edit task" is the dialog's cancel button.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        ui->btnEdit->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfmAlarm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    ui->btnSnooze->setFocus();
+}
+
+bool TfmAlarm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->cbAttach && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            RunAttachmentClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

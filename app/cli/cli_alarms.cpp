@@ -1,0 +1,53 @@
+// tasklane-cli alarms: the alarms the program's scheduler would raise, in its order.
+#include "app/cli/cli_command.h"
+#include "app/cli/cli_groups.h"
+
+#include "alarms/alarm_scan.h"
+#include "settings/keys.h"
+#include "store/task_rows.h"
+
+namespace {
+class AlarmsCommand final : public CliCommand {
+public:
+    QStringList Names() const override { return {QStringLiteral("alarms")}; }
+
+    CliHelp Help(const QString&) const override
+    {
+        return {QStringLiteral("alarms [--all]"),
+                QStringLiteral("print the alarms in the order the program raises them, one line "
+                               "each: the moment (YYYY-MM-DD HH:MM:SS), the task's ROW and its "
+                               "name, TAB-separated; only those the program rings today, passed "
+                               "ones included, unless --all")};
+    }
+
+    QList<QCommandLineOption> Options(const QString&) const override
+    {
+        return {{QStringLiteral("all"), QString()}};
+    }
+
+    int Run(const QString& name, CliContext& c, const QCommandLineParser& parser,
+            const QStringList& args) override
+    {
+        if (!args.isEmpty())
+            return CliUsageFailure(c, name, QStringLiteral("unexpected ") + args[0]);
+        if (const int status =
+                c.OpenDataset(DatasetSession::Access::Read, int(DatasetSession::Tables::Tasks)))
+            return status;
+        if (!c.store.Read(keys::AlarmsEnabled))
+            c.Note(QStringLiteral("alarms are switched off (\"Enable alarms\"), so the program "
+                                  "raises none of these"));
+        // The rows as `list --with-row` numbers them: the program drops blank rows first.
+        StringTable& tasks = c.Work().MainGrid;
+        RemoveBlankRows(tasks);
+        for (const QString& line :
+             AlarmListLines(tasks, c.time.Now(), parser.isSet(QStringLiteral("all"))))
+            c.out << line << '\n';
+        return CliOk;
+    }
+};
+}  // namespace
+
+std::unique_ptr<CliCommand> MakeAlarmsCommand()
+{
+    return std::make_unique<AlarmsCommand>();
+}

@@ -1,0 +1,247 @@
+// The calendar commands of tasklane-cli: the day info, the special days and the diary, through
+// the same core code as the calendar panel and the special days editor.
+#include "app/cli/cli_command.h"
+#include "app/cli/cli_groups.h"
+
+#include "calendar/day_info.h"
+#include "calendar/diary.h"
+#include "calendar/special_rules.h"
+#include "shell/language.h"
+#include "shell/message_ids.h"
+#include "store/task_codes.h"
+
+namespace {
+constexpr int DayTables = int(DatasetSession::Tables::Tasks) | int(DatasetSession::Tables::Diary) |
+                          int(DatasetSession::Tables::Special);
+constexpr int SpecialTables = int(DatasetSession::Tables::Special);
+constexpr int DiaryTables = int(DatasetSession::Tables::Diary);
+
+bool ReadDate(const QString& text, QDate& date)
+{
+    date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    return date.isValid();
+}
+
+void PrintLines(CliContext& c, const QStringList& lines)
+{
+    for (const QString& line : lines)
+        c.out << line << "\n";
+}
+
+QCommandLineOption Valued(const char* name, const char* value)
+{
+    return {QString::fromLatin1(name), QString(), QString::fromLatin1(value)};
+}
+
+class DayCommand final : public CliCommand {
+public:
+    QStringList Names() const override { return {QStringLiteral("day")}; }
+
+    CliHelp Help(const QString&) const override
+    {
+        return {QStringLiteral("day YYYY-MM-DD"),
+                QStringLiteral("print what the calendar's day info shows for that date: the date "
+                               "and weekday, the day and week numbers, the special days, an empty "
+                               "line, \"Tasks to do:\" and the open tasks due that day")};
+    }
+
+    QList<QCommandLineOption> Options(const QString&) const override { return {}; }
+
+    int Run(const QString& name, CliContext& c, const QCommandLineParser&,
+            const QStringList& args) override
+    {
+        QDate date;
+        if (args.size() != 1 || !ReadDate(args[0], date))
+            return CliUsageFailure(c, name, QStringLiteral("day needs a date YYYY-MM-DD"));
+        if (const int status = c.OpenDataset(DatasetSession::Access::Read, DayTables))
+            return status;
+        const Workspace& ws = c.Work();
+        PrintLines(c, DayReportLines(ws.gridDiary, ws.gridSpecial, ws.MainGrid, date));
+        return CliOk;
+    }
+};
+
+class SpecialCommand final : public CliCommand {
+public:
+    QStringList Names() const override { return {QStringLiteral("special")}; }
+
+    CliHelp Help(const QString&) const override
+    {
+        return {QStringLiteral("special list | special add --description TEXT --month M (--day D "
+                               "| --week 1-5 --weekday 1-7) | special delete TEXT"),
+                QStringLiteral("list: print the special days, one per line: description, kind (M "
+                               "a day of the month, W a weekday), month, day, week (5 the last), "
+                               "weekday (1 Sunday to 7 Saturday), TAB-separated.\n"
+                               "add: add a special day as the special days editor does (a "
+                               "description already in the list is refused).\n"
+                               "delete: delete the special day with exactly that description.")};
+    }
+
+    QList<QCommandLineOption> Options(const QString&) const override
+    {
+        return {Valued("description", "TEXT"), Valued("month", "M"), Valued("day", "D"),
+                Valued("week", "W"), Valued("weekday", "D")};
+    }
+
+    int Run(const QString& name, CliContext& c, const QCommandLineParser& p,
+            const QStringList& args) override
+    {
+        const QString verb = args.value(0);
+        if (verb != QLatin1String("add") &&
+            (p.isSet(QStringLiteral("description")) || p.isSet(QStringLiteral("month")) ||
+             p.isSet(QStringLiteral("day")) || p.isSet(QStringLiteral("week")) ||
+             p.isSet(QStringLiteral("weekday"))))
+            return CliUsageFailure(c, name, QStringLiteral("the rule's options belong to add"));
+        if (verb == QLatin1String("list") && args.size() == 1)
+            return List(c);
+        if (verb == QLatin1String("add") && args.size() == 1)
+            return Add(c, name, p);
+        if (verb == QLatin1String("delete") && args.size() == 2)
+            return Delete(c, args[1]);
+        return CliUsageFailure(c, name,
+                               QStringLiteral("special needs list, add or delete DESCRIPTION"));
+    }
+
+private:
+    static int List(CliContext& c)
+    {
+        if (const int status = c.OpenDataset(DatasetSession::Access::Read, SpecialTables))
+            return status;
+        PrintLines(c, SpecialRuleLines(c.Work().gridSpecial));
+        return CliOk;
+    }
+
+    static int Add(CliContext& c, const QString& name, const QCommandLineParser& p)
+    {
+        auto number = [&](const char* option, int& value) {
+            return ReadCellInteger(p.value(QString::fromLatin1(option)), value);
+        };
+        SpecialRule rule;
+        rule.description = p.value(QStringLiteral("description"));
+        if (rule.description.isEmpty())
+            return CliUsageFailure(c, name, QStringLiteral("add needs --description TEXT"));
+        if (!p.isSet(QStringLiteral("month")) || !number("month", rule.month))
+            return CliUsageFailure(c, name, QStringLiteral("add needs --month 1-12"));
+        const bool byDay = p.isSet(QStringLiteral("day"));
+        rule.byWeek = p.isSet(QStringLiteral("week")) || p.isSet(QStringLiteral("weekday"));
+        if (byDay == rule.byWeek)
+            return CliUsageFailure(
+                c, name, QStringLiteral("add needs either --day or --week and --weekday"));
+        if (byDay ? !number("day", rule.day)
+                  : !p.isSet(QStringLiteral("week")) || !p.isSet(QStringLiteral("weekday")) ||
+                        !number("week", rule.week) || !number("weekday", rule.weekday))
+            return CliUsageFailure(c, name,
+                                   byDay
+                                       ? QStringLiteral("--day needs a number")
+                                       : QStringLiteral("add needs --week 1-5 and --weekday 1-7"));
+        QString problem;
+        if (!ValidSpecialRule(rule, &problem))
+            return CliUsageFailure(c, name, problem);
+        if (const int status = c.OpenDataset(DatasetSession::Access::Write, SpecialTables))
+            return status;
+        if (!AddSpecialRule(c.Work().gridSpecial, rule))
+            return c.Fail(MessageText(msg::DescriptionInList));
+        return c.Session().SaveSpecialDays() ? CliOk : CliDataError;
+    }
+
+    static int Delete(CliContext& c, const QString& description)
+    {
+        if (const int status = c.OpenDataset(DatasetSession::Access::Write, SpecialTables))
+            return status;
+        StringTable& rules = c.Work().gridSpecial;
+        if (!DeleteSpecialRule(rules, description))
+            return c.Fail(QStringLiteral("there is no special day \"%1\"").arg(description));
+        DropEmptySpecialRows(rules);
+        return c.Session().SaveSpecialDays() ? CliOk : CliDataError;
+    }
+};
+
+class DiaryCommand final : public CliCommand {
+public:
+    QStringList Names() const override { return {QStringLiteral("diary")}; }
+
+    CliHelp Help(const QString&) const override
+    {
+        return {QStringLiteral("diary get YYYY-MM-DD | diary set YYYY-MM-DD TEXT | diary list "
+                               "[--from YYYY-MM-DD] [--to YYYY-MM-DD]"),
+                QStringLiteral("get: print that day's note.\n"
+                               "set: store the day's note (\\n or a line break starts a new "
+                               "line; an empty TEXT removes the note).\n"
+                               "list: print the date and the first line of each note, in date "
+                               "order, TAB-separated.")};
+    }
+
+    QList<QCommandLineOption> Options(const QString&) const override
+    {
+        return {Valued("from", "DATE"), Valued("to", "DATE")};
+    }
+
+    int Run(const QString& name, CliContext& c, const QCommandLineParser& p,
+            const QStringList& args) override
+    {
+        const QString verb = args.value(0);
+        const bool range = p.isSet(QStringLiteral("from")) || p.isSet(QStringLiteral("to"));
+        if (verb != QLatin1String("list") && range)
+            return CliUsageFailure(c, name, QStringLiteral("--from and --to belong to list"));
+        QDate date;
+        if ((verb == QLatin1String("get") && args.size() == 2) ||
+            (verb == QLatin1String("set") && args.size() == 3)) {
+            if (!ReadDate(args[1], date))
+                return CliUsageFailure(c, name, QStringLiteral("a date is YYYY-MM-DD"));
+            return verb == QLatin1String("get") ? Get(c, date) : Set(c, date, args[2]);
+        }
+        if (verb == QLatin1String("list") && args.size() == 1)
+            return List(c, name, p);
+        return CliUsageFailure(c, name,
+                               QStringLiteral("diary needs get DATE, set DATE TEXT or list"));
+    }
+
+private:
+    static int Get(CliContext& c, const QDate& date)
+    {
+        if (const int status = c.OpenDataset(DatasetSession::Access::Read, DiaryTables))
+            return status;
+        const QString note = LoadDiaryText(c.Work().gridDiary, date);
+        if (!note.isEmpty())
+            c.out << note << "\n";
+        return CliOk;
+    }
+
+    static int Set(CliContext& c, const QDate& date, QString text)
+    {
+        if (const int status = c.OpenDataset(DatasetSession::Access::Write, DiaryTables))
+            return status;
+        text.replace(QLatin1String("\\n"), QLatin1String("\n"));
+        if (!StoreDiaryText(c.Work().gridDiary, date, text))
+            return CliOk;
+        return c.Session().SaveDiary() ? CliOk : CliDataError;
+    }
+
+    static int List(CliContext& c, const QString& name, const QCommandLineParser& p)
+    {
+        QDate from, to;
+        if ((p.isSet(QStringLiteral("from")) && !ReadDate(p.value(QStringLiteral("from")), from)) ||
+            (p.isSet(QStringLiteral("to")) && !ReadDate(p.value(QStringLiteral("to")), to)))
+            return CliUsageFailure(c, name, QStringLiteral("a date is YYYY-MM-DD"));
+        if (const int status = c.OpenDataset(DatasetSession::Access::Read, DiaryTables))
+            return status;
+        PrintLines(c, DiaryListLines(c.Work().gridDiary, from, to));
+        return CliOk;
+    }
+};
+}  // namespace
+
+std::unique_ptr<CliCommand> MakeDayCommand()
+{
+    return std::make_unique<DayCommand>();
+}
+
+std::unique_ptr<CliCommand> MakeSpecialCommand()
+{
+    return std::make_unique<SpecialCommand>();
+}
+
+std::unique_ptr<CliCommand> MakeDiaryCommand()
+{
+    return std::make_unique<DiaryCommand>();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+// What the benchmarks over a task table start from: the rows go through the tasks file and
+// back, so the table is laid out in memory as the program's own loader lays it out.
+
+#include "platform/time_source.h"
+#include "settings/settings_store.h"
+#include "shell/prompts.h"
+#include "store/data_files.h"
+#include "store/workspace.h"
+
+#include <QTemporaryDir>
+
+class SilentPrompts final : public Prompts {
+public:
+    bool Confirm(const ConfirmKey&, const QString&) override { return true; }
+    Answer Ask(BoxKind, Buttons, const QString&) override { return Answer::Ok; }
+};
+
+struct LoadedTasks {
+    LoadedTasks(QList<QStringList> rows, const QDateTime& now)
+        : store(dir.filePath(QStringLiteral("bench.conf")))
+        , clock(now)
+        , ws(store, clock)
+    {
+        ws.MainGrid.Assign(std::move(rows));
+        ws.DataPath = dir.path();
+        SilentPrompts prompts;
+        SaveTasks(ws);
+        LoadTasks(ws, prompts);
+    }
+    QTemporaryDir dir;
+    SettingsStore store;
+    FixedTimeSource clock;
+    Workspace ws;
+};

@@ -1,0 +1,251 @@
+#include "calendar/MCalendar.h"
+
+#include "calendar/calendar_dates.h"
+#include "store/day_number.h"
+
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+
+TMyCalendar::TMyCalendar(QWidget* parent)
+    : QWidget(parent)
+    , date(QDate::currentDate())
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    LayoutMonth();
+}
+
+bool TMyCalendar::LeapYear(int year)
+{
+    return ::LeapYear(year);
+}
+
+int TMyCalendar::MonthLength(int year, int month)
+{
+    return DaysInMonth(month, year);
+}
+
+void TMyCalendar::ChangeDate(int year, int month, int day)
+{
+    const QDate changed(year, month, day);
+    if (!changed.isValid() || changed == date)
+        return;
+    date = changed;
+    LayoutMonth();
+    Q_EMIT OnChange();
+}
+
+void TMyCalendar::SetDay(int day)
+{
+    if (day > 0 && day <= CurrentMonthLength())
+        ChangeDate(Year(), Month(), day);
+}
+
+void TMyCalendar::SetMonth(int month)
+{
+    // A day the new month does not have leaves the date as it is.
+    if (month > 0 && month <= 12)
+        ChangeDate(Year(), month, Day());
+}
+
+void TMyCalendar::SetYear(int year)
+{
+    if (year > 0)
+        ChangeDate(year, Month(), Day());
+}
+
+void TMyCalendar::SetCalendarDate(const QDate& newDate)
+{
+    if (!newDate.isValid())
+        return;
+    date = newDate;
+    LayoutMonth();
+}
+
+void TMyCalendar::SetStartOfWeek(int day)
+{
+    startOfWeek = NormalizedWeekStart(day);
+    LayoutMonth();
+}
+
+void TMyCalendar::LayoutMonth()
+{
+    updating = true;
+    const int first = DayOfWeekSundayFirst(QDate(Year(), Month(), 1));
+    monthOffset = 2 - ((first - startOfWeek + 7) % 7);
+    if (monthOffset == 2)
+        monthOffset = -5;
+    const int index = Day() - monthOffset;
+    SelectCell(index % 7, index / 7 + 1);
+    update();
+    updating = false;
+}
+
+int TMyCalendar::CellDay(int column, int row) const
+{
+    if (row < 1 || row >= Rows || column < 0 || column >= Columns)
+        return 0;
+    const int day = monthOffset + column + (row - 1) * 7;
+    return day >= 1 && day <= CurrentMonthLength() ? day : 0;
+}
+
+QString TMyCalendar::CellText(int column, int row) const
+{
+    if (row == 0) {
+        // Counted from Sunday; Qt counts from Monday = 1 to Sunday = 7.
+        const int weekday = (startOfWeek + column) % 7;
+        return QLocale().dayName(weekday == 0 ? 7 : weekday, QLocale::ShortFormat);
+    }
+    const int day = CellDay(column, row);
+    return day ? QString::number(day) : QString();
+}
+
+bool TMyCalendar::CanSelectDay(int column, int row) const
+{
+    return row >= 1 && !CellText(column, row).isEmpty();
+}
+
+QRect TMyCalendar::CellRect(int column, int row) const
+{
+    const int w = ColumnWidth(), h = RowHeight();
+    return QRect(column * (w + GridLineWidth), row * (h + GridLineWidth), w, h);
+}
+
+bool TMyCalendar::CellAt(const QPoint& pos, int& column, int& row) const
+{
+    const int w = ColumnWidth(), h = RowHeight();
+    if (w <= 0 || h <= 0 || pos.x() < 0 || pos.y() < 0)
+        return false;
+    column = pos.x() / (w + GridLineWidth);
+    row = pos.y() / (h + GridLineWidth);
+    return column < Columns && row < Rows;
+}
+
+QSize TMyCalendar::sizeHint() const
+{
+    const QFontMetrics fm = fontMetrics();
+    return QSize(Columns * (fm.horizontalAdvance(QStringLiteral("000")) + 14),
+                 Rows * (fm.height() + 8));
+}
+
+QSize TMyCalendar::minimumSizeHint() const
+{
+    return QSize(Columns * 16, Rows * 12);
+}
+
+void TMyCalendar::SelectCell(int column, int row)
+{
+    if (column == currentColumn && row == currentRow)
+        return;
+    update(CellRect(currentColumn, currentRow));
+    currentColumn = column;
+    currentRow = row;
+    update(CellRect(currentColumn, currentRow));
+}
+
+void TMyCalendar::Click()
+{
+    if (updating)
+        return;
+    const QString text = CellText(currentColumn, currentRow);
+    if (!text.isEmpty())
+        SetDay(text.toInt());
+}
+
+void TMyCalendar::PaintDayCell(QPainter& painter, int column, int row, const QRect& rect,
+                               bool selected)
+{
+    const QPalette& pal = palette();
+    if (row == 0) {
+        painter.fillRect(rect, pal.button());
+        painter.setPen(pal.buttonText().color());
+        painter.drawText(rect, Qt::AlignCenter, CellText(column, row));
+    } else {
+        painter.fillRect(rect, selected ? pal.highlight() : pal.base());
+        painter.setPen(selected ? pal.highlightedText().color() : pal.text().color());
+        painter.drawText(rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                         CellText(column, row));
+    }
+    if (row > 0 && CellDay(column, row) > 0)
+        Q_EMIT OnDrawCell(&painter, column, row, rect, selected);
+}
+
+void TMyCalendar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().mid());  // the grid lines and the rest of the widget
+    for (int r = 0; r < Rows; ++r) {
+        for (int c = 0; c < Columns; ++c) {
+            const QRect cell = CellRect(c, r);
+            painter.save();
+            painter.setClipRect(cell);
+            PaintDayCell(painter, c, r, cell, r == currentRow && c == currentColumn);
+            painter.restore();
+        }
+    }
+}
+
+void TMyCalendar::mousePressEvent(QMouseEvent* event)
+{
+    int column, row;
+    if (event->button() != Qt::LeftButton || !CellAt(event->position().toPoint(), column, row))
+        return QWidget::mousePressEvent(event);
+    if (!CanSelectDay(column, row))
+        return;
+    SelectCell(column, row);
+    Click();
+}
+
+void TMyCalendar::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT DoubleClicked();
+}
+
+void TMyCalendar::mouseMoveEvent(QMouseEvent* event)
+{
+    int column = -1, row = -1;
+    if (!CellAt(event->position().toPoint(), column, row))
+        column = row = -1;
+    if (column == hoverColumn && row == hoverRow)
+        return;
+    hoverColumn = column;
+    hoverRow = row;
+    if (column >= 0)
+        Q_EMIT CellHovered(column, row);
+}
+
+void TMyCalendar::leaveEvent(QEvent* event)
+{
+    hoverColumn = hoverRow = -1;
+    QWidget::leaveEvent(event);
+}
+
+void TMyCalendar::keyPressEvent(QKeyEvent* event)
+{
+    int column = currentColumn, row = currentRow;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        --column;
+        break;
+    case Qt::Key_Right:
+        ++column;
+        break;
+    case Qt::Key_Up:
+        --row;
+        break;
+    case Qt::Key_Down:
+        ++row;
+        break;
+    default:
+        return QWidget::keyPressEvent(event);
+    }
+    // The grid does not wrap; empty cells and the header cannot be selected.
+    if (column >= 0 && column < Columns && row >= 1 && row < Rows && CanSelectDay(column, row)) {
+        SelectCell(column, row);
+        Click();
+    }
+}

@@ -1,0 +1,342 @@
+#include "calendar/calendar_panel.h"
+
+#include "calendar/calendar_dates.h"
+#include "calendar/calendar_pictures.h"
+#include "calendar/date_popup.h"
+#include "calendar/diary.h"
+#include "platform/time_source.h"
+#include "settings/keys.h"
+#include "settings/settings_store.h"
+#include "shell/form_translation.h"
+#include "shell/language.h"
+#include "store/data_files.h"
+#include "store/workspace.h"
+#include "ui_CalendarPanel.h"
+
+#include <QCoreApplication>
+#include <QMenu>
+#include <QStatusTipEvent>
+#include <QToolTip>
+
+CalendarPanel::CalendarPanel(Workspace& ws, QWidget* parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::CalendarPanel>())
+    , ws(ws)
+{
+    ui->setupUi(this);
+    TranslateForm(this, [this] { ui->retranslateUi(this); });
+    ui->btnDayInfo->setIcon(PageButtonIcon(DayInfoPage));
+    ui->btnDiary->setIcon(PageButtonIcon(DiaryPage));
+    ui->btnMonthly->setIcon(PageButtonIcon(MonthlyPage));
+    // The date heading gets the room the buttons can spare.
+    for (QToolButton* b : {ui->btnDayInfo, ui->btnDiary, ui->btnMonthly}) {
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        b->setIconSize(QSize(16, 16));
+        b->setFixedSize(24, 26);
+    }
+    for (QToolButton* b : {ui->btnPrevMonth, ui->SpeedButton1, ui->SpeedButton3, ui->btnNextDay})
+        b->setFixedWidth(16);
+    for (QToolButton* b : {ui->btnGotoToday, ui->SpeedButton2})
+        b->setStyleSheet(QStringLiteral("QToolButton { padding: 0px 2px; }"));
+
+    pmCalendar = new QMenu(this);
+    pmCalendar->setObjectName(QStringLiteral("pmCalendar"));
+    pmCalendar->addAction(ui->Editspecialdayslist1);
+    pmCalendar->addSeparator();
+    pmCalendar->addAction(ui->Gotothedayinfo1);
+    pmCalendar->addAction(ui->Gotothediary1);
+    pmCalendar->addAction(ui->Gotothemonthlyview1);
+    datePicker = new DatePopup(this);
+
+    connect(ui->btnGotoToday, &QToolButton::clicked, this, &CalendarPanel::GotoToday);
+    connect(ui->SpeedButton2, &QToolButton::clicked, this, &CalendarPanel::PickDate);
+    connect(ui->btnPrevMonth, &QToolButton::clicked, this, &CalendarPanel::PreviousMonth);
+    connect(ui->SpeedButton3, &QToolButton::clicked, this, &CalendarPanel::NextMonth);
+    connect(ui->SpeedButton1, &QToolButton::clicked, this, [this] { ShiftSelectedDate(-1); });
+    connect(ui->btnNextDay, &QToolButton::clicked, this, [this] { ShiftSelectedDate(1); });
+    connect(ui->btnDayInfo, &QToolButton::clicked, this, &CalendarPanel::btnDayInfoClick);
+    connect(ui->btnDiary, &QToolButton::clicked, this, &CalendarPanel::btnDiaryClick);
+    connect(ui->btnMonthly, &QToolButton::clicked, this, &CalendarPanel::btnMonthlyClick);
+    connect(ui->btnHint, &QPushButton::clicked, this, &CalendarPanel::btnHintClick);
+    connect(datePicker, &DatePopup::DateAccepted, this, &CalendarPanel::MoveTo);
+
+    connect(ui->Calendar, &TMyCalendar::OnChange, this, &CalendarPanel::CalendarChange);
+    connect(ui->Calendar, &TMyCalendar::DoubleClicked, this, &CalendarPanel::CalendarDblClick);
+    connect(ui->Calendar, &TMyCalendar::OnDrawCell, this,
+            [this](QPainter* p, int c, int r, const QRect& rect, bool) {
+                CalendarDrawCell(p, c, r, rect);
+            });
+    connect(ui->Calendar, &TMyCalendar::CellHovered, this, &CalendarPanel::CalendarHover);
+    connect(ui->lbSpecial, &QListWidget::itemDoubleClicked, this,
+            &CalendarPanel::SpecialDaysRequested);
+    connect(ui->Calendar, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { ShowPopupMenu(ui->Calendar, pos); });
+    connect(ui->lbSpecial, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { ShowPopupMenu(ui->lbSpecial, pos); });
+    connect(ui->Editspecialdayslist1, &QAction::triggered, this,
+            &CalendarPanel::SpecialDaysRequested);
+    connect(ui->Gotothedayinfo1, &QAction::triggered, this, [this] { SelectPage(DayInfoPage); });
+    connect(ui->Gotothediary1, &QAction::triggered, this, [this] { SelectPage(DiaryPage); });
+    connect(ui->Gotothemonthlyview1, &QAction::triggered, this,
+            [this] { SelectPage(MonthlyPage); });
+    ApplyWeekStart();
+}
+
+CalendarPanel::~CalendarPanel() = default;
+
+void CalendarPanel::RefreshCalendarPanel()
+{
+    datePicker->SetDate(ws.SelectedDate);
+    // What was typed and not yet filed stays: task commands refresh the panel too. Not after
+    // another dataset was opened, whose table the text does not belong to.
+    if (ui->memoDiary->document()->isModified() && diaryDataset == ws.DataPath)
+        StoreDiaryText();
+    LoadDiaryText();
+    BuildMonthMap();
+    ShowDayInfo();
+}
+
+void CalendarPanel::ShowDayInfo()
+{
+    const QDate date = ws.SelectedDate;
+    ui->lblDate->setText(DateCaption(date));
+    ui->lblDate1->setText(WeekdayCaption(date));
+    ui->Calendar->SetCalendarDate(date);
+    ui->lblDay->setText(DayNumberCaption(date));
+    ui->lbSpecial->clear();
+    ui->lbSpecial->addItems(DayInfoLines(ws.gridSpecial, map, date));
+    UpdateSmartHint();
+    ui->lblWeek->setText(WeekNumberCaption(date));
+}
+
+void CalendarPanel::BuildMonthMap()
+{
+    ::BuildMonthMap(ws.gridDiary, ws.gridSpecial, ws.MainGrid, ws.SelectedDate, map);
+    ui->Calendar->update();
+}
+
+void CalendarPanel::MarkMonthTasks()
+{
+    if (map.Year() != ws.SelectedDate.year() || map.Month() != ws.SelectedDate.month())
+        return BuildMonthMap();
+    ::MarkMonthTasks(ws.MainGrid, map);
+    ui->Calendar->update();
+}
+
+void CalendarPanel::UpdateSmartHint()
+{
+    hint = DecideSmartHint(ws.gridSpecial, ws.SelectedDate, ws.Time().Today());
+    ui->btnHint->setText(MessageText(SmartHintMessage(hint)));
+}
+
+void CalendarPanel::btnHintClick()
+{
+    switch (hint) {
+    case SmartHint::BackToToday:
+        GotoToday();
+        break;
+    case SmartHint::SpecialTomorrow:
+        ShiftSelectedDate(1);
+        break;
+    case SmartHint::SetUpSpecialDays:
+        Q_EMIT SpecialDaysRequested();
+        break;
+    }
+}
+
+void CalendarPanel::ApplyWeekStart()
+{
+    const int setting = ws.Store().Read(keys::WeekStart);
+    ui->Calendar->SetStartOfWeek(NormalizedWeekStart(setting));
+    datePicker->SetFirstDayOfWeek(WeekStartDay(setting));
+}
+
+void CalendarPanel::LoadDiaryText()
+{
+    const QString text = ::LoadDiaryText(ws.gridDiary, ws.SelectedDate);
+    // The same note stays as it is, with the cursor where it was.
+    if (ui->memoDiary->toPlainText() != text)
+        ui->memoDiary->setPlainText(text);
+    ui->memoDiary->document()->setModified(false);
+    diaryDataset = ws.DataPath;
+}
+
+void CalendarPanel::StoreDiaryText()
+{
+    if (storeBlocked && storeBlocked())
+        return;
+    const bool changed =
+        ::StoreDiaryText(ws.gridDiary, ws.SelectedDate, ui->memoDiary->toPlainText());
+    ui->memoDiary->document()->setModified(false);
+    if (changed)
+        Q_EMIT DiaryChanged();
+}
+
+bool CalendarPanel::FlushDiary()
+{
+    if (storeBlocked && storeBlocked()) {
+        const int rows = ws.gridDiary.RowCount();
+        DropEmptyDiaryRows(ws.gridDiary);
+        return ws.gridDiary.RowCount() != rows;
+    }
+    return ::FlushDiary(ws.gridDiary, ws.SelectedDate, ui->memoDiary->toPlainText());
+}
+
+void CalendarPanel::MoveTo(const QDate& date)
+{
+    if (!date.isValid())
+        return;
+    ws.SelectedDate = date;
+    RefreshCalendarPanel();
+}
+
+void CalendarPanel::ShiftSelectedDate(int days)
+{
+    StoreDiaryText();
+    MoveTo(ws.SelectedDate.addDays(days));
+}
+
+void CalendarPanel::GotoToday()
+{
+    StoreDiaryText();
+    MoveTo(ws.Time().Today());
+}
+
+void CalendarPanel::FollowToday()
+{
+    GotoToday();
+}
+
+void CalendarPanel::PreviousMonth()
+{
+    StoreDiaryText();
+    MoveTo(ShiftMonth(ws.SelectedDate, -1));
+}
+
+void CalendarPanel::NextMonth()
+{
+    StoreDiaryText();
+    MoveTo(ShiftMonth(ws.SelectedDate, 1));
+}
+
+void CalendarPanel::PickDate()
+{
+    StoreDiaryText();
+    datePicker->SetDate(ws.SelectedDate);
+    datePicker->PopUp(ui->SpeedButton2);
+}
+
+void CalendarPanel::GotoDiaryDate(const QDate& date)
+{
+    StoreDiaryText();
+    MoveTo(date);
+    SelectPage(DiaryPage);
+}
+
+void CalendarPanel::ShowPage(int page, bool withDayStrip)
+{
+    ui->Notebook1->setCurrentIndex(page);
+    ui->pZodiak->setVisible(withDayStrip);
+    Q_EMIT PageShown(page);
+}
+
+void CalendarPanel::btnDayInfoClick()
+{
+    StoreDiaryText();
+    ShowPage(DayInfoPage, true);
+}
+
+void CalendarPanel::btnDiaryClick()
+{
+    ShowPage(DiaryPage, true);
+}
+
+void CalendarPanel::btnMonthlyClick()
+{
+    StoreDiaryText();
+    BuildMonthMap();
+    ShowPage(MonthlyPage, false);
+}
+
+void CalendarPanel::SelectPage(int page)
+{
+    switch (page) {
+    case DayInfoPage:
+        ui->btnDayInfo->setChecked(true);
+        btnDayInfoClick();
+        break;
+    case DiaryPage:
+        ui->btnDiary->setChecked(true);
+        btnDiaryClick();
+        break;
+    case MonthlyPage:
+        ui->btnMonthly->setChecked(true);
+        btnMonthlyClick();
+        break;
+    default:
+        break;
+    }
+}
+
+int CalendarPanel::CurrentPage() const
+{
+    return ui->Notebook1->currentIndex();
+}
+
+void CalendarPanel::CalendarChange()
+{
+    // The box was stored when the monthly view was opened.
+    MoveTo(ui->Calendar->CalendarDate());
+}
+
+void CalendarPanel::CalendarDblClick()
+{
+    const int click = ws.Store().Read(keys::CalendarClick);
+    if (click == 0)
+        SelectPage(DayInfoPage);
+    else if (click == 1)
+        SelectPage(DiaryPage);
+}
+
+void CalendarPanel::CalendarDrawCell(QPainter* painter, int column, int row, const QRect& rect)
+{
+    const int day = ui->Calendar->CellDay(column, row);
+    if (day > 0)
+        DrawDayMarks(*painter, rect, map.Day(day));
+}
+
+void CalendarPanel::CalendarHover(int column, int row)
+{
+    const int day = ui->Calendar->CellDay(column, row);
+    if (day == 0)
+        return;  // the header and empty cells leave the hint as it was
+    const QString text = MonthDayHint(map, day);
+    ui->Calendar->setToolTip(text);
+    if (QToolTip::isVisible())
+        QToolTip::showText(QCursor::pos(), text, ui->Calendar);
+    // The status line has one line: the hint's lines side by side.
+    QString status = text;
+    status.replace(QStringLiteral("\r\n"), QStringLiteral("; "));
+    status.replace(u'\n', QStringLiteral("; "));
+    ui->Calendar->setStatusTip(status);
+    QStatusTipEvent tip(status);
+    QCoreApplication::sendEvent(ui->Calendar, &tip);
+}
+
+void CalendarPanel::ShowPopupMenu(QWidget* source, const QPoint& pos)
+{
+    pmCalendar->popup(source->mapToGlobal(pos));
+}
+
+void CalendarPanel::ShowClockTime(const QDateTime& now)
+{
+    ui->Clock->setText(now.time().toString(QStringLiteral("HH:mm:ss")));
+}
+
+void CalendarPanel::changeEvent(QEvent* event)
+{
+    // Texts set by code follow the language; the diary box keeps what is being typed.
+    if (event->type() == QEvent::LanguageChange)
+        ShowDayInfo();
+    QWidget::changeEvent(event);
+}

@@ -1,0 +1,325 @@
+#include "calendar/special.h"
+
+#include "calendar/special_rules.h"
+#include "platform/time_source.h"
+#include "settings/form_placement.h"
+#include "settings/keys.h"
+#include "shell/form_translation.h"
+#include "shell/help_window.h"
+#include "shell/language.h"
+#include "shell/message_ids.h"
+#include "shell/prompts.h"
+#include "store/string_table.h"
+#include "store/task_fields.h"
+#include "ui_Special.h"
+
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QStyle>
+
+namespace {
+// A field of the row as a number, or `fallback` when it is not one.
+int NumberOr(const StringTable& rules, int column, int row, int fallback)
+{
+    bool ok = false;
+    const int value = rules.Cell(column, row).toInt(&ok);
+    return ok ? value : fallback;
+}
+}  // namespace
+
+TfmSpecial::TfmSpecial(StringTable& rules, SettingsStore& store, Prompts& prompts,
+                       const TimeSource& time, std::function<bool()> save, QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::TfmSpecial>())
+    , rules(rules)
+    , store(store)
+    , prompts(prompts)
+    , time(time)
+    , save(std::move(save))
+{
+    ui->setupUi(this);
+    TranslateForm(this, [this] { ui->retranslateUi(this); });
+    new FormPlacement(this, store, QString::fromLatin1(keys::forms::SpecialForm));
+    ui->imgIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32));
+    // The spin boxes change only with their arrows.
+    for (QSpinBox* spin : {ui->spinMonth, ui->spinDay}) {
+        if (auto* edit = spin->findChild<QLineEdit*>())
+            edit->setReadOnly(true);
+    }
+    weekGroup = new QButtonGroup(this);
+    const QList<QRadioButton*> weeks{ui->rgWeek0, ui->rgWeek1, ui->rgWeek2, ui->rgWeek3,
+                                     ui->rgWeek4};
+    for (int i = 0; i < weeks.size(); ++i)
+        weekGroup->addButton(weeks[i], i);
+    weekdayGroup = new QButtonGroup(this);
+    const QList<QRadioButton*> weekdays{ui->rgWeekDay0, ui->rgWeekDay1, ui->rgWeekDay2,
+                                        ui->rgWeekDay3, ui->rgWeekDay4, ui->rgWeekDay5,
+                                        ui->rgWeekDay6};
+    for (int i = 0; i < weekdays.size(); ++i)
+        weekdayGroup->addButton(weekdays[i], i);
+
+    connect(ui->btnNew, &QPushButton::clicked, this, &TfmSpecial::btnNewClick);
+    connect(ui->btnAdd, &QPushButton::clicked, this, &TfmSpecial::btnAddClick);
+    connect(ui->btnChange, &QPushButton::clicked, this, &TfmSpecial::btnChangeClick);
+    connect(ui->btnDelete, &QPushButton::clicked, this, &TfmSpecial::btnDeleteClick);
+    connect(ui->btnClose, &QPushButton::clicked, this, &TfmSpecial::reject);
+    connect(ui->btnHelp, &QPushButton::clicked, this, &TfmSpecial::btnHelpClick);
+    connect(ui->rbMonth, &QRadioButton::clicked, this, &TfmSpecial::ChooseDayOfMonth);
+    connect(ui->rbWeek, &QRadioButton::clicked, this, &TfmSpecial::ChooseDayOfWeek);
+    connect(weekGroup, &QButtonGroup::buttonClicked, this, &TfmSpecial::CheckModified);
+    connect(weekdayGroup, &QButtonGroup::buttonClicked, this, &TfmSpecial::CheckModified);
+    connect(ui->spinMonth, &QSpinBox::valueChanged, this, &TfmSpecial::CheckModified);
+    connect(ui->spinDay, &QSpinBox::valueChanged, this, &TfmSpecial::CheckModified);
+    connect(ui->edDescription, &QLineEdit::textChanged, this, &TfmSpecial::CheckModified);
+    connect(ui->edDescription, &QLineEdit::textEdited, this, &TfmSpecial::DescriptionEdited);
+    connect(ui->lbDays, &QListWidget::itemClicked, this, [this] { ShowSelected(); });
+    connect(ui->lbDays, &QListWidget::currentRowChanged, this, [this] {
+        if (!filling && HasSelection())
+            ShowSelected();
+    });
+
+    // Opening.
+    rules.SetCurrentRow(0);
+    FillList();
+    if (ui->lbDays->count() > 0)
+        ui->lbDays->setCurrentRow(0);
+    ShowSelected();
+    Remember();
+}
+
+TfmSpecial::~TfmSpecial() = default;
+
+TfmSpecial::RuleControls TfmSpecial::Controls() const
+{
+    return {ui->rbMonth->isChecked(),  ui->rbWeek->isChecked(), weekGroup->checkedId(),
+            weekdayGroup->checkedId(), ui->spinMonth->value(),  ui->spinDay->value()};
+}
+
+void TfmSpecial::Remember()
+{
+    remembered = Controls();
+    modified = false;
+    ui->lblModified->hide();
+    ui->btnAdd->setEnabled(false);
+    ui->btnChange->setEnabled(false);
+}
+
+void TfmSpecial::CheckModified()
+{
+    // The description alone does not count as a change of the rule.
+    if (Controls() == remembered)
+        return;
+    modified = true;
+    ui->lblModified->show();
+    ui->btnChange->setEnabled(true);
+}
+
+void TfmSpecial::SetKind(bool byWeek)
+{
+    ui->rbMonth->setChecked(!byWeek);
+    ui->rbWeek->setChecked(byWeek);
+    ui->spinDay->setEnabled(!byWeek);
+    ui->lblDay->setEnabled(!byWeek);
+    ui->rgWeek->setEnabled(byWeek);
+    ui->rgWeekDay->setEnabled(byWeek);
+}
+
+void TfmSpecial::ChooseDayOfMonth()
+{
+    SetKind(false);
+    CheckModified();
+}
+
+void TfmSpecial::ChooseDayOfWeek()
+{
+    SetKind(true);
+    CheckModified();
+}
+
+void TfmSpecial::DescriptionEdited(const QString& text)
+{
+    if (!text.isEmpty()) {
+        ui->btnAdd->setEnabled(true);
+        ui->btnChange->setEnabled(true);
+    } else {
+        ui->btnAdd->setEnabled(false);
+    }
+}
+
+void TfmSpecial::FillList()
+{
+    filling = true;
+    ui->lbDays->clear();
+    ui->lbDays->addItems(SpecialDescriptions(rules));
+    ui->lbDays->setCurrentRow(-1);
+    filling = false;
+}
+
+bool TfmSpecial::HasSelection() const
+{
+    const QListWidgetItem* item = ui->lbDays->currentItem();
+    return item && item->isSelected();
+}
+
+void TfmSpecial::ShowSelected()
+{
+    if (ui->lbDays->count() == 0)
+        return;
+    if (!HasSelection()) {
+        filling = true;
+        ui->lbDays->setCurrentRow(0);
+        filling = false;
+    }
+    const int row = FindSpecialRow(rules, ui->lbDays->currentItem()->text());
+    if (row < 0)
+        return;
+    rules.SetCurrentRow(row);
+    ui->edDescription->setText(rules.Cell(SpecialField::Description, row));
+    // Controls the rule's kind does not use keep their values.
+    const QString kind = rules.Cell(SpecialField::Kind, row);
+    if (kind == QLatin1String("M")) {
+        SetKind(false);
+        ui->spinMonth->setValue(
+            NumberOr(rules, SpecialField::SpecialMonth, row, ui->spinMonth->value()));
+        ui->spinDay->setValue(NumberOr(rules, SpecialField::MonthDay, row, ui->spinDay->value()));
+    } else if (kind == QLatin1String("W")) {
+        SetKind(true);
+        ui->spinMonth->setValue(
+            NumberOr(rules, SpecialField::SpecialMonth, row, ui->spinMonth->value()));
+        const int week =
+            NumberOr(rules, SpecialField::WeekOfMonth, row, weekGroup->checkedId() + 1);
+        const int weekday =
+            NumberOr(rules, SpecialField::WeekDay, row, weekdayGroup->checkedId() + 1);
+        if (QAbstractButton* b = weekGroup->button(std::clamp(week, 1, 5) - 1))
+            b->setChecked(true);
+        if (QAbstractButton* b = weekdayGroup->button(std::clamp(weekday, 1, 7) - 1))
+            b->setChecked(true);
+    }
+    Remember();
+}
+
+SpecialRule TfmSpecial::EditorRule() const
+{
+    SpecialRule rule;
+    rule.description = ui->edDescription->text();
+    rule.byWeek = ui->rbWeek->isChecked();
+    rule.month = ui->spinMonth->value();
+    rule.day = ui->spinDay->value();
+    rule.week = weekGroup->checkedId() + 1;
+    rule.weekday = weekdayGroup->checkedId() + 1;
+    return rule;
+}
+
+void TfmSpecial::StoreEditorRule()
+{
+    StoreSpecialRule(rules, EditorRule());
+    if (save)
+        save();
+    Remember();
+}
+
+int TfmSpecial::SelectedRow() const
+{
+    const int row = rules.CurrentRow();
+    if (!HasSelection() || row < 0 || row >= rules.RowCount() ||
+        rules.Cell(SpecialField::Description, row) != ui->lbDays->currentItem()->text())
+        return -1;
+    return row;
+}
+
+int TfmSpecial::ConfirmedRow(const ConfirmKey& key, const QString& question, int failure)
+{
+    if (!ConfirmAction(store, prompts, key, question))
+        return -1;
+    const int row = SelectedRow();
+    if (row < 0)
+        prompts.Tell(BoxKind::Error, MessageText(failure));
+    return row;
+}
+
+void TfmSpecial::btnNewClick()
+{
+    ui->edDescription->clear();
+    SetKind(false);
+    ui->lbDays->clearSelection();
+    ui->lbDays->setCurrentItem(nullptr);
+    ui->edDescription->setFocus();
+    const QDate today = time.Today();
+    ui->spinMonth->setValue(today.month());
+    ui->spinDay->setValue(today.day());
+    Remember();
+}
+
+void TfmSpecial::btnAddClick()
+{
+    const QString description = ui->edDescription->text();
+    if (description.isEmpty()) {
+        prompts.Tell(BoxKind::Error, MessageText(msg::SpecialDescriptionMissing));
+        return;
+    }
+    if (!ui->lbDays->findItems(description, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty()) {
+        prompts.Tell(BoxKind::Warning, MessageText(msg::DescriptionInList));
+        return;
+    }
+    StoreEditorRule();
+    rules.SetCurrentRow(0);
+    FillList();
+    ShowSelected();  // the first entry, not necessarily the new one
+}
+
+void TfmSpecial::btnChangeClick()
+{
+    if (!HasSelection() || ui->lbDays->count() == 0) {
+        prompts.Tell(BoxKind::Error, MessageText(msg::SelectSpecialToChange));
+        return;
+    }
+    // A rule without a description would be dropped from the table: that is a deletion.
+    if (ui->edDescription->text().isEmpty()) {
+        prompts.Tell(BoxKind::Error, MessageText(msg::SpecialDescriptionMissing));
+        return;
+    }
+    const int row = ConfirmedRow(keys::ConfirmSpecialChange, MessageText(msg::ConfirmChangeSpecial),
+                                 msg::SpecialNotChanged);
+    if (row < 0)
+        return;
+    rules.DeleteRow(row);
+    StoreEditorRule();
+    FillList();
+    ShowSelected();
+}
+
+void TfmSpecial::btnDeleteClick()
+{
+    if (!HasSelection() || ui->lbDays->count() == 0) {
+        prompts.Tell(BoxKind::Error, MessageText(msg::NoSpecialSelected) + u'\n' +
+                                         MessageText(msg::SelectSpecialToDelete));
+        return;
+    }
+    const int row = ConfirmedRow(keys::ConfirmSpecialDeletion,
+                                 MessageText(msg::ConfirmDeleteSpecial) + u'\n' +
+                                     MessageText(msg::CannotBeUndone),
+                                 msg::SpecialNotDeleted);
+    if (row < 0)
+        return;
+    // Saved when the editor closes.
+    rules.DeleteRow(row);
+    FillList();
+    ShowSelected();
+}
+
+void TfmSpecial::btnHelpClick()
+{
+    Help::ShowTopic(QStringLiteral("special"));
+}
+
+void TfmSpecial::reject()
+{
+    if (modified && prompts.Ask(BoxKind::Confirmation, Buttons::YesNo,
+                                MessageText(msg::SpecialEditsNotStored) + u'\n' +
+                                    MessageText(msg::CloseEditorAnyway)) != Answer::Yes)
+        return;
+    DropEmptySpecialRows(rules);
+    if (save)
+        save();
+    QDialog::reject();
+}

@@ -1,0 +1,93 @@
+#include "platform/alarm_sound.h"
+
+#include "settings/keys.h"
+#include "settings/settings_store.h"
+
+#include <QApplication>
+#include <QAudioOutput>
+#include <QDir>
+#include <QFileInfo>
+#include <QMediaPlayer>
+#include <QStandardPaths>
+#include <QUrl>
+
+QString DefaultAlarmSoundFile()
+{
+    // The sound theme layout: <data dir>/sounds/<theme>/<profile>/<name>.<ext>.
+    const QStringList folders =
+        QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    for (const QString& folder : folders) {
+        for (const char* ext : {"oga", "ogg", "wav"}) {
+            const QString file = QDir(folder).filePath(
+                QStringLiteral("sounds/freedesktop/stereo/alarm-clock-elapsed.") +
+                QLatin1String(ext));
+            if (QFileInfo(file).isReadable())
+                return file;
+        }
+    }
+    return QString();
+}
+
+QString AlarmSoundSource(const QString& chosen)
+{
+    const QFileInfo info(chosen);
+    if (!chosen.isEmpty() && info.isFile() && info.isReadable())
+        return info.absoluteFilePath();
+    return DefaultAlarmSoundFile();
+}
+
+MediaAlarmSound::MediaAlarmSound(QObject* parent)
+    : QObject(parent)
+{
+}
+
+MediaAlarmSound::~MediaAlarmSound() = default;
+
+void MediaAlarmSound::Play(const QString& file, bool loop)
+{
+    Start(AlarmSoundSource(file), loop);
+}
+
+void MediaAlarmSound::Start(const QString& file, bool loop)
+{
+    source = file;
+    looping = loop;
+    if (file.isEmpty()) {
+        QApplication::beep();
+        return;
+    }
+    if (!player) {
+        player = new QMediaPlayer(this);
+        output = new QAudioOutput(this);
+        player->setAudioOutput(output);
+        connect(player, &QMediaPlayer::errorOccurred, this, &MediaAlarmSound::OnError);
+    }
+    player->stop();
+    player->setLoops(loop ? QMediaPlayer::Infinite : QMediaPlayer::Once);
+    player->setSource(QUrl::fromLocalFile(file));
+    player->play();
+}
+
+void MediaAlarmSound::OnError()
+{
+    // Once only: when the default sound fails too, the alarm stays silent.
+    const QString fallback = DefaultAlarmSoundFile();
+    if (!fallback.isEmpty() && source != fallback)
+        Start(fallback, looping);
+}
+
+void MediaAlarmSound::Stop()
+{
+    if (player)
+        player->stop();
+}
+
+void PlayAlarmSound(const SettingsStore& store, AlarmSound& sound)
+{
+    sound.Play(store.Read(keys::AlarmsSoundFile), store.Read(keys::AlarmsRepeat));
+}
+
+void StopAlarmSound(AlarmSound& sound)
+{
+    sound.Stop();
+}

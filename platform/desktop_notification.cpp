@@ -1,0 +1,118 @@
+#include "platform/desktop_notification.h"
+
+#include "platform/paths.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusReply>
+#include <QVariantMap>
+
+namespace {
+QString S(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+}  // namespace
+
+DesktopNotification::DesktopNotification(const QDBusConnection& bus, QObject* parent)
+    : QObject(parent)
+    , bus(bus)
+{
+}
+
+DesktopNotification::~DesktopNotification()
+{
+    Withdraw();
+}
+
+bool DesktopNotification::ServiceAvailable(const QDBusConnection& bus)
+{
+    if (!bus.isConnected() || !bus.interface())
+        return false;
+    const QString service = S(Service);
+    if (bus.interface()->isServiceRegistered(service).value())
+        return true;
+    // Many desktops start their notification daemon on the first call.
+    const QDBusReply<QStringList> activatable = bus.interface()->call(S("ListActivatableNames"));
+    return activatable.isValid() && activatable.value().contains(service);
+}
+
+void DesktopNotification::Show(const QString& summary, const QString& body,
+                               const QString& actionLabel)
+{
+    if (!ServiceAvailable(bus))
+        return;
+    if (!listening) {
+        // QtDBus connects bus signals by slot signature only.
+        bus.connect(S(Service), S(Path), S(Interface), S("ActionInvoked"), this,
+                    SLOT(OnActionInvoked(uint, QString)));
+        bus.connect(S(Service), S(Path), S(Interface), S("NotificationClosed"), this,
+                    SLOT(OnClosed(uint, uint)));
+        listening = true;
+    }
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(S(Service), S(Path), S(Interface), S("Notify"));
+    QVariantMap hints;
+    hints.insert(S("urgency"), QVariant::fromValue(uchar(2)));  // critical: no time-out
+    hints.insert(S("category"), S("x-tasklane.alarm"));
+    call << QString::fromLatin1(ProductName) << id << S("appointment-soon") << summary << body
+         << QStringList{S("default"), actionLabel} << hints << 0;
+    shown = true;
+    pending = true;
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, &DesktopNotification::OnNotifyReply);
+}
+
+void DesktopNotification::OnNotifyReply(QDBusPendingCallWatcher* watcher)
+{
+    watcher->deleteLater();
+    pending = false;
+    const QDBusPendingReply<uint> reply = *watcher;
+    if (reply.isError()) {
+        shown = false;
+        return;
+    }
+    id = reply.value();
+    // Withdrawn while the service was still answering.
+    if (!shown)
+        Close(id);
+}
+
+void DesktopNotification::Withdraw()
+{
+    if (!shown)
+        return;
+    shown = false;
+    if (!pending)
+        Close(id);
+}
+
+void DesktopNotification::Close(uint which)
+{
+    if (which == 0)
+        return;
+    if (which == id)
+        id = 0;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(S(Service), S(Path), S(Interface), S("CloseNotification"));
+    call << which;
+    bus.asyncCall(call);
+}
+
+void DesktopNotification::OnActionInvoked(uint which, const QString& action)
+{
+    Q_UNUSED(action);
+    if (shown && which == id && id != 0)
+        Q_EMIT Activated();
+}
+
+void DesktopNotification::OnClosed(uint which, uint reason)
+{
+    Q_UNUSED(reason);
+    if (which == id) {
+        id = 0;
+        shown = false;
+    }
+}

@@ -1,0 +1,913 @@
+#include "printing/PagePrnt.h"
+
+#include "platform/atomic_file.h"
+#include "platform/time_source.h"
+#include "shell/language.h"
+#include "shell/message_ids.h"
+
+#include <QPainter>
+#include <QPen>
+#include <QPrinter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int ScreenDpi = 96;
+constexpr int ReferenceDpi = 300;  // pen widths and the cell inset are given for 300 dpi
+constexpr int ReferencePen = 2;
+constexpr int ReferenceInset = 6;
+
+double SpacingFactor(TLineSpacing spacing)
+{
+    switch (spacing) {
+    case TLineSpacing::lsHalfSpace:
+        return 0.5;
+    case TLineSpacing::lsSingleAndAHalf:
+        return 1.5;
+    case TLineSpacing::lsDoubleSpace:
+        return 2.0;
+    case TLineSpacing::lsSingleSpace:
+        break;
+    }
+    return 1.0;
+}
+
+bool IsBlankOrControl(QChar c)
+{
+    return c == u' ' || c.category() == QChar::Other_Control;
+}
+
+// A text view as a QString without copying, for the measuring calls that take one.
+QString Raw(QStringView text)
+{
+    return QString::fromRawData(text.data(), text.size());
+}
+
+QString PageText(int page, int pages, int copies)
+{
+    QString text = MessageText(msg::ProgressPage) + QString::number(page) +
+                   MessageText(msg::ProgressOf) + QString::number(pages);
+    if (copies > 1)
+        text += MessageText(msg::ProgressTimes) + QString::number(copies) +
+                MessageText(msg::ProgressCopies);
+    return text;
+}
+
+// Restores a value when the scope ends, also when a layout call throws.
+template <typename T> class Restore {
+public:
+    explicit Restore(T& ref)
+        : ref(ref)
+        , saved(ref)
+    {
+    }
+    ~Restore() { ref = saved; }
+    Restore(const Restore&) = delete;
+    Restore& operator=(const Restore&) = delete;
+
+private:
+    T& ref;
+    T saved;
+};
+}  // namespace
+
+// The part of a table cell that is still to be printed.
+struct TPagePrinter::Cell {
+    QString text;
+    qsizetype pos = 0;
+    QStringView Rest() const { return QStringView(text).mid(pos); }
+    bool Empty() const { return pos >= text.size(); }
+};
+
+TPagePrinter::TPagePrinter(const TimeSource& time, QPrinter* printer)
+    : time(time)
+    , printer(printer)
+{
+    QFont initial(QStringLiteral("Courier New"));
+    initial.setPointSize(10);
+    font = initial;
+    HeaderFont = initial;
+    FooterFont = initial;
+    if (printer)
+        orientation = printer->pageLayout().orientation() == QPageLayout::Landscape
+                          ? TOrientation::Landscape
+                          : TOrientation::Portrait;
+    RefreshGeometry();
+    marginInches[Left] = marginInches[Right] = double(geometry.minMargin.x()) / geometry.dpiX;
+    marginInches[Top] = marginInches[Bottom] = double(geometry.minMargin.y()) / geometry.dpiY;
+    RefreshMetrics();
+}
+
+TPagePrinter::~TPagePrinter() = default;
+
+void TPagePrinter::RefreshGeometry()
+{
+    geometry = PageGeometry();
+    if (printer) {
+        const QRect paper = printer->paperRect(QPrinter::DevicePixel).toRect();
+        const QRect page = printer->pageRect(QPrinter::DevicePixel).toRect();
+        if (!paper.isEmpty() && printer->logicalDpiX() > 0 && printer->logicalDpiY() > 0) {
+            geometry.dpiX = printer->logicalDpiX();
+            geometry.dpiY = printer->logicalDpiY();
+            geometry.paper = paper.size();
+            geometry.minMargin = QPoint(std::max(0, page.left() - paper.left()),
+                                        std::max(0, page.top() - paper.top()));
+            return;
+        }
+    }
+    if (orientation == TOrientation::Landscape)
+        geometry.paper.transpose();
+}
+
+QFont TPagePrinter::DeviceFont(const QFont& f) const
+{
+    QFont d(f);
+    const double points = f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize() * 72.0 / ScreenDpi;
+    d.setPixelSize(std::max(1, int(std::lround(points * geometry.dpiY / 72.0))));
+    // Outlines without hinting measure the same at every resolution, so widths taken here
+    // hold on the printer and in the preview.
+    d.setHintingPreference(QFont::PreferNoHinting);
+    return d;
+}
+
+void TPagePrinter::RefreshMetrics()
+{
+    deviceFont = DeviceFont(font);
+    metrics = QFontMetricsF(deviceFont);
+    widths = &widthCache[deviceFont.key()];  // a map: the pointer stays valid
+    lineHeight = int(deviceFont.pixelSize() * SpacingFactor(LineSpacing));
+    currentFont = -1;
+}
+
+void TPagePrinter::SetFont(const QFont& f)
+{
+    font = f;
+    if (AutoHeaderFont)
+        HeaderFont = f;
+    if (AutoFooterFont)
+        FooterFont = f;
+    RefreshMetrics();
+}
+
+int TPagePrinter::ToPixelsX(double value) const
+{
+    return UnitToPixels(value, unit, geometry.dpiX);
+}
+
+int TPagePrinter::ToPixelsY(double value) const
+{
+    return UnitToPixels(value, unit, geometry.dpiY);
+}
+
+int TPagePrinter::PenWidth() const
+{
+    return ReferencePen * (geometry.dpiX / ReferenceDpi);
+}
+
+void TPagePrinter::RequireIdle(const char* message) const
+{
+    if (inDocument)
+        throw EPagePrinter(QString::fromLatin1(message));
+}
+
+TOrientation TPagePrinter::Orientation() const
+{
+    return orientation;
+}
+
+void TPagePrinter::SetOrientation(TOrientation value)
+{
+    RequireIdle("Unable to change orientation while printing");
+    orientation = value;
+    if (printer)
+        printer->setPageOrientation(value == TOrientation::Landscape ? QPageLayout::Landscape
+                                                                     : QPageLayout::Portrait);
+    RefreshGeometry();
+}
+
+void TPagePrinter::SetMeasureUnit(TMeasureUnit value)
+{
+    // The measures kept in the unit keep their size on paper.
+    PageBorderOffset = InchesToUnit(UnitToInches(PageBorderOffset, unit), value);
+    DefaultColWidth = InchesToUnit(UnitToInches(DefaultColWidth, unit), value);
+    unit = value;
+    ConvertFriendly();
+}
+
+double TPagePrinter::Margin(Side side) const
+{
+    return InchesToUnit(marginInches[side], unit);
+}
+
+double TPagePrinter::ClampMarginInches(Side side, double inches) const
+{
+    const bool horizontal = side == Left || side == Right;
+    const double dpi = horizontal ? geometry.dpiX : geometry.dpiY;
+    const double minimum = (horizontal ? geometry.minMargin.x() : geometry.minMargin.y()) / dpi;
+    const double paper = (horizontal ? geometry.paper.width() : geometry.paper.height()) / dpi;
+    if (!std::isfinite(inches) || inches < minimum)
+        return minimum;
+    return std::min(inches, paper - minimum);
+}
+
+void TPagePrinter::SetMargin(Side side, double value, const char* what)
+{
+    RequireIdle(what);
+    marginInches[side] = ClampMarginInches(side, UnitToInches(value, unit));
+}
+
+void TPagePrinter::SetMarginTop(double value)
+{
+    SetMargin(Top, value, "Unable to change top margin while printing");
+}
+
+void TPagePrinter::SetMarginBottom(double value)
+{
+    SetMargin(Bottom, value, "Unable to change bottom margin while printing");
+}
+
+void TPagePrinter::SetMarginLeft(double value)
+{
+    SetMargin(Left, value, "Unable to change left margin while printing");
+}
+
+void TPagePrinter::SetMarginRight(double value)
+{
+    SetMargin(Right, value, "Unable to change right margin while printing");
+}
+
+void TPagePrinter::SetPrintToFile(bool value)
+{
+    RequireIdle("Can't change PrintToFile while printing");
+    printToFile = value;
+}
+
+void TPagePrinter::SetFileName(const QString& value)
+{
+    RequireIdle("Can't change FileName while printing");
+    fileName = value;
+    ConvertFriendly();
+}
+
+void TPagePrinter::SetFriendlyHeader(const QString& text)
+{
+    friendlyHeader = text;
+    ConvertFriendly();
+}
+
+void TPagePrinter::SetFriendlyFooter(const QString& text)
+{
+    friendlyFooter = text;
+    ConvertFriendly();
+}
+
+void TPagePrinter::ConvertFriendly()
+{
+    FriendlyContext context;
+    context.now = time.Now();
+    context.fileName = fileName;
+    context.separator = TokenSeparator;
+    context.printableWidth = PrintableWidth();
+    if (!friendlyHeader.isEmpty()) {
+        const HeaderRow h = ConvertFriendlyHeader(friendlyHeader, context);
+        Header = h.row;
+        HeaderFormat = h.format;
+    }
+    if (!friendlyFooter.isEmpty()) {
+        const HeaderRow f = ConvertFriendlyHeader(friendlyFooter, context);
+        Footer = f.row;
+        FooterFormat = f.format;
+    }
+}
+
+double TPagePrinter::PageWidth() const
+{
+    return PixelsToUnit(geometry.paper.width(), unit, geometry.dpiX);
+}
+
+double TPagePrinter::PageHeight() const
+{
+    return PixelsToUnit(geometry.paper.height(), unit, geometry.dpiY);
+}
+
+double TPagePrinter::PrintableWidth() const
+{
+    return PageWidth() - MarginLeft() - MarginRight();
+}
+
+QRect TPagePrinter::MarginPixels() const
+{
+    auto px = [this](Side side) {
+        const bool horizontal = side == Left || side == Right;
+        const double inches = ClampMarginInches(side, marginInches[side]);
+        return int(std::lround(inches * (horizontal ? geometry.dpiX : geometry.dpiY)));
+    };
+    return QRect(QPoint(px(Left), px(Top)), QPoint(px(Right), px(Bottom)));
+}
+
+int TPagePrinter::TextWidth() const
+{
+    return std::max(1, geometry.paper.width() - margins.left() - margins.right());
+}
+
+int TPagePrinter::TextHeight() const
+{
+    return std::max(1, geometry.paper.height() - margins.top() - margins.bottom());
+}
+
+void TPagePrinter::BeginDoc()
+{
+    inDocument = false;
+    RefreshGeometry();
+    for (Side side : {Left, Top, Right, Bottom})
+        marginInches[side] = ClampMarginInches(side, marginInches[side]);
+    margins = MarginPixels();
+    RefreshMetrics();
+    ConvertFriendly();
+    pages.clear();
+    bodyText = false;
+    inDocument = true;
+    pageNumber = 1;
+    StartPage();
+}
+
+void TPagePrinter::EndDoc()
+{
+    if (!inDocument)
+        return;
+    FinishPage();
+    inDocument = false;
+    pageNumber = pages.isEmpty() ? 0 : 1;
+    if (OnViewChanged)
+        OnViewChanged();
+}
+
+void TPagePrinter::StartPage()
+{
+    x = 0;
+    y = 0;
+    lineCount = 0;
+    if (OnNewPage)
+        OnNewPage();
+    currentPage = RecordedPage();
+    origin =
+        QPoint(margins.left() - geometry.minMargin.x(), margins.top() - geometry.minMargin.y());
+    penWidth = PenWidth();
+    {
+        Restore<QString> format(TableFormat);
+        Restore<bool> grid(TableGrid);
+        Restore<bool> autoHeader(AutoHeaderFont);
+        Restore<bool> autoFooter(AutoFooterFont);
+        Restore<bool> inside(insideHeaderFooter);
+        const QFont saved = font;
+        TableGrid = false;
+        AutoHeaderFont = false;
+        AutoFooterFont = false;
+        insideHeaderFooter = true;
+        if (!Header.isEmpty())
+            WriteHeaderOrFooter(Header, HeaderFormat, HeaderFont, true);
+        if (!Footer.isEmpty())
+            WriteHeaderOrFooter(Footer, FooterFormat, FooterFont, false);
+        SetFont(saved);
+    }
+    x = 0;
+    y = 0;
+    if (OnNewLine)
+        OnNewLine();
+    DrawPageRules();
+}
+
+void TPagePrinter::WriteHeaderOrFooter(const QString& row, const QString& format, const QFont& f,
+                                       bool top)
+{
+    SetFont(f);
+    const int textHeight = int(std::ceil(metrics.height()));
+    const int offset = ToPixelsY(PageBorderOffset);
+    const int paperHeight = geometry.paper.height();
+    int paperY;
+    if (top) {
+        const int bandBottom = margins.top() - (PageBorders & TPageBorder::pbTop ? offset : 0);
+        paperY = std::max((bandBottom - textHeight) / 2, geometry.minMargin.y());
+    } else {
+        const int bandTop =
+            paperHeight - margins.bottom() + (PageBorders & TPageBorder::pbBottom ? offset : 0);
+        paperY = bandTop + (paperHeight - bandTop - textHeight) / 2;
+        paperY = std::min(paperY, paperHeight - geometry.minMargin.y() - textHeight);
+    }
+    y = paperY - margins.top();
+    x = 0;
+    TableFormat = format;
+    WriteRow(row.split(TokenSeparator), true);
+}
+
+void TPagePrinter::DrawPageRules()
+{
+    if (!PageBorders)
+        return;
+    const int ox = ToPixelsX(PageBorderOffset);
+    const int oy = ToPixelsY(PageBorderOffset);
+    const int right = TextWidth() + ox;
+    const int bottom = TextHeight() + oy;
+    if (PageBorders & TPageBorder::pbTop)
+        RecordLine(-ox, -oy, right, -oy);
+    if (PageBorders & TPageBorder::pbBottom)
+        RecordLine(-ox, bottom, right, bottom);
+    if (PageBorders & TPageBorder::pbLeft)
+        RecordLine(-ox, -oy, -ox, bottom);
+    if (PageBorders & TPageBorder::pbRight)
+        RecordLine(right, -oy, right, bottom);
+}
+
+void TPagePrinter::RecordLine(int x1, int y1, int x2, int y2)
+{
+    currentPage.lines.append(
+        QLine(origin.x() + x1, origin.y() + y1, origin.x() + x2, origin.y() + y2));
+}
+
+int TPagePrinter::FontIndex(const QFont& f)
+{
+    const QString key = f.key();
+    auto it = fontIndex.constFind(key);
+    if (it == fontIndex.cend()) {
+        it = fontIndex.insert(key, int(fonts.size()));
+        fonts.append(f);
+    }
+    return *it;
+}
+
+void TPagePrinter::FinishPage()
+{
+    pages.append(std::move(currentPage));
+    currentPage = RecordedPage();
+}
+
+void TPagePrinter::NewPage()
+{
+    if (!inDocument)
+        throw EPagePrinter(QStringLiteral("No document is open"));
+    FinishPage();
+    ++pageNumber;
+    StartPage();
+}
+
+void TPagePrinter::NewLine()
+{
+    if (!inDocument)
+        throw EPagePrinter(QStringLiteral("No document is open"));
+    y += lineHeight;
+    if (insideHeaderFooter)
+        return;
+    if (y + lineHeight >= TextHeight()) {
+        NewPage();
+        return;
+    }
+    ++lineCount;
+    if (OnNewLine)
+        OnNewLine();
+}
+
+void TPagePrinter::BreakPageIfFull()
+{
+    // On an empty page the line is drawn even when it is taller than the text area, so a
+    // too small area cannot produce pages without end.
+    if (!insideHeaderFooter && y > 0 && y + lineHeight >= TextHeight())
+        NewPage();
+}
+
+void TPagePrinter::DrawText(int atX, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    if (currentFont < 0)
+        currentFont = FontIndex(deviceFont);
+    currentPage.texts.append(
+        {QPointF(origin.x() + atX, origin.y() + y + metrics.ascent()), text, currentFont});
+    bodyText = bodyText || !insideHeaderFooter;
+}
+
+namespace {
+constexpr qsizetype CachedLength = 48;
+}
+
+double TPagePrinter::Advance(QStringView text) const
+{
+    // Projects, priorities, names and dates repeat from row to row: short texts are
+    // measured once per font.
+    if (text.size() > CachedLength || !widths)
+        return metrics.horizontalAdvance(Raw(text));
+    const QString key = text.toString();
+    auto it = widths->constFind(key);
+    if (it == widths->cend())
+        it = widths->insert(key, metrics.horizontalAdvance(key));
+    return *it;
+}
+
+qsizetype TPagePrinter::FitByDoubling(QStringView text, double width, qsizetype good) const
+{
+    // Bracket the answer by doubling, then halve the interval, measuring each candidate.
+    const qsizetype length = text.size();
+    qsizetype bad = length + 1;
+    for (qsizetype n = std::max<qsizetype>(1, good * 2); n <= length; n *= 2) {
+        if (Advance(text.left(n)) > width) {
+            bad = n;
+            break;
+        }
+        good = n;
+    }
+    if (bad == length + 1 && good < length) {
+        if (Advance(text) <= width)
+            return length;
+        bad = length;
+    }
+    while (bad - good > 1) {
+        const qsizetype mid = good + (bad - good) / 2;
+        if (Advance(text.left(mid)) <= width)
+            good = mid;
+        else
+            bad = mid;
+    }
+    return good;
+}
+
+TPagePrinter::Fit TPagePrinter::FitText(QStringView text, double width, bool atWords) const
+{
+    const qsizetype length = text.size();
+    if (length == 0)
+        return {0, 0};
+    if (length <= CachedLength) {
+        const double whole = Advance(text);
+        if (whole <= width)
+            return {length, whole};
+    }
+    // No line holds more characters than this, so the rest of a long cell is never measured.
+    const double average = std::max(1.0, metrics.averageCharWidth());
+    const qsizetype bound =
+        std::min<qsizetype>(length, qsizetype(std::max(0.0, 4 * width / average)) + 8);
+    // One shaping of the candidate part gives the width of every prefix; the interval of
+    // prefixes that fit is halved on those widths.
+    QTextLayout layout(Raw(text.left(bound)), deviceFont);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (bound == length && line.naturalTextWidth() <= width)
+        return {length, line.naturalTextWidth()};
+    qsizetype n = 0;
+    qsizetype bad = bound + 1;
+    while (bad - n > 1) {
+        const qsizetype mid = n + (bad - n) / 2;
+        if (line.cursorToX(int(mid)) <= width)
+            n = mid;
+        else
+            bad = mid;
+    }
+    if (n == bound && bound < length)
+        n = FitByDoubling(text, width, n);
+    if (n > 0 && n < length && text[n].isLowSurrogate())
+        --n;
+    if (atWords) {
+        if (n == 0)
+            n = 1;  // a column narrower than one character still moves on
+        // A cut inside a word goes back to the last blank or control character, if any.
+        if (n < length && !IsBlankOrControl(text[n])) {
+            for (qsizetype k = n - 1; k >= 0; --k) {
+                if (IsBlankOrControl(text[k])) {
+                    n = k + 1;
+                    break;
+                }
+            }
+        }
+    }
+    // The part drawn alone decides: kerning at the cut can make it a little wider.
+    double fitted = Advance(text.left(n));
+    while (n > 1 && fitted > width)
+        fitted = Advance(text.left(--n));
+    return {n, fitted};
+}
+
+void TPagePrinter::WriteLine(const QString& text)
+{
+    if (!inDocument)
+        throw EPagePrinter(QStringLiteral("No document is open"));
+    const QString line = ExpandTabs(text, TabSize);
+    const double width = metrics.horizontalAdvance(line);
+    const int area = TextWidth();
+    if (width > area && line.size() > 1) {
+        x = 0;
+        if (WordWrap) {
+            WriteWrapped(line);
+        } else {
+            BreakPageIfFull();
+            DrawText(0, line.left(FitText(line, area, false).count));
+            NewLine();
+        }
+        return;
+    }
+    switch (Alignment) {
+    case TextAlign::Left:
+        x = 0;
+        break;
+    case TextAlign::Right:
+        x = int(area - width);
+        break;
+    case TextAlign::Center:
+        x = int((area - width) / 2);
+        break;
+    }
+    BreakPageIfFull();
+    DrawText(x, line);
+    NewLine();
+}
+
+void TPagePrinter::WriteWrapped(const QString& text)
+{
+    QStringView rest = text;
+    while (!rest.isEmpty()) {
+        const qsizetype n = FitText(rest, TextWidth(), true).count;
+        BreakPageIfFull();
+        DrawText(0, rest.left(n).toString());
+        NewLine();
+        rest = rest.mid(n);
+        if (!rest.isEmpty() && rest.front() == u' ')
+            rest = rest.mid(1);
+    }
+}
+
+void TPagePrinter::WriteLineAligned(TextAlign align, const QString& text)
+{
+    Restore<TextAlign> saved(Alignment);
+    Alignment = align;
+    WriteLine(text);
+}
+
+void TPagePrinter::WriteTableLine(const QString& row)
+{
+    if (!inDocument)
+        throw EPagePrinter(QStringLiteral("No document is open"));
+    WriteRow(row.split(TokenSeparator), true);
+}
+
+void TPagePrinter::WriteTableCells(const QStringList& cells)
+{
+    if (!inDocument)
+        throw EPagePrinter(QStringLiteral("No document is open"));
+    WriteRow(cells, false);
+}
+
+void TPagePrinter::WriteLines(bool asTable)
+{
+    const QStringList lines = Lines;
+    for (const QString& line : lines) {
+        if (asTable && !TableFormat.isEmpty())
+            WriteTableLine(line);
+        else
+            WriteLine(line);
+    }
+}
+
+void TPagePrinter::WriteRow(const QStringList& texts, bool expandMacros)
+{
+    const QList<TableColumn> columns =
+        ParseTableFormat(TableFormat, TokenSeparator, DefaultColWidth);
+    if (columns.isEmpty()) {
+        if (!insideHeaderFooter)
+            NewLine();
+        return;
+    }
+    QList<Cell> cells(columns.size());
+    for (qsizetype i = 0; i < cells.size() && i < texts.size(); ++i)
+        cells[i].text = texts[i];
+    QList<int> widths;
+    for (const TableColumn& c : columns)
+        widths.append(ToPixelsX(c.width));
+
+    const int inset = ReferenceInset * (geometry.dpiX / ReferenceDpi);
+    const int raise = int(metrics.leading() * SpacingFactor(LineSpacing));
+    auto gridded = [&](qsizetype i) { return TableGrid && columns[i].grid; };
+    bool firstLine = true;
+    for (;;) {
+        BreakPageIfFull();
+        const int top = y - raise;
+        const int bottom = top + lineHeight;
+        int cx = 0;
+        bool more = false;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            Cell& cell = cells[i];
+            const int width = widths[i];
+            if (expandMacros && cell.Rest().contains(QLatin1String("{$"))) {
+                MacroValues values{lineCount, pageNumber, time.Now(), Title};
+                cell.text = ExpandMacros(cell.Rest().toString(), values);
+                cell.pos = 0;
+            }
+            const QStringView rest = cell.Rest();
+            const qsizetype feed = rest.indexOf(u'\n');
+            const QStringView segment = feed < 0 ? rest : rest.left(feed);
+            qsizetype taken;
+            const Fit fit = FitText(segment, width, WordWrap);
+            const QStringView part = segment.left(fit.count);
+            if (WordWrap) {
+                taken = fit.count;
+                if (taken >= segment.size() && feed >= 0)
+                    taken = feed + 1;  // the line feed ends this line of the cell
+            } else {
+                // Without word wrap each line of the cell is cut at the column's edge.
+                taken = feed < 0 ? rest.size() : feed + 1;
+            }
+            cell.pos += taken;
+            if (!part.isEmpty()) {
+                const double partWidth = fit.width;
+                const bool roomForInset = partWidth < width - inset;
+                int px = cx;
+                switch (columns[i].align) {
+                case TextAlign::Left:
+                    px = cx + (roomForInset ? inset : 0);
+                    break;
+                case TextAlign::Right:
+                    px = int(std::lround(cx + width - partWidth - (roomForInset ? inset : 0)));
+                    break;
+                case TextAlign::Center:
+                    px = int(std::lround(cx + (width - partWidth) / 2));
+                    break;
+                }
+                DrawText(px, part.toString());
+            }
+            if (gridded(i)) {
+                RecordLine(cx, top, cx, bottom);
+                RecordLine(cx + width, top, cx + width, bottom);
+                if (firstLine)
+                    RecordLine(cx, top, cx + width, top);
+            }
+            cx += width;
+            more = more || !cell.Empty();
+        }
+        firstLine = false;
+        if (!more)
+            break;
+        NewLine();
+    }
+    if (TableGrid) {
+        const int bottom = y - raise + lineHeight;
+        int cx = 0;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            if (gridded(i))
+                RecordLine(cx, bottom, cx + widths[i], bottom);
+            cx += widths[i];
+        }
+    }
+    if (!insideHeaderFooter)
+        NewLine();
+}
+
+void TPagePrinter::SetPageNumber(int number)
+{
+    if (pages.isEmpty()) {
+        pageNumber = 0;
+    } else if (number < 1 || number > PageCount()) {
+        throw EPagePrinter(QStringLiteral("PageNumber must be between 1 and ") +
+                           QString::number(PageCount()));
+    } else {
+        pageNumber = number;
+    }
+    if (OnViewChanged)
+        OnViewChanged();
+}
+
+void TPagePrinter::ReplayPage(QPainter& target, int index, double scale) const
+{
+    if (index < 0 || index >= pages.size())
+        return;
+    const RecordedPage& page = pages[index];
+    target.save();
+    target.scale(scale, scale);
+    target.setPen(QPen(Qt::black, penWidth, Qt::SolidLine, Qt::SquareCap));
+    target.drawLines(page.lines);
+    int font = -1;
+    for (const RecordedText& t : page.texts) {
+        if (t.font != font) {
+            font = t.font;
+            target.setFont(fonts[font]);
+        }
+        target.drawText(t.at, t.text);
+    }
+    target.restore();
+}
+
+void TPagePrinter::PrintPlainText() const
+{
+    QString out;
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        if (p > 0)
+            out += QStringLiteral("\f\r\n");
+        QList<RecordedText> texts = pages[p].texts;
+        std::stable_sort(
+            texts.begin(), texts.end(), [](const RecordedText& a, const RecordedText& b) {
+                return a.at.y() != b.at.y() ? a.at.y() < b.at.y() : a.at.x() < b.at.x();
+            });
+        // One output line per baseline; blanks stand for the distance from the left edge.
+        QString line;
+        double baseline = texts.isEmpty() ? 0 : texts.front().at.y();
+        for (const RecordedText& t : texts) {
+            if (t.at.y() != baseline) {
+                out += line + QStringLiteral("\r\n");
+                line.clear();
+                baseline = t.at.y();
+            }
+            const double charWidth = std::max(1.0, QFontMetricsF(fonts[t.font]).averageCharWidth());
+            const qsizetype column = qsizetype(std::lround(t.at.x() / charWidth));
+            line +=
+                QString(std::max<qsizetype>(line.isEmpty() ? 0 : 1, column - line.size()), u' ');
+            line += t.text;
+        }
+        if (!texts.isEmpty())
+            out += line + QStringLiteral("\r\n");
+    }
+    QString error;
+    if (!WriteFileAtomically(fileName, out.toUtf8(), &error))
+        throw EPagePrinter(QStringLiteral("Unable to write ") + fileName + QStringLiteral(": ") +
+                           error);
+}
+
+bool TPagePrinter::Print(PrintProgress* progress)
+{
+    if (inDocument)
+        EndDoc();
+    if (pages.isEmpty())
+        return true;
+    if (printToFile) {
+        PrintPlainText();
+        return true;
+    }
+    if (!printer)
+        throw EPagePrinter(QStringLiteral("No printer is available"));
+    const int savedCopies = printer->copyCount();
+    printer->setCopyCount(1);
+    struct CopyCount {
+        QPrinter* printer;
+        int copies;
+        ~CopyCount() { printer->setCopyCount(copies); }
+    } restoreCopies{printer, savedCopies};
+
+    QPainter out;
+    if (!out.begin(printer))
+        throw EPagePrinter(QStringLiteral("The printer could not start the print job"));
+    PrintProgress* shown = ShowProgress ? progress : nullptr;
+    struct Finish {
+        PrintProgress* progress;
+        ~Finish()
+        {
+            if (progress)
+                progress->Finish();
+        }
+    } finish{shown};
+
+    const int copies = std::max(1, Copies);
+    const int total = copies * PageCount();
+    if (shown)
+        shown->Start(Title.isEmpty() ? MessageText(msg::ProgressCaption) : Title,
+                     ProgressMessage.isEmpty() ? MessageText(msg::ProgressSending)
+                                               : ProgressMessage,
+                     total, ShowCancel);
+    int done = 0;
+    auto printPage = [&](int index) {
+        if (shown && ShowCancel && shown->CancelRequested())
+            throw ECancelPrinting(QStringLiteral("Printing Cancelled"));
+        if (shown)
+            shown->Step(done, PageText(index + 1, PageCount(), copies));
+        // The next sheet is started only when there is something for it, so a cancelled run
+        // ends without a blank page.
+        if (done > 0 && !printer->newPage())
+            throw EPagePrinter(QStringLiteral("The printer did not take page ") +
+                               QString::number(index + 1));
+        ReplayPage(out, index, 1.0);
+        ++done;
+    };
+    try {
+        if (Collate) {
+            for (int c = 0; c < copies; ++c)
+                for (int p = 0; p < PageCount(); ++p)
+                    printPage(p);
+        } else {
+            for (int p = 0; p < PageCount(); ++p)
+                for (int c = 0; c < copies; ++c)
+                    printPage(p);
+        }
+    } catch (const ECancelPrinting&) {
+        if (AbortOnCancel)
+            printer->abort();
+        out.end();
+        return false;
+    } catch (...) {
+        printer->abort();
+        out.end();
+        throw;
+    }
+    if (shown)
+        shown->Step(done, PageText(PageCount(), PageCount(), copies));
+    if (!out.end() || printer->printerState() == QPrinter::Error)
+        throw EPagePrinter(QStringLiteral("The printer could not finish the print job"));
+    return true;
+}

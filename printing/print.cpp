@@ -1,0 +1,307 @@
+#include "printing/print.h"
+
+#include "calendar/calendar_dates.h"
+#include "platform/time_source.h"
+#include "printing/PagePrnt.h"
+#include "printing/PgPrnPrg.h"
+#include "printing/preview.h"
+#include "printing/print_run.h"
+#include "printing/report_layout.h"
+#include "printing/report_settings.h"
+#include "printing/wait.h"
+#include "settings/form_placement.h"
+#include "settings/keys.h"
+#include "settings/settings_store.h"
+#include "shell/form_translation.h"
+#include "shell/help_window.h"
+#include "shell/language.h"
+#include "shell/message_ids.h"
+#include "shell/prompts.h"
+#include "store/workspace.h"
+#include "ui_Print.h"
+
+#include <QCalendarWidget>
+#include <QFontDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace {
+enum ExtraPage { ActiveExtra, LogExtra, NoExtra };
+
+bool Landscape(const QPrinter& printer)
+{
+    return printer.pageLayout().orientation() == QPageLayout::Landscape;
+}
+}  // namespace
+
+TfmPrint::TfmPrint(const ReportGalleryContext& context, QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::TfmPrint>())
+    , context(context)
+    , printer(context.printer)
+{
+    ui->setupUi(this);
+    TranslateForm(this, [this] { ui->retranslateUi(this); });
+    new FormPlacement(this, context.store, QString::fromLatin1(keys::forms::PrintForm));
+    if (!printer) {
+        ownPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer = ownPrinter.get();
+    }
+
+    const ReportSettings settings = LoadReportSettings(context.store);
+    font = settings.font;
+    ShowFont();
+    shownUnit = settings.unit;
+    (settings.unit == TMeasureUnit::muMillimeters ? ui->rbMillimeters : ui->rbInches)
+        ->setChecked(true);
+    SetMargins(settings.marginLeft, settings.marginRight, settings.marginTop,
+               settings.marginBottom);
+    ui->cbWordWrap->setChecked(settings.wordWrap);
+    ui->cbShowGridlines->setChecked(settings.gridLines);
+
+    // The empty entry first stands for the tasks without a project (assignee).
+    ui->cbProjects->addItem(QString());
+    ui->cbProjects->addItems(context.ws.Projects.Names());
+    ui->cbAssignee->addItem(QString());
+    ui->cbAssignee->addItems(context.ws.Assignees.Names());
+    const QDate today = context.time.Today();
+    const Qt::DayOfWeek weekStart = WeekStartDay(context.store.Read(keys::WeekStart));
+    for (QDateEdit* edit : {ui->deActiveDueDate, ui->deDiarySpecific, ui->deDiaryFrom,
+                            ui->deDiaryTo, ui->deDailyDate}) {
+        edit->setDate(today);
+        edit->calendarWidget()->setFirstDayOfWeek(weekStart);
+    }
+    ui->cbMonth->setCurrentIndex(today.month() - 1);
+
+    connect(ui->lbReports, &QListWidget::currentRowChanged, this, &TfmPrint::lbReportsClick);
+    connect(ui->btnChooseFont, &QPushButton::clicked, this, &TfmPrint::btnChooseFontClick);
+    connect(ui->rbInches, &QRadioButton::toggled, this, &TfmPrint::rgUnitClick);
+    connect(ui->btnReset, &QPushButton::clicked, this, &TfmPrint::btnResetClick);
+    connect(ui->btnPrintSetup, &QPushButton::clicked, this, &TfmPrint::btnPrintSetupClick);
+    connect(ui->btnPreview, &QPushButton::clicked, this, &TfmPrint::btnPreviewClick);
+    connect(ui->btnPrint, &QPushButton::clicked, this, &TfmPrint::btnPrintClick);
+    connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->btnHelp, &QPushButton::clicked, this, &TfmPrint::btnHelpClick);
+    // The list is as wide as its longest entry in the current language.
+    QListWidget* list = ui->lbReports;
+    list->setFixedWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() + 8);
+    SelectReport(context.report);
+    list->setFocus();
+}
+
+TfmPrint::~TfmPrint() = default;
+
+void TfmPrint::SelectReport(ReportKind kind)
+{
+    ui->lbReports->setCurrentRow(int(kind));
+    lbReportsClick();
+}
+
+void TfmPrint::lbReportsClick()
+{
+    const int row = std::max(0, ui->lbReports->currentRow());
+    const ReportKind kind = ReportKind(row);
+    ui->Notebook1->setCurrentIndex(row);
+    if (const QListWidgetItem* item = ui->lbReports->item(row))
+        ui->edTitle->setText(item->text());
+    switch (kind) {
+    case ReportKind::TaskLog:
+        ui->NotebookExtra->setCurrentIndex(LogExtra);
+        break;
+    case ReportKind::SpecialDays:
+    case ReportKind::Diary:
+        ui->NotebookExtra->setCurrentIndex(NoExtra);
+        break;
+    default:
+        ui->NotebookExtra->setCurrentIndex(ActiveExtra);
+        break;
+    }
+    ui->grpExtra->setVisible(ui->NotebookExtra->currentIndex() != NoExtra);
+    ui->chkProject->setEnabled(kind != ReportKind::TasksByProject);
+    ui->chkAssignee->setEnabled(kind != ReportKind::TasksByAssignee);
+}
+
+void TfmPrint::ShowFont()
+{
+    ui->pnlFont->setText(FontDescription(font));
+}
+
+void TfmPrint::btnChooseFontClick()
+{
+    QFontDialog dialog(font, this);
+    if (ExecModal(context.runner, dialog) != QDialog::Accepted)
+        return;
+    font = dialog.selectedFont();
+    ShowFont();
+}
+
+TMeasureUnit TfmPrint::ChosenUnit() const
+{
+    return ui->rbMillimeters->isChecked() ? TMeasureUnit::muMillimeters : TMeasureUnit::muInches;
+}
+
+void TfmPrint::SetMargins(double left, double right, double top, double bottom)
+{
+    ui->seLeft->setValue(left);
+    ui->seRight->setValue(right);
+    ui->seTop->setValue(top);
+    ui->seBottom->setValue(bottom);
+}
+
+void TfmPrint::rgUnitClick()
+{
+    const TMeasureUnit unit = ChosenUnit();
+    if (unit == shownUnit)
+        return;
+    SetMargins(ConvertMargin(ui->seLeft->value(), shownUnit, unit, LeftMarginMaximum),
+               ConvertMargin(ui->seRight->value(), shownUnit, unit, MarginMaximum),
+               ConvertMargin(ui->seTop->value(), shownUnit, unit, MarginMaximum),
+               ConvertMargin(ui->seBottom->value(), shownUnit, unit, MarginMaximum));
+    shownUnit = unit;
+}
+
+void TfmPrint::btnResetClick()
+{
+    ui->rbInches->setChecked(true);
+    SetMargins(1, 1, 1, 2);
+}
+
+void TfmPrint::btnPrintSetupClick()
+{
+    QPrintDialog dialog(printer, this);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    ExecModal(context.runner, dialog);
+}
+
+ReportOptions TfmPrint::Options() const
+{
+    ReportOptions o;
+    o.kind = ReportKind(std::max(0, ui->lbReports->currentRow()));
+    o.title = ui->edTitle->text();
+    o.font = font;
+    o.unit = ChosenUnit();
+    o.marginLeft = ui->seLeft->value();
+    o.marginRight = ui->seRight->value();
+    o.marginTop = ui->seTop->value();
+    o.marginBottom = ui->seBottom->value();
+    o.gridLines = ui->cbShowGridlines->isChecked();
+    o.wordWrap = ui->cbWordWrap->isChecked();
+    o.landscape = Landscape(*printer);
+    o.active = ui->rbActiveDueDate->isChecked()   ? ActiveTasksChoice::DueBefore
+               : ui->rbActiveVisible->isChecked() ? ActiveTasksChoice::VisibleNow
+                                                  : ActiveTasksChoice::All;
+    o.activeDueDate = ui->deActiveDueDate->date();
+    o.allProjects = !ui->rbProject->isChecked();
+    o.project = ui->cbProjects->currentText();
+    o.projectSeparate = ui->cbProjectSeparate->isChecked();
+    o.allAssignees = !ui->rbAssignee->isChecked();
+    o.assignee = ui->cbAssignee->currentText();
+    o.assigneeSeparate = ui->cbAssigneeSeparate->isChecked();
+    o.allMonths = !ui->rbSpecialMonth->isChecked();
+    o.month = ui->cbMonth->currentIndex() + 1;
+    for (int m = 0; m < ui->cbMonth->count(); ++m)
+        o.monthNames.append(ui->cbMonth->itemText(m));
+    o.diary = ui->rbDiaryAll->isChecked()    ? DiaryRangeChoice::AllDays
+              : ui->rbDiaryFrom->isChecked() ? DiaryRangeChoice::FromTo
+                                             : DiaryRangeChoice::SpecificDay;
+    o.diaryDay = ui->deDiarySpecific->date();
+    o.diaryFrom = ui->deDiaryFrom->date();
+    o.diaryTo = ui->deDiaryTo->date();
+    o.scheduleDate = ui->deDailyDate->date();
+    o.columns = {ui->chkDueDate->isChecked(), ui->chkProject->isChecked(),
+                 ui->chkPriority->isChecked(), ui->chkNotes->isChecked(),
+                 ui->chkAssignee->isChecked()};
+    o.logColumns = {ui->cbLogDueDate->isChecked(),  ui->cbLogProject->isChecked(),
+                    ui->cbLogPriority->isChecked(), ui->cbLogDate->isChecked(),
+                    ui->cbLogAssignee->isChecked(), ui->cbLogNotes->isChecked()};
+    return o;
+}
+
+bool TfmPrint::Build(TPagePrinter& prn)
+{
+    const ReportOptions options = Options();
+    try {
+        ApplyReportPreset(prn);
+        BuildReport(prn, options, context.ws, context.logDisplay);
+    } catch (const std::exception& e) {
+        context.prompts.Tell(BoxKind::Error,
+                             MessageText(msg::ReportNotPrinted) + QString::fromUtf8(e.what()));
+        return false;
+    }
+    // The schedule ends with the tasks due by its day; the first report keeps that choice.
+    if (options.kind == ReportKind::DailySchedule) {
+        ui->rbActiveDueDate->setChecked(true);
+        ui->deActiveDueDate->setDate(options.scheduleDate);
+    }
+    return true;
+}
+
+PrintProgress* TfmPrint::Progress()
+{
+    if (progress)
+        return progress;
+    if (!ownProgress)
+        ownProgress = std::make_unique<TPPPrnPrgDlg>(this);
+    return ownProgress.get();
+}
+
+void TfmPrint::btnPreviewClick()
+{
+    TPagePrinter prn(context.time, printer);
+    {
+        TfmWait wait(this);
+        wait.ShowNow();
+        if (!Build(prn))
+            return;
+    }
+    TfmPreview preview(prn, context.store, context.prompts, this);
+    preview.SetProgress(Progress());
+    preview.SetRunner(context.runner);
+    ExecModal(context.runner, preview);
+}
+
+void TfmPrint::btnPrintClick()
+{
+    if (!EnsurePrintTarget(*printer, this, context.runner))
+        return;
+    TPagePrinter prn(context.time, printer);
+    if (Build(prn))
+        PrintDocument(prn, context.prompts, Progress(), msg::PrintCancelled, msg::ReportEmpty);
+}
+
+void TfmPrint::btnHelpClick()
+{
+    Help::ShowTopic(QStringLiteral("Print"));
+}
+
+void TfmPrint::SaveSettings()
+{
+    ReportSettings s;
+    s.font = font;
+    s.unit = ChosenUnit();
+    s.marginLeft = ui->seLeft->value();
+    s.marginRight = ui->seRight->value();
+    s.marginTop = ui->seTop->value();
+    s.marginBottom = ui->seBottom->value();
+    s.wordWrap = ui->cbWordWrap->isChecked();
+    s.gridLines = ui->cbShowGridlines->isChecked();
+    SaveReportSettings(context.store, s);
+}
+
+void TfmPrint::done(int result)
+{
+    SaveSettings();
+    QDialog::done(result);
+}
+
+void RunReportGallery(const ReportGalleryContext& context)
+{
+    if (context.storePendingEdits)
+        context.storePendingEdits();
+    {
+        TfmPrint gallery(context, context.parent);
+        ExecModal(context.runner, gallery);
+    }
+    if (context.afterClose)
+        context.afterClose();
+}

@@ -1,0 +1,46 @@
+#include "printing/print_run.h"
+
+#include "printing/PagePrnt.h"
+#include "shell/language.h"
+#include "shell/message_ids.h"
+#include "shell/prompts.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+
+PrintOutcome PrintDocument(TPagePrinter& document, Prompts& prompts, PrintProgress* progress,
+                           int cancelledMessage, int emptyMessage)
+{
+    if (document.PageCount() == 0 || !document.HasBodyText()) {
+        prompts.Tell(BoxKind::Information, MessageText(emptyMessage));
+        return PrintOutcome::Empty;
+    }
+    try {
+        if (QPrinter* printer = document.Printer()) {
+            document.Copies = printer->copyCount();
+            document.Collate = printer->collateCopies();
+        }
+        if (document.Print(progress))
+            return PrintOutcome::Printed;
+        prompts.Tell(BoxKind::Information, MessageText(cancelledMessage));
+        return PrintOutcome::Cancelled;
+    } catch (const EPagePrinter& e) {
+        prompts.Tell(BoxKind::Error, MessageText(msg::ReportNotPrinted) + e.Message());
+    } catch (const std::exception& e) {
+        prompts.Tell(BoxKind::Error,
+                     MessageText(msg::ReportNotPrinted) + QString::fromLocal8Bit(e.what()));
+    }
+    return PrintOutcome::Failed;
+}
+
+bool EnsurePrintTarget(QPrinter& printer, QWidget* parent, const ModalRunner& runner)
+{
+    auto chosen = [&printer] {
+        return printer.outputFormat() != QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
+    };
+    if (chosen())
+        return true;
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    return ExecModal(runner, dialog) == QDialog::Accepted && chosen();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "shell/modal_runner.h"
+
+class Prompts;
+class QPrinter;
+class QWidget;
+class PrintProgress;
+class TPagePrinter;
+
+enum class PrintOutcome { Printed, Cancelled, Empty, Failed };
+
+// Prints a built document on its printer with the copies and collation chosen there, and tells
+// the user when the run was cancelled (`cancelledMessage`), the document is empty
+// (`emptyMessage`) or the printer failed (with its reason). Nothing is thrown.
+PrintOutcome PrintDocument(TPagePrinter& document, Prompts& prompts, PrintProgress* progress,
+                           int cancelledMessage, int emptyMessage);
+
+// Without a printer the pages go to a PDF file; when none is chosen yet the desktop's print
+// dialog asks first. False when the user cancelled it.
+bool EnsurePrintTarget(QPrinter& printer, QWidget* parent, const ModalRunner& runner);

@@ -1,0 +1,42 @@
+#include "printing/printing_controller.h"
+
+#include "printing/print.h"
+#include "shell/command_registry.h"
+#include "shell/window_context.h"
+
+#include <QPrinter>
+
+PrintingController::PrintingController(WindowContext& context, std::function<void()> storeDiaryText,
+                                       std::function<void()> scheduleNextAlarm, QObject* parent)
+    : QObject(parent)
+    , context(context)
+    , storeDiaryText(std::move(storeDiaryText))
+    , scheduleNextAlarm(std::move(scheduleNextAlarm))
+    , printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    context.Commands().On(u"Print1", this, [this] { btnPrintClick(); });
+}
+
+PrintingController::~PrintingController() = default;
+
+void PrintingController::btnPrintClick(ReportKind report, const StringTable* logDisplay)
+{
+    ReportGalleryContext gallery(context.Work(), context.Store(), context.Questions(),
+                                 context.Time());
+    gallery.parent = context.Window();
+    gallery.printer = printer.get();
+    // ModalDialogOpen is set while the gallery (and what it opens) is shown.
+    gallery.runner = [this](QDialog& dialog) {
+        FlagScope modal = context.ModalScope();
+        return ExecModal(context.Runner(), dialog);
+    };
+    gallery.storePendingEdits = [this] {
+        if (storeDiaryText)
+            storeDiaryText();
+        context.CommitNotes();
+    };
+    gallery.afterClose = scheduleNextAlarm;
+    gallery.report = report;
+    gallery.logDisplay = logDisplay;
+    RunReportGallery(gallery);
+}

@@ -1,0 +1,387 @@
+#include "printing/report_layout.h"
+
+#include "editing/date_texts.h"
+#include "printing/PagePrnt.h"
+#include "printing/report_layout_parts.h"
+#include "printing/report_options.h"
+#include "shell/language.h"
+#include "shell/message_ids.h"
+#include "store/day_number.h"
+#include "store/notes.h"
+#include "store/task_fields.h"
+#include "store/workspace.h"
+#include "tasklist/column_layout.h"
+#include "tasklist/view_builder.h"
+#include "tasklist/view_sort.h"
+
+#include <QLocale>
+
+namespace {
+// Fixed column widths of the reports, in inches.
+constexpr double DoneWidth = 0.4;
+constexpr double DueWidth = 0.8;
+constexpr double ProjectWidth = 1.0;
+constexpr double PriorityWidth = 0.7;
+constexpr double AssigneeWidth = 0.7;
+constexpr double LogDateWidth = 0.8;
+constexpr double NoDateLimit = 100001;
+
+struct Column {
+    int field;
+    double width;  // inches; 0 for the column that takes the rest of the line
+    QString heading;
+};
+
+// Stored notes with their line ends as line feeds, after the name in the same cell.
+QString NameWithNotes(const QString& name, const QString& notes, bool withNotes)
+{
+    if (!withNotes || notes.isEmpty())
+        return name;
+    return name + u'\n' + DecodeNotes(notes).join(u'\n');
+}
+
+QString DoneMark(const QString& completion)
+{
+    if (completion.isEmpty() || completion == QLatin1String("0"))
+        return QString();
+    return completion + u'%';
+}
+}  // namespace
+
+QString ReportDateText(QStringView dayNumber)
+{
+    double value;
+    if (!ParseDayNumber(dayNumber, value) || WholeDay(value) == NoDueDay)
+        return QString();
+    const QLocale locale;
+    const QDateTime moment = DayToDateTime(value);
+    QString text = locale.toString(moment.date(), ShortDateFormat(locale));
+    if (moment.time() != QTime(0, 0))
+        text += u' ' + locale.toString(moment.time(), LongTimeFormat(locale));
+    return text;
+}
+
+StringTable LogDisplayTable(const StringTable& backGrid)
+{
+    StringTable display(6);
+    display.SetRowCount(std::max(2, backGrid.RowCount()));
+    for (int c = 0; c < 6; ++c)
+        display.SetCell(c, 0, MessageText(msg::LogTaskName + c));
+    for (int r = 1; r < backGrid.RowCount(); ++r) {
+        display.SetCell(0, r, backGrid.Cell(LogField::TaskName, r));
+        display.SetCell(1, r, ReportDateText(backGrid.Cell(LogField::Due, r)));
+        display.SetCell(2, r, backGrid.Cell(LogField::Project, r));
+        display.SetCell(3, r, backGrid.Cell(LogField::Priority, r));
+        display.SetCell(4, r, ReportDateText(backGrid.Cell(LogField::Logged, r)));
+        display.SetCell(5, r, backGrid.Cell(LogField::Assignee, r));
+    }
+    return display;
+}
+
+void ApplyReportPreset(TPagePrinter& prn)
+{
+    prn.LineSpacing = TLineSpacing::lsSingleAndAHalf;
+    prn.PageBorders = TPageBorder::pbTop | TPageBorder::pbBottom;
+    prn.PageBorderOffset = InchesToUnit(0.0625, prn.MeasureUnit());
+    prn.DefaultColWidth = InchesToUnit(0.2, prn.MeasureUnit());
+    // "&" in the translated word would start a code.
+    QString page = MessageText(msg::HeaderPage);
+    page.replace(u'&', QLatin1String("&&"));
+    prn.SetFriendlyHeader(QStringLiteral("&l&i&r") + page + QStringLiteral("&p"));
+    prn.SetFriendlyFooter(QStringLiteral("&l&d&r&t"));
+    prn.AutoHeaderFont = false;
+    prn.AutoFooterFont = false;
+    prn.TableGrid = true;
+    prn.SetMarginTop(1);
+    prn.SetMarginBottom(1);
+    prn.SetMarginLeft(1);
+    prn.SetMarginRight(1);
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setPointSize(10);
+    prn.SetFont(courier);
+    prn.HeaderFont = courier;
+    prn.FooterFont = courier;
+}
+
+ReportLayout::ReportLayout(TPagePrinter& prn, const ReportOptions& options, const Workspace& ws)
+    : prn(prn)
+    , options(options)
+    , ws(ws)
+{
+}
+
+double ReportLayout::Width(double inches) const
+{
+    return InchesToUnit(inches, options.unit);
+}
+
+QString ReportLayout::Number(double value)
+{
+    return QString::number(value, 'f', 4);
+}
+
+void ReportLayout::WriteLarger(const QString& text, TextAlign align)
+{
+    QFont larger = options.font;
+    larger.setPointSizeF(options.font.pointSizeF() + 2);
+    prn.SetFont(larger);
+    prn.WriteLineAligned(align, text);
+    prn.SetFont(options.font);
+}
+
+void ReportLayout::WriteEmptyLines(int count)
+{
+    for (int i = 0; i < count; ++i)
+        prn.WriteLine(QString());
+}
+
+void ReportLayout::WriteHeadingRow(const QStringList& headings)
+{
+    QFont bold = options.font;
+    bold.setBold(true);
+    prn.SetFont(bold);
+    prn.WriteTableCells(headings);
+    prn.SetFont(options.font);
+}
+
+// The table format for columns of fixed width with one column taking the rest of the line.
+QString ReportLayout::TableFormatFor(const QList<double>& inches) const
+{
+    double fixed = 0;
+    for (double w : inches)
+        fixed += Width(w);
+    QStringList entries;
+    for (double w : inches)
+        entries.append(u'<' + Number(w > 0 ? Width(w) : prn.PrintableWidth() - fixed));
+    return entries.join(prn.TokenSeparator);
+}
+
+StringTable ReportLayout::SelectTasks(const FilterState& filter) const
+{
+    StringTable rows(MirrorDeclaredWidth);
+    FilterTasks(ws.MainGrid, filter, rows);
+    return rows;
+}
+
+FilterState ReportLayout::BaseFilter() const
+{
+    FilterState filter;
+    filter.ShowChecked = ws.Filter.ShowChecked;
+    filter.DeadlineLimit = NoDateLimit;
+    return filter;
+}
+
+void ReportLayout::WriteTaskTable(const StringTable& rows, int groupField)
+{
+    const TaskColumns& c = options.columns;
+    QList<Column> columns{{TaskField::Completion, DoneWidth, QString()},
+                          {TaskField::TaskName, 0, ColumnCaption(ColumnKind::TaskName)}};
+    if (c.dueDate)
+        columns.append({TaskField::Due, DueWidth, ColumnCaption(ColumnKind::DueDate)});
+    if (c.project && groupField != TaskField::Project)
+        columns.append({TaskField::Project, ProjectWidth, ColumnCaption(ColumnKind::Project)});
+    if (c.priority)
+        columns.append({TaskField::Priority, PriorityWidth, ColumnCaption(ColumnKind::Priority)});
+    if (c.assignee && groupField != TaskField::Assignee)
+        columns.append({TaskField::Assignee, AssigneeWidth, ColumnCaption(ColumnKind::Assign)});
+    QList<double> widths;
+    QStringList headings;
+    for (const Column& col : columns) {
+        widths.append(col.width);
+        headings.append(col.heading);
+    }
+    prn.TableFormat = TableFormatFor(widths);
+    WriteHeadingRow(headings);
+
+    const int count = ViewTaskCount(rows);
+    for (int r = 0; r < count; ++r) {
+        QStringList cells;
+        for (const Column& col : columns) {
+            const QString& value = rows.Cell(col.field, r);
+            switch (col.field) {
+            case TaskField::Completion:
+                cells.append(DoneMark(value));
+                break;
+            case TaskField::TaskName:
+                cells.append(NameWithNotes(value, rows.Cell(TaskField::Notes, r), c.notes));
+                break;
+            case TaskField::Due:
+                cells.append(ReportDateText(value));
+                break;
+            default:
+                cells.append(value);
+                break;
+            }
+        }
+        const bool done = rows.Cell(TaskField::Completion, r) == QLatin1String(CompletedText);
+        if (done) {
+            QFont struck = options.font;
+            struck.setStrikeOut(true);
+            prn.SetFont(struck);
+        }
+        prn.WriteTableCells(cells);
+        if (done)
+            prn.SetFont(options.font);
+    }
+}
+
+void ReportLayout::ActiveTasks(ActiveTasksChoice choice, const QDate& dueBefore)
+{
+    FilterState filter = BaseFilter();
+    if (choice == ActiveTasksChoice::DueBefore) {
+        filter.DeadlineLimit = DateToDay(dueBefore);
+    } else if (choice == ActiveTasksChoice::VisibleNow) {
+        filter.ProjectFilter = ws.Filter.ProjectFilter;
+        filter.AssigneeFilter = ws.Filter.AssigneeFilter;
+        filter.DeadlineLimit = ws.Filter.DeadlineLimit;
+    }
+    StringTable rows = SelectTasks(filter);
+    // The three keys of the sort setup, also while the list shows a header-click order.
+    SortThreeLevel(rows, ws.Sort.Keys, ws.Sort.Ascending);
+    WriteTaskTable(rows, -1);
+}
+
+void ReportLayout::TasksByGroup(bool byProject)
+{
+    const int field = byProject ? TaskField::Project : TaskField::Assignee;
+    const bool all = byProject ? options.allProjects : options.allAssignees;
+    const QString chosen = byProject ? options.project : options.assignee;
+    FilterState filter = BaseFilter();
+    if (!all)
+        (byProject ? filter.ProjectFilter : filter.AssigneeFilter).Assign({chosen});
+    StringTable rows = SelectTasks(filter);
+    const int keys[3] = {byProject ? ColumnKind::Project : ColumnKind::Assign, ws.Sort.Keys[1],
+                         ws.Sort.Keys[2]};
+    const bool ascending[3] = {true, ws.Sort.Ascending[1], ws.Sort.Ascending[2]};
+    SortThreeLevel(rows, keys, ascending);
+
+    // A group's heading names it, or says that its tasks have no project (assignee).
+    auto heading = [](int named, int none, const QString& value) {
+        return value.isEmpty() ? MessageText(none) : MessageText(named) + value;
+    };
+    if (!all) {
+        WriteLarger(byProject
+                        ? heading(msg::GroupTasksOfProject, msg::GroupTasksNoProject, chosen)
+                        : heading(msg::GroupTasksAssignedTo, msg::GroupTasksNoAssignee, chosen));
+        WriteEmptyLines(1);
+        WriteTaskTable(rows, field);
+        return;
+    }
+    const bool separate = byProject ? options.projectSeparate : options.assigneeSeparate;
+    const int count = ViewTaskCount(rows);
+    for (int start = 0; start < count;) {
+        const QString group = rows.Cell(field, start);
+        int end = start + 1;
+        while (end < count && rows.Cell(field, end) == group)
+            ++end;
+        const bool last = end == count;
+        if (byProject)
+            WriteLarger(last ? heading(msg::GroupProject2, msg::GroupNoProject2, group)
+                             : heading(msg::GroupProject, msg::GroupNoProject, group));
+        else
+            WriteLarger(last ? heading(msg::GroupAssignee2, msg::GroupNoAssignee2, group)
+                             : heading(msg::GroupAssignee, msg::GroupNoAssignee, group));
+        StringTable run(MirrorDeclaredWidth);
+        run.SetRowCount(end - start);
+        for (int r = start; r < end; ++r)
+            for (int f = 0; f < TaskTableColumns; ++f)
+                run.SetCell(f, r - start, rows.Cell(f, r));
+        WriteTaskTable(run, field);
+        if (!last) {
+            if (separate)
+                prn.NewPage();
+            else
+                WriteEmptyLines(2);
+        }
+        start = end;
+    }
+}
+
+void ReportLayout::TaskLog(const StringTable& display)
+{
+    const LogColumns& c = options.logColumns;
+    struct LogColumn {
+        int column;
+        double width;
+        bool shown;
+    };
+    const LogColumn all[] = {{0, 0, true},
+                             {1, DueWidth, c.dueDate},
+                             {2, ProjectWidth, c.project},
+                             {3, PriorityWidth, c.priority},
+                             {4, LogDateWidth, c.logDate},
+                             {5, AssigneeWidth, c.assignee}};
+    QList<int> shown;
+    QList<double> widths;
+    for (const LogColumn& col : all) {
+        if (col.shown) {
+            shown.append(col.column);
+            widths.append(col.width);
+        }
+    }
+    prn.TableFormat = TableFormatFor(widths);
+    auto cellsOf = [&](int row) {
+        QStringList cells;
+        for (int col : shown)
+            cells.append(display.Cell(col, row));
+        return cells;
+    };
+    WriteHeadingRow(cellsOf(0));
+    for (int r = 1; r < display.RowCount(); ++r) {
+        QStringList cells = cellsOf(r);
+        cells[0] = NameWithNotes(cells[0], ws.BackGrid.Cell(LogField::Notes, r), c.notes);
+        prn.WriteTableCells(cells);
+    }
+}
+
+void ReportLayout::Build(const StringTable* logDisplay)
+{
+    switch (options.kind) {
+    case ReportKind::ActiveTasks:
+        ActiveTasks(options.active, options.activeDueDate);
+        break;
+    case ReportKind::TasksByProject:
+        TasksByGroup(true);
+        break;
+    case ReportKind::TasksByAssignee:
+        TasksByGroup(false);
+        break;
+    case ReportKind::TaskLog:
+        if (logDisplay)
+            TaskLog(*logDisplay);
+        else
+            TaskLog(LogDisplayTable(ws.BackGrid));
+        break;
+    case ReportKind::SpecialDays:
+        SpecialDaysList();
+        break;
+    case ReportKind::Diary:
+        DiaryReport();
+        break;
+    case ReportKind::DailySchedule:
+        DailySchedule();
+        break;
+    }
+}
+
+void BuildReport(TPagePrinter& prn, const ReportOptions& options, const Workspace& ws,
+                 const StringTable* logDisplay)
+{
+    prn.SetOrientation(options.landscape ? TOrientation::Landscape : TOrientation::Portrait);
+    prn.SetMeasureUnit(options.unit);
+    prn.SetMarginLeft(options.marginLeft);
+    prn.SetMarginRight(options.marginRight);
+    prn.SetMarginTop(options.marginTop);
+    prn.SetMarginBottom(options.marginBottom);
+    prn.Title = options.title;
+    prn.SetFont(options.font);
+    QFont header = options.font;
+    header.setPointSizeF(options.font.pointSizeF() + 2);
+    prn.HeaderFont = header;
+    prn.FooterFont = header;
+    prn.TableGrid = options.gridLines;
+    prn.WordWrap = options.wordWrap;
+    prn.BeginDoc();
+    ReportLayout(prn, options, ws).Build(logDisplay);
+    prn.EndDoc();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "store/string_table.h"
+
+class TPagePrinter;
+class Workspace;
+struct ReportOptions;
+
+// The look of every report: header with title and page number, footer with the date and time
+// the document was started, rules above and below the text area, one and a half line spacing.
+void ApplyReportPreset(TPagePrinter& prn);
+
+// Lays the chosen report out on the page printer: its settings, then the whole document.
+// `logDisplay` is the log viewer's table (heading row first); without one it is built from the
+// task log as the viewer would show it. The data are only read.
+void BuildReport(TPagePrinter& prn, const ReportOptions& options, const Workspace& ws,
+                 const StringTable* logDisplay = nullptr);
+
+// The task log as the log viewer shows it: row 0 the headings, then one row per log record
+// (row n for record n) with the dates as display texts.
+StringTable LogDisplayTable(const StringTable& backGrid);
+
+// A date and time as the reports print them: the short date, then the long time unless the
+// moment is exactly midnight; empty for "no due date" and unreadable text.
+QString ReportDateText(QStringView dayNumber);

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "printing/page_format.h"
+#include "printing/report_options.h"
+#include "store/string_table.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TPagePrinter;
+class Workspace;
+struct FilterState;
+
+// The layout of one report on the page printer; the task reports and the calendar reports
+// (special days, diary, daily schedule) share its pieces.
+class ReportLayout {
+public:
+    ReportLayout(TPagePrinter& prn, const ReportOptions& options, const Workspace& ws);
+    void Build(const StringTable* logDisplay);
+
+private:
+    void ActiveTasks(ActiveTasksChoice choice, const QDate& dueBefore);
+    void TasksByGroup(bool byProject);
+    void TaskLog(const StringTable& display);
+    void SpecialDaysList();
+    void DiaryReport();
+    void DailySchedule();
+
+    // Pieces.
+    double Width(double inches) const;
+    static QString Number(double value);
+    QString TableFormatFor(const QList<double>& inches) const;
+    FilterState BaseFilter() const;
+    StringTable SelectTasks(const FilterState& filter) const;
+    void WriteTaskTable(const StringTable& rows, int groupField);
+    void WriteHeadingRow(const QStringList& headings);
+    void WriteLarger(const QString& text, TextAlign align = TextAlign::Left);
+    void WriteEmptyLines(int count);
+    // A diary row's lines, one printed line each; false when the row has no text.
+    bool WriteDiaryText(const StringTable& diary, int row);
+
+    TPagePrinter& prn;
+    const ReportOptions& options;
+    const Workspace& ws;
+};

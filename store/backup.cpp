@@ -1,0 +1,76 @@
+#include "store/backup.h"
+
+#include "platform/time_source.h"
+#include "settings/form_placement.h"
+#include "settings/keys.h"
+#include "settings/settings_store.h"
+#include "shell/form_translation.h"
+#include "shell/help_window.h"
+#include "shell/language.h"
+#include "shell/message_ids.h"
+#include "shell/prompts.h"
+#include "store/workspace.h"
+#include "ui_backup.h"
+
+#include <QCalendarWidget>
+
+namespace {
+Qt::DayOfWeek WeekStartDay(int setting)
+{
+    // The setting counts from 0 = Sunday; Qt from 1 = Monday to 7 = Sunday.
+    const int day = ((setting % 7) + 7) % 7;
+    return day == 0 ? Qt::Sunday : Qt::DayOfWeek(day);
+}
+}  // namespace
+
+TfmBackup::TfmBackup(Workspace& ws, Prompts& prompts, PurgeWrites writes, QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::TfmBackup>())
+    , ws(ws)
+    , prompts(prompts)
+    , writes(std::move(writes))
+{
+    ui->setupUi(this);
+    TranslateForm(this, [this] { ui->retranslateUi(this); });
+    adjustSize();
+    new FormPlacement(this, ws.Store(), QString::fromLatin1(keys::forms::CleanUpForm));
+    ui->pckDate->setDate(ws.Time().Today());
+    ui->pckDate->calendarWidget()->setFirstDayOfWeek(
+        WeekStartDay(ws.Store().Read(keys::WeekStart)));
+    // Choosing a date means the date choice.
+    connect(ui->pckDate, &QDateEdit::dateChanged, this, [this] { ui->rdDate->setChecked(true); });
+    connect(ui->btnOK, &QPushButton::clicked, this, &TfmBackup::btnOKClick);
+    connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui->btnHelp, &QPushButton::clicked, this, &TfmBackup::btnHelpClick);
+}
+
+TfmBackup::~TfmBackup() = default;
+
+PurgeMode TfmBackup::Mode() const
+{
+    if (ui->rbAll->isChecked())
+        return PurgeMode::All;
+    if (ui->rdDate->isChecked())
+        return PurgeMode::DueBefore;
+    return PurgeMode::Completed;
+}
+
+QDate TfmBackup::Date() const
+{
+    return ui->pckDate->date();
+}
+
+void TfmBackup::btnOKClick()
+{
+    const QString question =
+        MessageText(msg::ConfirmPurge) + u'\n' + MessageText(msg::PurgeRemoves);
+    if (!ConfirmAction(ws.Store(), prompts, keys::ConfirmDataCleanup, question))
+        return;
+    outcome = PurgeToLog(ws, prompts, Mode(), Date(), writes);
+    accept();
+}
+
+void TfmBackup::btnHelpClick()
+{
+    Help::ShowTopic(QStringLiteral("cleanup"));
+}

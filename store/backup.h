@@ -1,0 +1,37 @@
+#pragma once
+
+#include "store/task_log.h"
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TfmBackup;
+}
+class Prompts;
+class Workspace;
+
+// The purge dialog: which tasks go to the task log. OK asks "DataCleanup" (513, 514) unless it
+// is switched off; any answer but Yes keeps the dialog open with nothing moved. Otherwise the
+// purge runs and the dialog closes with its result.
+class TfmBackup : public QDialog {
+    Q_OBJECT
+public:
+    TfmBackup(Workspace& ws, Prompts& prompts, PurgeWrites writes = {}, QWidget* parent = nullptr);
+    ~TfmBackup() override;
+
+    PurgeMode Mode() const;
+    QDate Date() const;
+    // The purge of the OK that closed the dialog.
+    const PurgeResult& Result() const { return outcome; }
+
+    void btnOKClick();
+    void btnHelpClick();
+
+private:
+    std::unique_ptr<Ui::TfmBackup> ui;
+    Workspace& ws;
+    Prompts& prompts;
+    PurgeWrites writes;
+    PurgeResult outcome;
+};

@@ -1,0 +1,261 @@
+#include "store/log.h"
+
+#include "platform/shell_open.h"
+#include "settings/form_placement.h"
+#include "settings/keys.h"
+#include "shell/form_translation.h"
+#include "shell/help_window.h"
+#include "shell/language.h"
+#include "shell/message_ids.h"
+#include "shell/prompts.h"
+#include "store/data_files.h"
+#include "store/notes.h"
+#include "store/task_fields.h"
+#include "store/task_log.h"
+#include "store/workspace.h"
+#include "ui_log.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
+
+#include <algorithm>
+
+LogTableModel::LogTableModel(const StringTable& log, QObject* parent)
+    : QAbstractTableModel(parent)
+    , log(log)
+{
+}
+
+void LogTableModel::Refill()
+{
+    beginResetModel();
+    rows = std::max(1, log.RowCount() - 1);
+    endResetModel();
+}
+
+void LogTableModel::ShowEmptied()
+{
+    beginResetModel();
+    rows = 1;
+    endResetModel();
+}
+
+int LogTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : rows;
+}
+
+int LogTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : LogViewColumns;
+}
+
+QVariant LogTableModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid())
+        return QVariant();
+    return LogViewText(log, index.column(), index.row() + 1);
+}
+
+QVariant LogTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
+        return QVariant();
+    return LogViewHeading(section);
+}
+
+TfmLog::TfmLog(Workspace& ws, Prompts& prompts, QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::TfmLog>())
+    , ws(ws)
+    , prompts(prompts)
+    , launcher([this](const QString& path) {
+        // The desktop may answer later; its failure is told then, while the viewer is open.
+        OpenInDesktop(path, this, [this] {
+            this->prompts.Tell(BoxKind::Error, MessageText(msg::LogAttachmentNotOpened));
+        });
+        return true;
+    })
+{
+    ui->setupUi(this);
+    TranslateForm(this, [this] { ui->retranslateUi(this); });
+    model = new LogTableModel(ws.BackGrid, this);
+    ui->LogGrid->setModel(model);
+    ui->LogGrid->horizontalHeader()->setSectionsClickable(false);
+    ui->LogGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    ui->LogGrid->verticalHeader()->setDefaultSectionSize(ui->LogGrid->fontMetrics().height() + 6);
+    ui->btnRun->setIcon(style()->standardIcon(QStyle::SP_FileIcon, nullptr, this));
+    // Centred on the screen unless the user has placed it before.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    new FormPlacement(this, ws.Store(), QString::fromLatin1(keys::forms::LogForm));
+    ui->btnSearch->setEnabled(false);
+    ui->btnPrint->setEnabled(false);
+
+    connect(ui->LogGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TfmLog::ShowSelected);
+    connect(ui->btnDelRow, &QPushButton::clicked, this, &TfmLog::btnDelRowClick);
+    connect(ui->btnDelAll, &QPushButton::clicked, this, &TfmLog::btnDelAllClick);
+    connect(ui->btnSearch, &QPushButton::clicked, this, &TfmLog::btnSearchClick);
+    connect(ui->btnPrint, &QPushButton::clicked, this, [this] {
+        if (printHook)
+            printHook();
+    });
+    connect(ui->btnRun, &QToolButton::clicked, this, &TfmLog::btnRunClick);
+    connect(ui->btnHelp, &QPushButton::clicked, this, &TfmLog::btnHelpClick);
+    connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+TfmLog::~TfmLog() = default;
+
+void TfmLog::SetFindHook(std::function<void()> hook)
+{
+    findHook = std::move(hook);
+    ui->btnSearch->setEnabled(bool(findHook));
+}
+
+void TfmLog::SetPrintHook(std::function<void()> hook)
+{
+    printHook = std::move(hook);
+    ui->btnPrint->setEnabled(bool(printHook));
+}
+
+void TfmLog::SetLauncher(std::function<bool(const QString&)> launch)
+{
+    launcher = std::move(launch);
+}
+
+void TfmLog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        Reload();
+        // The list has its final width only once the dialog is laid out.
+        QMetaObject::invokeMethod(this, &TfmLog::FitNameColumn, Qt::QueuedConnection);
+    }
+}
+
+void TfmLog::Reload()
+{
+    QString error;
+    if (!LoadTaskLog(ws, prompts, &error) && !error.isEmpty())
+        prompts.Tell(BoxKind::Error, error);
+    FillLogGrid();
+    if (ws.LogRowToShow != -1)
+        SelectLogRow(ws.LogRowToShow);
+}
+
+void TfmLog::FillLogGrid()
+{
+    PrepareLogRows(ws.BackGrid);
+    model->Refill();
+    SelectLogRow(1);
+    ShowSelected();
+    SetLogHeaders();
+}
+
+void TfmLog::SetLogHeaders()
+{
+    QTableView* grid = ui->LogGrid;
+    grid->resizeColumnsToContents();
+    for (int c = 1; c < LogViewColumns; ++c)
+        grid->setColumnWidth(c, grid->columnWidth(c) + 3);
+    FitNameColumn();
+}
+
+void TfmLog::FitNameColumn()
+{
+    // The name takes what the other columns leave.
+    QTableView* grid = ui->LogGrid;
+    int others = 0;
+    for (int c = 1; c < LogViewColumns; ++c)
+        others += grid->columnWidth(c);
+    grid->setColumnWidth(0, std::max(grid->viewport()->width() - others, 80));
+}
+
+void TfmLog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    FitNameColumn();
+}
+
+int TfmLog::SelectedLogRow() const
+{
+    const QModelIndex current = ui->LogGrid->currentIndex();
+    return current.isValid() ? current.row() + 1 : -1;
+}
+
+void TfmLog::SelectLogRow(int row)
+{
+    if (row < 1 || row > model->rowCount())
+        return;
+    ui->LogGrid->setCurrentIndex(model->index(row - 1, 0));
+    ui->LogGrid->selectRow(row - 1);
+}
+
+void TfmLog::ShowSelected()
+{
+    const int row = SelectedLogRow();
+    if (row >= 1)
+        ws.BackGrid.SetCurrentRow(row);
+    ui->edAttach->setText(row >= 1 ? ws.BackGrid.Cell(LogField::Attachment, row) : QString());
+    ui->memoPreview->setPlainText(row >= 1 ? DecodeNotesText(ws.BackGrid.Cell(LogField::Notes, row))
+                                           : QString());
+}
+
+void TfmLog::btnDelRowClick()
+{
+    const int row = SelectedLogRow();
+    if (!DeleteLogRow(ws, prompts, row, write))
+        return;
+    model->Refill();
+    SelectLogRow(std::min(row, model->rowCount()));
+    ShowSelected();
+    SetLogHeaders();
+}
+
+void TfmLog::btnDelAllClick()
+{
+    if (!ClearTaskLog(ws, prompts, write))
+        return;
+    model->ShowEmptied();
+    SelectLogRow(1);
+    ShowSelected();
+    SetLogHeaders();
+}
+
+void TfmLog::btnSearchClick()
+{
+    if (!findHook)
+        return;
+    const int before = SelectedLogRow();
+    findHook();
+    // The search may have dropped blank rows, which moves the rows after them.
+    model->Refill();
+    SelectLogRow(ws.LogRowToShow != -1 ? ws.LogRowToShow : std::min(before, model->rowCount()));
+    ws.LogRowToShow = -1;
+    ShowSelected();
+}
+
+void TfmLog::btnRunClick()
+{
+    const QString path = ui->edAttach->text();
+    if (path.isEmpty())
+        return;
+    if (!launcher || !launcher(path))
+        prompts.Tell(BoxKind::Error, MessageText(msg::LogAttachmentNotOpened));
+}
+
+void TfmLog::btnHelpClick()
+{
+    Help::ShowTopic(QStringLiteral("log"));
+}
+
+void TfmLog::done(int result)
+{
+    SaveTaskLogTold(ws, prompts, write);
+    QDialog::done(result);
+}

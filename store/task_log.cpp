@@ -1,0 +1,229 @@
+#include "store/task_log.h"
+
+#include "editing/date_texts.h"
+#include "platform/time_source.h"
+#include "settings/keys.h"
+#include "settings/settings_store.h"
+#include "shell/language.h"
+#include "shell/message_ids.h"
+#include "shell/prompts.h"
+#include "store/data_files.h"
+#include "store/day_number.h"
+#include "store/row_filter.h"
+#include "store/stored_cells.h"
+#include "store/task_fields.h"
+#include "store/task_rows.h"
+#include "store/workspace.h"
+
+#include <QLocale>
+
+#include <vector>
+
+namespace {
+bool PurgeMoves(const StringTable& tasks, int row, PurgeMode mode, double before)
+{
+    if (IsBlankTaskRow(tasks, row))
+        return false;
+    switch (mode) {
+    case PurgeMode::Completed:
+        return StoredIs(tasks.CellView(TaskField::Completion, row), CompletedText);
+    case PurgeMode::All:
+        return !tasks.CellView(TaskField::Completion, row).isEmpty() &&
+               !tasks.CellView(TaskField::TaskName, row).isEmpty();
+    case PurgeMode::DueBefore:
+        return ParseDue(tasks.CellView(TaskField::Due, row)) < before;
+    }
+    return false;
+}
+
+QByteArray LoggedToday(const Workspace& ws)
+{
+    return QByteArray::number(WholeDay(DateToDay(ws.Time().Today())));
+}
+
+// Completion, alarm, recurrence and the spare field are not kept.
+void AppendLogRecord(const StringTable& tasks, int taskRow, StringTable& log,
+                     const QByteArray& logged)
+{
+    const QUtf8StringView record[LogTableColumns] = {
+        tasks.CellView(TaskField::TaskName, taskRow),
+        tasks.CellView(TaskField::Due, taskRow),
+        tasks.CellView(TaskField::Project, taskRow),
+        tasks.CellView(TaskField::Priority, taskRow),
+        QUtf8StringView(logged.constData(), logged.size()),
+        tasks.CellView(TaskField::Notes, taskRow),
+        tasks.CellView(TaskField::Attachment, taskRow),
+        tasks.CellView(TaskField::Assignee, taskRow)};
+    AppendStoredCells(log, record);
+}
+
+// The viewer asks with a plain Yes/No box, which has no "don't ask again".
+bool AskDeletion(const Workspace& ws, Prompts& prompts, int first, int second)
+{
+    if (!ws.Store().Read(keys::ConfirmTaskDeletion))
+        return true;
+    const QString text = MessageText(first) + u'\n' + MessageText(second);
+    return prompts.Ask(BoxKind::Confirmation, Buttons::YesNo, text) == Answer::Yes;
+}
+
+// Moves the tasks and writes the log; on a failed write both tables go back as they were.
+PurgeResult MoveAndWriteLog(Workspace& ws, Prompts& prompts, PurgeMode mode, const QDate& date,
+                            const PurgeWrites& writes)
+{
+    const StringTable tasksBefore = ws.MainGrid;
+    const StringTable logBefore = ws.BackGrid;
+    PurgeResult result;
+    result.moved = PurgeTasks(ws, mode, date);
+    QString error;
+    if (WriteDataFile(ws, writes.write, &SaveTaskLog, &error))
+        return result;
+    ws.MainGrid = tasksBefore;
+    ws.BackGrid = logBefore;
+    prompts.Tell(BoxKind::Error,
+                 MessageText(msg::LogNotSavedNothingMoved) + QStringLiteral("\n\n") + error);
+    return {0, false};
+}
+}  // namespace
+
+int PurgeTasks(Workspace& ws, PurgeMode mode, const QDate& date)
+{
+    if (mode == PurgeMode::DueBefore && !date.isValid())
+        return 0;
+    StringTable& tasks = ws.MainGrid;
+    const double before = DateToDay(date);
+    std::vector<int> kept;
+    kept.reserve(size_t(tasks.RowCount()));
+    const QByteArray logged = LoggedToday(ws);
+    int moved = 0;
+    for (int r = 0; r < tasks.RowCount(); ++r) {
+        if (PurgeMoves(tasks, r, mode, before)) {
+            AppendLogRecord(tasks, r, ws.BackGrid, logged);
+            ++moved;
+        } else {
+            kept.push_back(r);
+        }
+    }
+    // The task table keeps its other rows in one pass; row-by-row deletes would be quadratic.
+    if (moved > 0)
+        tasks.SelectRows(kept);
+    return moved;
+}
+
+void MoveTaskToLog(Workspace& ws, int row)
+{
+    if (row < 0 || row >= ws.MainGrid.RowCount())
+        return;
+    AppendLogRecord(ws.MainGrid, row, ws.BackGrid, LoggedToday(ws));
+    ws.MainGrid.DeleteRow(row);
+}
+
+PurgeResult PurgeToLog(Workspace& ws, Prompts& prompts, PurgeMode mode, const QDate& date,
+                       const PurgeWrites& writes)
+{
+    const PurgeResult result = MoveAndWriteLog(ws, prompts, mode, date, writes);
+    if (!result.logSaved)
+        return result;
+    SaveTasksAfterCommand(ws, prompts, writes.tasks);
+    return result;
+}
+
+bool LogCompletedAtClose(Workspace& ws, Prompts& prompts, const PurgeWrites& writes)
+{
+    if (!ws.Store().Read(keys::AutoLogCompleted))
+        return true;
+    return MoveAndWriteLog(ws, prompts, PurgeMode::Completed, ws.Time().Today(), writes).logSaved;
+}
+
+QString PurgeCountText(int moved)
+{
+    return QString::number(moved) + MessageText(msg::MovedToLog);
+}
+
+bool IsEmptyLogRow(const StringTable& table, int row)
+{
+    for (int f = LogField::TaskName; f <= LogField::Logged; ++f) {
+        if (!table.CellView(f, row).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+void RemoveEmptyLogRows(StringTable& table)
+{
+    if (table.RowCount() == 1) {
+        table.InsertRow(0);
+        return;
+    }
+    KeepRows(table, 1, [&](int r) { return !IsEmptyLogRow(table, r); });
+}
+
+void PrepareLogRows(StringTable& log)
+{
+    RemoveEmptyLogRows(log);
+    if (log.RowCount() == 1)
+        RemoveEmptyLogRows(log);
+}
+
+QString LogDateText(QStringView cell)
+{
+    double value;
+    if (!ParseDayNumber(cell, value) || WholeDay(value) == NoDueDay)
+        return QString();
+    const QLocale locale;
+    QString text = locale.toString(DayToDate(value), QLocale::ShortFormat);
+    const QTime time = DayToTime(value);
+    if (time.isValid() && time.msecsSinceStartOfDay() != 0)
+        text += u' ' + locale.toString(time, LongTimeFormat(locale));
+    return text;
+}
+
+QString LogViewText(const StringTable& log, int column, int row)
+{
+    static constexpr int Fields[LogViewColumns] = {LogField::TaskName, LogField::Due,
+                                                   LogField::Project,  LogField::Priority,
+                                                   LogField::Logged,   LogField::Assignee};
+    if (column < 0 || column >= LogViewColumns)
+        return QString();
+    const int field = Fields[column];
+    if (field == LogField::Due || field == LogField::Logged)
+        return LogDateText(log.Cell(field, row));
+    return log.Cell(field, row);
+}
+
+QString LogViewHeading(int column)
+{
+    return MessageText(msg::LogTaskName + column);
+}
+
+bool SaveTaskLogTold(Workspace& ws, Prompts& prompts, const DatasetWrite& write)
+{
+    QString error;
+    if (WriteDataFile(ws, write, &SaveTaskLog, &error))
+        return true;
+    prompts.Tell(BoxKind::Error,
+                 MessageText(msg::TaskLogNotSaved) + QStringLiteral("\n\n") + error);
+    return false;
+}
+
+bool DeleteLogRow(Workspace& ws, Prompts& prompts, int row, const DatasetWrite& write)
+{
+    // Row 0 is the placeholder, never a record.
+    if (row < 1 || row >= ws.BackGrid.RowCount())
+        return false;
+    if (!AskDeletion(ws, prompts, msg::ConfirmDeleteLogRow, msg::LogRowGone))
+        return false;
+    ws.BackGrid.DeleteRow(row);
+    RemoveEmptyLogRows(ws.BackGrid);
+    SaveTaskLogTold(ws, prompts, write);
+    return true;
+}
+
+bool ClearTaskLog(Workspace& ws, Prompts& prompts, const DatasetWrite& write)
+{
+    if (!AskDeletion(ws, prompts, msg::ConfirmClearLog, msg::LogClearedForGood))
+        return false;
+    // The row count stays: the file gets empty lines, dropped at the next showing.
+    ws.BackGrid.Clear();
+    SaveTaskLogTold(ws, prompts, write);
+    return true;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "store/dataset_write.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+
+class Prompts;
+class StringTable;
+class Workspace;
+
+// Which tasks a purge moves to the task log.
+enum class PurgeMode { Completed = 0, All = 1, DueBefore = 2 };
+
+// Moves the tasks `mode` picks from MainGrid to the end of the task log (BackGrid), in table
+// order, and returns how many moved. Completed: completion exactly "100"; All: completion and
+// name both set; DueBefore: due earlier than the start of `date`, so a task due that day and a
+// task without a due date stay. A blank row is no task and never moves. Only the tables change.
+int PurgeTasks(Workspace& ws, PurgeMode mode, const QDate& date);
+// Appends the log record of task-table row `row` (logged today) and deletes the row.
+void MoveTaskToLog(Workspace& ws, int row);
+
+// How the purge's files reach the disk: `write` for the task log; `tasks` saves the tasks file
+// and tells a failure as every save does (empty: SaveTasks, told with message 900). The window
+// passes one that leaves it to the follow-up of the change, which saves the tasks next.
+struct PurgeWrites {
+    DatasetWrite write;
+    std::function<bool()> tasks;
+};
+struct PurgeResult {
+    int moved = 0;
+    bool logSaved = true;
+};
+// The purge command after its question: PurgeTasks, then the task log file and only once that
+// is on disk the tasks file. When the log cannot be written the moved tasks go back where they
+// were, both tables as before, and the user is told (message 1350).
+PurgeResult PurgeToLog(Workspace& ws, Prompts& prompts, PurgeMode mode, const QDate& date,
+                       const PurgeWrites& writes = {});
+// The close sequence's automatic logging ("AutoLogCompleted"): completed tasks to the log and
+// the log written, no question; the close writes the tasks file next. A failed log write puts
+// the tasks back and is told. False only then.
+bool LogCompletedAtClose(Workspace& ws, Prompts& prompts, const PurgeWrites& writes = {});
+// The line the purge shows: the count followed by message 244.
+QString PurgeCountText(int moved);
+
+// A log row whose fields 0 to 4 are all empty holds no record.
+bool IsEmptyLogRow(const StringTable& table, int row);
+// Deletes every row from row 1 on whose fields 0 to 4 are all empty; a table of exactly one row
+// gets an empty row in front instead, so that row 0 stays a placeholder above one line.
+void RemoveEmptyLogRows(StringTable& table);
+// BackGrid as the viewer shows it: blank rows gone, at least the placeholder and one line.
+void PrepareLogRows(StringTable& log);
+
+// The viewer's columns: name, due, project, priority, logged, assignee.
+inline constexpr int LogViewColumns = 6;
+// The display text of a Due or Logged cell: the short date, then the long time when the time of
+// day is not midnight; empty for no due date and for text that is not a number.
+QString LogDateText(QStringView cell);
+QString LogViewText(const StringTable& log, int column, int row);
+// The heading of a viewer column (messages 526 to 531).
+QString LogViewHeading(int column);
+
+// The viewer's commands on BackGrid; each saves the task log, a failure told with message 536.
+// "&Delete row": asks Yes/No (532, 533) while "TaskDeletion" is on; true when deleted.
+bool DeleteLogRow(Workspace& ws, Prompts& prompts, int row, const DatasetWrite& write = {});
+// "Clear &Task Log": asks the same way (534, 535); empties every cell, row count unchanged.
+bool ClearTaskLog(Workspace& ws, Prompts& prompts, const DatasetWrite& write = {});
+// Writes the task log file; false, told with message 536, on failure.
+bool SaveTaskLogTold(Workspace& ws, Prompts& prompts, const DatasetWrite& write = {});

@@ -1,0 +1,304 @@
+#include "alarms/alarm.h"
+#include "editing/date_texts.h"
+#include "platform/time_source.h"
+#include "settings/keys.h"
+#include "settings/settings_store.h"
+#include "shell/help_window.h"
+#include "shell/language.h"
+#include "store/task_fields.h"
+#include "store/workspace.h"
+#include "tests/alarms/alarm_fixture.h"
+#include "tests/alarms/fake_sound.h"
+#include "tests/support/app_fixture.h"
+#include "tests/support/widget_helpers.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+namespace {
+const QDate Today(2024, 3, 6);
+const QDateTime Now(Today, QTime(14, 2, 30));
+
+struct Fixture : AppFixture {
+    Workspace ws{store, clock};
+    FakeSound sound;
+    QList<int> edited;
+    QList<int> deleted;
+
+    explicit Fixture(const QList<QStringList>& rows)
+    {
+        clock.Set(Now);
+        ws.DataPath = env.MakeFolder(QStringLiteral("dataset"));
+        ws.MainGrid.Assign(rows);
+    }
+    std::unique_ptr<TfmAlarm> Open(int row)
+    {
+        auto dialog = std::make_unique<TfmAlarm>(ws, prompts, sound);
+        dialog->Fill(row);
+        dialog->SetTaskCommands([this](int r) { edited.append(r); },
+                                [this](int r) { deleted.append(r); });
+        dialog->show();
+        return dialog;
+    }
+};
+
+QStringList CallRow(const QString& alarm = QStringLiteral(" 15=0"), int recurrence = 1)
+{
+    QStringList row = AlarmTaskRow(QStringLiteral("Call the garage"),
+                                   QDateTime(Today.addDays(-3), QTime(9, 0)), alarm, recurrence);
+    row[TaskField::Project] = QStringLiteral("Car");
+    row[TaskField::Assignee] = QStringLiteral("Ann");
+    row[TaskField::Notes] = QStringLiteral("ask for the bill\x1b");
+    return row;
+}
+
+QStringList With(QStringList row, int field, const QString& text)
+{
+    row[field] = text;
+    return row;
+}
+}  // namespace
+
+class TestAlarmDialog : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void showsTheTask();
+    void prefills_data();
+    void prefills();
+    void actions_data();
+    void actions();
+    void snoozeWithoutAUnitSaysSo();
+    void escapeEditsAndNothingElseCloses();
+    void soundStopsWhileTheDialogStays();
+    void actsOnTheTaskWhereverItMoved();
+};
+
+void TestAlarmDialog::showsTheTask()
+{
+    Fixture f({CallRow()});
+    f.ws.MainGrid.SetCell(TaskField::Attachment, 0, QStringLiteral("/home/ann/bill.pdf"));
+    auto dialog = f.Open(0);
+    QCOMPARE(dialog->windowTitle(),
+             QStringLiteral("Tasklane Alarm ") + QLocale().toString(Now.time(), LongTimeFormat()));
+    QCOMPARE(FindWidget<QLineEdit>(dialog.get(), "lblTaskName")->text(),
+             QStringLiteral("Call the garage"));
+    QVERIFY(FindWidget<QLineEdit>(dialog.get(), "lblDateTime")
+                ->text()
+                .endsWith(QStringLiteral(",  daily")));
+    QCOMPARE(FindWidget<QLineEdit>(dialog.get(), "lblProject")->text(), QStringLiteral("Car"));
+    QCOMPARE(FindWidget<QLineEdit>(dialog.get(), "lblAssignee")->text(), QStringLiteral("Ann"));
+    QCOMPARE(FindWidget<QLineEdit>(dialog.get(), "cbAttach")->text(),
+             QStringLiteral("/home/ann/bill.pdf"));
+    QVERIFY(FindWidget<QLineEdit>(dialog.get(), "cbAttach")->isReadOnly());
+    QCOMPARE(dialog->focusWidget(), FindWidget<QPushButton>(dialog.get(), "btnSnooze"));
+    QCOMPARE(f.sound.plays, QStringList{QString()});
+
+    // No close box, above every window.
+    const Qt::WindowFlags flags = dialog->windowFlags();
+    QVERIFY(!(flags & Qt::WindowCloseButtonHint));
+    QVERIFY(!(flags & Qt::WindowSystemMenuHint));
+    QVERIFY(flags & Qt::WindowStaysOnTopHint);
+
+    QStringList order;
+    QWidget* w = FindWidget<QWidget>(dialog.get(), "lblTaskName");
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->objectName().startsWith(QLatin1String("qt_")))
+            order.append(w->objectName());
+        w = w->nextInFocusChain();
+    } while (w && w != FindWidget<QWidget>(dialog.get(), "lblTaskName"));
+    const QStringList expected{"lblTaskName", "lblDateTime", "lblProject", "lblAssignee",
+                               "cbAttach",    "btnSnooze",   "spinAlarm",  "cbAlarmOptions",
+                               "btnRollover", "btnComplete", "btnEdit",    "btnDelete",
+                               "btnDisable",  "btnHelp"};
+    QCOMPARE(order.mid(0, expected.size()), expected);
+}
+
+void TestAlarmDialog::prefills_data()
+{
+    QTest::addColumn<QString>("alarm");
+    QTest::addColumn<int>("recurrence");
+    QTest::addColumn<bool>("enabled");  // "Enable alarms"
+    QTest::addColumn<bool>("repeat");
+    QTest::addColumn<bool>("canRollOver");
+    QTest::addColumn<int>("amount");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QStringList>("plays");
+    QTest::newRow("snoozed before: lead 0")
+        << "  0=0" << 1 << true << false << true << 1 << 0 << QStringList{""};
+    QTest::newRow("once cannot roll over")
+        << "  2=3" << 0 << true << false << false << 2 << 3 << QStringList{""};
+    QTest::newRow("unknown unit, looping sound")
+        << "  3=9" << 10 << true << true << true << 3 << -1 << QStringList{" (loop)"};
+    QTest::newRow("switched off: silent")
+        << " 15=0" << 4 << false << true << true << 15 << 0 << QStringList{};
+}
+
+void TestAlarmDialog::prefills()
+{
+    QFETCH(QString, alarm);
+    QFETCH(int, recurrence);
+    QFETCH(bool, enabled);
+    QFETCH(bool, repeat);
+    QFETCH(bool, canRollOver);
+    QFETCH(int, amount);
+    QFETCH(int, unit);
+    QFETCH(QStringList, plays);
+    Fixture f({CallRow(alarm, recurrence)});
+    f.store.Write(keys::AlarmsEnabled, enabled);
+    f.store.Write(keys::AlarmsRepeat, repeat);
+    auto dialog = f.Open(0);
+    QCOMPARE(FindWidget<QPushButton>(dialog.get(), "btnRollover")->isEnabled(), canRollOver);
+    QCOMPARE(FindWidget<QSpinBox>(dialog.get(), "spinAlarm")->value(), amount);
+    QCOMPARE(FindWidget<QComboBox>(dialog.get(), "cbAlarmOptions")->currentIndex(), unit);
+    QCOMPARE(f.sound.plays, plays);
+}
+
+void TestAlarmDialog::actions_data()
+{
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QStringList>("row");  // the task row afterwards
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QList<int>>("edited");
+    QTest::addColumn<QList<int>>("deleted");
+
+    const QStringList task = CallRow();
+    const double snoozed = DateTimeToDay(Now) + 10.0 / (24 * 60);
+    QTest::newRow("snooze 10 minutes")
+        << QByteArray("btnSnooze") << int(AlarmAction::Snooze)
+        << With(With(task, TaskField::Due, FormatDayNumber(snoozed)), TaskField::Alarm, "  0=0")
+        << true << QList<int>{} << QList<int>{};
+    QTest::newRow("roll over three days late")
+        << QByteArray("btnRollover") << int(AlarmAction::RollOver)
+        << With(task, TaskField::Due, DueCell(QDateTime(Today.addDays(1), QTime(9, 0)))) << true
+        << QList<int>{} << QList<int>{};
+    QTest::newRow("check") << QByteArray("btnComplete") << int(AlarmAction::Check)
+                           << With(task, TaskField::Completion, "100") << true << QList<int>{}
+                           << QList<int>{};
+    QTest::newRow("disable") << QByteArray("btnDisable") << int(AlarmAction::Disable)
+                             << With(task, TaskField::Alarm, "") << true << QList<int>{}
+                             << QList<int>{};
+    QTest::newRow("edit") << QByteArray("btnEdit") << int(AlarmAction::Edit) << task << false
+                          << QList<int>{1} << QList<int>{};
+    QTest::newRow("delete") << QByteArray("btnDelete") << int(AlarmAction::Delete) << task << false
+                            << QList<int>{} << QList<int>{1};
+}
+
+void TestAlarmDialog::actions()
+{
+    QFETCH(QByteArray, button);
+    QFETCH(int, action);
+    QFETCH(QStringList, row);
+    QFETCH(bool, changed);
+    QFETCH(QList<int>, edited);
+    QFETCH(QList<int>, deleted);
+    const QStringList other = AlarmTaskRow(QStringLiteral("other"), Now, QStringLiteral("  0=0"));
+    Fixture f({other, CallRow(), other});
+    auto dialog = f.Open(1);
+    FindWidget<QSpinBox>(dialog.get(), "spinAlarm")->setValue(10);
+    FindWidget<QComboBox>(dialog.get(), "cbAlarmOptions")->setCurrentIndex(0);
+    QVERIFY(f.sound.playing);
+
+    FindWidget<QPushButton>(dialog.get(), button.constData())->click();
+    QVERIFY(!f.sound.playing);
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(int(dialog->Outcome().action), action);
+    QCOMPARE(dialog->Outcome().row, 1);
+    QCOMPARE(dialog->Outcome().tasksChanged, changed);
+    QCOMPARE(f.ws.MainGrid.Row(1), row);
+    QCOMPARE(f.ws.MainGrid.Row(0), other);
+    QCOMPARE(f.ws.MainGrid.Row(2), other);
+    QCOMPARE(f.edited, edited);
+    QCOMPARE(f.deleted, deleted);
+    QVERIFY(f.prompts.messages.isEmpty());
+}
+
+void TestAlarmDialog::snoozeWithoutAUnitSaysSo()
+{
+    const QStringList task = CallRow(QStringLiteral("  5=7"));
+    Fixture f({task});
+    auto dialog = f.Open(0);
+    QCOMPARE(FindWidget<QComboBox>(dialog.get(), "cbAlarmOptions")->currentIndex(), -1);
+    FindWidget<QPushButton>(dialog.get(), "btnSnooze")->click();
+    QCOMPARE(f.prompts.messages, QStringList{MessageText(745)});
+    QCOMPARE(f.prompts.kinds, QList<BoxKind>{BoxKind::Error});
+    QCOMPARE(f.ws.MainGrid.Row(0), task);
+    QVERIFY(!dialog->Outcome().tasksChanged);
+    QVERIFY(!dialog->isVisible());
+}
+
+void TestAlarmDialog::escapeEditsAndNothingElseCloses()
+{
+    Fixture f({CallRow()});
+    auto dialog = f.Open(0);
+    dialog->close();
+    dialog->reject();
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(int(dialog->Outcome().action), int(AlarmAction::None));
+
+    QTest::keyClick(FindWidget<QSpinBox>(dialog.get(), "spinAlarm"), Qt::Key_Escape);
+    QCOMPARE(f.edited, QList<int>{0});
+    QCOMPARE(int(dialog->Outcome().action), int(AlarmAction::Edit));
+    QVERIFY(!dialog->isVisible());
+}
+
+void TestAlarmDialog::soundStopsWhileTheDialogStays()
+{
+    Fixture f({CallRow()});
+    auto dialog = f.Open(0);
+    const auto stays = [&](const std::function<void()>& act) {
+        f.sound.playing = true;
+        act();
+        QVERIFY(!f.sound.playing);
+        QVERIFY(dialog->isVisible());
+    };
+    stays([&] { FindWidget<QPushButton>(dialog.get(), "btnHelp")->click(); });
+    QVERIFY(Help::Window());
+    QCOMPARE(Help::Window()->CurrentTopic(), QStringLiteral("alarm"));
+    Help::Window()->close();
+
+    // An empty attachment box: the run button and the Enter key say there is nothing to open.
+    stays([&] { FindWidget<QAction>(dialog.get(), "actRunAttach")->trigger(); });
+    stays(
+        [&] { QTest::keyClick(FindWidget<QLineEdit>(dialog.get(), "cbAttach"), Qt::Key_Return); });
+    QCOMPARE(f.prompts.messages, (QStringList{MessageText(188), MessageText(188)}));
+
+    stays([&] {
+        QComboBox* units = FindWidget<QComboBox>(dialog.get(), "cbAlarmOptions");
+        units->setCurrentIndex(2);
+        Q_EMIT units->activated(2);
+    });
+    QCOMPARE(int(dialog->Outcome().action), int(AlarmAction::None));
+}
+
+void TestAlarmDialog::actsOnTheTaskWhereverItMoved()
+{
+    const QStringList task = CallRow();
+    Fixture f({AlarmTaskRow(QStringLiteral("first"), Now, QStringLiteral("  0=0")), task});
+    auto dialog = f.Open(1);
+    // Meanwhile a task was added above it.
+    f.ws.MainGrid.InsertRow(0);
+    f.ws.MainGrid.SetRow(0, AlarmTaskRow(QStringLiteral("new"), Now, QString()));
+    FindWidget<QPushButton>(dialog.get(), "btnComplete")->click();
+    QCOMPARE(dialog->Outcome().row, 2);
+    QCOMPARE(f.ws.MainGrid.Cell(TaskField::Completion, 2), QStringLiteral("100"));
+    QCOMPARE(f.ws.MainGrid.Cell(TaskField::Completion, 1), QStringLiteral("0"));
+
+    // Gone meanwhile: the action does nothing, the dialog still closes.
+    auto again = f.Open(1);
+    f.ws.MainGrid.DeleteRow(1);
+    const StringTable before = f.ws.MainGrid;
+    FindWidget<QPushButton>(again.get(), "btnDelete")->click();
+    QCOMPARE(again->Outcome().row, -1);
+    QVERIFY(f.deleted.isEmpty());
+    QCOMPARE(f.ws.MainGrid.RowCount(), before.RowCount());
+    QVERIFY(!again->isVisible());
+}
+
+QTEST_MAIN(TestAlarmDialog)
+#include "test_alarm_dialog.moc"

@@ -1,0 +1,204 @@
+#include "alarms/alarm_clock.h"
+#include "alarms/alarm_controller.h"
+#include "app/main.h"
+#include "platform/paths.h"
+#include "settings/keys.h"
+#include "store/data_files.h"
+#include "store/datasets.h"
+#include "store/day_number.h"
+#include "store/task_fields.h"
+#include "tests/alarms/alarm_fixture.h"
+#include "tests/alarms/fake_sound.h"
+#include "tests/store/dialog_script.h"
+#include "tests/support/app_fixture.h"
+#include "tests/support/widget_helpers.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+Q_DECLARE_METATYPE(std::function<void(QDialog&)>)
+
+namespace {
+const QDate Today(2026, 12, 22);
+
+// The main window on a dataset whose tasks file holds these rows, at 14:29 on the fixture's day.
+struct Fixture : AppFixture {
+    DialogScript script;
+    QString folder;
+    FakeSound* sound = nullptr;
+    std::unique_ptr<TfmMain> window;
+
+    explicit Fixture(const QList<QStringList>& rows)
+    {
+        clock.Set(QDateTime(Today, QTime(14, 29)));
+        folder = env.MakeFolder(QStringLiteral("work"));
+        QByteArray tasks = "300\t\t\t\t\t\t\t\t\t\t\r\n";
+        for (const QStringList& row : rows)
+            tasks += row.join(u'\t').toUtf8() + "\r\n";
+        TestEnv::WriteFile(JoinPath(folder, QStringLiteral("tasks.tln")), tasks);
+        SaveDatasetList({{QStringLiteral("Work"), folder}});
+        store.Write(keys::StartupDataset, QStringLiteral("Work"));
+        store.Write(keys::ConfirmExit, false);
+        window = std::make_unique<TfmMain>(store, clock, language, &prompts);
+        window->SetModalRunner(script.Runner());
+        AlarmController& alarms = window->Alarms();
+        alarms.Clock().Stop();  // the test ticks it
+        auto fake = std::make_unique<FakeSound>();
+        sound = fake.get();
+        alarms.SetSound(std::move(fake));
+        alarms.SetNotificationBus(QDBusConnection(QStringLiteral("no bus")));
+        if (!window->Start())
+            qWarning("the dataset did not open");
+        window->show();
+    }
+    ~Fixture() { window.reset(); }
+    void TickAt(const QTime& time)
+    {
+        clock.Set(QDateTime(Today, time));
+        window->Alarms().Clock().Tick();
+    }
+    // The task rows of the tasks file as written.
+    QList<QStringList> FileRows() const
+    {
+        QList<QStringList> rows;
+        const QStringList lines =
+            QString::fromUtf8(TestEnv::ReadFile(JoinPath(folder, QStringLiteral("tasks.tln"))))
+                .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            rows.append(lines[i].split(u'\t'));
+        return rows;
+    }
+};
+
+// Due at 14:31 with a one-minute alarm, every day.
+QStringList Call()
+{
+    return AlarmTaskRow(QStringLiteral("Call the garage"), QDateTime(Today, QTime(14, 31)),
+                        QStringLiteral("  1=0"), 1);
+}
+
+QStringList With(QStringList row, int field, const QString& text)
+{
+    row[field] = text;
+    return row;
+}
+
+using Step = std::function<void(QDialog&)>;
+}  // namespace
+
+// The alarms as the program runs them: the dialog at its second, each action in the tasks file.
+class TestAlarmWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void actionsReachTheTasksFile_data();
+    void actionsReachTheTasksFile();
+    void enableAlarmsMenuItem();
+};
+
+void TestAlarmWindow::actionsReachTheTasksFile_data()
+{
+    QTest::addColumn<Step>("answer");
+    QTest::addColumn<QList<QStringList>>("file");  // the task rows written
+    QTest::addColumn<QTime>("armed");              // what the clock waits for afterwards
+
+    const QStringList other = AlarmTaskRow(QStringLiteral("Pay the bill"),
+                                           QDateTime(Today.addDays(2), QTime(9, 0)), QString());
+    const QStringList call = Call();
+    QTest::newRow("snooze 10 minutes")
+        << Step([](QDialog& d) {
+               FindWidget<QSpinBox>(&d, "spinAlarm")->setValue(10);
+               Click(d, "btnSnooze");
+           })
+        << QList<QStringList>{other, With(With(call, TaskField::Due,
+                                               DueCell(QDateTime(Today, QTime(14, 40, 0, 200)))),
+                                          TaskField::Alarm, QStringLiteral("  0=0"))}
+        << QTime(14, 40);
+    QTest::newRow("roll over") << Step([](QDialog& d) { Click(d, "btnRollover"); })
+                               << QList<QStringList>{other, With(call, TaskField::Due,
+                                                                 DueCell(QDateTime(Today.addDays(1),
+                                                                                   QTime(14, 31))))}
+                               << QTime();
+    QTest::newRow("check") << Step([](QDialog& d) {
+        Click(d, "btnComplete");
+    }) << QList<QStringList>{other, With(call, TaskField::Completion, QStringLiteral("100"))}
+                           << QTime();
+    QTest::newRow("disable") << Step([](QDialog& d) { Click(d, "btnDisable"); })
+                             << QList<QStringList>{other, With(call, TaskField::Alarm, QString())}
+                             << QTime();
+    QTest::newRow("delete") << Step([](QDialog& d) { Click(d, "btnDelete"); })
+                            << QList<QStringList>{other} << QTime();
+    // Escape is "Edit task": the task dialog opens without its Setup button; the edit
+    // moves the task to the top.
+    QTest::newRow("escape edits") << Step([](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); })
+                                  << QList<QStringList>{With(With(call, TaskField::TaskName,
+                                                                  QStringLiteral("Call Bob")),
+                                                             TaskField::Alarm, QString()),
+                                                        other}
+                                  << QTime();
+}
+
+void TestAlarmWindow::actionsReachTheTasksFile()
+{
+    QFETCH(Step, answer);
+    QFETCH(QList<QStringList>, file);
+    QFETCH(QTime, armed);
+    const QStringList other = AlarmTaskRow(QStringLiteral("Pay the bill"),
+                                           QDateTime(Today.addDays(2), QTime(9, 0)), QString());
+    Fixture f({other, Call()});
+    f.prompts.QueueConfirm(true);  // the deletion's question
+    AlarmController& alarms = f.window->Alarms();
+    QVERIFY(alarms.Clock().AlarmEnabled());
+    QCOMPARE(alarms.Clock().AlarmTime(), QTime(14, 30));
+
+    QString caption;
+    f.script.Then([&](QDialog& d) {
+        caption = d.windowTitle();
+        QVERIFY(f.sound->playing);
+        answer(d);
+    });
+    f.script.Then([](QDialog& d) {  // only the edit opens the task dialog
+        QVERIFY(!FindWidget<QPushButton>(&d, "btnSetup")->isVisible());
+        FindWidget<QLineEdit>(&d, "edittask")->setText(QStringLiteral("Call Bob"));
+        FindWidget<QCheckBox>(&d, "chkAlarm")->setChecked(false);
+        Click(d, "btnOK");
+    });
+    f.TickAt(QTime(14, 29, 59, 900));
+    QCOMPARE(f.script.Shown(), 0);
+    f.TickAt(QTime(14, 30, 0, 200));
+    QVERIFY(f.script.Shown() >= 1);
+    QVERIFY(caption.startsWith(QStringLiteral("Tasklane Alarm ")));
+    QVERIFY(!f.sound->playing);
+    QCOMPARE(f.FileRows(), file);
+    QCOMPARE(alarms.Clock().AlarmEnabled(), armed.isValid());
+    if (armed.isValid())
+        QCOMPARE(alarms.Clock().AlarmTime(), armed);
+}
+
+void TestAlarmWindow::enableAlarmsMenuItem()
+{
+    Fixture f({Call()});
+    QAction* item = f.window->Commands().Find(u"miMainMenuEnableAlarms");
+    QVERIFY(item->isEnabled());
+    QVERIFY(item->isChecked());
+    item->trigger();
+    QVERIFY(!item->isChecked());
+    QVERIFY(!f.store.Read(keys::AlarmsEnabled));
+    QVERIFY(!f.window->Alarms().Clock().AlarmEnabled());
+    f.TickAt(QTime(14, 30, 1));
+    QCOMPARE(f.script.Shown(), 0);
+
+    // Back on: the alarm that passed meanwhile comes at once.
+    f.script.Then([](QDialog& d) { Click(d, "btnDisable"); });
+    item->trigger();
+    QVERIFY(item->isChecked());
+    QCOMPARE(f.script.Shown(), 1);
+    QCOMPARE(f.FileRows().first()[TaskField::Alarm], QString());
+}
+
+QTEST_MAIN(TestAlarmWindow)
+#include "test_alarm_window.moc"

@@ -1,0 +1,222 @@
+#include "app/main.h"
+#include "calendar/MCalendar.h"
+#include "calendar/calendar_controller.h"
+#include "calendar/calendar_panel.h"
+#include "calendar/diary.h"
+#include "platform/paths.h"
+#include "platform/time_source.h"
+#include "settings/keys.h"
+#include "settings/settings_store.h"
+#include "shell/language.h"
+#include "shell/message_ids.h"
+#include "store/data_files.h"
+#include "store/task_change.h"
+#include "tests/calendar/calendar_widgets.h"
+#include "tests/store/dialog_script.h"
+#include "tests/support/app_fixture.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+const QDate Today(2026, 12, 22);  // the fixture's clock
+
+struct Fixture : AppFixture {
+    DialogScript script;
+    QString folder;
+    std::unique_ptr<TfmMain> window;
+
+    Fixture()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        folder = env.MakeFolder(QStringLiteral("home"));
+        Write(DataFile::Tasks,
+              "300\t\t\t\t\t\t\t\t\t\t\r\n0\tSend cards\t46378.5\t\t\t\t\t\t\t0\t\r\n");
+        Write(DataFile::Diary, "1\t1\t1\t\r\n");
+        Write(DataFile::Special, "Christmas\tM\t12\t25\t\t\r\n");
+        SaveDatasetList({{QStringLiteral("Home"), folder}});
+        store.Write(keys::StartupDataset, QStringLiteral("Home"));
+        store.Write(keys::ConfirmExit, false);
+    }
+    ~Fixture() { window.reset(); }
+    void Write(const char* file, const QByteArray& bytes) const
+    {
+        TestEnv::WriteFile(JoinPath(folder, QString::fromLatin1(file)), bytes);
+    }
+    QByteArray Read(const char* file) const
+    {
+        return TestEnv::ReadFile(JoinPath(folder, QString::fromLatin1(file)));
+    }
+    TfmMain& Open()
+    {
+        window = std::make_unique<TfmMain>(store, clock, language, &prompts);
+        window->SetModalRunner(script.Runner());
+        if (!window->Start())
+            qWarning("the dataset did not open");
+        window->resize(800, 500);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("the window did not show");
+        return *window;
+    }
+    template <typename T> T* Get(const char* name) const
+    {
+        return RequireWidget<T>(window.get(), name);
+    }
+    void Trigger(const char* id) const { Get<QAction>(id)->trigger(); }
+    CalendarPanel& Panel() const { return *window->Calendar().Panel(); }
+};
+}  // namespace
+
+class TestCalendarWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void panelTogglesLeaveRoomForTheList();
+    void firstShowAndExitKeepTheLayout();
+    void noteIsOnDiskOnceFiledAndAfterARestart();
+    void specialDaysEditorFromTheMenu();
+    void taskChangesAndOptionsReachTheCalendar();
+    void dayChangeFilesTheNoteUnderItsDay();
+};
+
+void TestCalendarWindow::panelTogglesLeaveRoomForTheList()
+{
+    Fixture f;
+    f.store.Write(keys::MemoHeight, 400);
+    f.Open();
+    auto* bottom = f.Get<QWidget>("pExtra");
+    auto* hide = f.Get<QToolButton>("btnHide");
+    QCOMPARE(hide->toolTip(), MessageText(msg::HidePanel));
+    f.Trigger("miExtra");  // F4
+    QVERIFY(bottom->isHidden());
+    QVERIFY(!f.Get<QAction>("miExtra")->isChecked());
+    QCOMPARE(hide->toolTip(), MessageText(msg::ShowPanel));
+
+    // Shown again in a window too small for its height, the panel leaves 65 pixels above it.
+    f.window->resize(800, 320);
+    QCoreApplication::processEvents();
+    hide->click();
+    QVERIFY(bottom->isVisible());
+    QVERIFY(f.Get<QAction>("miExtra")->isChecked());
+    QCOMPARE(hide->toolTip(), MessageText(msg::HidePanel));
+    QCOMPARE(f.Get<QSplitter>("splitterMain")->sizes().value(0), 65);
+    QCOMPARE(CalendarController::FittedPanelHeight(100, 300), 100);
+
+    f.Trigger("miShowcalendar");  // F6
+    QVERIFY(f.Get<QWidget>("pnlCalendar")->isHidden());
+    QVERIFY(!f.Get<QAction>("miShowcalendar")->isChecked());
+    f.Trigger("miShowcalendar");
+    QVERIFY(f.Get<QWidget>("pnlCalendar")->isVisible());
+}
+
+void TestCalendarWindow::firstShowAndExitKeepTheLayout()
+{
+    Fixture f;
+    f.store.Write(keys::CalendarPage, 2);
+    f.store.Write(keys::MemoVisible, false);
+    f.store.Write(keys::VSplit, 240);
+    f.Open();
+    QCOMPARE(f.Get<QStackedWidget>("Notebook1")->currentIndex(), 2);
+    QVERIFY(f.Get<QFrame>("pZodiak")->isHidden());
+    QVERIFY(f.Get<QAction>("miMonthly")->isChecked());
+    QVERIFY(f.Get<QWidget>("pExtra")->isHidden());
+    QCOMPARE(f.Get<QToolButton>("btnHide")->toolTip(), MessageText(msg::ShowPanel));
+    QCOMPARE(f.Get<QWidget>("pnlCalendar")->width(), 240);
+
+    f.Trigger("miDiary");  // Shift+F2
+    QCOMPARE(f.Get<QStackedWidget>("Notebook1")->currentIndex(), 1);
+    QVERIFY(f.Get<QAction>("miDiary")->isChecked());
+    QVERIFY(f.window->close());
+    QCOMPARE(f.store.Read(keys::CalendarPage), 1);
+    QCOMPARE(f.store.Read(keys::MemoVisible), false);
+    QCOMPARE(f.store.Read(keys::CalendarVisible), true);
+    QCOMPARE(f.store.Read(keys::VSplit), 240);
+}
+
+void TestCalendarWindow::noteIsOnDiskOnceFiledAndAfterARestart()
+{
+    Fixture f;
+    f.Open();
+    f.Trigger("miDiary");
+    QTest::keyClicks(f.Get<QPlainTextEdit>("memoDiary"), "Wrap presents");
+    QVERIFY(!f.Read(DataFile::Diary).contains("Wrap"));
+    f.Get<QToolButton>("btnNextDay")->click();
+    // Filed when the date changed, and written at once.
+    QVERIFY(f.Read(DataFile::Diary).startsWith("2026\t12\t22\tWrap presents\x1b\r\n"));
+    f.Trigger("Gototoday1");  // Ctrl+T
+    QCOMPARE(f.window->Work().SelectedDate, Today);
+    QVERIFY(f.window->close());
+
+    f.Open();
+    QCOMPARE(f.Get<QPlainTextEdit>("memoDiary")->toPlainText(), QStringLiteral("Wrap presents"));
+    QCOMPARE(f.Get<QStackedWidget>("Notebook1")->currentIndex(), 1);  // the page at exit
+}
+
+void TestCalendarWindow::specialDaysEditorFromTheMenu()
+{
+    Fixture f;
+    TfmMain& window = f.Open();
+    bool modalWhileOpen = false;
+    f.script.Then([&](QDialog& editor) {
+        modalWhileOpen = window.ModalDialogOpen();
+        Click(editor, "btnNew");  // today's month and day
+        QTest::keyClicks(RequireWidget<QLineEdit>(&editor, "edDescription"), "Ann's birthday");
+        Click(editor, "btnAdd");
+        Click(editor, "btnClose");
+    });
+    f.Trigger("Specialdays1");  // F11
+    QVERIFY(f.script.Done());
+    QVERIFY(modalWhileOpen);
+    QVERIFY(!window.ModalDialogOpen());
+    QCOMPARE(f.Read(DataFile::Special),
+             QByteArray("Ann's birthday\tM\t12\t22\t\t\r\nChristmas\tM\t12\t25\t\t\r\n"));
+    // The panel follows at once: the day info and the month grid's mark.
+    QCOMPARE(f.Get<QListWidget>("lbSpecial")->item(0)->text(), QStringLiteral("Ann's birthday"));
+    QCOMPARE(f.Panel().Map().Day(22).DayMark, int(MonthDayInfo::Special));
+    QCOMPARE(f.Panel().Map().Day(25).DayMark, int(MonthDayInfo::Special));
+
+    // The pop-up menu, the day info list and the smart hint open the same editor.
+    f.script.Then([](QDialog&) {});
+    f.Panel().PopupMenu()->actions().first()->trigger();
+    QCOMPARE(f.script.Shown(), 2);
+}
+
+void TestCalendarWindow::taskChangesAndOptionsReachTheCalendar()
+{
+    Fixture f;
+    TfmMain& window = f.Open();
+    QVERIFY(f.Panel().Map().Day(22).HasTasks);  // "Send cards", due today at noon
+    window.Work().MainGrid.SetCell(0, 0, QStringLiteral("100"));
+    window.AfterTaskChange({TaskChangeKind::Completion, 0, false});
+    QVERIFY(!f.Panel().Map().Day(22).HasTasks);
+
+    f.store.Write(keys::WeekStart, 1);
+    window.AfterTaskChange({TaskChangeKind::OptionsChanged, -1, false});
+    QCOMPARE(f.Get<TMyCalendar>("Calendar")->StartOfWeek(), 1);
+    QCOMPARE(f.Get<TMyCalendar>("Calendar")->CellText(0, 0), QStringLiteral("Mon"));
+}
+
+void TestCalendarWindow::dayChangeFilesTheNoteUnderItsDay()
+{
+    Fixture f;
+    TfmMain& window = f.Open();
+    f.Trigger("miDiary");
+    QTest::keyClicks(f.Get<QPlainTextEdit>("memoDiary"), "late");
+    f.clock.Set(QDateTime(Today.addDays(1), QTime(0, 0, 2)));
+    window.HandleTimeChange();
+    QCOMPARE(window.Work().SelectedDate, Today.addDays(1));
+    QCOMPARE(LoadDiaryText(window.Work().gridDiary, Today), QStringLiteral("late"));
+    QCOMPARE(f.Get<QPlainTextEdit>("memoDiary")->toPlainText(), QString());
+    QVERIFY(f.Read(DataFile::Diary).startsWith("2026\t12\t22\tlate\x1b"));
+}
+
+QTEST_MAIN(TestCalendarWindow)
+#include "test_calendar_window.moc"

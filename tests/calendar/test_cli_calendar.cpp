@@ -1,0 +1,152 @@
+#include "platform/dataset_lock.h"
+#include "platform/paths.h"
+#include "tests/support/cli_runner.h"
+#include "tests/support/test_env.h"
+
+#include <QTest>
+
+namespace {
+struct Dataset {
+    TestEnv env;
+    QString folder = env.MakeFolder(QStringLiteral("ds"));
+    Dataset()
+    {
+        Write("tasks.tln", "300\t\t\t\t\t\t\t\t\t\t\r\n"
+                           "0\tCall Ann\t36454.375\t\t\t\t\t\t\t0\t\r\n"
+                           "100\tFiled\t36454.5\t\t\t\t\t\t\t0\t\r\n"
+                           "0\tWrap gift\t36454\t\t\t\t\t\t\t0\t\r\n");
+        Write("special.tln", "Anniversary\tM\t10\t21\t\t\r\nFair\tW\t10\t\t3\t5\r\n");
+        Write("diary.tln", "1999\t10\t5\tDentist\x1b"
+                           "at ten\x1b\r\n1\t1\t1\t\r\n");
+    }
+    QString File(const char* name) const { return JoinPath(folder, QString::fromLatin1(name)); }
+    void Write(const char* name, const QByteArray& bytes) const
+    {
+        TestEnv::WriteFile(File(name), bytes);
+    }
+    QByteArray Read(const char* name) const { return TestEnv::ReadFile(File(name)); }
+    CliRun Cli(const QStringList& args) const
+    {
+        return RunCli(QStringList{QStringLiteral("--dataset"), folder} + args);
+    }
+};
+}  // namespace
+
+class TestCliCalendar : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { qputenv("LC_ALL", "C"); }
+    void dayShowsTheDayInfo();
+    void specialDays();
+    void specialUsage_data();
+    void specialUsage();
+    void diaryNotes();
+    void changesNeedTheLock();
+};
+
+void TestCliCalendar::dayShowsTheDayInfo()
+{
+    const Dataset d;
+    const CliRun r = d.Cli({"day", "1999-10-21"});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QStringLiteral("Oct 21, 1999\nThursday\nDay: 294/365\nWeek: 42/53\n"
+                                   "Anniversary\nFair\n\nTasks to do:\nCall Ann\nWrap gift\n"));
+    QCOMPARE(
+        d.Cli({"day", "1999-10-20"}).out,
+        QStringLiteral("Oct 20, 1999\nWednesday\nDay: 293/365\nWeek: 42/53\n\nTasks to do:\n"));
+    QCOMPARE(d.Cli({"day", "21.10.1999"}).status, 1);
+}
+
+void TestCliCalendar::specialDays()
+{
+    const Dataset d;
+    QCOMPARE(d.Cli({"special", "add", "--description", "Zoe", "--month", "5", "--week", "5",
+                    "--weekday=2"})
+                 .status,
+             0);
+    QCOMPARE(d.Cli({"special", "add", "--description=Ann", "--month", "3", "--day", "14"}).status,
+             0);
+    // The editor's rules: sorted by description, a description in the list refused.
+    const QByteArray before = d.Read("special.tln");
+    const CliRun twin =
+        d.Cli({"special", "add", "--description", "Fair", "--month", "1", "--day", "1"});
+    QCOMPARE(twin.status, 2);
+    QVERIFY(twin.err.contains(QStringLiteral("already in the list")));
+    QCOMPARE(d.Read("special.tln"), before);
+    QCOMPARE(d.Cli({"special", "list"}).out,
+             QStringLiteral("Ann\tM\t3\t14\t\t\nAnniversary\tM\t10\t21\t\t\nFair\tW\t10\t\t3\t5\n"
+                            "Zoe\tW\t5\t\t5\t2\n"));
+    QCOMPARE(d.Cli({"day", "2024-05-27"}).out.section(u'\n', 4, 4), QStringLiteral("Zoe"));
+
+    QCOMPARE(d.Cli({"special", "delete", "Fair"}).status, 0);
+    QCOMPARE(d.Cli({"special", "delete", "fair"}).status, 2);
+    for (const char* name : {"Ann", "Anniversary", "Zoe"})
+        QCOMPARE(d.Cli({"special", "delete", name}).status, 0);
+    QCOMPARE(d.Cli({"special", "list"}).out, QString());
+    QCOMPARE(d.Read("special.tln"), QByteArray("\t\t\t\t\t\r\n"));  // the empty list's row
+}
+
+void TestCliCalendar::specialUsage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("no description") << QStringList{"add", "--month", "1", "--day", "1"};
+    QTest::newRow("no month") << QStringList{"add", "--description", "X", "--day", "1"};
+    QTest::newRow("day and week") << QStringList{
+        "add", "--description", "X", "--month", "1", "--day", "1", "--week", "1", "--weekday", "1"};
+    QTest::newRow("week without weekday")
+        << QStringList{"add", "--description", "X", "--month", "1", "--week", "1"};
+    QTest::newRow("week 6") << QStringList{"add", "--description", "X", "--month", "1", "--week",
+                                           "6",   "--weekday",     "1"};
+    QTest::newRow("day 32") << QStringList{"add", "--description", "X", "--month",
+                                           "2",   "--day",         "32"};
+    QTest::newRow("options to list") << QStringList{"list", "--month", "1"};
+    QTest::newRow("unknown verb") << QStringList{"remove", "X"};
+}
+
+void TestCliCalendar::specialUsage()
+{
+    QFETCH(QStringList, args);
+    const Dataset d;
+    const QByteArray before = d.Read("special.tln");
+    const CliRun r = d.Cli(QStringList{"special"} + args);
+    QCOMPARE(r.status, 1);
+    QVERIFY(r.err.contains(QStringLiteral("see tasklane-cli special --help")));
+    QCOMPARE(d.Read("special.tln"), before);
+}
+
+void TestCliCalendar::diaryNotes()
+{
+    const Dataset d;
+    QCOMPARE(d.Cli({"diary", "get", "1999-10-05"}).out, QStringLiteral("Dentist\nat ten\n"));
+    QCOMPARE(d.Cli({"diary", "set", "1999-10-21", "Cake\\nand\tcandles"}).status, 0);
+    QVERIFY(d.Read("diary.tln")
+                .startsWith("1999\t10\t21\tCake\x1b"
+                            "and candles\x1b\r\n"));
+    QCOMPARE(d.Cli({"diary", "get", "1999-10-21"}).out, QStringLiteral("Cake\nand candles\n"));
+    QCOMPARE(d.Cli({"diary", "get", "1999-10-22"}).out, QString());
+    QCOMPARE(d.Cli({"diary", "list"}).out,
+             QStringLiteral("1999-10-05\tDentist\n1999-10-21\tCake\n"));
+    QCOMPARE(d.Cli({"diary", "list", "--from", "1999-10-06", "--to=1999-12-31"}).out,
+             QStringLiteral("1999-10-21\tCake\n"));
+    // An empty text removes the note.
+    QCOMPARE(d.Cli({"diary", "set", "1999-10-05", ""}).status, 0);
+    QCOMPARE(d.Cli({"diary", "list"}).out, QStringLiteral("1999-10-21\tCake\n"));
+    QCOMPARE(d.Cli({"diary", "list", "--from", "yesterday"}).status, 1);
+    QCOMPARE(d.Cli({"diary", "get", "1999-10-05", "--from", "1999-01-01"}).status, 1);
+}
+
+void TestCliCalendar::changesNeedTheLock()
+{
+    const Dataset d;
+    DatasetLock program;
+    QVERIFY(program.Open(d.folder));
+    const QByteArray diary = d.Read("diary.tln");
+    QCOMPARE(d.Cli({"diary", "set", "1999-10-06", "x"}).status, 3);
+    QCOMPARE(d.Cli({"special", "delete", "Fair"}).status, 3);
+    QCOMPARE(d.Read("diary.tln"), diary);
+    // Reading works while the program has the dataset open.
+    QCOMPARE(d.Cli({"diary", "get", "1999-10-05"}).status, 0);
+}
+
+QTEST_GUILESS_MAIN(TestCliCalendar)
+#include "test_cli_calendar.moc"

@@ -1,0 +1,148 @@
+// The files of a dataset, the datasets list and the settings as the user has set them up:
+// links kept, protection honoured, modes following the umask, leftovers of killed saves gone.
+#include "platform/dataset_lock.h"
+#include "platform/paths.h"
+#include "platform/time_source.h"
+#include "settings/settings_store.h"
+#include "store/data_files.h"
+#include "store/datasets.h"
+#include "store/workspace.h"
+#include "tests/support/cli_runner.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/test_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+CliRun AddTask(const QString& folder, const QString& name)
+{
+    return RunCli({QStringLiteral("--dataset"), folder, QStringLiteral("add"),
+                   QStringLiteral("--name"), name});
+}
+}  // namespace
+
+class TestDatasetFileSafety : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void linkedFilesStayLinks_data();
+    void linkedFilesStayLinks();
+    void writeProtectedTasksFileIsASaveFailure();
+    void openingUnderTheLockClearsLeftovers();
+    void newFilesFollowTheUmask();
+};
+
+void TestDatasetFileSafety::linkedFilesStayLinks_data()
+{
+    QTest::addColumn<QString>("file");  // the linked file, and what writes it
+    QTest::newRow("tasks file") << "tasks";
+    QTest::newRow("settings") << "settings";
+    QTest::newRow("datasets list") << "datasets";
+}
+
+void TestDatasetFileSafety::linkedFilesStayLinks()
+{
+    QFETCH(QString, file);
+    TestEnv env;
+    const QString ds = env.MakeFolder(QStringLiteral("ds"));
+    const QString sync = env.MakeFolder(QStringLiteral("sync"));
+    QString link;
+    if (file == QLatin1String("tasks"))
+        link = JoinPath(ds, QStringLiteral("tasks.tln"));
+    else if (file == QLatin1String("settings"))
+        link = env.ConfigFile();
+    else
+        link = DatasetsFilePath();
+    QDir().mkpath(QFileInfo(link).absolutePath());
+    const QString target = JoinPath(sync, QStringLiteral("shared.txt"));
+    QVERIFY(QFile::link(target, link));
+
+    if (file == QLatin1String("tasks")) {
+        TestEnv::WriteFile(target, "300\t\t\t\t\t\t\t\t\t\t\r\n");
+        QCOMPARE(AddTask(ds, QStringLiteral("Synced")).status, 0);
+        QVERIFY(TestEnv::ReadFile(target).contains("Synced"));
+    } else if (file == QLatin1String("settings")) {
+        QCOMPARE(RunCli({QStringLiteral("config"), QStringLiteral("set"), QStringLiteral("Size"),
+                         QStringLiteral("Width"), QStringLiteral("700")})
+                     .status,
+                 0);
+        QVERIFY(TestEnv::ReadFile(target).contains("Width=700"));
+    } else {
+        QVERIFY(SaveDatasetList({DatasetEntry{QStringLiteral("Work"), ds}}));
+        QVERIFY(TestEnv::ReadFile(target).startsWith("Work\t"));
+    }
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+}
+
+void TestDatasetFileSafety::writeProtectedTasksFileIsASaveFailure()
+{
+    TestEnv env;
+    const QString ds = env.MakeFolder(QStringLiteral("ds"));
+    const QString tasks = JoinPath(ds, QStringLiteral("tasks.tln"));
+    const QByteArray mine(
+        "300\t\t\t\t\t\t\t\t\t\t\r\n0\tKept as it is\t100000\t\t\t\t\t\t\t\t\r\n");
+    TestEnv::WriteFile(tasks, mine);
+    QVERIFY(::chmod(QFile::encodeName(tasks).constData(), 0444) == 0);
+
+    const CliRun run = AddTask(ds, QStringLiteral("Not wanted here"));
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(QStringLiteral("tasks.tln")), qPrintable(run.err));
+    QCOMPARE(TestEnv::ReadFile(tasks), mine);
+    QCOMPARE(TestEnv::ModeOf(tasks), 0444);
+}
+
+void TestDatasetFileSafety::openingUnderTheLockClearsLeftovers()
+{
+    TestEnv env;
+    SettingsStore store(env.ConfigFile());
+    SystemTimeSource clock;
+    Workspace ws(store, clock);
+    ws.DataPath = env.MakeFolder(QStringLiteral("ds"));
+    const QStringList leftovers{QStringLiteral("tasks.tln.tmp-Ab12Cd"),
+                                QStringLiteral("diary.tln.tmp-9xY8zW")};
+    const QStringList kept{QStringLiteral("tasks.tln"), QStringLiteral("mine.txt.tmp-Ab12Cd")};
+    for (const QString& f : leftovers + kept)
+        TestEnv::WriteFile(JoinPath(ws.DataPath, f), "x");
+
+    // While another program holds the dataset, its saves may be under way: nothing is touched.
+    {
+        DatasetLock other;
+        QVERIFY(other.Open(ws.DataPath));
+        DatasetLock::Error why = DatasetLock::Error::None;
+        QVERIFY(!OpenDatasetLock(ws, &why));
+        QCOMPARE(int(why), int(DatasetLock::Error::InUse));
+        for (const QString& f : leftovers)
+            QVERIFY(QFileInfo::exists(JoinPath(ws.DataPath, f)));
+    }
+    QVERIFY(OpenDatasetLock(ws));
+    for (const QString& f : leftovers)
+        QVERIFY2(!QFileInfo::exists(JoinPath(ws.DataPath, f)), qPrintable(f));
+    for (const QString& f : kept)
+        QVERIFY2(QFileInfo::exists(JoinPath(ws.DataPath, f)), qPrintable(f));
+}
+
+void TestDatasetFileSafety::newFilesFollowTheUmask()
+{
+    TestEnv env;
+    const QString ds = env.MakeFolder(QStringLiteral("ds"));
+    CliRun run;
+    bool listSaved = false;
+    {
+        const ScopedUmask mask(077);
+        run = AddTask(ds, QStringLiteral("Private"));
+        listSaved = SaveDatasetList({DatasetEntry{QStringLiteral("Work"), ds}});
+    }
+    QCOMPARE(run.status, 0);
+    QVERIFY(listSaved);
+    for (const char* name : {"tasks.tln", "projects.tln", "tlanepro.dta"})
+        QCOMPARE(TestEnv::ModeOf(JoinPath(ds, QString::fromLatin1(name))), 0600);
+    QCOMPARE(TestEnv::ModeOf(DatasetsFilePath()), 0600);
+}
+
+QTEST_GUILESS_MAIN(TestDatasetFileSafety)
+#include "test_dataset_file_safety.moc"

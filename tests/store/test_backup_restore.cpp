@@ -1,0 +1,270 @@
+#include "platform/time_source.h"
+#include "settings/settings_store.h"
+#include "shell/language.h"
+#include "shell/message_ids.h"
+#include "store/backup_restore.h"
+#include "store/data_files.h"
+#include "store/notes.h"
+#include "store/task_fields.h"
+#include "store/workspace.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/table_cells.h"
+#include "tests/support/test_env.h"
+#include "tests/tasklist/task_fixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+namespace {
+// An open dataset with a task of each kind, a log entry, a diary entry, a special day and one
+// project and assignee; `backup` is an empty folder beside it.
+struct Fixture {
+    TestEnv env;
+    SettingsStore store{env.ConfigFile()};
+    FixedTimeSource clock{QDateTime(QDate(2024, 3, 10), QTime(12, 0))};
+    Workspace ws{store, clock};
+    ScriptedPrompts prompts{&store};
+    QString backup = env.MakeFolder(QStringLiteral("backup"));
+
+    Fixture()
+    {
+        ws.DataPath = env.MakeFolder(QStringLiteral("data"));
+        QVERIFY(OpenDatasetLock(ws));
+        SetRows(ws.MainGrid, {TaskRow(QStringLiteral("Pay rent")).Notes(QStringLiteral("bank")),
+                              TaskRow(QStringLiteral("Call Bob")).Project(QStringLiteral("Home"))});
+        SetRows(ws.BackGrid, {QStringList(), {"Old", "36000", "", "", "36001"}});
+        SetRows(ws.gridDiary, {{"2024", "3", "9", EncodeNotesText(QStringLiteral("rain"))}});
+        SetRows(ws.gridSpecial, {{"Ann's birthday", "M", "5", "12", "", ""}});
+        ws.Projects.Assign({QStringLiteral("Home")});
+        ws.Assignees.Assign({QStringLiteral("Ann")});
+    }
+    QString Backup(const char* name) const { return backup + u'/' + QLatin1String(name); }
+    QString Data(const char* name) const { return DataFilePath(ws, name); }
+};
+}  // namespace
+
+class TestBackupRestore : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void backupIntoEmptyThenUsedFolder();
+    void backupKeepsAnUnreadableTableOut();
+    void restoreOnlyTheDiary();
+    void replaceReachesTheDisk();
+    void mergeBackupOfTheSameDataset();
+    void noFilesAndCancel_data();
+    void noFilesAndCancel();
+    void errorEndsTheRestore();
+    void mergeTable_data();
+    void mergeTable();
+};
+
+void TestBackupRestore::backupIntoEmptyThenUsedFolder()
+{
+    Fixture f;
+    QCOMPARE(BackupData(f.ws, f.prompts, f.backup), BackupResult::Written);
+    QCOMPARE(f.prompts.messages, QStringList{MessageText(msg::BackupFinished)});
+    QStringList files;
+    QVERIFY(FindBackupFiles(f.backup, files));
+    QCOMPARE(files.size(), 6);
+    QCOMPARE(QFileInfo(files[0]).fileName(), QStringLiteral("tasks.tln"));
+    QCOMPARE(QFileInfo(files[5]).fileName(), QStringLiteral("assignees.tln"));
+    // The files of a dataset, byte for byte.
+    QCOMPARE(TestEnv::ReadFile(f.Backup(DataFile::Tasks)), FormatTasksBytes(f.ws.MainGrid));
+    QVERIFY(TestEnv::ReadFile(f.Backup(DataFile::Tasks)).startsWith("300\t"));
+    QVERIFY(TestEnv::ReadFile(f.Backup(DataFile::TaskLog)).startsWith("250\t"));
+    QCOMPARE(TestEnv::ReadFile(f.Backup(DataFile::Diary)), QByteArray("2024\t3\t9\train\x1b\r\n"));
+    QCOMPARE(TestEnv::ReadFile(f.Backup(DataFile::Projects)), QByteArray("Home\r\n"));
+
+    // Again: the question, and No writes nothing but still finishes with 253.
+    const QByteArray before = TestEnv::ReadFile(f.Backup(DataFile::Tasks));
+    f.ws.MainGrid.SetCell(TaskField::TaskName, 0, QStringLiteral("Changed"));
+    f.prompts.messages.clear();
+    f.prompts.QueueAnswer(Answer::No);
+    QCOMPARE(BackupData(f.ws, f.prompts, f.backup), BackupResult::Declined);
+    QCOMPARE(f.prompts.messages,
+             (QStringList{MessageText(msg::BackupExists) + u'\n' + MessageText(msg::ReplaceBackup),
+                          MessageText(msg::BackupFinished)}));
+    QCOMPARE(TestEnv::ReadFile(f.Backup(DataFile::Tasks)), before);
+    f.prompts.QueueAnswer(Answer::Yes);
+    QCOMPARE(BackupData(f.ws, f.prompts, f.backup), BackupResult::Written);
+    QVERIFY(TestEnv::ReadFile(f.Backup(DataFile::Tasks)).contains("Changed"));
+    // Other files of the folder are left alone.
+    QVERIFY(!QFileInfo::exists(f.Backup("tlanepro.dta")));
+}
+
+void TestBackupRestore::backupKeepsAnUnreadableTableOut()
+{
+    Fixture f;
+    TestEnv::WriteFile(f.Backup(DataFile::Diary), "2020\t1\t1\tkeep me\r\n");
+    f.ws.UnreadableFiles.insert(QString::fromLatin1(DataFile::Diary));
+    f.prompts.QueueAnswer(Answer::Yes);
+    QCOMPARE(BackupData(f.ws, f.prompts, f.backup), BackupResult::Failed);
+    QVERIFY(f.prompts.messages.last().startsWith(MessageText(msg::BackupError)));
+    // Written up to the table that stands in for the unreadable file, which is not.
+    QVERIFY(QFileInfo::exists(f.Backup(DataFile::TaskLog)));
+    QCOMPARE(TestEnv::ReadFile(f.Backup(DataFile::Diary)), QByteArray("2020\t1\t1\tkeep me\r\n"));
+    QVERIFY(!QFileInfo::exists(f.Backup(DataFile::Special)));
+}
+
+void TestBackupRestore::restoreOnlyTheDiary()
+{
+    for (RestoreMode mode : {RestoreMode::Replace, RestoreMode::Merge}) {
+        Fixture f;
+        TestEnv::WriteFile(f.Backup(DataFile::Diary),
+                           "2024\t3\t8\tsun\x1b\r\n\t\t\t\r\n2024\t3\t9\train\x1b\r\n");
+        const QStringList tasks = Column(f.ws.MainGrid, TaskField::TaskName);
+        f.prompts.QueueAnswer(mode == RestoreMode::Replace ? Answer::Yes : Answer::No);
+        const RestoreOutcome outcome = RestoreData(f.ws, f.prompts, f.backup);
+        QVERIFY(outcome.diary && !outcome.tasks && !outcome.log && !outcome.special);
+        QCOMPARE(f.prompts.messages.value(0), MessageText(msg::ConfirmReplaceData) +
+                                                  QStringLiteral("\n\n") +
+                                                  MessageText(msg::ReplaceOrMerge));
+        QCOMPARE(f.prompts.messages.last(), MessageText(msg::RestoreFinished));
+        // The undated row is dropped; a merge keeps the entry it already had once.
+        const QStringList days =
+            mode == RestoreMode::Replace ? QStringList{"8", "9"} : QStringList{"9", "8"};
+        QCOMPARE(Column(f.ws.gridDiary, DiaryField::DiaryDay), days);
+        QVERIFY(TestEnv::ReadFile(f.Data(DataFile::Diary)).contains("sun"));
+        QCOMPARE(Column(f.ws.MainGrid, TaskField::TaskName), tasks);
+        QVERIFY(!QFileInfo::exists(f.Data(DataFile::Tasks)));
+        QCOMPARE(f.ws.Projects.Names(), QStringList{"Home"});
+    }
+}
+
+void TestBackupRestore::replaceReachesTheDisk()
+{
+    Fixture f;
+    QVERIFY(WriteBackupFiles(f.ws, f.backup));
+    const QByteArray tasks = TestEnv::ReadFile(f.Backup(DataFile::Tasks));
+    SetRows(f.ws.MainGrid, {TaskRow(QStringLiteral("Other"))});
+    SetRows(f.ws.BackGrid, {QStringList()});
+    f.ws.Projects.Assign({QStringLiteral("Work")});
+    int saves = 0;
+    const RestoreOutcome outcome =
+        RestoreData(f.ws, f.prompts, f.backup, RestoreMode::Replace, [&] {
+            ++saves;
+            return SaveTasks(f.ws);
+        });
+    QVERIFY(outcome.tasks && outcome.log && outcome.diary && outcome.special && outcome.projects &&
+            outcome.assignees && !outcome.failed);
+    QCOMPARE(Column(f.ws.MainGrid, TaskField::TaskName), (QStringList{"Pay rent", "Call Bob"}));
+    // Read as the loader reads the log: the saved placeholder is an empty line under a new one.
+    QCOMPARE(Column(f.ws.BackGrid, LogField::TaskName), (QStringList{"", "", "Old"}));
+    QCOMPARE(f.ws.Projects.Names(), QStringList{"Home"});
+    // Every table is on disk at the end of the restore, the tasks too.
+    QCOMPARE(saves, 1);
+    QCOMPARE(TestEnv::ReadFile(f.Data(DataFile::Tasks)), tasks);
+    QCOMPARE(TestEnv::ReadFile(f.Data(DataFile::Projects)), QByteArray("Home\r\n"));
+    QCOMPARE(f.prompts.messages, QStringList{MessageText(msg::RestoreFinished)});
+}
+
+void TestBackupRestore::mergeBackupOfTheSameDataset()
+{
+    Fixture f;
+    QVERIFY(WriteBackupFiles(f.ws, f.backup));
+    // Since the backup: notes edited, a task added, a name added.
+    f.ws.MainGrid.SetCell(TaskField::Notes, 0, EncodeNotesText(QStringLiteral("bank, paid")));
+    f.ws.MainGrid.InsertRow(0);
+    f.ws.MainGrid.SetCell(TaskField::TaskName, 0, QStringLiteral("New"));
+    f.ws.Projects.Add(QStringLiteral("Work"));
+    f.ws.Assignees.Assign({QStringLiteral("ann")});
+    RestoreData(f.ws, f.prompts, f.backup, RestoreMode::Merge);
+
+    // No duplicates; the edited task is held twice, the old version appended at the end.
+    QCOMPARE(Column(f.ws.MainGrid, TaskField::TaskName),
+             (QStringList{"New", "Pay rent", "Call Bob", "Pay rent"}));
+    QCOMPARE(DecodeNotesText(f.ws.MainGrid.Cell(TaskField::Notes, 3)), QStringLiteral("bank"));
+    QCOMPARE(Column(f.ws.BackGrid, LogField::TaskName), (QStringList{"", "Old"}));
+    QCOMPARE(f.ws.gridDiary.RowCount(), 1);
+    QCOMPARE(f.ws.gridSpecial.RowCount(), 1);
+    QCOMPARE(f.ws.Projects.Names(), (QStringList{"Home", "Work"}));
+    QCOMPARE(f.ws.Assignees.Names(), QStringList{"ann"});
+    QVERIFY(TestEnv::ReadFile(f.Data(DataFile::Tasks)).contains("bank, paid"));
+}
+
+void TestBackupRestore::noFilesAndCancel_data()
+{
+    QTest::addColumn<bool>("withFiles");
+    QTest::addColumn<QStringList>("messages");
+    const QString question = MessageText(msg::ConfirmReplaceData) + QStringLiteral("\n\n") +
+                             MessageText(msg::ReplaceOrMerge);
+    QTest::newRow("no backup files") << false
+                                     << QStringList{MessageText(msg::NoBackupFiles) + u'\n' +
+                                                        MessageText(msg::ChooseBackupFolder),
+                                                    MessageText(msg::RestoreFinished)};
+    QTest::newRow("cancel") << true
+                            << QStringList{question, MessageText(msg::NothingRestored),
+                                           MessageText(msg::RestoreFinished)};
+}
+
+void TestBackupRestore::noFilesAndCancel()
+{
+    QFETCH(bool, withFiles);
+    QFETCH(QStringList, messages);
+    Fixture f;
+    if (withFiles)
+        TestEnv::WriteFile(f.Backup(DataFile::Projects), "Other\r\n");
+    f.prompts.QueueAnswer(Answer::Cancel);
+    const RestoreOutcome outcome = RestoreData(f.ws, f.prompts, f.backup);
+    QVERIFY(!outcome.Any());
+    QCOMPARE(f.prompts.messages, messages);
+    QCOMPARE(f.ws.Projects.Names(), QStringList{"Home"});
+}
+
+void TestBackupRestore::errorEndsTheRestore()
+{
+    Fixture f;
+    QVERIFY(WriteBackupFiles(f.ws, f.backup));
+    f.ws.Projects.Assign({QStringLiteral("Work")});
+    // The dataset's special days file cannot be written: the restore stops there.
+    QVERIFY(QDir().mkpath(f.Data(DataFile::Special)));
+    const RestoreOutcome outcome = RestoreData(f.ws, f.prompts, f.backup, RestoreMode::Replace);
+    QVERIFY(outcome.failed && outcome.diary && !outcome.projects);
+    QVERIFY(f.prompts.messages.last().startsWith(MessageText(msg::RestoreError)));
+    QCOMPARE(f.ws.Projects.Names(), QStringList{"Work"});
+    // The tasks restored before the error are written all the same.
+    QVERIFY(TestEnv::ReadFile(f.Data(DataFile::Tasks)).contains("Pay rent"));
+}
+
+void TestBackupRestore::mergeTable_data()
+{
+    QTest::addColumn<QStringList>("destination");
+    QTest::addColumn<QStringList>("source");
+    QTest::addColumn<QStringList>("merged");
+    QTest::addColumn<int>("added");
+    // Rows are "a|b|c"; two fields are compared and copied.
+    QTest::newRow("new rows at the end in file order, repeats in the file once")
+        << QStringList{"x|1|p"} << QStringList{"y|1|p", "z|1|p", "y|1|p"}
+        << QStringList{"x|1|p", "y|1|", "z|1|"} << 2;
+    QTest::newRow("only the compared fields count, exact case")
+        << QStringList{"x|1|p"} << QStringList{"x|1|q", "X|1|p", "x|2|p"}
+        << QStringList{"x|1|p", "X|1|", "x|2|"} << 2;
+    QTest::newRow("an empty source row matches an empty destination row")
+        << QStringList{"||"} << QStringList{"||"} << QStringList{"||"} << 0;
+}
+
+void TestBackupRestore::mergeTable()
+{
+    QFETCH(QStringList, destination);
+    QFETCH(QStringList, source);
+    QFETCH(QStringList, merged);
+    QFETCH(int, added);
+    auto table = [](const QStringList& rows) {
+        StringTable t(3);
+        QList<QStringList> cells;
+        for (const QString& row : rows)
+            cells.append(row.split(u'|'));
+        SetRows(t, cells);
+        return t;
+    };
+    StringTable dest = table(destination);
+    QCOMPARE(MergeTable(dest, table(source), 2), added);
+    QStringList rows;
+    for (int r = 0; r < dest.RowCount(); ++r)
+        rows.append(dest.Cell(0, r) + u'|' + dest.Cell(1, r) + u'|' + dest.Cell(2, r));
+    QCOMPARE(rows, merged);
+}
+
+QTEST_GUILESS_MAIN(TestBackupRestore)
+#include "test_backup_restore.moc"
