@@ -2,6 +2,7 @@
 
 #include "alarms/alarm_controller.h"
 #include "calendar/calendar_controller.h"
+#include "calendar/special_days.h"
 #include "editing/task_commands_controller.h"
 #include "exchange/exchange_controller.h"
 #include "platform/alarm_sound.h"
@@ -149,6 +150,12 @@ void TfmMain::ComposeControllers()
                           }});
     shell = new ShellController(*this, {this, placement}, this);
     connect(options, &OptionsController::Accepted, shell, &ShellController::AfterOptions);
+    shell->SetSpecialDayCheck([this](const QDate& day) {
+        QStringList descriptions;
+        return GetSpecialDays(Work().gridSpecial, day, descriptions);
+    });
+    connect(calendar, &CalendarController::SpecialDaysEdited, shell,
+            &ShellController::UpdateTrayIcon);
     new ExchangeController(*this, this);
     tasks->SetSetupRunner(options->TaskSetup());
     alarms = new AlarmController(*this, *tasks, firstShow, this);
@@ -355,6 +362,7 @@ void TfmMain::HandleDayChange()
     calendar->FollowToday();
     taskList->RefreshView(false);
     ScheduleNextAlarm();
+    shell->UpdateTrayIcon();
 }
 
 void TfmMain::ActivateIt()
@@ -510,6 +518,7 @@ void TfmMain::AfterLoad()
     RefreshDayInfo();
     taskList->RefreshView(false);
     UpdateCaption();
+    shell->UpdateTrayIcon();  // the star follows the dataset's special days
 }
 
 bool TfmMain::SaveTasksFile()

@@ -1,0 +1,2 @@
+# Tests of the toolbar, the tray icon and the window options.
+tasklane_add_test(shell/test_toolbar_list.cpp)
