@@ -20,6 +20,8 @@
 #include "store/workspace.h"
 #include "ui_Preferences.h"
 
+#include <QTabBar>
+
 TfmPreferences::TfmPreferences(Workspace& ws, Prompts& prompts, QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::TfmPreferences>())
@@ -29,6 +31,10 @@ TfmPreferences::TfmPreferences(Workspace& ws, Prompts& prompts, QWidget* parent)
 {
     ui->setupUi(this);
     CreatePages();
+    // Wide enough for every page's tab at once.
+    const int tabs = ui->pcOptions->tabBar()->sizeHint().width() + 32;
+    if (width() < tabs)
+        resize(tabs, height());
     TranslateForm(this, [this] {
         ui->retranslateUi(this);
         for (const auto& page : pages)

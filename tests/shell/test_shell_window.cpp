@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
+#include "shell/form_translation.h"
 #include "shell/language.h"
 #include "shell/message_ids.h"
 #include "shell/password.h"
@@ -108,6 +109,7 @@ private Q_SLOTS:
     void restoreDoesNothingWhileADialogIsOpen();
     void passwordAtEveryRestoreAfterAMinimizedStart();
     void optionsOkReachesTheWindow();
+    void anotherLanguageReachesToolbarAndTrayMenu();
 };
 
 void TestShellWindow::firstStartBuildsTheDefaultToolbar()
@@ -304,6 +306,24 @@ void TestShellWindow::optionsOkReachesTheWindow()
     QVERIFY(!f.Checked("miEnableAlarms") && !f.Checked("miMainMenuEnableAlarms"));
     QCOMPARE(f.Buttons().first(), QStringLiteral("btnSave"));
     QVERIFY(!window.Alarms().AlarmsEnabled());
+}
+
+void TestShellWindow::anotherLanguageReachesToolbarAndTrayMenu()
+{
+    Fixture f;
+    TfmMain& window = f.Open();
+    auto* logHelp =
+        FindWidget<QPushButton>(window.findChild<QDialog*>(QStringLiteral("TfmLog")), "btnHelp");
+    ApplyLanguage(f.language, QStringLiteral("Deutsch"));
+    QCOMPARE(f.Button("btnAdd")->text(), QStringLiteral("Neu"));
+    QCOMPARE(f.Button("btnRemove")->toolTip(), QStringLiteral("Aufgabe löschen"));
+    QCOMPARE(window.Commands().Find("miShow")->text(), QStringLiteral("&Wiederherstellen"));
+    // The toolbar's "btnHelp" ("Hilfe") is not the task log viewer's, whichever form goes last.
+    ApplyFormTexts(&window, f.language);
+    QCOMPARE(logHelp->text(), QStringLiteral("&Hilfe"));
+    ApplyLanguage(f.language, QStringLiteral("Native"));
+    QCOMPARE(f.Button("btnAdd")->text(), QStringLiteral("Add"));
+    QCOMPARE(window.Commands().Find("miShow")->text(), QStringLiteral("&Restore"));
 }
 
 QTEST_MAIN(TestShellWindow)
