@@ -262,10 +262,13 @@ void TestOptionsPages::toolbarPageMovesResetsAndWrites()
     auto again = f.Open();
     auto* list2 = Get<QListWidget>(again.get(), "List");
     QCOMPARE(list2->item(1)->text(), QStringLiteral("File-Purge tasks to log"));
+    // A drop moves the entry where it lands.
+    QVERIFY(list2->model()->moveRow(QModelIndex(), 0, QModelIndex(), 4));
+    QCOMPARE(list2->item(3)->text(), QStringLiteral("File-Save data"));
+    QVERIFY(again->ToolbarChanged());
     Click(again.get(), "btnToolbarReset");
     QCOMPARE(list2->item(1)->text(), QStringLiteral("File-Load data"));
     QCOMPARE(list2->item(0)->checkState(), Qt::Unchecked);
-    QVERIFY(again->ToolbarChanged());
 }
 
 void TestOptionsPages::fontDescription()
