@@ -96,7 +96,7 @@ TfmMain::TfmMain(SettingsStore& store, const TimeSource& time, LanguageCatalog& 
     // Step 11.
     Workspace& ws = Work();
     ws.LogRowToShow = -1;
-    ws.Filter.DeadlineLimit = 100001;
+    ws.Filter.DeadlineLimit = AllDates;
     ws.SelectedDate = ws.LastSeenDate = time.Today();
 
     // Step 14.
@@ -533,7 +533,9 @@ void TfmMain::showEvent(QShowEvent* event)
         return;
     if (firstShow)
         FirstShow();
-    ScheduleNextAlarm();
+    // After the window is on screen: an alarm that has passed opens its dialog at once, and a
+    // dialog opened from here would keep the window unmapped until it is answered.
+    QMetaObject::invokeMethod(this, &TfmMain::ScheduleNextAlarm, Qt::QueuedConnection);
     RefreshDayInfo();
     taskList->ShowSelectedNotes();
     taskList->UpdateAttachmentBox();

@@ -3,6 +3,7 @@
 #include "calendar/day_info.h"
 #include "calendar/month_map.h"
 
+#include <QPainter>  // the drawing slot's type must be complete for its meta-object
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -12,7 +13,6 @@ class CalendarPanel;
 }
 class DatePopup;
 class QMenu;
-class QPainter;
 class Workspace;
 
 // The calendar part of the main window's bottom panel: the date with its navigation, the day

@@ -3,6 +3,7 @@
 #include "shell/form_translation.h"
 #include "shell/help_window.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "shell/prompts.h"
 #include "store/task_rows.h"
 #include "ui_ProjName.h"
@@ -36,7 +37,7 @@ void TfmProjName::btnOKClick()
 {
     // Names are taken as typed: only an empty box is refused, blanks count as a name.
     if (ui->editName->text().isEmpty()) {
-        prompts.Ask(BoxKind::Error, Buttons::Ok, MessageText(446));
+        prompts.Ask(BoxKind::Error, Buttons::Ok, MessageText(msg::NameMissing));
         ui->editName->setFocus();
         return;
     }

@@ -1,6 +1,7 @@
 #include "editing/attachment_box.h"
 
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "shell/open_with_shell.h"
 #include "store/string_table.h"
 #include "store/task_fields.h"
@@ -67,8 +68,8 @@ AttachmentMenu::AttachmentMenu(Prompts& prompts, QLineEdit* box, QWidget* parent
 
 void AttachmentMenu::Retranslate()
 {
-    Customitem11->setText(MessageText(962));
-    miExplorer->setTitle(MessageText(963));
+    Customitem11->setText(MessageText(msg::OpenDefaultAction));
+    miExplorer->setTitle(MessageText(msg::FileActions));
 }
 
 void AttachmentMenu::changeEvent(QEvent* event)
@@ -95,11 +96,11 @@ void AttachmentMenu::RebuildExplorer()
     if (!path.isEmpty() && info.exists()) {
         const QString absolute = info.absoluteFilePath();
         const QString folder = info.isDir() ? absolute : info.absolutePath();
-        QAction* open = miExplorer->addAction(MessageText(964));
+        QAction* open = miExplorer->addAction(MessageText(msg::OpenContainingFolder));
         open->setObjectName(QStringLiteral("miOpenFolder"));
         connect(open, &QAction::triggered, this,
                 [this, folder] { OpenFolderWithShell(folder, this->prompts, this); });
-        QAction* copy = miExplorer->addAction(MessageText(965));
+        QAction* copy = miExplorer->addAction(MessageText(msg::CopyPath));
         copy->setObjectName(QStringLiteral("miCopyPath"));
         connect(copy, &QAction::triggered, this,
                 [absolute] { QGuiApplication::clipboard()->setText(absolute); });
@@ -107,7 +108,7 @@ void AttachmentMenu::RebuildExplorer()
         if (!apps.isEmpty())
             miExplorer->addSeparator();
         for (int i = 0; i < apps.size(); ++i) {
-            QAction* a = miExplorer->addAction(MessageText(966) + MenuText(apps[i].name));
+            QAction* a = miExplorer->addAction(MessageText(msg::OpenWith) + MenuText(apps[i].name));
             a->setObjectName(QStringLiteral("miOpenWith%1").arg(i));
             const DesktopApp app = apps[i];
             connect(a, &QAction::triggered, this,

@@ -1,6 +1,7 @@
 #include "editing/date_texts.h"
 
 #include "shell/language.h"
+#include "shell/message_ids.h"
 
 namespace {
 // Splits a format into quoted literals and pattern text, applying `edit` to the pattern parts.
@@ -73,6 +74,6 @@ QString DateTimeInsertText(const QDateTime& now, const QLocale& locale)
 
 QString DateIsWeekdayText(const QDate& date, const QLocale& locale)
 {
-    return locale.toString(date, ShortDateFormat(locale)) + MessageText(950) +
+    return locale.toString(date, ShortDateFormat(locale)) + MessageText(msg::Is) +
            locale.dayName(date.dayOfWeek(), QLocale::LongFormat);
 }

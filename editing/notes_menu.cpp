@@ -3,6 +3,7 @@
 #include "editing/date_texts.h"
 #include "platform/time_source.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 
 #include <QClipboard>
 #include <QEvent>
@@ -57,13 +58,13 @@ QAction* NotesMenu::AddItem(const char* name, void (NotesMenu::*handler)())
 
 void NotesMenu::Retranslate()
 {
-    Cut1->setText(MessageText(955));
-    Copy1->setText(MessageText(956));
-    Paste1->setText(MessageText(957));
-    Seectall1->setText(MessageText(958));
-    miDate->setText(MessageText(959));
-    miTime->setText(MessageText(960));
-    miDateTime->setText(MessageText(961));
+    Cut1->setText(MessageText(msg::Cut));
+    Copy1->setText(MessageText(msg::Copy));
+    Paste1->setText(MessageText(msg::Paste));
+    Seectall1->setText(MessageText(msg::SelectAll));
+    miDate->setText(MessageText(msg::AddCurrentDate));
+    miTime->setText(MessageText(msg::AddCurrentTime));
+    miDateTime->setText(MessageText(msg::AddCurrentDateTime));
 }
 
 void NotesMenu::changeEvent(QEvent* event)

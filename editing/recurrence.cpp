@@ -151,9 +151,9 @@ std::optional<double> RollOverDue(double due, int recurrence, double lead, doubl
             t = DaysLater(*t, (behind / (fixedDays * MsPerDay) + 1) * fixedDays);
         } else if (monthStep == 0 && behind > 14 * MsPerDay) {
             // Week-days and week-ends repeat every week once the first step is taken.
-            t = DaysLater(*t, (behind / (7 * MsPerDay) - 1) * 7);
+            t = DaysLater(*t, (behind / (qint64(7) * MsPerDay) - 1) * 7);
         } else if (monthStep > 0 && monthsStepped >= SettledAfterMonths &&
-                   MonthsBetween(t->Date(), DateOfLine(target)) > 2 * monthStep) {
+                   MonthsBetween(t->Date(), DateOfLine(target)) > 2 * qint64(monthStep)) {
             const qint64 months = MonthsBetween(t->Date(), DateOfLine(target));
             t = MonthsLater(*t, (months / monthStep - 1) * monthStep);
         } else {

@@ -4,6 +4,7 @@
 #include "platform/time_source.h"
 #include "settings/keys.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "shell/prompts.h"
 #include "store/day_number.h"
 #include "store/notes.h"
@@ -23,7 +24,8 @@ bool DeleteTask(Workspace& ws, Prompts& prompts, int row)
 {
     if (!ValidRow(ws.MainGrid, row))
         return false;
-    const QString question = MessageText(235) + u'\n' + MessageText(236);
+    const QString question =
+        MessageText(msg::ConfirmDeleteTask) + u'\n' + MessageText(msg::DeletedTaskGone);
     if (!ConfirmAction(ws.Store(), prompts, keys::ConfirmTaskDeletion, question))
         return false;
     ws.MainGrid.DeleteRow(row);
@@ -73,7 +75,7 @@ RollOver RollOverCommand(Workspace& ws, Prompts& prompts, int row)
     if (!ValidRow(ws.MainGrid, row))
         return RollOver::Unchanged;
     if (ReadRecurrence(ws.MainGrid.Cell(TaskField::Recurrence, row)) == Recurrence::Once) {
-        prompts.Ask(BoxKind::Error, Buttons::Ok, MessageText(268));
+        prompts.Ask(BoxKind::Error, Buttons::Ok, MessageText(msg::NotRecurring));
         return RollOver::NotRecurring;
     }
     return RollOverTask(ws, row) ? RollOver::Rolled : RollOver::Unchanged;

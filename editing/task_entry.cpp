@@ -4,6 +4,7 @@
 #include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "store/day_number.h"
 #include "store/name_list.h"
 #include "store/notes.h"
@@ -146,15 +147,15 @@ TaskEntry ReadTaskEntry(const StringTable& table, int row, const QDate& today)
 int CheckTaskEntry(const TaskEntry& entry)
 {
     if (entry.name.isEmpty())
-        return 437;
+        return msg::TaskNameMissing;
     if (entry.hasDue && !IsDueDateInRange(entry.date))
-        return 1100;
+        return msg::DueDateOutOfRange;
     const int weekday = DayOfWeekSundayFirst(entry.date);
     const bool weekend = weekday == 1 || weekday == 7;
     if (weekend && entry.recurrence == Recurrence::WeekDays)
-        return 438;
+        return msg::NotAWeekDay;
     if (!weekend && entry.recurrence == Recurrence::WeekEnds)
-        return 439;
+        return msg::NotAWeekEndDay;
     return 0;
 }
 
@@ -163,7 +164,7 @@ QString TaskEntryProblem(const TaskEntry& entry, const QLocale& locale)
     const int problem = CheckTaskEntry(entry);
     if (problem == 0)
         return QString();
-    if (problem == 437 || problem == 1100)
+    if (problem == msg::TaskNameMissing || problem == msg::DueDateOutOfRange)
         return MessageText(problem);
     return DateIsWeekdayText(entry.date, locale) + MessageText(problem);
 }

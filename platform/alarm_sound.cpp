@@ -18,7 +18,7 @@ QString DefaultAlarmSoundFile()
         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
     for (const QString& folder : folders) {
         for (const char* ext : {"oga", "ogg", "wav"}) {
-            const QString file = QDir(folder).filePath(
+            QString file = QDir(folder).filePath(
                 QStringLiteral("sounds/freedesktop/stereo/alarm-clock-elapsed.") +
                 QLatin1String(ext));
             if (QFileInfo(file).isReadable())

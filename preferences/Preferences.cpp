@@ -15,6 +15,7 @@
 #include "shell/form_translation.h"
 #include "shell/help_window.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "shell/prompts.h"
 #include "store/task_fields.h"
 #include "store/workspace.h"
@@ -134,7 +135,8 @@ void TfmPreferences::btnOKClick()
 
 void TfmPreferences::btnDefaultsClick()
 {
-    if (prompts.Ask(BoxKind::Confirmation, Buttons::YesNo, MessageText(390)) != Answer::Yes)
+    if (prompts.Ask(BoxKind::Confirmation, Buttons::YesNo, MessageText(msg::ConfirmDefaults)) !=
+        Answer::Yes)
         return;
     for (const auto& page : pages)
         page->SetDefaults();

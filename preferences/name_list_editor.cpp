@@ -5,6 +5,7 @@
 #include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "shell/prompts.h"
 #include "store/data_files.h"
 #include "store/task_fields.h"
@@ -170,11 +171,11 @@ void NameListEditor::AddNameEntry()
     changed = true;
     bool accepted = false;
     const QString name =
-        AskName(MessageText(kind.captionWord) + MessageText(388), QString(), accepted);
+        AskName(MessageText(kind.captionWord) + MessageText(msg::NewCaption), QString(), accepted);
     if (!accepted)
         return;
     if (names.Contains(name)) {
-        context.prompts.Ask(BoxKind::Warning, Buttons::Ok, name + MessageText(389));
+        context.prompts.Ask(BoxKind::Warning, Buttons::Ok, name + MessageText(msg::AlreadyInList2));
         return;
     }
     names.Add(name);
@@ -187,17 +188,20 @@ void NameListEditor::RenameNameEntry()
     const QString old = SelectedName();
     if (old.isEmpty()) {
         context.prompts.Ask(BoxKind::Information, Buttons::Ok,
-                            MessageText(385) + u'\n' + MessageText(386) +
-                                MessageText(kind.captionWord) + MessageText(387));
+                            MessageText(msg::NothingToRename) + u'\n' +
+                                MessageText(msg::ChooseEntryFrom) + MessageText(kind.captionWord) +
+                                MessageText(msg::ListFirst));
         return;
     }
     bool accepted = false;
-    const QString name = AskName(MessageText(kind.captionWord) + MessageText(382), old, accepted);
+    const QString name =
+        AskName(MessageText(kind.captionWord) + MessageText(msg::RenameCaption), old, accepted);
     if (!accepted)
         return;
     if (names.Contains(name)) {
         context.prompts.Ask(BoxKind::Warning, Buttons::Ok,
-                            name + MessageText(383) + u'\n' + MessageText(384));
+                            name + MessageText(msg::AlreadyInList) + u'\n' +
+                                MessageText(msg::ChooseAnotherName));
         return;
     }
     if (RenameTaskNames(context.ws.MainGrid, kind.field, old, name) > 0)
@@ -218,11 +222,13 @@ void NameListEditor::DeleteNameEntry()
     const QString word = MessageText(kind.questionWord);
     if (name.isEmpty()) {
         context.prompts.Ask(BoxKind::Information, Buttons::Ok,
-                            MessageText(379) + u'\n' + MessageText(380) + word + MessageText(381));
+                            MessageText(msg::NothingToDelete) + u'\n' +
+                                MessageText(msg::ChooseTheKind) + word +
+                                MessageText(msg::YouWantToDelete));
         return;
     }
-    const QString question =
-        MessageText(376) + word + u'?' + u'\n' + MessageText(377) + word + MessageText(378);
+    const QString question = MessageText(msg::ConfirmDeleteName) + word + u'?' + u'\n' +
+                             MessageText(msg::TasksOfName) + word + MessageText(msg::DeletedAsWell);
     if (context.prompts.Ask(BoxKind::Confirmation, Buttons::YesNo, question) != Answer::Yes)
         return;
     if (DeleteTasksNamed(context.ws.MainGrid, kind.field, name, &context.trackedRow) > 0)

@@ -1,6 +1,7 @@
 #include "preferences/projects_page.h"
 
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "shell/prompts.h"
 #include "store/data_folder.h"
 #include "ui_ProjectsPage.h"
@@ -61,7 +62,8 @@ bool ProjectsPage::WriteFiles()
     for (NameListEditor* editor : {projects.get(), assignees.get()}) {
         if (editor->Changed() && !editor->WriteFile(&error)) {
             context.prompts.Ask(BoxKind::Error, Buttons::Ok,
-                                MessageText(967) + (error.isEmpty() ? QString() : u'\n' + error));
+                                MessageText(msg::NameListsNotSaved) +
+                                    (error.isEmpty() ? QString() : u'\n' + error));
             return false;
         }
         editor->ClearChanged();

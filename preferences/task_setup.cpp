@@ -3,7 +3,7 @@
 #include "preferences/Preferences.h"
 #include "store/task_fields.h"
 
-TaskSetupRunner OptionsSetupRunner(Workspace& ws, Prompts& prompts, ModalRunner runner)
+TaskSetupRunner OptionsSetupRunner(Workspace& ws, Prompts& prompts, const ModalRunner& runner)
 {
     return [&ws, &prompts, runner](QWidget& dialog, const TaskSetupState& before) {
         TfmPreferences options(ws, prompts, &dialog);

@@ -721,18 +721,11 @@ void TPagePrinter::WriteRow(const QStringList& texts, bool expandMacros)
             if (!part.isEmpty()) {
                 const double partWidth = fit.width;
                 const bool roomForInset = partWidth < width - inset;
-                int px = cx;
-                switch (columns[i].align) {
-                case TextAlign::Left:
-                    px = cx + (roomForInset ? inset : 0);
-                    break;
-                case TextAlign::Right:
+                int px = cx + (roomForInset ? inset : 0);
+                if (columns[i].align == TextAlign::Right)
                     px = int(std::lround(cx + width - partWidth - (roomForInset ? inset : 0)));
-                    break;
-                case TextAlign::Center:
+                else if (columns[i].align == TextAlign::Center)
                     px = int(std::lround(cx + (width - partWidth) / 2));
-                    break;
-                }
                 DrawText(px, part.toString());
             }
             if (gridded(i)) {

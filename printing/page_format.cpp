@@ -142,7 +142,7 @@ HeaderRow ConvertFriendlyHeader(const QString& text, const FriendlyContext& cont
         result.format = u'<' + QString::number(context.printableWidth, 'f', 2);
         return result;
     }
-    const QString share = QString::number(context.printableWidth / sections.size(), 'f', 2);
+    const QString share = QString::number(context.printableWidth / double(sections.size()), 'f', 2);
     QStringList cells;
     QStringList formats;
     for (const Section& s : sections) {

@@ -24,7 +24,6 @@ constexpr double ProjectWidth = 1.0;
 constexpr double PriorityWidth = 0.7;
 constexpr double AssigneeWidth = 0.7;
 constexpr double LogDateWidth = 0.8;
-constexpr double NoDateLimit = 100001;
 
 struct Column {
     int field;
@@ -167,7 +166,7 @@ FilterState ReportLayout::BaseFilter() const
 {
     FilterState filter;
     filter.ShowChecked = ws.Filter.ShowChecked;
-    filter.DeadlineLimit = NoDateLimit;
+    filter.DeadlineLimit = AllDates;
     return filter;
 }
 

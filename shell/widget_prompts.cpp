@@ -3,6 +3,7 @@
 #include "platform/paths.h"
 #include "shell/confirm.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -52,9 +53,9 @@ Answer WidgetPrompts::Ask(BoxKind kind, Buttons buttons, const QString& text)
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     case Buttons::RetryDiscardCancel:
-        retry = box.addButton(MessageText(903), QMessageBox::AcceptRole);
-        discard = box.addButton(MessageText(902), QMessageBox::DestructiveRole);
-        box.setEscapeButton(box.addButton(MessageText(904), QMessageBox::RejectRole));
+        retry = box.addButton(MessageText(msg::RetryButton), QMessageBox::AcceptRole);
+        discard = box.addButton(MessageText(msg::ExitWithoutSaving), QMessageBox::DestructiveRole);
+        box.setEscapeButton(box.addButton(MessageText(msg::KeepRunning), QMessageBox::RejectRole));
         box.setDefaultButton(qobject_cast<QPushButton*>(retry));
         break;
     }

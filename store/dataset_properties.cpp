@@ -4,6 +4,7 @@
 #include "settings/keys.h"
 #include "shell/form_translation.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "shell/open_with_shell.h"
 #include "shell/prompts.h"
 #include "ui_dataset_properties.h"
@@ -143,7 +144,7 @@ bool TfmDatasetProperties::FolderTaken(const QString& folder) const
 void TfmDatasetProperties::ChangeFolder(DatasetEntry& entry, const QString& folder)
 {
     if (IsOpenDataset(entry, activeName)) {
-        prompts.Tell(BoxKind::Warning, MessageText(840));
+        prompts.Tell(BoxKind::Warning, MessageText(msg::OpenFolderUnchanged));
         return;
     }
     // A folder that was no full path holds nothing of the dataset's to move.
@@ -161,14 +162,14 @@ void TfmDatasetProperties::btnOKClick()
     // Without a full folder the dataset would live wherever the program was started: the
     // dialog stays open for the user to choose one.
     if (!IsFullFolderPath(folder)) {
-        prompts.Tell(BoxKind::Error, MessageText(1101));
+        prompts.Tell(BoxKind::Error, MessageText(msg::FolderNotAbsolute));
         ui->deLocation->setFocus();
         return;
     }
     if (NameTaken(name)) {
-        prompts.Tell(BoxKind::Error, MessageText(838));
+        prompts.Tell(BoxKind::Error, MessageText(msg::DatasetNameTaken));
     } else if (FolderTaken(folder)) {
-        prompts.Tell(BoxKind::Error, MessageText(841));
+        prompts.Tell(BoxKind::Error, MessageText(msg::FolderTaken));
     } else if (row < 0) {
         list.append(DatasetEntry{name, folder});
     } else {

@@ -6,6 +6,7 @@
 #include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "shell/prompts.h"
 #include "store/data_files.h"
 
@@ -44,7 +45,7 @@ QString DatasetsFilePath()
 
 DatasetList DefaultDatasetList(const SettingsStore& store)
 {
-    return {DatasetEntry{MessageText(821), store.Read(keys::SourcePath)}};
+    return {DatasetEntry{MessageText(msg::DefaultDatasetName), store.Read(keys::SourcePath)}};
 }
 
 DatasetList LoadDatasetList(const SettingsStore& store)
@@ -88,8 +89,9 @@ int FindStartupDataset(const DatasetList& list, const QString& name)
 
 QString DatasetInUseText()
 {
-    return MessageText(190) + u'\n' + MessageText(191) + QLatin1String("\n\n") + MessageText(192) +
-           QLatin1String("\n\n") + MessageText(193);
+    return MessageText(msg::InUse) + u'\n' + MessageText(msg::InUseOtherProgram) +
+           QLatin1String("\n\n") + MessageText(msg::InUseElsewhere) + QLatin1String("\n\n") +
+           MessageText(msg::InUseChooseAnother);
 }
 
 bool IsFullFolderPath(const QString& folder)
@@ -116,7 +118,8 @@ FilesOutcome RemoveDatasetFiles(const QString& folder, Prompts& prompts)
     for (const QString& name : DatasetFiles()) {
         const QString path = JoinPath(folder, name);
         if (QFileInfo::exists(path) && !QFile::remove(path))
-            prompts.Tell(BoxKind::Error, MessageText(828) + NativePath(folder, name));
+            prompts.Tell(BoxKind::Error,
+                         MessageText(msg::FileNotDeleted) + NativePath(folder, name));
     }
     return FilesOutcome::Done;
 }
@@ -136,7 +139,7 @@ FilesOutcome MoveDatasetFiles(const QString& from, const QString& to, Prompts& p
             continue;
         // QFile::rename copies across file systems where a plain rename cannot.
         if (!QFile::rename(source, target))
-            prompts.Tell(BoxKind::Error, MessageText(839) + NativePath(from, name));
+            prompts.Tell(BoxKind::Error, MessageText(msg::MoveError) + NativePath(from, name));
     }
     return FilesOutcome::Done;
 }

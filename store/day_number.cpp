@@ -82,7 +82,7 @@ template <typename Char> bool ParseDayChars(const Char* p, qsizetype n, double& 
         value = *quick;
         return true;
     }
-    // from_chars takes no leading plus; the original reader did.
+    // from_chars takes no leading plus; stored numbers may have one.
     const char* first = buf;
     if (*first == '+') {
         ++first;
@@ -279,7 +279,7 @@ int WholeDay(double day)
 double TimeOfDay(double day)
 {
     qint64 d, ms;
-    return SplitDayNumber(day, d, ms) ? ms / MsPerDay : 0.0;
+    return SplitDayNumber(day, d, ms) ? double(ms) / MsPerDay : 0.0;
 }
 
 int DayOfWeekSundayFirst(const QDate& date)

@@ -9,9 +9,11 @@
 
 // Dates and times are day counts since 30 December 1899 00:00. The integer part is the day and
 // the fraction the time of day counted from that day, also before 1899: 29 December 1899 06:00
-// is -1.25, not -0.75 (the convention of the files of the program this one replaces).
+// is -1.25, not -0.75 (the convention of the stored files).
 inline constexpr double NoDueDate = 100000.0;
 inline constexpr int NoDueDay = 100000;
+// A deadline limit past every due date, tasks without one included: the list shows all dates.
+inline constexpr int AllDates = NoDueDay + 1;
 
 // The days a due date may fall on: 1 January 100 to 31 December 9999.
 inline constexpr int FirstDueDay = -657434;

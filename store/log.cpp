@@ -73,7 +73,7 @@ TfmLog::TfmLog(Workspace& ws, Prompts& prompts, QWidget* parent)
     , ws(ws)
     , prompts(prompts)
     , launcher([this](const QString& path) {
-        // The desktop may answer later; its failure is told then, while the viewer is open.
+        // The desktop's opener answers a moment later; its failure is told then.
         OpenInDesktop(path, this, [this] {
             this->prompts.Tell(BoxKind::Error, MessageText(msg::LogAttachmentNotOpened));
         });

@@ -6,6 +6,7 @@
 #include "shell/form_translation.h"
 #include "shell/help_window.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "shell/prompts.h"
 #include "store/dataset_properties.h"
 #include "ui_manager.h"
@@ -84,7 +85,7 @@ void TfmManager::FillStartupChoice()
     ui->gridDatasets->resizeColumnToContents(1);
     QComboBox* box = ui->cbStartup;
     box->clear();
-    box->addItem(MessageText(830));
+    box->addItem(MessageText(msg::AskAtEveryStart));
     for (const DatasetEntry& e : list)
         box->addItem(e.Name);
     const QString stored = store.Read(keys::StartupDataset);
@@ -133,13 +134,15 @@ void TfmManager::btnRemoveClick()
         return;
     const DatasetEntry entry = list[row];
     if (IsOpenDataset(entry, activeName)) {
-        prompts.Tell(BoxKind::Warning, MessageText(822) + u'\n' + MessageText(823));
+        prompts.Tell(BoxKind::Warning, MessageText(msg::OpenDatasetNotRemovable) + u'\n' +
+                                           MessageText(msg::OpenAnotherFirst));
         return;
     }
     const Answer answer =
         prompts.Ask(BoxKind::Confirmation, Buttons::YesNoCancel,
-                    MessageText(824) + entry.Name + u'?' + u'\n' + MessageText(825) + u'\n' +
-                        MessageText(826) + u'\n' + MessageText(827));
+                    MessageText(msg::ConfirmRemoveDataset) + entry.Name + u'?' + u'\n' +
+                        MessageText(msg::RemoveYes) + u'\n' + MessageText(msg::RemoveNo) + u'\n' +
+                        MessageText(msg::RemoveCancel));
     if (answer != Answer::Yes && answer != Answer::No)
         return;
     if (answer == Answer::Yes) {
@@ -148,8 +151,8 @@ void TfmManager::btnRemoveClick()
             prompts.Tell(BoxKind::Error, DatasetInUseText());
             return;
         case FilesOutcome::NoFolder:
-            prompts.Tell(BoxKind::Warning,
-                         MessageText(1102) + QDir::toNativeSeparators(entry.Folder));
+            prompts.Tell(BoxKind::Warning, MessageText(msg::NothingDeletedRelativeFolder) +
+                                               QDir::toNativeSeparators(entry.Folder));
             break;
         case FilesOutcome::Done:
             break;
@@ -168,7 +171,7 @@ void TfmManager::btnOpenClick()
         return;
     // A dataset of an old list may lack a full folder: Properties gives it one.
     if (!IsFullFolderPath(list[row].Folder)) {
-        prompts.Tell(BoxKind::Error, MessageText(1101));
+        prompts.Tell(BoxKind::Error, MessageText(msg::FolderNotAbsolute));
         return;
     }
     chosen = list[row];
@@ -203,7 +206,7 @@ void TfmManager::done(int result)
     if (shown) {
         QString error;
         if (!SaveDatasetList(list, &error)) {
-            prompts.Tell(BoxKind::Error, MessageText(908) +
+            prompts.Tell(BoxKind::Error, MessageText(msg::DatasetListNotSaved) +
                                              QDir::toNativeSeparators(DatasetsFilePath()) + u'\n' +
                                              error);
         }

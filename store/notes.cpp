@@ -20,20 +20,6 @@ QString EncodeNotes(const QStringList& lines)
     return out;
 }
 
-QStringList SplitTextLines(const QString& plainText)
-{
-    if (plainText.isEmpty())
-        return {};
-    QString text = plainText;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(u'\r', u'\n');
-    text.replace(QChar(0x2029), u'\n');  // paragraph separator of rich text boxes
-    QStringList lines = text.split(u'\n');
-    if (text.endsWith(u'\n'))
-        lines.removeLast();
-    return lines;
-}
-
 QString EncodeNotesText(const QString& plainText)
 {
     // One pass: every line break (CR LF, CR, LF, paragraph separator) ends a line with ESC; a

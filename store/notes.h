@@ -8,8 +8,6 @@
 inline constexpr QChar NotesLineEnd = QChar(27);
 
 QString EncodeNotes(const QStringList& lines);
-// Splits a text box's plain text into its lines (a final line break adds no empty line).
-QStringList SplitTextLines(const QString& plainText);
 QString EncodeNotesText(const QString& plainText);
 
 QStringList DecodeNotes(QStringView cell);

@@ -35,7 +35,7 @@ inline constexpr int Count = 11;
 int ReadRecurrence(QStringView field);
 QString FormatRecurrence(int code);
 
-// Integer reading as the original's conversions do it: blanks around the digits allowed,
+// Integer reading as the stored files need it: blanks around the digits allowed,
 // an optional sign, decimal digits; false for anything else or out of 32-bit range.
 bool ReadCellInteger(QStringView text, int& value);
 int ReadCellIntegerOr(QStringView text, int fallback);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/day_number.h"
 #include "store/name_list.h"
 #include "store/string_table.h"
 #include "store/task_fields.h"
@@ -19,7 +20,7 @@ struct FilterState {
     NameList ProjectFilter;   // empty = every project; [""] = only tasks without one
     NameList AssigneeFilter;  // the same for assignees
     int DeadlineChoice = 0;   // 0..7
-    double DeadlineLimit = 100001;
+    double DeadlineLimit = AllDates;
     bool ShowChecked = true;
 };
 

@@ -15,7 +15,6 @@ namespace {
 constexpr int FirstOptionalSlot = 2;
 constexpr int LastOptionalSlot = 6;
 constexpr int OrderAbsent = -2;
-constexpr int AllDates = 100001;
 }  // namespace
 
 QString ColumnCaption(int kind)

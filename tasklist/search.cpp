@@ -103,7 +103,8 @@ private:
     {
         buffer.resize(size_t(decoder.requiredSpace(qsizetype(bytes.size()))));
         auto* out = reinterpret_cast<QChar*>(buffer.data());
-        const QChar* end = decoder.appendToBuffer(out, QByteArrayView(bytes.data(), bytes.size()));
+        const QChar* end =
+            decoder.appendToBuffer(out, QByteArrayView(bytes.data(), qsizetype(bytes.size())));
         return std::u16string_view(buffer.data(), size_t(end - out));
     }
 

@@ -6,6 +6,7 @@
 #include "shell/form_translation.h"
 #include "shell/help_window.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "shell/prompts.h"
 #include "store/workspace.h"
 #include "tasklist/column_layout.h"
@@ -62,7 +63,7 @@ void TfmSort::btnSortClick()
     const int ter = ui->cbTerKey->currentIndex();
     auto same = [](int a, int b) { return a == b && a != NoneItem; };
     if (same(prim, sec) || same(prim, ter) || same(ter, sec)) {
-        prompts.Tell(BoxKind::Warning, MessageText(715));
+        prompts.Tell(BoxKind::Warning, MessageText(msg::SameSortKeyTwice));
         return;
     }
     cbPrimKeyChange();

@@ -14,7 +14,6 @@
 #include <optional>
 
 namespace {
-constexpr double AllDates = 100001;
 constexpr double RecurringOnly = 0;
 constexpr int WidthPadding = 6;
 

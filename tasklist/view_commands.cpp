@@ -11,6 +11,7 @@
 #include "tasklist/view_builder.h"
 
 #include "platform/time_source.h"
+#include "shell/message_ids.h"
 
 namespace {
 using Kind = NameMenuCheck::Kind;
@@ -61,12 +62,12 @@ constexpr int HiddenImage = 23;
 
 ViewCommandEffect ShowAllProjects(Workspace& ws)
 {
-    return SetProjects(ws, {}, Kind::All, MessageText(265));
+    return SetProjects(ws, {}, Kind::All, MessageText(msg::ProjectsAll3));
 }
 
 ViewCommandEffect ShowTasksWithoutProject(Workspace& ws)
 {
-    return SetProjects(ws, {QString()}, Kind::Without, MessageText(242));
+    return SetProjects(ws, {QString()}, Kind::Without, MessageText(msg::ProjectsNone));
 }
 
 ViewCommandEffect ShowProject(Workspace& ws, const QString& name)
@@ -76,12 +77,12 @@ ViewCommandEffect ShowProject(Workspace& ws, const QString& name)
 
 ViewCommandEffect ShowAllAssignees(Workspace& ws)
 {
-    return SetAssignees(ws, {}, Kind::All, MessageText(248));
+    return SetAssignees(ws, {}, Kind::All, MessageText(msg::AssigneeAll3));
 }
 
 ViewCommandEffect ShowTasksWithoutAssignee(Workspace& ws)
 {
-    return SetAssignees(ws, {QString()}, Kind::Without, MessageText(247));
+    return SetAssignees(ws, {QString()}, Kind::Without, MessageText(msg::AssigneeNone));
 }
 
 ViewCommandEffect ShowAssignee(Workspace& ws, const QString& name)
@@ -118,8 +119,8 @@ ViewCommandEffect ShowAllTasks(Workspace& ws)
     if (!f.ShowChecked)
         e.showCompleted = Look(ShownImage, 224, 225, 226);
     f.ShowChecked = true;
-    e.projectPanel = MessageText(227);
-    e.assigneePanel = MessageText(228);
+    e.projectPanel = MessageText(msg::ProjectsAll2);
+    e.assigneePanel = MessageText(msg::AssigneeAll2);
     return e;
 }
 
@@ -177,7 +178,8 @@ ViewCommandEffect SortByHeader(Workspace& ws, int kind)
 ViewCommandEffect PerformThreeLevelSort(Workspace& ws, Prompts& prompts)
 {
     if (ws.Sort.Keys[0] == -1) {
-        prompts.Tell(BoxKind::Error, MessageText(266) + u'\n' + MessageText(267));
+        prompts.Tell(BoxKind::Error,
+                     MessageText(msg::NoPrimaryKey) + u'\n' + MessageText(msg::ChoosePrimaryKey));
         return {};
     }
     ws.Sort.AdvancedSort = true;
@@ -214,17 +216,5 @@ ViewCommandEffect StartupViewEffect(const Workspace& ws)
 
 QString TaskCountText(int taskCount)
 {
-    return MessageText(809) + QString::number(taskCount);
-}
-
-ViewRowSelection SelectViewRow(Workspace& ws, int row)
-{
-    StringTable& view = ws.MirrorGrid;
-    view.SetCurrentRow(row);
-    ws.SelectedViewRow = row;
-    ViewRowSelection s;
-    s.attachment = view.Cell(TaskField::Attachment, row);
-    s.attachmentHint = MessageText(223) + s.attachment;
-    s.notes = DecodeNotesText(view.Cell(TaskField::Notes, row));
-    return s;
+    return MessageText(msg::TaskCount) + QString::number(taskCount);
 }

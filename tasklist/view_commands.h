@@ -74,12 +74,3 @@ ViewCommandEffect StartupViewEffect(const Workspace& ws);
 
 // Status panel 1.
 QString TaskCountText(int taskCount);
-
-// ViewGrid1SelectCell: the view row becomes current and selected; what the notes box and the
-// attachments box show for it.
-struct ViewRowSelection {
-    QString notes;           // decoded, lines joined with line feeds
-    QString attachment;      // the attached file's path
-    QString attachmentHint;  // message 223 followed by the path
-};
-ViewRowSelection SelectViewRow(Workspace& ws, int row);

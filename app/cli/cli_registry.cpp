@@ -4,6 +4,7 @@
 const QList<CliCommand*>& CliCommands()
 {
     // The one table of command groups: a new group is a file and one line here.
+    // clang-format off
     static const std::unique_ptr<CliCommand> groups[] = {
         MakeConfigCommand(),
         MakeListCommand(),
@@ -20,6 +21,7 @@ const QList<CliCommand*>& CliCommands()
         MakeImportCommand(),
         MakeReportCommand(),
     };
+    // clang-format on
     static const QList<CliCommand*> list = [] {
         QList<CliCommand*> l;
         for (const auto& g : groups)

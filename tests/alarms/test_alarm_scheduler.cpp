@@ -9,8 +9,8 @@
 #include "store/workspace.h"
 #include "tests/alarms/alarm_fixture.h"
 #include "tests/alarms/fake_sound.h"
-#include "tests/store/dialog_script.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/dialog_script.h"
 #include "tests/support/widget_helpers.h"
 
 #include <QLineEdit>

@@ -9,8 +9,8 @@
 #include "store/task_fields.h"
 #include "tests/alarms/alarm_fixture.h"
 #include "tests/alarms/fake_sound.h"
-#include "tests/store/dialog_script.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/dialog_script.h"
 #include "tests/support/widget_helpers.h"
 
 #include <QAction>
@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QWindow>
 
 Q_DECLARE_METATYPE(std::function<void(QDialog&)>)
 
@@ -33,7 +34,7 @@ struct Fixture : AppFixture {
     FakeSound* sound = nullptr;
     std::unique_ptr<TfmMain> window;
 
-    explicit Fixture(const QList<QStringList>& rows)
+    explicit Fixture(const QList<QStringList>& rows, bool showNow = true)
     {
         clock.Set(QDateTime(Today, QTime(14, 29)));
         folder = env.MakeFolder(QStringLiteral("work"));
@@ -54,7 +55,13 @@ struct Fixture : AppFixture {
         alarms.SetNotificationBus(QDBusConnection(QStringLiteral("no bus")));
         if (!window->Start())
             qWarning("the dataset did not open");
+        if (showNow)
+            Show();
+    }
+    void Show()
+    {
         window->show();
+        QCoreApplication::processEvents();  // the scan that follows the first showing
     }
     ~Fixture() { window.reset(); }
     void TickAt(const QTime& time)
@@ -98,6 +105,7 @@ private Q_SLOTS:
     void actionsReachTheTasksFile_data();
     void actionsReachTheTasksFile();
     void enableAlarmsMenuItem();
+    void passedAlarmAtStartComesOverTheShownWindow();
 };
 
 void TestAlarmWindow::actionsReachTheTasksFile_data()
@@ -198,6 +206,21 @@ void TestAlarmWindow::enableAlarmsMenuItem()
     QVERIFY(item->isChecked());
     QCOMPARE(f.script.Shown(), 1);
     QCOMPARE(f.FileRows().first()[TaskField::Alarm], QString());
+}
+
+void TestAlarmWindow::passedAlarmAtStartComesOverTheShownWindow()
+{
+    Fixture f({AlarmTaskRow(QStringLiteral("Feed the cat"), QDateTime(Today, QTime(14, 20)),
+                            QStringLiteral("  1=0"))},
+              false);
+    bool windowOnScreen = false;
+    f.script.Then([&](QDialog& d) {
+        windowOnScreen = f.window->windowHandle() && f.window->windowHandle()->isVisible();
+        Click(d, "btnDisable");
+    });
+    f.Show();
+    QCOMPARE(f.script.Shown(), 1);
+    QVERIFY(windowOnScreen);
 }
 
 QTEST_MAIN(TestAlarmWindow)

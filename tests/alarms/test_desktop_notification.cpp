@@ -6,7 +6,7 @@
 #include "store/workspace.h"
 #include "tests/alarms/alarm_fixture.h"
 #include "tests/alarms/fake_sound.h"
-#include "tests/store/dialog_script.h"
+#include "tests/support/dialog_script.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_env.h"
 

@@ -7,8 +7,8 @@
 #include "settings/settings_store.h"
 #include "shell/language.h"
 #include "store/data_files.h"
-#include "tests/store/dialog_script.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/dialog_script.h"
 #include "tests/support/widget_helpers.h"
 
 #include <QAction>
@@ -16,8 +16,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTableWidget>
 #include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QTest>
 
 #include <sys/stat.h>

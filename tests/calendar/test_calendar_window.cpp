@@ -12,8 +12,8 @@
 #include "store/data_files.h"
 #include "store/task_change.h"
 #include "tests/calendar/calendar_widgets.h"
-#include "tests/store/dialog_script.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/dialog_script.h"
 
 #include <QAction>
 #include <QFrame>

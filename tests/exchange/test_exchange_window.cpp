@@ -6,8 +6,8 @@
 #include "shell/message_ids.h"
 #include "store/data_files.h"
 #include "store/datasets.h"
-#include "tests/store/dialog_script.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/dialog_script.h"
 #include "tests/support/widget_helpers.h"
 
 #include <QLineEdit>

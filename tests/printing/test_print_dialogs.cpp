@@ -8,8 +8,8 @@
 #include "shell/message_ids.h"
 #include "store/workspace.h"
 #include "tests/printing/pdf_text.h"
-#include "tests/store/dialog_script.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/dialog_script.h"
 #include "tests/support/widget_helpers.h"
 #include "tests/tasklist/task_fixture.h"
 
@@ -288,8 +288,8 @@ void TestPrintDialogs::printWithoutATargetAsksFirst()
     f.printer.setOutputFileName(QString());  // no printer and no file chosen yet
     f.script.Then([](QDialog& d) { d.reject(); });
     f.script.Then([&](QDialog& d) {
+        d.accept();  // the dialog applies its own choices on accepting; then the file is chosen
         f.printer.setOutputFileName(f.pdf);
-        d.accept();
     });
     TfmPrint gallery(f.Context());
     CancellingProgress never(false);
@@ -299,7 +299,7 @@ void TestPrintDialogs::printWithoutATargetAsksFirst()
     QVERIFY(!QFile::exists(f.pdf));
     W<QPushButton>(&gallery, "btnPrint")->click();
     QVERIFY(f.script.Done());
-    QVERIFY(f.prompts.messages.isEmpty());
+    QVERIFY2(f.prompts.messages.isEmpty(), qPrintable(f.prompts.messages.join(u"|")));
     QVERIFY(PdfPageCount(f.pdf) >= 2);
 }
 

@@ -6,7 +6,7 @@
 #include "settings/settings_store.h"
 #include "shell/shell_controller.h"
 #include "store/data_files.h"
-#include "tests/store/dialog_script.h"
+#include "tests/support/dialog_script.h"
 #include "tests/support/app_fixture.h"
 
 #include <QAction>

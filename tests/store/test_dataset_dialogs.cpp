@@ -9,7 +9,7 @@
 #include "store/error.h"
 #include "store/manager.h"
 #include "store/workspace.h"
-#include "tests/store/dialog_script.h"
+#include "tests/support/dialog_script.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_env.h"
 #include "tests/support/widget_helpers.h"

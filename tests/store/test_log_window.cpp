@@ -9,8 +9,8 @@
 #include "store/log_controller.h"
 #include "store/task_log.h"
 #include "tasklist/task_list_view.h"
-#include "tests/store/dialog_script.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/dialog_script.h"
 #include "tests/support/widget_helpers.h"
 
 #include <QAction>
