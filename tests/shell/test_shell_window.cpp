@@ -11,8 +11,8 @@
 #include "shell/shell_controller.h"
 #include "shell/toolbar.h"
 #include "store/data_files.h"
-#include "tests/support/dialog_script.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/dialog_script.h"
 #include "tests/support/widget_helpers.h"
 
 #include <QAction>

@@ -6,8 +6,8 @@
 #include "settings/settings_store.h"
 #include "shell/shell_controller.h"
 #include "store/data_files.h"
-#include "tests/support/dialog_script.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/dialog_script.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
