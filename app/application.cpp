@@ -9,6 +9,7 @@
 #include "shell/help_window.h"
 #include "shell/icons.h"
 #include "shell/language.h"
+#include "shell/shell_controller.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,7 +59,7 @@ int RunProgram(int argc, char** argv)
             window.close();
             closing = false;
         });
-        window.show();
+        window.Shell().ShowAtStart();
         status = app.exec();
     }
     if (HelpWindow* help = Help::Window())

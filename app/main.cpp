@@ -2,8 +2,10 @@
 
 #include "alarms/alarm_controller.h"
 #include "calendar/calendar_controller.h"
+#include "calendar/special_days.h"
 #include "editing/task_commands_controller.h"
 #include "exchange/exchange_controller.h"
+#include "platform/alarm_sound.h"
 #include "platform/autostart.h"
 #include "platform/paths.h"
 #include "platform/time_change_watch.h"
@@ -19,6 +21,7 @@
 #include "shell/language.h"
 #include "shell/message_ids.h"
 #include "shell/open_with_shell.h"
+#include "shell/shell_controller.h"
 #include "shell/startup.h"
 #include "shell/widget_prompts.h"
 #include "store/data_files.h"
@@ -76,7 +79,6 @@ TfmMain::TfmMain(SettingsStore& store, const TimeSource& time, LanguageCatalog& 
     const bool runMinimized = store.Read(keys::RunMinimized);
     placement = new FormPlacement(this, store, QString::fromLatin1(keys::forms::Position), true);
     placement->SetActive(!runMinimized);
-    hiddenInTray = runMinimized;
 
     // Step 5: window size.
     resize(store.Read(keys::SizeWidth), store.Read(keys::SizeHeight));
@@ -136,7 +138,7 @@ void TfmMain::ComposeControllers()
     list.assigneeMenu = ui->miAssignee;
     taskList = new TaskListController(*this, list, this);
     tasks = new TaskCommandsController(*this, ui->memoPreview, ui->pAttachments, this);
-    options = new OptionsController(*this, this);
+    options = new OptionsController(*this, ui->ViewGrid, this);
     taskLog = new TaskLogController(*this, *taskList, this);
     calendar = new CalendarController(
         *this, {ui->pExtra, ui->splitterMain, ui->pnlCalendar, ui->splitterExtra, statusBar()},
@@ -146,9 +148,18 @@ void TfmMain::ComposeControllers()
                               calendar->GotoDiaryDate(day);
                               return true;
                           }});
+    shell = new ShellController(*this, {this, placement}, this);
+    connect(options, &OptionsController::Accepted, shell, &ShellController::AfterOptions);
+    shell->SetSpecialDayCheck([this](const QDate& day) {
+        QStringList descriptions;
+        return GetSpecialDays(Work().gridSpecial, day, descriptions);
+    });
+    connect(calendar, &CalendarController::SpecialDaysEdited, shell,
+            &ShellController::UpdateTrayIcon);
     new ExchangeController(*this, this);
     tasks->SetSetupRunner(options->TaskSetup());
     alarms = new AlarmController(*this, *tasks, firstShow, this);
+    options->SetSoundPlayer([this](const QString& file) { alarms->Sound().Play(file, false); });
     connect(alarms, &AlarmController::DayChanged, this, &TfmMain::HandleDayChange);
     connect(alarms, &AlarmController::TimeTicked, calendar, &CalendarController::ShowClockTime);
     new PrintingController(
@@ -336,11 +347,7 @@ void TfmMain::Exit2Click()
 
 void TfmMain::WakeUp()
 {
-    if (isMinimized())
-        showNormal();
-    show();
-    raise();
-    activateWindow();
+    shell->WakeUp();
 }
 
 void TfmMain::HandleTimeChange()
@@ -355,6 +362,7 @@ void TfmMain::HandleDayChange()
     calendar->FollowToday();
     taskList->RefreshView(false);
     ScheduleNextAlarm();
+    shell->UpdateTrayIcon();
 }
 
 void TfmMain::ActivateIt()
@@ -510,6 +518,7 @@ void TfmMain::AfterLoad()
     RefreshDayInfo();
     taskList->RefreshView(false);
     UpdateCaption();
+    shell->UpdateTrayIcon();  // the star follows the dataset's special days
 }
 
 bool TfmMain::SaveTasksFile()

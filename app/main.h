@@ -22,6 +22,7 @@ class OptionsController;
 class Prompts;
 class QActionGroup;
 class SettingsStore;
+class ShellController;
 class TaskCommandsController;
 class TaskListController;
 class TaskLogController;
@@ -53,6 +54,7 @@ public:
     AlarmController& Alarms() const { return *alarms; }
     TaskLogController& TaskLog() const { return *taskLog; }
     CalendarController& Calendar() const { return *calendar; }
+    ShellController& Shell() const { return *shell; }
 
     // WindowContext
     DatasetSession& Session() override { return *session; }
@@ -137,9 +139,9 @@ private:
     AlarmController* alarms = nullptr;
     TaskLogController* taskLog = nullptr;
     CalendarController* calendar = nullptr;
+    ShellController* shell = nullptr;
 
     bool terminateFlag = false;
-    bool hiddenInTray = false;
     bool firstShow = true;
     bool modalDialogOpen = false;
 };

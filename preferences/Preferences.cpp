@@ -1,6 +1,14 @@
 #include "preferences/Preferences.h"
 
+#include "preferences/alarms_page.h"
+#include "preferences/calendar_page.h"
+#include "preferences/colors_page.h"
+#include "preferences/confirmations_page.h"
+#include "preferences/display_page.h"
+#include "preferences/editing_page.h"
+#include "preferences/general_page.h"
 #include "preferences/projects_page.h"
+#include "preferences/toolbar_page.h"
 #include "settings/form_placement.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
@@ -13,15 +21,21 @@
 #include "store/workspace.h"
 #include "ui_Preferences.h"
 
+#include <QTabBar>
+
 TfmPreferences::TfmPreferences(Workspace& ws, Prompts& prompts, QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::TfmPreferences>())
     , ws(ws)
     , prompts(prompts)
-    , context{ws, prompts, this, {}}
+    , context{ws, prompts, this, {}, {}}
 {
     ui->setupUi(this);
     CreatePages();
+    // Wide enough for every page's tab at once.
+    const int tabs = ui->pcOptions->tabBar()->sizeHint().width() + 32;
+    if (width() < tabs)
+        resize(tabs, height());
     TranslateForm(this, [this] {
         ui->retranslateUi(this);
         for (const auto& page : pages)
@@ -40,7 +54,15 @@ TfmPreferences::~TfmPreferences() = default;
 // The one place that knows the pages, in the order of their tabs.
 void TfmPreferences::CreatePages()
 {
+    AddPage(std::make_unique<GeneralPage>(context));
+    AddPage(std::make_unique<ColorsPage>(context));
+    displayPage = AddPage(std::make_unique<DisplayPage>(context));
+    AddPage(std::make_unique<EditingPage>());
+    AddPage(std::make_unique<CalendarPage>());
+    toolbarPage = AddPage(std::make_unique<ToolbarPage>(context));
     projectsPage = AddPage(std::make_unique<ProjectsPage>(context));
+    AddPage(std::make_unique<ConfirmationsPage>());
+    AddPage(std::make_unique<AlarmsPage>(context));
 }
 
 template <typename Page> Page* TfmPreferences::AddPage(std::unique_ptr<Page> page)
@@ -84,6 +106,16 @@ QString TfmPreferences::CurrentName(int field, const QString& name) const
 bool TfmPreferences::ProjectsChanged() const
 {
     return projectsPage->ProjectsChanged();
+}
+
+bool TfmPreferences::ToolbarChanged() const
+{
+    return toolbarPage->ToolbarChanged();
+}
+
+bool TfmPreferences::ColumnsChanged() const
+{
+    return displayPage->ColumnsChanged();
 }
 
 bool TfmPreferences::AssigneesChanged() const

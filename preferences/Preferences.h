@@ -11,7 +11,9 @@ namespace Ui {
 class TfmPreferences;
 }
 class OptionsPage;
+class DisplayPage;
 class ProjectsPage;
+class ToolbarPage;
 class Prompts;
 class Workspace;
 
@@ -27,6 +29,11 @@ public:
     void ShowPage(const QString& pageName);
     // How the name entry dialog is shown (tests answer it directly).
     void SetDialogRunner(ModalRunner runner) { context.runDialog = std::move(runner); }
+    // How "Play sound" plays a file once (silent when none is set).
+    void SetSoundPlayer(std::function<void(const QString&)> play)
+    {
+        context.playSound = std::move(play);
+    }
 
     // A task-table row another dialog keeps open: deletions move it, or clear it (-1) when they
     // delete that task.
@@ -39,6 +46,8 @@ public:
     bool TasksChanged() const { return context.tasksChanged; }
     bool ProjectsChanged() const;
     bool AssigneesChanged() const;
+    bool ToolbarChanged() const;
+    bool ColumnsChanged() const;
 
     void btnOKClick();
     void btnDefaultsClick();
@@ -56,4 +65,6 @@ private:
     NameEditContext context;
     std::vector<std::unique_ptr<OptionsPage>> pages;
     ProjectsPage* projectsPage = nullptr;
+    DisplayPage* displayPage = nullptr;
+    ToolbarPage* toolbarPage = nullptr;
 };

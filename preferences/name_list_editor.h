@@ -27,6 +27,8 @@ struct NameEditContext {
     Prompts& prompts;
     QWidget* owner;
     ModalRunner runDialog;
+    // Plays a sound file once, asynchronously (the alarm page's "Play sound"); none: silent.
+    std::function<void(const QString& file)> playSound;
     int trackedRow = -1;
     bool tasksChanged = false;  // a rename or deletion changed the task table
 };

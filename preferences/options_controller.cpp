@@ -4,12 +4,14 @@
 #include "preferences/task_setup.h"
 #include "shell/command_registry.h"
 #include "shell/window_context.h"
+#include "tasklist/task_list_view.h"
 
 #include <QAction>
 
-OptionsController::OptionsController(WindowContext& context, QObject* parent)
+OptionsController::OptionsController(WindowContext& context, TaskListView* list, QObject* parent)
     : QObject(parent)
     , context(context)
+    , list(list)
 {
     context.Commands().On(u"Preferences1", this, &OptionsController::Preferences1Click);
 }
@@ -23,13 +25,24 @@ void OptionsController::ShowOptions(const QString& page)
 {
     context.CommitNotes();
     bool tasksChanged = false;
+    bool accepted = false;
+    bool toolbarChanged = false;
+    bool columnsChanged = false;
     {
         FlagScope modal = context.ModalScope();
         TfmPreferences options(context.Work(), context.Questions(), context.Window());
         options.SetDialogRunner(context.Runner());
+        options.SetSoundPlayer(playSound);
         options.ShowPage(page);
-        ExecModal(context.Runner(), options);
+        accepted = ExecModal(context.Runner(), options) == QDialog::Accepted;
         tasksChanged = options.TasksChanged();
+        toolbarChanged = options.ToolbarChanged();
+        columnsChanged = options.ColumnsChanged();
+    }
+    if (accepted) {
+        if (columnsChanged && list)
+            list->LoadColumnLayout();
+        Q_EMIT Accepted(toolbarChanged);
     }
     // Renamed and deleted names changed the task table at once, whatever closed the dialog.
     context.AfterTaskChange(

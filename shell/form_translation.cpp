@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -104,9 +105,33 @@ void SetText(QObject* target, const QString& text)
     else
         target->setProperty("text", text);
 }
-}  // namespace
 
-void ApplyFormTexts(QWidget* form, LanguageCatalog& catalog)
+// Whether an object belongs to the form itself: not to a dialog the form owns (the task log
+// viewer is a child of the main window and has a "btnHelp" of its own).
+bool OwnedBy(const QObject* object, const QObject* scope, const QWidget* form)
+{
+    for (const QObject* o = object->parent(); o && o != scope && o != form; o = o->parent()) {
+        if (qobject_cast<const QDialog*>(o))
+            return false;
+    }
+    return true;
+}
+
+// The object a section entry names: inside `part` when given, else anywhere in the form.
+QObject* FindTarget(QWidget* form, const QObject* part, const QString& name)
+{
+    if (name.isEmpty() || name == form->objectName())
+        return part ? nullptr : form;
+    const QObject* scope = part ? part : form;
+    const QList<QObject*> found = scope->findChildren<QObject*>(name);
+    for (QObject* o : found) {
+        if (OwnedBy(o, scope, form))
+            return o;
+    }
+    return nullptr;
+}
+
+void ApplySection(QWidget* form, const QObject* part, LanguageCatalog& catalog)
 {
     const LanguageFile* file = catalog.CurrentFile();
     if (!file)
@@ -120,8 +145,7 @@ void ApplyFormTexts(QWidget* form, LanguageCatalog& catalog)
         const qsizetype dot = key.lastIndexOf(u'.');
         const QString name = dot < 0 ? QString() : key.left(dot);
         const QString property = dot < 0 ? key : key.mid(dot + 1);
-        QObject* target =
-            name.isEmpty() || name == form->objectName() ? form : form->findChild<QObject*>(name);
+        QObject* target = FindTarget(form, part, name);
         if (!target)
             continue;
         const QString& text = it.value();
@@ -135,6 +159,18 @@ void ApplyFormTexts(QWidget* form, LanguageCatalog& catalog)
         else if (property.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0)
             SetText(target, text);
     }
+}
+
+}  // namespace
+
+void ApplyFormTexts(QWidget* form, LanguageCatalog& catalog)
+{
+    ApplySection(form, nullptr, catalog);
+}
+
+void ApplyFormTextsTo(QWidget* form, QObject* part, LanguageCatalog& catalog)
+{
+    ApplySection(form, part, catalog);
 }
 
 void TranslateForm(QWidget* form, std::function<void()> retranslateUi)

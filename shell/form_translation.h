@@ -15,3 +15,6 @@ void TranslateForm(QWidget* form, std::function<void()> retranslateUi);
 void ApplyLanguage(LanguageCatalog& catalog, const QString& language);
 // Applies one form section (exposed for tests).
 void ApplyFormTexts(QWidget* form, LanguageCatalog& catalog);
+// Applies the entries of the form's section that name `part` or an object inside it: for parts
+// the form's code builds after the form was translated (the toolbar, the tray menu).
+void ApplyFormTextsTo(QWidget* form, QObject* part, LanguageCatalog& catalog);

@@ -270,4 +270,7 @@ inline constexpr int OldPasswordWrong = 783;
 inline constexpr int PasswordTooShort = 784;
 inline constexpr int PasswordsDiffer = 785;
 inline constexpr int WrongPassword = 792;
+inline constexpr int ChooseAlarmSound = 1550;
+inline constexpr int WaveFiles = 1551;
+inline constexpr int AllSoundFiles = 1552;
 }  // namespace msg

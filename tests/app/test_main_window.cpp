@@ -287,7 +287,8 @@ void TestMainWindow::firstStartOpensTheDefaultDataset()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QStringList expected = DatasetFiles();
-    expected << QString::fromLatin1(DatasetLock::FileName) << QString::fromLatin1(DatasetsFileName);
+    expected << QString::fromLatin1(DatasetLock::FileName) << QString::fromLatin1(DatasetsFileName)
+             << QStringLiteral("toolbar.ini");
     expected.sort();
     QCOMPARE(QDir(ProgramDataFolder()).entryList(QDir::Files), expected);
     QVERIFY(LockedElsewhere(ProgramDataFolder()));

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "preferences/option_controls.h"
+#include "preferences/options_page.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class EditingPage;
+}
+
+// "Editing": the defaults of a new task and whether an added or edited task moves to the top.
+class EditingPage final : public QWidget, public OptionsPage {
+    Q_OBJECT
+public:
+    explicit EditingPage(QWidget* parent = nullptr);
+    ~EditingPage() override;
+
+    QWidget* PageWidget() override { return this; }
+    void LoadOptions(const SettingsStore& store) override;
+    void SaveOptions(SettingsStore& store) override;
+    void SetDefaults() override;
+    void Retranslate() override;
+
+private:
+    std::unique_ptr<Ui::EditingPage> ui;
+};

@@ -1,0 +1,106 @@
+#include "preferences/toolbar_page.h"
+
+#include "settings/keys.h"
+#include "settings/settings_store.h"
+#include "shell/language.h"
+#include "shell/message_ids.h"
+#include "shell/prompts.h"
+#include "shell/toolbar.h"
+#include "store/workspace.h"
+#include "ui_ToolbarPage.h"
+
+#include <QListWidget>
+
+namespace {
+// The picture of an order-file line, for the list.
+QIcon LinePicture(const QString& text)
+{
+    for (const ToolbarEntry& e : ToolbarEntries()) {
+        if (text == QLatin1String(e.menuPath))
+            return ToolbarPicture(e.imageIndex);
+    }
+    return QIcon();
+}
+}  // namespace
+
+ToolbarPage::ToolbarPage(NameEditContext& context, QWidget* parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::ToolbarPage>())
+    , context(context)
+{
+    ui->setupUi(this);
+    checks = {{ui->cbToolbarWrap, keys::ToolbarWrap, false},
+              {ui->cbToolbarFlat, keys::ToolbarFlat, true},
+              {ui->cbToolbarCaptions, keys::ToolbarCaptions, true},
+              {ui->cbSmallFont, keys::ToolbarSmallFont, true}};
+    entries = new ReorderableList(ui->List, ui->btnMoveUp, ui->btnMoveDown, this);
+    connect(entries, &ReorderableList::Changed, this, [this] { changed = true; });
+    for (const CheckSetting& c : std::as_const(checks))
+        connect(c.box, &QCheckBox::toggled, this, [this] { changed = true; });
+    connect(ui->btnToolbarReset, &QPushButton::clicked, this, &ToolbarPage::btnToolbarResetClick);
+}
+
+ToolbarPage::~ToolbarPage() = default;
+
+void ToolbarPage::Retranslate()
+{
+    ui->retranslateUi(this);
+}
+
+void ToolbarPage::Fill(const ToolbarList& list)
+{
+    QList<QPair<QString, bool>> items;
+    for (const ToolbarItem& item : list)
+        items.append({item.text, item.checked});
+    entries->Fill(items);
+    for (int i = 0; i < ui->List->count(); ++i)
+        ui->List->item(i)->setIcon(LinePicture(ui->List->item(i)->text()));
+}
+
+ToolbarList ToolbarPage::List() const
+{
+    ToolbarList list;
+    for (const auto& [text, checked] : entries->Items())
+        list.append({text, checked});
+    return list;
+}
+
+void ToolbarPage::LoadOptions(const SettingsStore& store)
+{
+    LoadChecks(checks, store);
+    ToolbarList list;
+    LoadToolbarList(store, list);
+    Fill(list);
+    changed = false;
+}
+
+void ToolbarPage::SaveOptions(SettingsStore& store)
+{
+    SaveChecks(checks, store);
+}
+
+bool ToolbarPage::WriteFiles()
+{
+    if (!changed)
+        return true;
+    QString error;
+    if (SaveToolbarList(context.ws.Store(), List(), &error))
+        return true;
+    // The new order stays in the dialog: OK tries again, Cancel drops it.
+    context.prompts.Tell(BoxKind::Error, MessageText(msg::ToolbarNotSetUp) +
+                                             (error.isEmpty() ? QString() : u'\n' + error));
+    return false;
+}
+
+void ToolbarPage::SetDefaults()
+{
+    DefaultChecks(checks);
+}
+
+void ToolbarPage::btnToolbarResetClick()
+{
+    ToolbarList list;
+    ResetToolbarList(list);
+    Fill(list);
+    changed = true;
+}

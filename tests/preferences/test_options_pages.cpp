@@ -1,0 +1,288 @@
+#include "preferences/Preferences.h"
+#include "settings/keys.h"
+#include "settings/settings_store.h"
+#include "shell/language.h"
+#include "shell/password.h"
+#include "shell/setpwd.h"
+#include "shell/toolbar_list.h"
+#include "store/data_files.h"
+#include "store/workspace.h"
+#include "tests/support/app_fixture.h"
+#include "tests/support/widget_helpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+struct Fixture : AppFixture {
+    Workspace ws{store, clock};
+    QStringList played;
+
+    Fixture()
+    {
+        ws.DataPath = env.MakeFolder(QStringLiteral("dataset"));
+        TestEnv::WriteFile(DataFilePath(ws, DataFile::Projects), "Garden\r\nHome\r\n");
+        TestEnv::WriteFile(DataFilePath(ws, DataFile::Assignees), "Ann\r\n");
+        store.Write(keys::ConfirmExit, true);
+    }
+    std::unique_ptr<TfmPreferences> Open()
+    {
+        auto options = std::make_unique<TfmPreferences>(ws, prompts);
+        options->SetSoundPlayer([this](const QString& file) { played.append(file); });
+        return options;
+    }
+    QByteArray Settings() const { return TestEnv::ReadFile(env.ConfigFile()); }
+};
+
+template <typename W> W* Get(QWidget* form, const char* name)
+{
+    return FindWidget<W>(form, name);
+}
+
+void Click(QWidget* form, const char* name)
+{
+    Get<QPushButton>(form, name)->click();
+}
+
+QStringList Items(QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out.append(list->item(i)->text() +
+                   (list->item(i)->checkState() == Qt::Checked ? QStringLiteral("*") : QString()));
+    return out;
+}
+}  // namespace
+
+class TestOptionsPages : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void defaultsThenCancelChangesNothing();
+    void defaultsThenOkWritesTheListedValues();
+    void readingRulesOfUnreadableValues();
+    void protectionOffRemovesThePassword();
+    void setPasswordIsStoredAtOnce();
+    void enablingRulesAndPlaySound();
+    void columnListOrderAndVisibility();
+    void toolbarPageMovesResetsAndWrites();
+    void fontDescription();
+};
+
+void TestOptionsPages::defaultsThenCancelChangesNothing()
+{
+    Fixture f;
+    f.store.Write(keys::RunMinimized, true);
+    const QByteArray before = f.Settings();
+    auto options = f.Open();
+    f.prompts.QueueAnswer(Answer::Yes);
+    Click(options.get(), "btnDefaults");
+    QVERIFY(!Get<QCheckBox>(options.get(), "checkRunMin")->isChecked());
+    QVERIFY(!Get<QCheckBox>(options.get(), "cbAskExit")->isChecked());
+    Click(options.get(), "btnCancel");
+    QCOMPARE(f.Settings(), before);
+    QVERIFY(!QFile::exists(ToolbarOrderFilePath()));
+}
+
+void TestOptionsPages::defaultsThenOkWritesTheListedValues()
+{
+    Fixture f;
+    // Values "Defaults" leaves alone keep what is stored.
+    f.store.Write(keys::IconStyle, 0);
+    f.store.Write(keys::StarIcon, false);
+    f.store.Write(keys::DefaultDueDatePlus, 12);
+    f.store.Write(keys::AlarmsSoundFile, QStringLiteral("/sounds/bell.wav"));
+    f.store.Write(keys::WeekStart, 3);
+    f.store.Write(keys::AlarmsRepeat, true);
+    f.store.Write(keys::FontName, QStringLiteral("DejaVu Sans"));
+    f.store.Write(keys::FontBold, true);
+    auto options = f.Open();
+    f.prompts.QueueAnswer(Answer::No);
+    Click(options.get(), "btnDefaults");  // refused: nothing changes
+    QVERIFY(Get<QCheckBox>(options.get(), "cbAskExit")->isChecked());
+    f.prompts.QueueAnswer(Answer::Yes);
+    Click(options.get(), "btnDefaults");
+    Click(options.get(), "btnOK");
+
+    QCOMPARE(f.store.Read(keys::ConfirmExit), false);
+    QCOMPARE(f.store.Read(keys::ConfirmTaskDeletion), true);
+    QCOMPARE(f.store.ReadString(QStringLiteral("Colors"), QStringLiteral("Low"), QString()),
+             QStringLiteral("$000FF0000"));
+    QCOMPARE(f.store.ReadString(QStringLiteral("Colors"), QStringLiteral("High"), QString()),
+             QStringLiteral("$000000080"));
+    QCOMPARE(f.store.ReadString(QStringLiteral("Colors"), QStringLiteral("Cursor"), QString()),
+             QStringLiteral("$00000FFFF"));
+    QCOMPARE(f.store.Read(keys::FontName), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(f.store.Read(keys::FontSize), 8);
+    QCOMPARE(f.store.Read(keys::FontHeight), -11);
+    QCOMPARE(f.store.Read(keys::FontBold), false);
+    QCOMPARE(f.store.Read(keys::DefaultPriority), 1);
+    QCOMPARE(f.store.Read(keys::DefaultDueDate), 0);
+    QCOMPARE(f.store.Read(keys::WeekStart), 0);
+    QCOMPARE(f.store.Read(keys::AlarmsEnabled), true);
+    QCOMPARE(f.store.Read(keys::AlarmsRepeat), false);
+    QCOMPARE(f.store.Read(keys::ToolbarWrap), false);
+    QCOMPARE(f.store.Read(keys::ToolbarSmallFont), true);
+    // Left as they were.
+    QCOMPARE(f.store.Read(keys::IconStyle), 0);
+    QCOMPARE(f.store.Read(keys::StarIcon), false);
+    QCOMPARE(f.store.Read(keys::DefaultDueDatePlus), 12);
+    QCOMPARE(f.store.Read(keys::AlarmsSoundFile), QStringLiteral("/sounds/bell.wav"));
+}
+
+void TestOptionsPages::readingRulesOfUnreadableValues()
+{
+    Fixture f;
+    f.store.WriteString(QStringLiteral("Icon"), QStringLiteral("IconStyle"), QStringLiteral("x"));
+    f.store.WriteString(QStringLiteral("Defaults"), QStringLiteral("Due date"),
+                        QStringLiteral("7"));
+    f.store.Write(keys::CalendarClick, 9);
+    auto options = f.Open();
+    QVERIFY(Get<QRadioButton>(options.get(), "rbDateIcon")->isChecked());
+    QVERIFY(Get<QRadioButton>(options.get(), "rbNoDate")->isChecked());
+    QCOMPARE(Get<QComboBox>(options.get(), "cbClick")->currentIndex(), 0);
+    Click(options.get(), "btnOK");
+    QCOMPARE(f.store.Read(keys::IconStyle), 1);
+    QCOMPARE(f.store.Read(keys::DefaultDueDate), 2);
+}
+
+void TestOptionsPages::protectionOffRemovesThePassword()
+{
+    Fixture f;
+    f.store.Write(keys::MoreInfo, true);
+    f.store.Write(keys::Item0, QStringLiteral("stored"));
+    auto options = f.Open();
+    auto* protect = Get<QCheckBox>(options.get(), "CheckBox4");
+    QVERIFY(protect->isChecked());
+    protect->setChecked(false);
+    Click(options.get(), "btnOK");
+    QCOMPARE(f.store.Read(keys::MoreInfo), false);
+    QCOMPARE(f.store.Read(keys::Item0), QString());
+}
+
+void TestOptionsPages::setPasswordIsStoredAtOnce()
+{
+    Fixture f;
+    f.store.Write(keys::MoreInfo, true);
+    auto options = f.Open();
+    bool oldEnabled = true;
+    options->SetDialogRunner([&](QDialog& d) {
+        oldEnabled = Get<QLineEdit>(&d, "edOld")->isEnabled();
+        Get<QLineEdit>(&d, "edNew")->setText(QStringLiteral("hunter2"));
+        Get<QLineEdit>(&d, "edConfirm")->setText(QStringLiteral("hunter2"));
+        Click(&d, "btnOK");
+        return d.result();
+    });
+    Click(options.get(), "btnPassword");
+    QVERIFY(!oldEnabled);  // none stored yet
+    Click(options.get(), "btnCancel");
+    QVERIFY(VerifyPassword(QStringLiteral("hunter2"), f.store.Read(keys::Item0)));
+}
+
+void TestOptionsPages::enablingRulesAndPlaySound()
+{
+    Fixture f;
+    f.store.Write(keys::MoreInfo, false);
+    f.store.Write(keys::AlarmsEnabled, false);
+    auto options = f.Open();
+    auto* form = options.get();
+    QVERIFY(!Get<QPushButton>(form, "btnPassword")->isEnabled());
+    QVERIFY(!Get<QGroupBox>(form, "rgPrompt")->isEnabled());
+    Get<QCheckBox>(form, "CheckBox4")->setChecked(true);
+    QVERIFY(Get<QPushButton>(form, "btnPassword")->isEnabled());
+    QVERIFY(Get<QGroupBox>(form, "rgPrompt")->isEnabled());
+
+    auto* play = Get<QPushButton>(form, "btnPlay");
+    QVERIFY(!play->isEnabled());
+    Get<QCheckBox>(form, "chkAlarms")->setChecked(true);
+    QVERIFY(play->isEnabled());
+    play->click();  // no file: nothing plays
+    QVERIFY(f.played.isEmpty());
+    Get<QLineEdit>(form, "feSound")->setText(QStringLiteral("/sounds/bell.wav"));
+    play->click();
+    QCOMPARE(f.played, QStringList{QStringLiteral("/sounds/bell.wav")});
+}
+
+void TestOptionsPages::columnListOrderAndVisibility()
+{
+    Fixture f;
+    auto options = f.Open();
+    auto* list = Get<QListWidget>(options.get(), "ColList");
+    // No stored order: the five optional columns in their natural order, all shown.
+    const QStringList natural = Items(list);
+    QCOMPARE(natural.size(), 5);
+    for (const QString& item : natural)
+        QVERIFY(item.endsWith(u'*'));
+    QVERIFY(!options->ColumnsChanged());
+
+    list->setCurrentRow(0);
+    Click(options.get(), "btnDown");
+    QCOMPARE(list->currentRow(), 1);
+    QCOMPARE(Items(list)[1], natural[0]);
+    list->item(4)->setCheckState(Qt::Unchecked);
+    QVERIFY(options->ColumnsChanged());
+    Click(options.get(), "btnOK");
+    QCOMPARE(f.store.Read(keys::ColumnsOrder, 2), 3);
+    QCOMPARE(f.store.Read(keys::ColumnsOrder, 3), 2);
+    QCOMPARE(f.store.Read(keys::VisibleColumns, 6), false);
+    QCOMPARE(f.store.Read(keys::VisibleColumns, 2), true);
+
+    // Read back as stored.
+    auto again = f.Open();
+    auto* list2 = Get<QListWidget>(again.get(), "ColList");
+    QCOMPARE(Items(list2)[0], natural[1]);
+    QVERIFY(!Items(list2)[4].endsWith(u'*'));
+}
+
+void TestOptionsPages::toolbarPageMovesResetsAndWrites()
+{
+    Fixture f;
+    auto options = f.Open();
+    auto* list = Get<QListWidget>(options.get(), "List");
+    QCOMPARE(list->count(), ToolbarEntryCount);
+    QVERIFY(!options->ToolbarChanged());
+    list->setCurrentRow(2);  // Purge
+    Click(options.get(), "btnMoveUp");
+    QCOMPARE(list->currentRow(), 1);
+    QCOMPARE(list->item(1)->text(), QStringLiteral("File-Purge tasks to log"));
+    QVERIFY(options->ToolbarChanged());
+    list->item(0)->setCheckState(Qt::Checked);  // Save
+    Click(options.get(), "btnOK");
+    const QByteArray file = TestEnv::ReadFile(ToolbarOrderFilePath());
+    QVERIFY(file.startsWith("File-Save data\r\nFile-Purge tasks to log\r\nFile-Load data\r\n"));
+    QCOMPARE(f.store.Read(keys::ToolbarButtons, 0), true);
+    QCOMPARE(f.store.Read(keys::ToolbarButtons, 1), true);  // Purge now in position 1
+
+    auto again = f.Open();
+    auto* list2 = Get<QListWidget>(again.get(), "List");
+    QCOMPARE(list2->item(1)->text(), QStringLiteral("File-Purge tasks to log"));
+    // A drop moves the entry where it lands.
+    QVERIFY(list2->model()->moveRow(QModelIndex(), 0, QModelIndex(), 4));
+    QCOMPARE(list2->item(3)->text(), QStringLiteral("File-Save data"));
+    QVERIFY(again->ToolbarChanged());
+    Click(again.get(), "btnToolbarReset");
+    QCOMPARE(list2->item(1)->text(), QStringLiteral("File-Load data"));
+    QCOMPARE(list2->item(0)->checkState(), Qt::Unchecked);
+}
+
+void TestOptionsPages::fontDescription()
+{
+    Fixture f;
+    f.store.Write(keys::FontName, QStringLiteral("DejaVu Sans"));
+    f.store.Write(keys::FontSize, 10);
+    f.store.Write(keys::FontBold, true);
+    f.store.Write(keys::FontItalic, true);
+    auto options = f.Open();
+    QCOMPARE(Get<QLabel>(options.get(), "Panel1")->text(), QStringLiteral(" DejaVu Sans, 10") +
+                                                               MessageText(391) + MessageText(392) +
+                                                               MessageText(393));
+}
+
+QTEST_MAIN(TestOptionsPages)
+#include "test_options_pages.moc"

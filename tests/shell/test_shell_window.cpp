@@ -1,0 +1,330 @@
+#include "alarms/alarm_controller.h"
+#include "app/main.h"
+#include "calendar/MCalendar.h"
+#include "platform/paths.h"
+#include "settings/keys.h"
+#include "settings/settings_store.h"
+#include "shell/form_translation.h"
+#include "shell/language.h"
+#include "shell/message_ids.h"
+#include "shell/password.h"
+#include "shell/shell_controller.h"
+#include "shell/toolbar.h"
+#include "store/data_files.h"
+#include "tests/support/app_fixture.h"
+#include "tests/support/dialog_script.h"
+#include "tests/support/widget_helpers.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+struct Fixture : AppFixture {
+    DialogScript script;
+    QString folder;
+    std::unique_ptr<TfmMain> window;
+    bool tray = false;  // whether the desktop offers a tray
+
+    Fixture()
+    {
+        folder = env.MakeFolder(QStringLiteral("home"));
+        Write(DataFile::Tasks,
+              "300\t\t\t\t\t\t\t\t\t\t\r\n0\tSend cards\t46378.5\t\t\t\t\t\t\t0\t\r\n");
+        Write(DataFile::Diary, "1\t1\t1\t\r\n");
+        // The fixture's clock is on 22 December: a special day.
+        Write(DataFile::Special, "Solstice\tM\t12\t22\t\t\r\n");
+        SaveDatasetList({{QStringLiteral("Home"), folder}});
+        store.Write(keys::StartupDataset, QStringLiteral("Home"));
+        store.Write(keys::ConfirmExit, false);
+    }
+    ~Fixture() { window.reset(); }
+    void Write(const char* file, const QByteArray& bytes) const
+    {
+        TestEnv::WriteFile(JoinPath(folder, QString::fromLatin1(file)), bytes);
+    }
+    QByteArray Read(const char* file) const
+    {
+        return TestEnv::ReadFile(JoinPath(folder, QString::fromLatin1(file)));
+    }
+    TfmMain& Open()
+    {
+        window = std::make_unique<TfmMain>(store, clock, language, &prompts);
+        window->SetModalRunner(script.Runner());
+        Shell().SetTrayAvailability([this] { return tray; });
+        if (!window->Start())
+            qWarning("the dataset did not open");
+        Shell().ShowAtStart();
+        QCoreApplication::processEvents();
+        return *window;
+    }
+    ShellController& Shell() const { return window->Shell(); }
+    template <typename T> T* Get(const char* name) const
+    {
+        return FindWidget<T>(window.get(), name);
+    }
+    void Trigger(const char* id) const { window->Commands().Find(id)->trigger(); }
+    QStringList Buttons() const
+    {
+        QStringList names;
+        for (const QAction* a : Shell().Toolbar()->ButtonActions())
+            names.append(a->objectName());
+        return names;
+    }
+    QAction* Button(const char* name) const
+    {
+        for (QAction* a : Shell().Toolbar()->ButtonActions()) {
+            if (a->objectName() == QLatin1String(name))
+                return a;
+        }
+        return nullptr;
+    }
+    bool OnTop() const { return window->windowFlags() & Qt::WindowStaysOnTopHint; }
+    bool Checked(const char* id) const { return window->Commands().Find(id)->isChecked(); }
+};
+
+bool SamePicture(const QIcon& a, const QIcon& b)
+{
+    return a.pixmap(16, 16).toImage() == b.pixmap(16, 16).toImage();
+}
+}  // namespace
+
+class TestShellWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void firstStartBuildsTheDefaultToolbar();
+    void checkedButtonFollowsHiddenCompletedTasks();
+    void unwritableOrderFileIsToldAndStartGoesOn();
+    void trayMenuAndTrayPicture();
+    void withoutATrayMinimizingStaysInTheTaskbar();
+    void hiddenInTheTrayAndBack();
+    void stayOnTopFromBothMenus();
+    void restoreDoesNothingWhileADialogIsOpen();
+    void passwordAtEveryRestoreAfterAMinimizedStart();
+    void optionsOkReachesTheWindow();
+    void anotherLanguageReachesToolbarAndTrayMenu();
+};
+
+void TestShellWindow::firstStartBuildsTheDefaultToolbar()
+{
+    Fixture f;
+    f.Open();
+    QCOMPARE(f.Buttons(),
+             QStringList({"btnCleanUp", "btnTaskLog", "btnPrint", "btnAdd", "btnRemove", "btnEdit",
+                          "btnFilter", "btnAll", "btnShowChecked", "btnSortSetup", "btnSpecial",
+                          "btnPreferences"}));
+    QCOMPARE(TestEnv::ReadFile(ToolbarOrderFilePath()).count("\r\n"), 38);
+    QVERIFY(f.store.Read(keys::ToolbarButtons, 37, true) == false);
+    QVERIFY(f.prompts.messages.isEmpty());
+    // A button runs the command of its picture: Add opens the task dialog.
+    f.script.Then([](QDialog& d) { d.reject(); });
+    f.Button("btnAdd")->trigger();
+    QCOMPARE(f.script.Titles(), QStringList{QStringLiteral("TfmTask")});
+}
+
+void TestShellWindow::checkedButtonFollowsHiddenCompletedTasks()
+{
+    Fixture f;
+    f.store.Write(keys::ShowChecked, false);
+    f.Open();
+    QAction* checked = f.Button("btnShowChecked");
+    const QString hidden = MessageText(msg::ShowCompletedToolbar);
+    QCOMPARE(checked->toolTip(), hidden.left(hidden.indexOf(u'|')));
+    QVERIFY(SamePicture(checked->icon(), ToolbarPicture(ShowCompletedPicture)));
+    f.Trigger("miShowChecked");  // completed tasks shown again
+    QCOMPARE(checked->toolTip(), QStringLiteral("Hide completed"));
+    QVERIFY(SamePicture(checked->icon(), ToolbarPicture(17)));
+}
+
+void TestShellWindow::unwritableOrderFileIsToldAndStartGoesOn()
+{
+    Fixture f;
+    QVERIFY(QDir().mkpath(ToolbarOrderFilePath()));
+    TfmMain& window = f.Open();
+    QCOMPARE(f.prompts.messages.size(), 1);
+    QVERIFY(f.prompts.messages[0].startsWith(MessageText(msg::ToolbarNotSetUp)));
+    QVERIFY(window.isVisible());
+    QCOMPARE(f.Buttons().size(), 12);  // the defaults
+}
+
+void TestShellWindow::trayMenuAndTrayPicture()
+{
+    Fixture f;
+    f.Open();
+    QMenu* menu = f.Shell().TrayMenu();
+    QStringList items;
+    for (const QAction* a : menu->actions())
+        items.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(items, QStringList({"&Restore", "Stay on &top", "&Enable alarms", "-", "&Help",
+                                 "&About...", "-", "&Minimize", "E&xit"}));
+    QCOMPARE(menu->defaultAction()->objectName(), QStringLiteral("miShow"));
+    QVERIFY(f.Checked("miEnableAlarms"));
+    // The date icon with the star: today is a special day.
+    QCOMPARE(f.Shell().TrayPictureNumber(), 33);
+    QVERIFY(f.Shell().DateTracking());
+    f.store.Write(keys::StarIcon, false);
+    f.Shell().UpdateTrayIcon();
+    QCOMPARE(f.Shell().TrayPictureNumber(), 22);
+    f.store.Write(keys::IconStyle, 0);
+    f.Shell().UpdateTrayIcon();
+    QCOMPARE(f.Shell().TrayPictureNumber(), 0);
+    QVERIFY(!f.Shell().DateTracking());
+}
+
+void TestShellWindow::withoutATrayMinimizingStaysInTheTaskbar()
+{
+    Fixture f;
+    TfmMain& window = f.Open();
+    f.Get<QPlainTextEdit>("memoDiary")->setPlainText(QStringLiteral("went well"));
+    f.Trigger("Minimize1");
+    QCoreApplication::processEvents();
+    QVERIFY(window.isMinimized());
+    QVERIFY(window.isVisible());  // still in the taskbar, never out of reach
+    QVERIFY(f.Shell().HiddenInTray());
+    QVERIFY(f.Read(DataFile::Diary).contains("went well"));
+    window.WakeUp();
+    QVERIFY(!window.isMinimized());
+    QVERIFY(!f.Shell().HiddenInTray());
+}
+
+void TestShellWindow::hiddenInTheTrayAndBack()
+{
+    Fixture f;
+    f.tray = true;
+    TfmMain& window = f.Open();
+    f.Trigger("Hide1");
+    QTRY_VERIFY(!window.isVisible());
+    QVERIFY(f.Shell().HiddenInTray());
+    f.Trigger("miShow");
+    QVERIFY(window.isVisible());
+    QVERIFY(!window.isMinimized());
+    QVERIFY(!f.Shell().HiddenInTray());
+}
+
+void TestShellWindow::stayOnTopFromBothMenus()
+{
+    Fixture f;
+    f.tray = true;
+    f.store.Write(keys::StayOnTop, true);
+    TfmMain& window = f.Open();
+    QVERIFY(f.OnTop());
+    QVERIFY(f.Checked("miStayOnTop") && f.Checked("miMainMenuStayOnTop"));
+    f.Trigger("miMainMenuStayOnTop");
+    QVERIFY(!f.OnTop());
+    QVERIFY(!f.Checked("miStayOnTop") && !f.Checked("miMainMenuStayOnTop"));
+
+    // From the tray while hidden: the window comes back first, then goes on top.
+    f.Trigger("Minimize1");
+    QTRY_VERIFY(!window.isVisible());
+    f.Trigger("miStayOnTop");
+    QVERIFY(window.isVisible());
+    QVERIFY(f.OnTop());
+    QVERIFY(f.Checked("miStayOnTop") && f.Checked("miMainMenuStayOnTop"));
+    window.SaveSettings();
+    QVERIFY(f.store.Read(keys::StayOnTop));
+}
+
+void TestShellWindow::restoreDoesNothingWhileADialogIsOpen()
+{
+    Fixture f;
+    f.tray = true;
+    TfmMain& window = f.Open();
+    f.Trigger("Minimize1");
+    QTRY_VERIFY(!window.isVisible());
+    {
+        FlagScope modal = window.ModalScope();
+        f.Trigger("miShow");
+        f.Trigger("About2");
+        window.WakeUp();
+        QVERIFY(!window.isVisible());
+        // Stay on top still toggles, without bringing the window back.
+        f.Trigger("miStayOnTop");
+        QVERIFY(f.OnTop());
+        QVERIFY(!window.isVisible());
+    }
+    QCOMPARE(f.script.Shown(), 0);
+}
+
+void TestShellWindow::passwordAtEveryRestoreAfterAMinimizedStart()
+{
+    Fixture f;
+    f.tray = true;
+    f.store.Write(keys::MoreInfo, true);
+    f.store.Write(keys::EveryInfo, 1);
+    f.store.Write(keys::RunMinimized, true);
+    f.store.Write(keys::Item0, HashPassword(QStringLiteral("secret")));
+    TfmMain& window = f.Open();
+    QCOMPARE(f.script.Shown(), 0);  // not asked at a minimized start
+    QVERIFY(!window.isVisible());
+
+    f.script.Then([](QDialog& d) { d.reject(); });
+    f.Trigger("miShow");
+    QVERIFY(!window.isVisible());  // Cancel: back to the tray
+    QVERIFY(f.Shell().HiddenInTray());
+
+    f.script.Then([&](QDialog& d) {
+        QVERIFY(window.ModalDialogOpen());
+        FindWidget<QLineEdit>(&d, "Edit1")->setText(QStringLiteral("wrong"));
+        FindWidget<QPushButton>(&d, "btnOK")->click();
+        QCOMPARE(d.result(), 0);
+        FindWidget<QLineEdit>(&d, "Edit1")->setText(QStringLiteral("secret"));
+        FindWidget<QPushButton>(&d, "btnOK")->click();
+    });
+    f.Trigger("miShow");
+    QVERIFY(f.script.Done());
+    QCOMPARE(f.prompts.messages, QStringList{MessageText(msg::WrongPassword)});
+    QVERIFY(window.isVisible());
+    QVERIFY(!f.Shell().HiddenInTray());
+
+    // Not hidden: the wake-up only brings the window to the front, without asking.
+    window.WakeUp();
+    QCOMPARE(f.script.Shown(), 2);
+}
+
+void TestShellWindow::optionsOkReachesTheWindow()
+{
+    Fixture f;
+    TfmMain& window = f.Open();
+    f.script.Then([](QDialog& d) {
+        FindWidget<QComboBox>(&d, "cbWeek")->setCurrentIndex(1);  // Monday
+        FindWidget<QCheckBox>(&d, "chkAlarms")->setChecked(false);
+        FindWidget<QCheckBox>(&d, "cbToolbarCaptions")->setChecked(false);
+        auto* list = FindWidget<QListWidget>(&d, "List");
+        list->item(0)->setCheckState(Qt::Checked);  // Save
+        FindWidget<QPushButton>(&d, "btnOK")->click();
+    });
+    f.Trigger("Preferences1");
+    QVERIFY(f.script.Done());
+    QCOMPARE(f.Get<TMyCalendar>("Calendar")->StartOfWeek(), 1);
+    QVERIFY(!f.Checked("miEnableAlarms") && !f.Checked("miMainMenuEnableAlarms"));
+    QCOMPARE(f.Buttons().first(), QStringLiteral("btnSave"));
+    QVERIFY(!window.Alarms().AlarmsEnabled());
+}
+
+void TestShellWindow::anotherLanguageReachesToolbarAndTrayMenu()
+{
+    Fixture f;
+    TfmMain& window = f.Open();
+    auto* logHelp =
+        FindWidget<QPushButton>(window.findChild<QDialog*>(QStringLiteral("TfmLog")), "btnHelp");
+    ApplyLanguage(f.language, QStringLiteral("Deutsch"));
+    QCOMPARE(f.Button("btnAdd")->text(), QStringLiteral("Neu"));
+    QCOMPARE(f.Button("btnRemove")->toolTip(), QStringLiteral("Aufgabe löschen"));
+    QCOMPARE(window.Commands().Find("miShow")->text(), QStringLiteral("&Wiederherstellen"));
+    // The toolbar's "btnHelp" ("Hilfe") is not the task log viewer's, whichever form goes last.
+    ApplyFormTexts(&window, f.language);
+    QCOMPARE(logHelp->text(), QStringLiteral("&Hilfe"));
+    ApplyLanguage(f.language, QStringLiteral("Native"));
+    QCOMPARE(f.Button("btnAdd")->text(), QStringLiteral("Add"));
+    QCOMPARE(window.Commands().Find("miShow")->text(), QStringLiteral("&Restore"));
+}
+
+QTEST_MAIN(TestShellWindow)
+#include "test_shell_window.moc"
