@@ -162,6 +162,11 @@ std::optional<double> RollOverDue(double due, int recurrence, double lead, doubl
         }
         ++taken;
     }
+    // Midnight of that day is how the files say "no due date"; the task would lose its date.
+    while (t && t->DayNumber() == NoDueDate) {
+        t = Next(*t, recurrence);
+        ++taken;
+    }
     return done(t);
 }
 

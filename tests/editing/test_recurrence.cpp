@@ -156,6 +156,9 @@ void TestRecurrence::rollOver_data()
     QTest::newRow("monthly into the year 10000") << FormatDayNumber(DateTimeToDay(At(9999, 12, 15)))
                                                  << 6 << "" << At(2024, 3, 10) << QDateTime();
     QTest::newRow("no due date") << "100000" << 1 << "" << At(2024, 3, 10) << QDateTime();
+    // Midnight of day 100000 is how the files say "no due date": the step goes past it.
+    QTest::newRow("daily over the day that means no due date")
+        << "99999" << 1 << "" << At(2024, 3, 10) << DayToDateTime(100001);
     QTest::newRow("unreadable due date") << "soon" << 1 << "" << At(2024, 3, 10) << QDateTime();
     QTest::newRow("no next occurrence") << nine << 12 << "" << At(2024, 3, 10) << QDateTime();
 }
