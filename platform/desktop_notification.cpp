@@ -61,15 +61,24 @@ void DesktopNotification::Show(const QString& summary, const QString& body,
          << QStringList{S("default"), actionLabel} << hints << 0;
     shown = true;
     pending = true;
+    const quint64 thisCall = ++calls;
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, &DesktopNotification::OnNotifyReply);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, thisCall](QDBusPendingCallWatcher* w) { OnNotifyReply(w, thisCall); });
 }
 
-void DesktopNotification::OnNotifyReply(QDBusPendingCallWatcher* watcher)
+void DesktopNotification::OnNotifyReply(QDBusPendingCallWatcher* watcher, quint64 call)
 {
     watcher->deleteLater();
-    pending = false;
     const QDBusPendingReply<uint> reply = *watcher;
+    if (call != calls) {
+        // An earlier alarm's notification, answered after a later one was asked for: it was
+        // withdrawn or replaced meanwhile and would otherwise stay up for good.
+        if (!reply.isError() && reply.value() != id)
+            Close(reply.value());
+        return;
+    }
+    pending = false;
     if (reply.isError()) {
         shown = false;
         return;

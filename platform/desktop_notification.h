@@ -36,12 +36,13 @@ private Q_SLOTS:
     void OnClosed(uint id, uint reason);
 
 private:
-    void OnNotifyReply(QDBusPendingCallWatcher* watcher);
+    void OnNotifyReply(QDBusPendingCallWatcher* watcher, quint64 call);
     void Close(uint id);
 
     QDBusConnection bus;
     uint id = 0;           // the service's id of the notification shown, 0 for none
     bool shown = false;    // asked for and not withdrawn
-    bool pending = false;  // a Notify call still waits for its id
+    bool pending = false;  // the latest Notify call still waits for its id
+    quint64 calls = 0;     // Notify calls made; a reply to an older one is closed at once
     bool listening = false;
 };

@@ -119,6 +119,7 @@ private Q_SLOTS:
     void showsAndWithdraws();
     void clickBringsItForward();
     void withdrawnBeforeTheServiceAnswered();
+    void nextAlarmBeforeTheServiceAnswered();
     void withoutAServiceNothingIsSent();
     void theAlarmDialogIsNotified();
 
@@ -179,6 +180,23 @@ void TestDesktopNotification::withdrawnBeforeTheServiceAnswered()
     notice.Show(QStringLiteral("Call"), QString(), QStringLiteral("Show"));
     notice.Withdraw();
     QTRY_COMPARE(b.service.closed, QList<uint>{41});
+}
+
+void TestDesktopNotification::nextAlarmBeforeTheServiceAnswered()
+{
+    // Passed alarms at start: the first is answered and the next shown before the service,
+    // started on demand, has given the first its id.
+    Bus b;
+    QVERIFY(b.StartService());
+    DesktopNotification notice(b.client);
+    notice.Show(QStringLiteral("Call"), QString(), QStringLiteral("Show"));
+    notice.Withdraw();
+    notice.Show(QStringLiteral("Write"), QString(), QStringLiteral("Show"));
+    QTRY_COMPARE(b.service.notices.size(), 2);
+    QTRY_COMPARE(b.service.closed, QList<uint>{41});
+    QVERIFY(notice.IsShown());
+    notice.Withdraw();
+    QTRY_COMPARE(b.service.closed, (QList<uint>{41, 42}));
 }
 
 void TestDesktopNotification::withoutAServiceNothingIsSent()
