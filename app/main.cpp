@@ -162,8 +162,9 @@ void TfmMain::ComposeControllers()
     options->SetSoundPlayer([this](const QString& file) { alarms->Sound().Play(file, false); });
     connect(alarms, &AlarmController::DayChanged, this, &TfmMain::HandleDayChange);
     connect(alarms, &AlarmController::TimeTicked, calendar, &CalendarController::ShowClockTime);
-    new PrintingController(
+    auto* printing = new PrintingController(
         *this, [this] { StoreDiaryText(); }, [this] { ScheduleNextAlarm(); }, this);
+    taskLog->SetPrintHook([printing] { printing->btnPrintClick(); });
 
     // The list's own gestures reach the task commands.
     TaskListView* grid = ui->ViewGrid;
@@ -375,6 +376,7 @@ void TfmMain::btnAboutClick()
     FlagScope modal = ModalScope();
     TAboutBox box(*prompts, this);
     box.exec();
+    ScheduleNextAlarm();
 }
 
 void TfmMain::btnHelpClick()

@@ -115,8 +115,9 @@ void TaskLogController::Cleanup1Click()
         purge = dialog.Result();
     }
     if (purged && purge.logSaved) {
-        context.Questions().Tell(BoxKind::Information, PurgeCountText(purge.moved));
+        // Saved before the count is shown: until then both files would hold the moved tasks.
         context.AfterTaskChange({TaskChangeKind::TasksReplaced, -1, false});
+        context.Questions().Tell(BoxKind::Information, PurgeCountText(purge.moved));
     }
 }
 

@@ -98,9 +98,13 @@ void TestLogWindow::purgeFromTheMenu()
     Fixture f;
     f.prompts.QueueConfirm(true);
     f.script.Then([](QDialog& d) { Click(d, "btnOK"); });
+    QByteArray tasksWhileCounted;
+    f.prompts.whileShown = [&](const QString&) { tasksWhileCounted = f.Read(DataFile::Tasks); };
     f.Trigger("Cleanup1");
     QVERIFY(f.script.Done());
     QCOMPARE(f.prompts.messages, QStringList{PurgeCountText(1)});
+    QVERIFY(!tasksWhileCounted.contains("Paid the rent"));
+    f.prompts.whileShown = nullptr;
     QCOMPARE(f.Shown(), QStringList{"Water the garden"});
     QVERIFY(!f.Read(DataFile::Tasks).contains("Paid the rent"));
     QVERIFY(f.Read(DataFile::TaskLog).contains("Paid the rent"));
@@ -117,6 +121,17 @@ void TestLogWindow::purgeFromTheMenu()
     QVERIFY(f.Read(DataFile::TaskLog).contains("Paid the rent"));
     QCOMPARE(f.window->Commands().Find(u"Viewlogfile1")->shortcut(),
              QKeySequence(QStringLiteral("Ctrl+L")));
+
+    // Its Print opens the report gallery, as the main window's print command does.
+    bool galleryOpened = false;
+    f.script.Then([](QDialog& d) { Click(d, "btnPrint"); });
+    f.script.Then([&](QDialog& d) {
+        galleryOpened = d.objectName() == QLatin1String("TfmPrint");
+        d.reject();
+    });
+    f.Trigger("Viewlogfile1");
+    QVERIFY(f.script.Done());
+    QVERIFY(galleryOpened);
 }
 
 void TestLogWindow::completedTasksGoToTheLogAtClose()

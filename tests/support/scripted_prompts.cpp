@@ -16,6 +16,8 @@ Answer ScriptedPrompts::Ask(BoxKind kind, Buttons buttons, const QString& text)
 {
     messages.append(text);
     kinds.append(kind);
+    if (whileShown)
+        whileShown(text);
     if (!answers.isEmpty())
         return answers.takeFirst();
     switch (buttons) {

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 class SettingsStore;
 
 // Answers the questions of a command from a script given in advance and records them.
@@ -25,6 +27,8 @@ public:
     QStringList questions;  // every confirmation asked, in order
     QStringList messages;   // every message box shown, in order
     QList<BoxKind> kinds;
+    // Runs while a message box would be up: what the program has done by then.
+    std::function<void(const QString& text)> whileShown;
 
 private:
     struct Scripted {
