@@ -3,8 +3,9 @@
 #include <QString>
 #include <functional>
 
-class QWidget;
 class LanguageCatalog;
+class QObject;
+class QWidget;
 
 // Translates a form now and after every language change: its designer texts are restored by
 // `retranslateUi`, then the entries of its section in the current language file (the section

@@ -67,9 +67,15 @@ public:
     QMenu* TrayMenu() const { return trayMenu; }
 
     // Whether the desktop has a system tray now (the platform's answer unless set, for tests).
-    void SetTrayAvailability(std::function<bool()> available) { trayAvailable = available; }
+    void SetTrayAvailability(std::function<bool()> available)
+    {
+        trayAvailable = std::move(available);
+    }
     // Whether a date is a special day (the tray's star).
-    void SetSpecialDayCheck(std::function<bool(const QDate&)> check) { specialDay = check; }
+    void SetSpecialDayCheck(std::function<bool(const QDate&)> check)
+    {
+        specialDay = std::move(check);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
