@@ -13,8 +13,10 @@ QString EscapeCliCell(QStringView cell)
             out += QLatin1String("\\n");
         else if (c == u'\\')
             out += QLatin1String("\\\\");
-        else if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
+            // C1 controls too: a terminal may read U+009B as the start of a command.
+            out += QLatin1String("\\x") +
+                   QString::number(c.unicode(), 16).rightJustified(2, u'0').toUpper();
         else
             out += c;
     }

@@ -1,6 +1,8 @@
 #include "platform/time_source.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
+#include "store/cli_text.h"
+#include "store/cli_text.h"
 #include "store/workspace.h"
 #include "tasklist/list_output.h"
 #include "tests/support/test_env.h"
@@ -70,6 +72,7 @@ private Q_SLOTS:
     void newDatasetListsNothing();
     void controlCharacters_data();
     void controlCharacters();
+    void otherCommandsEscapeAsListDoes();
     void specs_data();
     void specs();
 
@@ -251,6 +254,18 @@ void TestListOutput::controlCharacters()
         if (format != int(ListOptions::Format::Raw))
             QVERIFY(!l.contains('\x1b') && !l.contains('\x07') && !l.contains("\xc2\x9b"));
     }
+}
+
+void TestListOutput::otherCommandsEscapeAsListDoes()
+{
+    // Find, the task log and the calendar's commands print through the text escaper: it must
+    // write every control character as the list does, C1 included.
+    QString cell = QStringLiteral("a\\b") + QChar(0x1B) + QChar(0x7F) + QChar(0x1F) + QChar(0x80) +
+                   QChar(0x9B) + QChar(0x9F) + QChar(0xA0) + QString::fromUtf8("é");
+    for (char16_t c = 0; c < 0x20; ++c)
+        cell += QChar(c);
+    QCOMPARE(EscapeCliCell(cell), QString::fromUtf8(EscapedCellText(cell)));
+    QVERIFY(EscapeCliCell(cell).contains(QLatin1String("\\x9B")));
 }
 
 void TestListOutput::specs_data()
