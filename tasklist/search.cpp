@@ -92,8 +92,10 @@ private:
 
     char16_t Upper(char16_t c) const
     {
+        if (turkic && c == u'i')
+            return 0x130;  // İ
         if (c < 0x80)
-            return c >= u'a' && c <= u'z' && !(turkic && c == u'i') ? char16_t(c - 32) : c;
+            return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
         if (turkic && c == 0x131)
             return u'I';
         return QChar::toUpper(c);

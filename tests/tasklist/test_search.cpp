@@ -155,9 +155,17 @@ void TestSearch::turkishUpperCase()
     const QStringList turkish = f.Find(c);
     c.text = QStringLiteral("KIR");
     const QStringList dotless = f.Find(c);
+    // The dotted i and İ are one letter in either direction.
+    c.text = QStringLiteral("İTAP");
+    const QStringList dottedCapital = f.Find(c);
+    SetRows(f.ws.gridDiary, {DiaryRow(QDate(2000, 3, 3), QStringLiteral("İstanbul"))});
+    c.text = QStringLiteral("istan");
+    const QStringList dottedSmall = f.Find(c);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QVERIFY(turkish.isEmpty());
     QCOMPARE(dotless.size(), 1);
+    QCOMPARE(dottedCapital.size(), 1);
+    QCOMPARE(dottedSmall.size(), 1);
 }
 
 void TestSearch::onlyTheTasksTheListShows()
