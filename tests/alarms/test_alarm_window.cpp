@@ -3,6 +3,7 @@
 #include "app/main.h"
 #include "platform/paths.h"
 #include "settings/keys.h"
+#include "shell/shell_controller.h"
 #include "store/data_files.h"
 #include "store/datasets.h"
 #include "store/day_number.h"
@@ -106,6 +107,7 @@ private Q_SLOTS:
     void actionsReachTheTasksFile();
     void enableAlarmsMenuItem();
     void passedAlarmAtStartComesOverTheShownWindow();
+    void alarmWhileHiddenInTheTray();
 };
 
 void TestAlarmWindow::actionsReachTheTasksFile_data()
@@ -221,6 +223,28 @@ void TestAlarmWindow::passedAlarmAtStartComesOverTheShownWindow()
     f.Show();
     QCOMPARE(f.script.Shown(), 1);
     QVERIFY(windowOnScreen);
+}
+
+void TestAlarmWindow::alarmWhileHiddenInTheTray()
+{
+    Fixture f({Call()});
+    f.window->Shell().SetTrayAvailability([] { return true; });
+    f.window->Shell().MinimizeToTray();
+    QTRY_VERIFY(!f.window->isVisible());
+    QVERIFY(f.window->Shell().HiddenInTray());
+    bool dialogShown = false;
+    bool windowHidden = false;
+    f.script.Then([&](QDialog& d) {
+        dialogShown = d.isVisible();
+        windowHidden = !f.window->isVisible();
+        Click(d, "btnDisable");
+    });
+    f.TickAt(QTime(14, 30, 0, 200));
+    QCOMPARE(f.script.Shown(), 1);
+    QVERIFY(dialogShown);
+    QVERIFY(windowHidden);
+    QVERIFY(f.window->Shell().HiddenInTray());
+    QCOMPARE(f.FileRows().first()[TaskField::Alarm], QString());
 }
 
 QTEST_MAIN(TestAlarmWindow)
