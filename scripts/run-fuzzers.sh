@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzzer in BIN_DIR for SECONDS each, on its seeds and with its dictionary:
-# fuzz/seeds/<name>/ and fuzz/<name>.dict, else the tables' shared fuzz/corpus/ and
-# fuzz/tables.dict. New inputs go to a working corpus under build/, never into the tracked
+# fuzz/seeds/<name>/ (else the tables' shared fuzz/corpus/) and fuzz/<name>.dict (else
+# fuzz/tables.dict). New inputs go to a working corpus under build/, never into the tracked
 # seeds. Fails on the first finding.
 set -euo pipefail
 bin_dir=$(cd "${1:?usage: run-fuzzers.sh BIN_DIR SECONDS}" && pwd)
@@ -18,11 +18,9 @@ fi
 for fuzzer in "${fuzzers[@]}"; do
     name=$(basename "$fuzzer")
     seeds="$root/fuzz/seeds/$name"
+    [ -d "$seeds" ] || seeds="$root/fuzz/corpus"
     dict="$root/fuzz/$name.dict"
-    if [ ! -d "$seeds" ]; then
-        seeds="$root/fuzz/corpus"
-        dict="$root/fuzz/tables.dict"
-    fi
+    [ -f "$dict" ] || dict="$root/fuzz/tables.dict"
     options=(-max_total_time="$seconds" -print_final_stats=1)
     [ -f "$dict" ] && options+=(-dict="$dict")
     mkdir -p "$work/$name"
