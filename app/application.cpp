@@ -56,7 +56,7 @@ int RunProgram(int argc, char** argv)
             if (closing)
                 return;
             closing = true;
-            window.close();
+            window.EndOnRequest();
             closing = false;
         });
         window.Shell().ShowAtStart();

@@ -397,11 +397,19 @@ void TfmMain::SaveSettings()
     ui->ViewGrid->SaveColumnWidths();
 }
 
+void TfmMain::EndOnRequest()
+{
+    endRequested = true;
+    close();
+    endRequested = false;
+}
+
 bool TfmMain::CloseSequence()
 {
     if (terminateFlag)
         return true;
-    if (!ConfirmAction(store, *prompts, keys::ConfirmExit, MessageText(msg::ConfirmExit)))
+    if (!endRequested &&
+        !ConfirmAction(store, *prompts, keys::ConfirmExit, MessageText(msg::ConfirmExit)))
         return false;
     taskLog->LogCompletedAtClose();
     SaveSettings();

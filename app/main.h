@@ -72,7 +72,10 @@ public:
 
     // The shell's commands.
     void Exit2Click();
-    void WakeUp();            // the wake-up of a second start
+    void WakeUp();  // the wake-up of a second start
+    // Asked to end by the system (a logout, `kill`): closes as the close box does, saving as it
+    // does, but without the exit question, which nobody may be there to answer.
+    void EndOnRequest();
     void HandleTimeChange();  // the system clock was set
     void HandleDayChange();   // a new date, seen by the clock
     void ActivateIt();        // the application became active
@@ -142,6 +145,7 @@ private:
     ShellController* shell = nullptr;
 
     bool terminateFlag = false;
+    bool endRequested = false;
     bool firstShow = true;
     bool modalDialogOpen = false;
 };

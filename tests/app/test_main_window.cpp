@@ -188,6 +188,7 @@ void TestMainWindow::exitConfirmation_data()
     QTest::newRow("declined keeps running") << true << false;
     QTest::newRow("accepted ends") << true << true;
     QTest::newRow("switched off") << false << false;
+    QTest::newRow("asked to end by the system: no question") << false << true;
 }
 
 void TestMainWindow::exitConfirmation()
@@ -201,8 +202,17 @@ void TestMainWindow::exitConfirmation()
     window.resize(700, 450);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const bool systemEnd = !asked && answer;
+    if (systemEnd)
+        f.store.Write(keys::ConfirmExit, true);
     f.prompts.QueueConfirm(answer);
-    const bool closed = window.close();
+    bool closed = false;
+    if (systemEnd) {
+        window.EndOnRequest();
+        closed = !window.isVisible();
+    } else {
+        closed = window.close();
+    }
     QCOMPARE(f.prompts.questions.size(), asked ? 1 : 0);
     if (asked)
         QCOMPARE(f.prompts.questions.first(), MessageText(243));
