@@ -1,5 +1,6 @@
 #include "calendar/special_rules.h"
 
+#include "store/cli_text.h"
 #include "store/string_table.h"
 #include "store/task_fields.h"
 
@@ -148,7 +149,7 @@ QStringList SpecialRuleLines(const StringTable& rules)
             continue;
         QStringList cells;
         for (int c = 0; c < SpecialTableColumns; ++c)
-            cells.append(rules.Cell(c, r));
+            cells.append(EscapeCliCell(rules.Cell(c, r)));
         lines.append(cells.join(u'\t'));
     }
     return lines;

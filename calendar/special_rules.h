@@ -38,5 +38,6 @@ bool AddSpecialRule(StringTable& rules, const SpecialRule& rule);
 // Deletes the first rule with exactly that description; false when there is none.
 bool DeleteSpecialRule(StringTable& rules, const QString& description);
 
-// One line per rule: description, kind, month, day, week, weekday, joined by TAB.
+// The command line's lines, one per rule: description, kind, month, day, week, weekday, each
+// with its control characters escaped (EscapeCliCell), joined by TAB.
 QStringList SpecialRuleLines(const StringTable& rules);
