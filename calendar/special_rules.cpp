@@ -3,6 +3,7 @@
 #include "store/cli_text.h"
 #include "store/string_table.h"
 #include "store/task_fields.h"
+#include "store/task_rows.h"
 
 #include <QCollator>
 
@@ -56,7 +57,7 @@ SpecialRule ReadSpecialRule(const StringTable& rules, int row)
 void StoreSpecialRule(StringTable& rules, const SpecialRule& rule)
 {
     rules.InsertRow(0);
-    rules.SetCell(SpecialField::Description, 0, rule.description);
+    rules.SetCell(SpecialField::Description, 0, StoredDescription(rule.description));
     rules.SetCell(SpecialField::Kind, 0, rule.byWeek ? QStringLiteral("W") : QStringLiteral("M"));
     rules.SetCell(SpecialField::SpecialMonth, 0, QString::number(rule.month));
     rules.SetCell(SpecialField::MonthDay, 0, rule.byWeek ? QString() : QString::number(rule.day));
@@ -124,9 +125,15 @@ QStringList SpecialDescriptions(const StringTable& rules)
     return list;
 }
 
+QString StoredDescription(const QString& description)
+{
+    return CleanCellText(description);
+}
+
 bool AddSpecialRule(StringTable& rules, const SpecialRule& rule)
 {
-    if (rule.description.isEmpty() || FindSpecialRow(rules, rule.description) >= 0)
+    if (rule.description.isEmpty() ||
+        FindSpecialRow(rules, StoredDescription(rule.description)) >= 0)
         return false;
     StoreSpecialRule(rules, rule);
     return true;
@@ -134,7 +141,8 @@ bool AddSpecialRule(StringTable& rules, const SpecialRule& rule)
 
 bool DeleteSpecialRule(StringTable& rules, const QString& description)
 {
-    const int row = description.isEmpty() ? -1 : FindSpecialRow(rules, description);
+    const int row =
+        description.isEmpty() ? -1 : FindSpecialRow(rules, StoredDescription(description));
     if (row < 0)
         return false;
     rules.DeleteRow(row);

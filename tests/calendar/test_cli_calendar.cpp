@@ -43,6 +43,7 @@ private Q_SLOTS:
     void diaryNotes();
     void changesNeedTheLock();
     void controlCharactersAreEscaped();
+    void descriptionsAreComparedAsStored();
 };
 
 void TestCliCalendar::dayShowsTheDayInfo()
@@ -163,6 +164,29 @@ void TestCliCalendar::controlCharactersAreEscaped()
     QCOMPARE(d.Cli({"special", "list"}).out, QStringLiteral("Fe\\x07st\\n\\\\\tM\t10\t21\t\t\n"));
     QCOMPARE(d.Cli({"diary", "get", "1999-10-21"}).out, QStringLiteral("Ring\\x07\\\\\\nsecond\n"));
     QCOMPARE(d.Cli({"diary", "list"}).out, QStringLiteral("1999-10-21\tRing\\x07\\\\\n"));
+}
+
+void TestCliCalendar::descriptionsAreComparedAsStored()
+{
+    const Dataset d;
+    d.Write("special.tln", "\t\t\t\t\t\r\n");
+    // Saving writes a TAB, CR or LF in a description as a blank.
+    QCOMPARE(d.Cli({"special", "add", "--description", "Tab\tinside", "--month", "1", "--day", "1"})
+                 .status,
+             0);
+    for (const char* twin : {"Tab\tinside", "Tab inside"})
+        QCOMPARE(
+            d.Cli({"special", "add", "--description", twin, "--month", "3", "--day", "1"}).status,
+            2);
+    QCOMPARE(
+        d.Cli({"special", "add", "--description", "Two\r\nlines", "--month", "2", "--day", "2"})
+            .status,
+        0);
+    QCOMPARE(d.Read("special.tln"),
+             QByteArray("Tab inside\tM\t1\t1\t\t\r\nTwo  lines\tM\t2\t2\t\t\r\n"));
+    QCOMPARE(d.Cli({"special", "delete", "Tab\tinside"}).status, 0);
+    QCOMPARE(d.Cli({"special", "delete", "Two\r\nlines"}).status, 0);
+    QCOMPARE(d.Cli({"special", "list"}).out, QString());
 }
 
 QTEST_GUILESS_MAIN(TestCliCalendar)
