@@ -65,11 +65,35 @@ Qt::DayOfWeek WeekStartDay(int setting)
     return day == 0 ? Qt::Sunday : Qt::DayOfWeek(day);
 }
 
-QString DateCaption(const QDate& date)
+namespace {
+QString UndottedMonthName(const QLocale& locale, int month)
+{
+    QString name = locale.monthName(month, QLocale::ShortFormat);
+    if (name.endsWith(u'.'))
+        name.chop(1);
+    return name;
+}
+
+// The locale's short month name in three letters, unless that would read like another month's.
+QString ThreeLetterMonthName(int month)
 {
     const QLocale locale;
-    return locale.monthName(date.month(), QLocale::ShortFormat) + u' ' +
-           QString::number(date.day()) + QStringLiteral(", ") + QString::number(date.year());
+    const QString name = UndottedMonthName(locale, month);
+    if (name.size() <= 3)
+        return name;
+    const QString cut = name.left(3);
+    for (int other = 1; other <= 12; ++other) {
+        if (other != month && UndottedMonthName(locale, other).startsWith(cut))
+            return name;
+    }
+    return cut;
+}
+}  // namespace
+
+QString DateCaption(const QDate& date)
+{
+    return ThreeLetterMonthName(date.month()) + u' ' + QString::number(date.day()) +
+           QStringLiteral(", ") + QString::number(date.year());
 }
 
 QString WeekdayCaption(const QDate& date)

@@ -23,7 +23,8 @@ QDate ShiftMonth(const QDate& date, int months);
 int NormalizedWeekStart(int setting);
 Qt::DayOfWeek WeekStartDay(int setting);
 
-// The panel's captions: "Oct 21, 1999", "Thursday", "294/365", "43/53".
+// The panel's captions: "Oct 21, 1999" (the month in three letters where the language allows),
+// "Thursday", "294/365", "43/53".
 QString DateCaption(const QDate& date);
 QString WeekdayCaption(const QDate& date);
 QString DayNumberCaption(const QDate& date);

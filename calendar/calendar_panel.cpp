@@ -14,6 +14,7 @@
 #include "ui_CalendarPanel.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QStatusTipEvent>
 #include <QToolTip>
@@ -79,6 +80,7 @@ CalendarPanel::CalendarPanel(Workspace& ws, QWidget* parent)
     connect(ui->Gotothediary1, &QAction::triggered, this, [this] { SelectPage(DiaryPage); });
     connect(ui->Gotothemonthlyview1, &QAction::triggered, this,
             [this] { SelectPage(MonthlyPage); });
+    PaintClockAsTitle();
     ApplyWeekStart();
 }
 
@@ -330,7 +332,19 @@ void CalendarPanel::ShowPopupMenu(QWidget* source, const QPoint& pos)
 
 void CalendarPanel::ShowClockTime(const QDateTime& now)
 {
-    ui->Clock->setText(now.time().toString(QStringLiteral("HH:mm:ss")));
+    ui->Clock->setText(now.time().toString(QStringLiteral("h:mm AP")));
+}
+
+void CalendarPanel::PaintClockAsTitle()
+{
+    // The desktop has no title-bar role of its own; an active title bar is drawn in the
+    // highlight colours.
+    const QPalette desktop = QGuiApplication::palette();
+    QPalette look = ui->Clock->palette();
+    look.setColor(QPalette::Window, desktop.color(QPalette::Active, QPalette::Highlight));
+    look.setColor(QPalette::WindowText, desktop.color(QPalette::Active, QPalette::HighlightedText));
+    ui->Clock->setPalette(look);
+    ui->Clock->setAutoFillBackground(true);
 }
 
 void CalendarPanel::changeEvent(QEvent* event)
@@ -338,5 +352,7 @@ void CalendarPanel::changeEvent(QEvent* event)
     // Texts set by code follow the language; the diary box keeps what is being typed.
     if (event->type() == QEvent::LanguageChange)
         ShowDayInfo();
+    else if (event->type() == QEvent::ApplicationPaletteChange)
+        PaintClockAsTitle();
     QWidget::changeEvent(event);
 }

@@ -1,5 +1,6 @@
 #include "calendar/diary.h"
 
+#include "store/cli_text.h"
 #include "store/data_files.h"
 #include "store/notes.h"
 #include "store/string_table.h"
@@ -102,6 +103,17 @@ QStringList DiaryListLines(const StringTable& diary, const QDate& from, const QD
 {
     QStringList lines;
     for (const DiaryNote& note : ListDiaryNotes(diary, from, to))
-        lines.append(note.date.toString(Qt::ISODate) + u'\t' + FirstDiaryLine(diary, note.row));
+        lines.append(note.date.toString(Qt::ISODate) + u'\t' +
+                     EscapeCliCell(FirstDiaryLine(diary, note.row)));
     return lines;
+}
+
+QString DiaryNoteLine(const StringTable& diary, const QDate& date)
+{
+    const int row = FindDiaryRow(diary, date);
+    if (row < 0)
+        return QString();
+    // Without the ESC after the last line, which would show as a trailing "\n".
+    const QStringList lines = DecodeNotes(diary.Cell(DiaryField::DiaryText, row));
+    return EscapeCliCell(lines.join(NotesLineEnd));
 }

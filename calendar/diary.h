@@ -31,5 +31,9 @@ struct DiaryNote {
 QList<DiaryNote> ListDiaryNotes(const StringTable& diary, const QDate& from, const QDate& to);
 // The first line of a stored note.
 QString FirstDiaryLine(const StringTable& diary, int row);
-// ListDiaryNotes as lines of the date (YYYY-MM-DD), a TAB and the note's first line.
+// The command line's lines: ListDiaryNotes as the date (YYYY-MM-DD), a TAB and the note's first
+// line with its control characters escaped (EscapeCliCell).
 QStringList DiaryListLines(const StringTable& diary, const QDate& from, const QDate& to);
+// The note of a date as one line of the command line: its lines escaped and joined by "\n";
+// empty when there is none.
+QString DiaryNoteLine(const StringTable& diary, const QDate& date);

@@ -201,7 +201,7 @@ void TfmSpecial::ShowSelected()
 SpecialRule TfmSpecial::EditorRule() const
 {
     SpecialRule rule;
-    rule.description = ui->edDescription->text();
+    rule.description = StoredDescription(ui->edDescription->text());
     rule.byWeek = ui->rbWeek->isChecked();
     rule.month = ui->spinMonth->value();
     rule.day = ui->spinDay->value();
@@ -252,7 +252,7 @@ void TfmSpecial::btnNewClick()
 
 void TfmSpecial::btnAddClick()
 {
-    const QString description = ui->edDescription->text();
+    const QString description = StoredDescription(ui->edDescription->text());
     if (description.isEmpty()) {
         prompts.Tell(BoxKind::Error, MessageText(msg::SpecialDescriptionMissing));
         return;

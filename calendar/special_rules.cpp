@@ -1,7 +1,9 @@
 #include "calendar/special_rules.h"
 
+#include "store/cli_text.h"
 #include "store/string_table.h"
 #include "store/task_fields.h"
+#include "store/task_rows.h"
 
 #include <QCollator>
 
@@ -55,7 +57,7 @@ SpecialRule ReadSpecialRule(const StringTable& rules, int row)
 void StoreSpecialRule(StringTable& rules, const SpecialRule& rule)
 {
     rules.InsertRow(0);
-    rules.SetCell(SpecialField::Description, 0, rule.description);
+    rules.SetCell(SpecialField::Description, 0, StoredDescription(rule.description));
     rules.SetCell(SpecialField::Kind, 0, rule.byWeek ? QStringLiteral("W") : QStringLiteral("M"));
     rules.SetCell(SpecialField::SpecialMonth, 0, QString::number(rule.month));
     rules.SetCell(SpecialField::MonthDay, 0, rule.byWeek ? QString() : QString::number(rule.day));
@@ -123,9 +125,15 @@ QStringList SpecialDescriptions(const StringTable& rules)
     return list;
 }
 
+QString StoredDescription(const QString& description)
+{
+    return CleanCellText(description);
+}
+
 bool AddSpecialRule(StringTable& rules, const SpecialRule& rule)
 {
-    if (rule.description.isEmpty() || FindSpecialRow(rules, rule.description) >= 0)
+    if (rule.description.isEmpty() ||
+        FindSpecialRow(rules, StoredDescription(rule.description)) >= 0)
         return false;
     StoreSpecialRule(rules, rule);
     return true;
@@ -133,7 +141,8 @@ bool AddSpecialRule(StringTable& rules, const SpecialRule& rule)
 
 bool DeleteSpecialRule(StringTable& rules, const QString& description)
 {
-    const int row = description.isEmpty() ? -1 : FindSpecialRow(rules, description);
+    const int row =
+        description.isEmpty() ? -1 : FindSpecialRow(rules, StoredDescription(description));
     if (row < 0)
         return false;
     rules.DeleteRow(row);
@@ -148,7 +157,7 @@ QStringList SpecialRuleLines(const StringTable& rules)
             continue;
         QStringList cells;
         for (int c = 0; c < SpecialTableColumns; ++c)
-            cells.append(rules.Cell(c, r));
+            cells.append(EscapeCliCell(rules.Cell(c, r)));
         lines.append(cells.join(u'\t'));
     }
     return lines;

@@ -20,8 +20,8 @@ bool ValidSpecialRule(const SpecialRule& rule, QString* problem);
 
 // The rule of a table row (fields that do not read as numbers give the defaults).
 SpecialRule ReadSpecialRule(const StringTable& rules, int row);
-// Inserts the rule at the top, sorts the table by description and drops rows without a
-// description (keeping one row).
+// Inserts the rule, with its stored description, at the top, sorts the table by description and
+// drops rows without a description (keeping one row).
 void StoreSpecialRule(StringTable& rules, const SpecialRule& rule);
 // Sorts by description in the locale's collation, without regard to case; equal descriptions
 // keep their order.
@@ -32,11 +32,15 @@ int FindSpecialRow(const StringTable& rules, const QString& description);
 // The descriptions of the rows that have one, sorted as SortSpecialDays sorts.
 QStringList SpecialDescriptions(const StringTable& rules);
 
+// A description as the file keeps it (a TAB, CR or LF becomes a blank), so that what is compared
+// in memory is what comes back after a save.
+QString StoredDescription(const QString& description);
 // The editor's Add: refused (false) when the description is empty or already in the list; the
-// text is compared exactly, so one that differs only in case is a new rule.
+// stored text is compared exactly, so one that differs only in case is a new rule.
 bool AddSpecialRule(StringTable& rules, const SpecialRule& rule);
-// Deletes the first rule with exactly that description; false when there is none.
+// Deletes the first rule with exactly that (stored) description; false when there is none.
 bool DeleteSpecialRule(StringTable& rules, const QString& description);
 
-// One line per rule: description, kind, month, day, week, weekday, joined by TAB.
+// The command line's lines, one per rule: description, kind, month, day, week, weekday, each
+// with its control characters escaped (EscapeCliCell), joined by TAB.
 QStringList SpecialRuleLines(const StringTable& rules);

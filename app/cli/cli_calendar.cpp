@@ -8,6 +8,7 @@
 #include "calendar/special_rules.h"
 #include "shell/language.h"
 #include "shell/message_ids.h"
+#include "store/cli_text.h"
 #include "store/task_codes.h"
 
 namespace {
@@ -42,7 +43,10 @@ public:
         return {QStringLiteral("day YYYY-MM-DD"),
                 QStringLiteral("print what the calendar's day info shows for that date: the date "
                                "and weekday, the day and week numbers, the special days, an empty "
-                               "line, \"Tasks to do:\" and the open tasks due that day")};
+                               "line, \"Tasks to do:\" and the open tasks due that day; "
+                               "in the special days and the task names a notes' line end shows "
+                               "as \\n, a backslash as \\\\ and other control characters as "
+                               "\\xHH")};
     }
 
     QList<QCommandLineOption> Options(const QString&) const override { return {}; }
@@ -56,7 +60,10 @@ public:
         if (const int status = c.OpenDataset(DatasetSession::Access::Read, DayTables))
             return status;
         const Workspace& ws = c.Work();
-        PrintLines(c, DayReportLines(ws.gridDiary, ws.gridSpecial, ws.MainGrid, date));
+        QStringList lines = DayReportLines(ws.gridDiary, ws.gridSpecial, ws.MainGrid, date);
+        for (QString& line : lines)
+            line = EscapeCliCell(line);
+        PrintLines(c, lines);
         return CliOk;
     }
 };
@@ -71,7 +78,9 @@ public:
                                "| --week 1-5 --weekday 1-7) | special delete TEXT"),
                 QStringLiteral("list: print the special days, one per line: description, kind (M "
                                "a day of the month, W a weekday), month, day, week (5 the last), "
-                               "weekday (1 Sunday to 7 Saturday), TAB-separated.\n"
+                               "weekday (1 Sunday to 7 Saturday), TAB-separated, with a notes' "
+                               "line end as \\n, a backslash as \\\\ and other control "
+                               "characters as \\xHH.\n"
                                "add: add a special day as the special days editor does (a "
                                "description already in the list is refused).\n"
                                "delete: delete the special day with exactly that description.")};
@@ -164,11 +173,12 @@ public:
     {
         return {QStringLiteral("diary get YYYY-MM-DD | diary set YYYY-MM-DD TEXT | diary list "
                                "[--from YYYY-MM-DD] [--to YYYY-MM-DD]"),
-                QStringLiteral("get: print that day's note.\n"
+                QStringLiteral("get: print that day's note on one line, its line ends as \\n, a "
+                               "backslash as \\\\ and other control characters as \\xHH.\n"
                                "set: store the day's note (\\n or a line break starts a new "
                                "line; an empty TEXT removes the note).\n"
                                "list: print the date and the first line of each note, in date "
-                               "order, TAB-separated.")};
+                               "order, TAB-separated, escaped as get escapes.")};
     }
 
     QList<QCommandLineOption> Options(const QString&) const override
@@ -201,7 +211,7 @@ private:
     {
         if (const int status = c.OpenDataset(DatasetSession::Access::Read, DiaryTables))
             return status;
-        const QString note = LoadDiaryText(c.Work().gridDiary, date);
+        const QString note = DiaryNoteLine(c.Work().gridDiary, date);
         if (!note.isEmpty())
             c.out << note << "\n";
         return CliOk;

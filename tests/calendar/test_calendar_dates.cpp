@@ -14,6 +14,8 @@ private Q_SLOTS:
     void monthNavigation_data();
     void monthNavigation();
     void captions();
+    void monthInTheDateCaption_data();
+    void monthInTheDateCaption();
 };
 
 void TestCalendarDates::dayAndWeekNumbers_data()
@@ -108,6 +110,33 @@ void TestCalendarDates::captions()
     QCOMPARE(WeekStartDay(6), Qt::Saturday);
     QCOMPARE(WeekStartDay(-1), Qt::Saturday);
     QCOMPARE(WeekStartDay(9), Qt::Tuesday);
+}
+
+void TestCalendarDates::monthInTheDateCaption_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("caption");
+    // Three letters, without the full stop some languages abbreviate with.
+    QTest::newRow("de October") << "de_DE" << QDate(1999, 10, 21) << "Okt 21, 1999";
+    QTest::newRow("de March") << "de_DE" << QDate(1999, 3, 1) << "Mär 1, 1999";
+    QTest::newRow("de September") << "de_DE" << QDate(1999, 9, 30) << "Sep 30, 1999";
+    QTest::newRow("en May") << "en_US" << QDate(2000, 5, 2) << "May 2, 2000";
+    // Cut to three letters June and July would read alike.
+    QTest::newRow("fr June") << "fr_FR" << QDate(1999, 6, 1) << "juin 1, 1999";
+    QTest::newRow("fr July") << "fr_FR" << QDate(1999, 7, 1) << "juil 1, 1999";
+    QTest::newRow("fr February") << "fr_FR" << QDate(1999, 2, 1) << "f\u00e9v 1, 1999";
+}
+
+void TestCalendarDates::monthInTheDateCaption()
+{
+    QFETCH(QString, locale);
+    QFETCH(QDate, date);
+    QFETCH(QString, caption);
+    QLocale::setDefault(QLocale(locale));
+    const QString shown = DateCaption(date);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(shown, caption);
 }
 
 QTEST_GUILESS_MAIN(TestCalendarDates)

@@ -16,6 +16,7 @@
 
 #include <QCalendarWidget>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -126,6 +127,8 @@ private Q_SLOTS:
     void hoverHintReachesTheStatusLine();
     void marksAtTheirPlaces_data();
     void marksAtTheirPlaces();
+    void clockShowsTheTime_data();
+    void clockShowsTheTime();
 };
 
 void TestCalendarPanel::showsTheSelectedDay()
@@ -427,6 +430,35 @@ void TestCalendarPanel::marksAtTheirPlaces()
                                                      .arg(painted.width())
                                                      .arg(painted.height())));
     QVERIFY(painted.width() >= place.width() - 2 && painted.height() >= place.height() - 2);
+}
+
+void TestCalendarPanel::clockShowsTheTime_data()
+{
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("after midnight") << QTime(0, 5, 30) << "12:05 AM";
+    QTest::newRow("morning") << QTime(9, 7, 59) << "9:07 AM";
+    QTest::newRow("noon") << QTime(12, 0) << "12:00 PM";
+    QTest::newRow("afternoon") << QTime(15, 34, 31) << "3:34 PM";
+    QTest::newRow("before midnight") << QTime(23, 59, 59) << "11:59 PM";
+}
+
+void TestCalendarPanel::clockShowsTheTime()
+{
+    QFETCH(QTime, time);
+    QFETCH(QString, shown);
+    Fixture f;
+    f.panel->ShowClockTime(QDateTime(Today, time));
+    auto* clock = f.Get<QLabel>("Clock");
+    QCOMPARE(clock->text(), shown);
+    QCOMPARE(clock->toolTip(), QStringLiteral("Current time"));
+    QCOMPARE(clock->statusTip(), QStringLiteral("Current time"));
+    // Drawn in the colours of an active window's title.
+    const QPalette desktop = QGuiApplication::palette();
+    const QImage image = clock->grab().toImage();
+    QCOMPARE(image.pixelColor(1, 1), desktop.color(QPalette::Active, QPalette::Highlight));
+    QCOMPARE(clock->palette().color(QPalette::Inactive, clock->foregroundRole()),
+             desktop.color(QPalette::Active, QPalette::HighlightedText));
 }
 
 QTEST_MAIN(TestCalendarPanel)

@@ -1,3 +1,5 @@
+#include "alarms/alarm_clock.h"
+#include "alarms/alarm_controller.h"
 #include "app/main.h"
 #include "calendar/MCalendar.h"
 #include "calendar/calendar_controller.h"
@@ -17,6 +19,7 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -84,6 +87,7 @@ private Q_SLOTS:
     void noteIsOnDiskOnceFiledAndAfterARestart();
     void specialDaysEditorFromTheMenu();
     void taskChangesAndOptionsReachTheCalendar();
+    void dayChangeFilesTheNoteUnderItsDay_data();
     void dayChangeFilesTheNoteUnderItsDay();
 };
 
@@ -204,18 +208,36 @@ void TestCalendarWindow::taskChangesAndOptionsReachTheCalendar()
     QCOMPARE(f.Get<TMyCalendar>("Calendar")->CellText(0, 0), QStringLiteral("Mon"));
 }
 
+void TestCalendarWindow::dayChangeFilesTheNoteUnderItsDay_data()
+{
+    QTest::addColumn<bool>("ticked");  // by the clock's tick, else by a system time change
+    QTest::newRow("midnight tick") << true;
+    QTest::newRow("time change") << false;
+}
+
 void TestCalendarWindow::dayChangeFilesTheNoteUnderItsDay()
 {
+    QFETCH(bool, ticked);
     Fixture f;
     TfmMain& window = f.Open();
+    AlarmClock& clock = window.Alarms().Clock();
+    clock.Stop();  // the test ticks it
+    clock.Tick();
+    QCOMPARE(f.Get<QLabel>("Clock")->text(), QStringLiteral("9:30 AM"));
     f.Trigger("miDiary");
     QTest::keyClicks(f.Get<QPlainTextEdit>("memoDiary"), "late");
     f.clock.Set(QDateTime(Today.addDays(1), QTime(0, 0, 2)));
-    window.HandleTimeChange();
+    if (ticked)
+        clock.Tick();
+    else
+        window.HandleTimeChange();
     QCOMPARE(window.Work().SelectedDate, Today.addDays(1));
+    QCOMPARE(f.Get<QLabel>("lblDate")->text(), QStringLiteral("Dec 23, 2026"));
     QCOMPARE(LoadDiaryText(window.Work().gridDiary, Today), QStringLiteral("late"));
     QCOMPARE(f.Get<QPlainTextEdit>("memoDiary")->toPlainText(), QString());
     QVERIFY(f.Read(DataFile::Diary).startsWith("2026\t12\t22\tlate\x1b"));
+    if (ticked)
+        QCOMPARE(f.Get<QLabel>("Clock")->text(), QStringLiteral("12:00 AM"));
 }
 
 QTEST_MAIN(TestCalendarWindow)

@@ -42,6 +42,8 @@ private Q_SLOTS:
     void specialUsage();
     void diaryNotes();
     void changesNeedTheLock();
+    void controlCharactersAreEscaped();
+    void descriptionsAreComparedAsStored();
 };
 
 void TestCliCalendar::dayShowsTheDayInfo()
@@ -117,12 +119,13 @@ void TestCliCalendar::specialUsage()
 void TestCliCalendar::diaryNotes()
 {
     const Dataset d;
-    QCOMPARE(d.Cli({"diary", "get", "1999-10-05"}).out, QStringLiteral("Dentist\nat ten\n"));
+    // One line per note: its line ends as \n, the form set takes.
+    QCOMPARE(d.Cli({"diary", "get", "1999-10-05"}).out, QStringLiteral("Dentist\\nat ten\n"));
     QCOMPARE(d.Cli({"diary", "set", "1999-10-21", "Cake\\nand\tcandles"}).status, 0);
     QVERIFY(d.Read("diary.tln")
                 .startsWith("1999\t10\t21\tCake\x1b"
                             "and candles\x1b\r\n"));
-    QCOMPARE(d.Cli({"diary", "get", "1999-10-21"}).out, QStringLiteral("Cake\nand candles\n"));
+    QCOMPARE(d.Cli({"diary", "get", "1999-10-21"}).out, QStringLiteral("Cake\\nand candles\n"));
     QCOMPARE(d.Cli({"diary", "get", "1999-10-22"}).out, QString());
     QCOMPARE(d.Cli({"diary", "list"}).out,
              QStringLiteral("1999-10-05\tDentist\n1999-10-21\tCake\n"));
@@ -146,6 +149,44 @@ void TestCliCalendar::changesNeedTheLock()
     QCOMPARE(d.Read("diary.tln"), diary);
     // Reading works while the program has the dataset open.
     QCOMPARE(d.Cli({"diary", "get", "1999-10-05"}).status, 0);
+}
+
+void TestCliCalendar::controlCharactersAreEscaped()
+{
+    const Dataset d;
+    d.Write("tasks.tln", "300\t\t\t\t\t\t\t\t\t\t\r\n"
+                         "0\tBell\x07 and Esc\x1b\t36454\t\t\t\t\t\t\t0\t\r\n");
+    d.Write("special.tln", "Fe\x07st\x1b\\\tM\t10\t21\t\t\r\n");
+    d.Write("diary.tln", "1999\t10\t21\tRing\x07\\\x1bsecond\x1b\r\n");
+    QCOMPARE(d.Cli({"day", "1999-10-21"}).out,
+             QStringLiteral("Oct 21, 1999\nThursday\nDay: 294/365\nWeek: 42/53\n"
+                            "Fe\\x07st\\n\\\\\n\nTasks to do:\nBell\\x07 and Esc\\n\n"));
+    QCOMPARE(d.Cli({"special", "list"}).out, QStringLiteral("Fe\\x07st\\n\\\\\tM\t10\t21\t\t\n"));
+    QCOMPARE(d.Cli({"diary", "get", "1999-10-21"}).out, QStringLiteral("Ring\\x07\\\\\\nsecond\n"));
+    QCOMPARE(d.Cli({"diary", "list"}).out, QStringLiteral("1999-10-21\tRing\\x07\\\\\n"));
+}
+
+void TestCliCalendar::descriptionsAreComparedAsStored()
+{
+    const Dataset d;
+    d.Write("special.tln", "\t\t\t\t\t\r\n");
+    // Saving writes a TAB, CR or LF in a description as a blank.
+    QCOMPARE(d.Cli({"special", "add", "--description", "Tab\tinside", "--month", "1", "--day", "1"})
+                 .status,
+             0);
+    for (const char* twin : {"Tab\tinside", "Tab inside"})
+        QCOMPARE(
+            d.Cli({"special", "add", "--description", twin, "--month", "3", "--day", "1"}).status,
+            2);
+    QCOMPARE(
+        d.Cli({"special", "add", "--description", "Two\r\nlines", "--month", "2", "--day", "2"})
+            .status,
+        0);
+    QCOMPARE(d.Read("special.tln"),
+             QByteArray("Tab inside\tM\t1\t1\t\t\r\nTwo  lines\tM\t2\t2\t\t\r\n"));
+    QCOMPARE(d.Cli({"special", "delete", "Tab\tinside"}).status, 0);
+    QCOMPARE(d.Cli({"special", "delete", "Two\r\nlines"}).status, 0);
+    QCOMPARE(d.Cli({"special", "list"}).out, QString());
 }
 
 QTEST_GUILESS_MAIN(TestCliCalendar)

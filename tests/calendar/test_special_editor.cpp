@@ -155,6 +155,20 @@ void TestSpecialEditor::addStoresSortedAndRefusesTwins()
     f.Click("btnAdd");
     QCOMPARE(f.List(), (QStringList{"Ann", "mum", "Mum", "Zoe"}));
     QCOMPARE(f.saves.size(), 2);
+
+    // A pasted TAB is stored as the file keeps it, a blank, and compared so.
+    auto paste = [&f](const QString& text) {
+        auto* edit = f.Get<QLineEdit>("edDescription");
+        edit->selectAll();
+        edit->insert(text);
+    };
+    paste(QStringLiteral("Two\twords"));
+    f.Click("btnAdd");
+    QCOMPARE(f.List(), (QStringList{"Ann", "mum", "Mum", "Two words", "Zoe"}));
+    paste(QStringLiteral("Two\twords"));
+    f.Click("btnAdd");
+    QCOMPARE(f.prompts.messages, (QStringList{MessageText(493), MessageText(493)}));
+    QCOMPARE(f.saves.size(), 3);
 }
 
 void TestSpecialEditor::changeReplacesTheSelectedRule_data()
