@@ -101,7 +101,8 @@ private:
     bool SaveTold(std::initializer_list<bool (*)(Workspace&, QString*)> saves);
     bool EnsureLockForWrite(QString* error);
     bool ConfirmOverwriteOfChangedTasks();
-    void WriteEveryTable();
+    bool FolderMadeAgain() const;
+    void WriteEveryTable(bool (*written)(Workspace&, QString*));
     void RememberSaved();
     void RememberTasksFile();
     QString LockProblem() const;
