@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -365,12 +367,22 @@ DatasetSession::CommandOpen DatasetSession::OpenForCommand(const QString& folder
     if (access == Access::Write) {
         // A folder this user cannot write is no lock held elsewhere: retrying will not help.
         if (::access(QFile::encodeName(workspace.DataPath).constData(), W_OK) != 0) {
-            *problem = MessageText(msg::NotOpenForWriting) + Native(workspace.DataPath);
+            *problem = MessageText(msg::NotOpenForWriting) + Native(workspace.DataPath) +
+                       QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
             return CommandOpen::Unreadable;
         }
-        if (!OpenDatasetLock(workspace)) {
-            *problem = DatasetInUseText();
-            return CommandOpen::InUse;
+        // Only a lock held by another program is "in use"; a lock file that cannot be made or
+        // opened (a folder or a link in its place) is a data error with the lock's reason.
+        DatasetLock::Error why = DatasetLock::Error::None;
+        QString reason;
+        if (!OpenDatasetLock(workspace, &why, &reason)) {
+            if (why == DatasetLock::Error::InUse) {
+                *problem = DatasetInUseText();
+                return CommandOpen::InUse;
+            }
+            *problem = MessageText(msg::NotOpenForWriting) +
+                       (reason.isEmpty() ? Native(workspace.DataPath) : reason);
+            return CommandOpen::Unreadable;
         }
     }
     QString error;

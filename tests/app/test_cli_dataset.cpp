@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <unistd.h>
+
 namespace {
 
 // Every file of a folder with its bytes.
@@ -31,6 +33,8 @@ class TestCliDataset : public QObject {
 private Q_SLOTS:
     void secondWriterIsRefused();
     void readingNeedsNoLock();
+    void unwritableDatasetIsADataError_data();
+    void unwritableDatasetIsADataError();
     void datasetByNameOrStartUpChoice();
     void optionsTakeBothSpellings();
     void tasksByName();
@@ -97,6 +101,47 @@ void TestCliDataset::readingNeedsNoLock()
         {QStringLiteral("--dataset"), env.Path(QStringLiteral("gone")), QStringLiteral("list")});
     QCOMPARE(missing.status, 2);
     QVERIFY2(missing.err.contains(MessageText(905)), qPrintable(missing.err));
+}
+
+void TestCliDataset::unwritableDatasetIsADataError_data()
+{
+    QTest::addColumn<QString>("kind");
+    // The first two cannot be written by anybody, root included.
+    QTest::newRow("lock file is a folder") << QStringLiteral("folder");
+    QTest::newRow("lock file is a planted link") << QStringLiteral("link");
+    QTest::newRow("read-only folder") << QStringLiteral("read-only");
+}
+
+void TestCliDataset::unwritableDatasetIsADataError()
+{
+    // Status 3 means "try again later"; a dataset that can never be written must not say so.
+    QFETCH(QString, kind);
+    TestEnv env;
+    const QString folder = env.MakeFolder(QStringLiteral("ds"));
+    TestEnv::WriteFile(JoinPath(folder, QStringLiteral("tasks.tln")), TasksFile);
+    const QString lock = JoinPath(folder, QString::fromLatin1(DatasetLock::FileName));
+    const QString target = env.Path(QStringLiteral("elsewhere"));
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(lock));
+    } else if (kind == QLatin1String("link")) {
+        QVERIFY(QFile::link(target, lock));
+    } else {
+        if (::geteuid() == 0)
+            QSKIP("root writes into a read-only folder");
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    const QMap<QString, QByteArray> before = Snapshot(folder);
+    const CliRun r = RunCli({QStringLiteral("--dataset"), folder, QStringLiteral("add"),
+                             QStringLiteral("--name"), QStringLiteral("Call Ann")});
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains(MessageText(909)), qPrintable(r.err));
+    QVERIFY2(!r.err.contains(MessageText(190)), qPrintable(r.err));
+    if (kind != QLatin1String("read-only"))
+        QVERIFY2(r.err.contains(QLatin1String(DatasetLock::FileName)), qPrintable(r.err));
+    QCOMPARE(Snapshot(folder), before);
+    QVERIFY(!QFileInfo::exists(target));
 }
 
 void TestCliDataset::datasetByNameOrStartUpChoice()
