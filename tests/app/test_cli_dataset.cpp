@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <unistd.h>
@@ -126,13 +127,33 @@ void TestCliDataset::unwritableDatasetIsADataError()
     } else if (kind == QLatin1String("link")) {
         QVERIFY(QFile::link(target, lock));
     } else {
-        if (::geteuid() == 0)
-            QSKIP("root writes into a read-only folder");
-        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                  QFileDevice::ReadOther | QFileDevice::ExeOther));
     }
     const QMap<QString, QByteArray> before = Snapshot(folder);
-    const CliRun r = RunCli({QStringLiteral("--dataset"), folder, QStringLiteral("add"),
-                             QStringLiteral("--name"), QStringLiteral("Call Ann")});
+    const QStringList add{QStringLiteral("--dataset"), folder, QStringLiteral("add"),
+                          QStringLiteral("--name"), QStringLiteral("Call Ann")};
+    CliRun r{};
+    if (kind == QLatin1String("read-only") && ::geteuid() == 0) {
+        // Root writes into any folder: the command runs as an ordinary user, as in real use.
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty())
+            QSKIP("root writes into a read-only folder, and setpriv is not installed");
+        QVERIFY(QFile::setPermissions(env.Path(), QFile::permissions(env.Path()) |
+                                                      QFileDevice::ReadOther |
+                                                      QFileDevice::ExeOther));
+        QProcess p;
+        p.start(setpriv,
+                QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                            QStringLiteral("--clear-groups"),
+                            QStringLiteral(TEST_BIN_DIR "/tasklane-cli")} +
+                    add);
+        QVERIFY(p.waitForFinished(30000));
+        r = {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+             QString::fromUtf8(p.readAllStandardError())};
+    } else {
+        r = RunCli(add);
+    }
     QFile::setPermissions(folder,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(r.status, 2);
