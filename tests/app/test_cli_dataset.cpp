@@ -37,6 +37,8 @@ private Q_SLOTS:
     void unwritableDatasetIsADataError_data();
     void unwritableDatasetIsADataError();
     void datasetByNameOrStartUpChoice();
+    void datasetArgumentIsAFolderOrAName_data();
+    void datasetArgumentIsAFolderOrAName();
     void optionsTakeBothSpellings();
     void tasksByName();
     void usageErrorsPointToHelp();
@@ -184,7 +186,53 @@ void TestCliDataset::datasetByNameOrStartUpChoice()
     r = RunCli({QStringLiteral("--dataset"), QStringLiteral("Home"), QStringLiteral("list")});
     QCOMPARE(r.status, 0);
     QVERIFY(r.out.contains(QLatin1String("Mow")));
-    QVERIFY(r.err.isEmpty());
+    QVERIFY2(r.err.contains(QLatin1String("\"Home\"")) && r.err.contains(home), qPrintable(r.err));
+}
+
+void TestCliDataset::datasetArgumentIsAFolderOrAName_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("task");  // the task listed
+    QTest::addColumn<QString>("said");  // on standard error; empty: nothing
+    QTest::newRow("a name wins over a folder here") << "Home" << 0 << "Named"
+                                                    << "\"Home\" in";
+    QTest::newRow("./ makes it the folder") << "./Home" << 0 << "Local"
+                                            << "";
+    QTest::newRow("a bare word that names no dataset") << "Loose" << 0 << "Loose"
+                                                       << "no dataset is named \"Loose\"";
+    QTest::newRow("~/ is the home folder") << "~/Loose" << 0 << "Loose"
+                                           << "";
+    QTest::newRow("a stored folder that is not a full path")
+        << "Work" << 2 << "" << MessageText(1101);
+    QTest::newRow("neither a name nor a folder") << "Nowhere" << 2 << ""
+                                                 << "\"Nowhere\"";
+}
+
+void TestCliDataset::datasetArgumentIsAFolderOrAName()
+{
+    QFETCH(QString, argument);
+    QFETCH(int, status);
+    QFETCH(QString, task);
+    QFETCH(QString, said);
+    TestEnv env;  // HOME is its folder, which is also the current directory here
+    MakeTasks(env, QStringLiteral("Home"), {QStringLiteral("Local")});
+    MakeTasks(env, QStringLiteral("Loose"), {QStringLiteral("Loose")});
+    const QString named = MakeTasks(env, QStringLiteral("elsewhere"), {QStringLiteral("Named")});
+    MakeTasks(env, QStringLiteral("Work"), {QStringLiteral("Relative")});
+    QVERIFY(SaveDatasetList(
+        {{QStringLiteral("Home"), named}, {QStringLiteral("Work"), QStringLiteral("Work")}}));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(env.Path()));
+    const CliRun r = RunCli({QStringLiteral("--dataset"), argument, QStringLiteral("list")});
+    QDir::setCurrent(before);
+    QCOMPARE(r.status, status);
+    QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts).size(), task.isEmpty() ? 0 : 1);
+    QVERIFY2(r.out.contains(task), qPrintable(r.out));
+    if (said.isEmpty())
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    else
+        QVERIFY2(r.err.contains(said), qPrintable(r.err));
 }
 
 void TestCliDataset::optionsTakeBothSpellings()
