@@ -1,5 +1,6 @@
 #include "app/cli/cli_command.h"
 
+#include "platform/paths.h"
 #include "settings/keys.h"
 #include "shell/language.h"
 #include "shell/message_ids.h"
@@ -84,12 +85,22 @@ int CliContext::OpenDataset(DatasetSession::Access access, int tables)
                             ? FindStartupDataset(list, store.Read(keys::StartupDataset))
                             : FindStartupDataset(list, argument);
         if (row >= 0 || argument.isEmpty()) {
+            // As at the program's start: the program data folder, which holds the default
+            // dataset, is made on a first use, so a fresh account works at once.
+            if (argument.isEmpty())
+                QDir().mkpath(ProgramDataFolder());
             entry = row >= 0 ? list[row] : DefaultDatasetList(store).constFirst();
             Note(QStringLiteral("dataset \"%1\" in %2")
                      .arg(entry.Name, QDir::toNativeSeparators(entry.Folder)));
             // A stored folder that is not a full path would depend on the current directory.
             if (!IsFullFolderPath(entry.Folder))
                 return Fail(MessageText(msg::FolderNotAbsolute));
+            // The program would ask for a missing folder; a command cannot.
+            if (argument.isEmpty() && !QFileInfo(entry.Folder).isDir()) {
+                Note(MessageText(msg::FolderMissing) + QDir::toNativeSeparators(entry.Folder));
+                return Fail(QStringLiteral("start tasklane once to choose the dataset's folder, "
+                                           "or give --dataset DIR"));
+            }
         } else if (QFileInfo(argument).isDir()) {
             entry = {argument, argument};
             Note(QStringLiteral("dataset in %1 (no dataset is named \"%2\")")

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void datasetByNameOrStartUpChoice();
     void datasetArgumentIsAFolderOrAName_data();
     void datasetArgumentIsAFolderOrAName();
+    void firstUseOnAFreshAccount();
     void optionsTakeBothSpellings();
     void tasksByName();
     void usageErrorsPointToHelp();
@@ -233,6 +234,31 @@ void TestCliDataset::datasetArgumentIsAFolderOrAName()
         QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
     else
         QVERIFY2(r.err.contains(said), qPrintable(r.err));
+}
+
+void TestCliDataset::firstUseOnAFreshAccount()
+{
+    TestEnv env;
+    QVERIFY(QDir(env.DataHome()).removeRecursively());  // the program never ran here
+    CliRun r = RunCli({QStringLiteral("list")});
+    QCOMPARE(r.status, 0);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.contains(env.DataHome()), qPrintable(r.err));
+    QCOMPARE(
+        RunCli({QStringLiteral("add"), QStringLiteral("--name"), QStringLiteral("First")}).status,
+        0);
+    QVERIFY(TestEnv::ReadFile(JoinPath(env.DataHome(), QStringLiteral("tasks.tln")))
+                .contains("\tFirst\t"));
+    // A start-up folder the program would ask for: the command says how to go on.
+    {
+        SettingsStore store(env.ConfigFile());
+        store.Write(keys::SourcePath, env.Path(QStringLiteral("gone")));
+    }
+    r = RunCli({QStringLiteral("list")});
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains(MessageText(905)) && r.err.contains(QLatin1String("--dataset DIR")),
+             qPrintable(r.err));
+    QVERIFY(!QFileInfo::exists(env.Path(QStringLiteral("gone"))));
 }
 
 void TestCliDataset::optionsTakeBothSpellings()
