@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -168,35 +170,55 @@ bool DatasetSession::ConfirmOverwriteOfChangedTasks()
     return false;
 }
 
+bool DatasetSession::FolderMadeAgain() const
+{
+    // A folder deleted and made again while open holds none of the dataset's files any more.
+    // It is missing now, or it is back without our lock file (the lock's open handle keeps
+    // that file's inode, so no new file can look like it) and without the tasks file. A lock
+    // file replaced by another writer beside a tasks file is that writer's work, not a new
+    // folder: only the tasks are checked then.
+    if (!QFileInfo(workspace.DataPath).isDir())
+        return true;
+    return workspace.Lock.IsHeld() && !HoldsLock() &&
+           !QFileInfo::exists(DataFilePath(workspace, DataFile::Tasks));
+}
+
 bool DatasetSession::WriteGuarded(QString* error, bool (*save)(Workspace&, QString*),
                                   bool checkOtherWriter)
 {
-    // A folder deleted and made again while open holds none of the dataset's files any more:
-    // once it is back, every table this program holds is written, not just the one asked for.
-    const bool folderWasMissing = !QFileInfo(workspace.DataPath).isDir();
+    // Once the folder is back, every table this program holds is written, not just the one
+    // asked for.
+    const bool madeAgain = FolderMadeAgain();
     if (!EnsureLockForWrite(error))
         return false;
-    if (checkOtherWriter && !folderWasMissing && !ConfirmOverwriteOfChangedTasks())
+    if (checkOtherWriter && !madeAgain && !ConfirmOverwriteOfChangedTasks())
         return true;  // the other program's tasks were loaded instead
     if (!save(workspace, error))
         return false;
-    if (folderWasMissing)
-        WriteEveryTable();
+    if (madeAgain)
+        WriteEveryTable(save);
     return true;
 }
 
-void DatasetSession::WriteEveryTable()
+void DatasetSession::WriteEveryTable(bool (*written)(Workspace&, QString*))
 {
-    QString ignored;
-    ::SaveTasks(workspace, &ignored);
-    ::SaveDiary(workspace, &ignored);
-    ::SaveSpecialDays(workspace, &ignored);
-    ::SaveProjects(workspace, &ignored);
-    ::SaveAssignees(workspace, &ignored);
-    ::SaveTaskLog(workspace, &ignored);
-    tasksAsSaved = workspace.MainGrid;
-    diaryAsSaved = workspace.gridDiary;
-    RememberTasksFile();
+    QStringList problems;
+    for (auto save : {&::SaveTasks, &::SaveDiary, &::SaveSpecialDays, &::SaveProjects,
+                      &::SaveAssignees, &::SaveTaskLog}) {
+        QString error;
+        if (save == written || save(workspace, &error)) {
+            if (save == &::SaveTasks) {
+                tasksAsSaved = workspace.MainGrid;
+                RememberTasksFile();
+            } else if (save == &::SaveDiary) {
+                diaryAsSaved = workspace.gridDiary;
+            }
+        } else {
+            problems.append(error);
+        }
+    }
+    // The table asked for was written; the others would otherwise be lost without a word.
+    Report(problems);
 }
 
 bool DatasetSession::WriteTasks(QString* error)
@@ -345,12 +367,22 @@ DatasetSession::CommandOpen DatasetSession::OpenForCommand(const QString& folder
     if (access == Access::Write) {
         // A folder this user cannot write is no lock held elsewhere: retrying will not help.
         if (::access(QFile::encodeName(workspace.DataPath).constData(), W_OK) != 0) {
-            *problem = MessageText(msg::NotOpenForWriting) + Native(workspace.DataPath);
+            *problem = MessageText(msg::NotOpenForWriting) + Native(workspace.DataPath) +
+                       QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
             return CommandOpen::Unreadable;
         }
-        if (!OpenDatasetLock(workspace)) {
-            *problem = DatasetInUseText();
-            return CommandOpen::InUse;
+        // Only a lock held by another program is "in use"; a lock file that cannot be made or
+        // opened (a folder or a link in its place) is a data error with the lock's reason.
+        DatasetLock::Error why = DatasetLock::Error::None;
+        QString reason;
+        if (!OpenDatasetLock(workspace, &why, &reason)) {
+            if (why == DatasetLock::Error::InUse) {
+                *problem = DatasetInUseText();
+                return CommandOpen::InUse;
+            }
+            *problem = MessageText(msg::NotOpenForWriting) +
+                       (reason.isEmpty() ? Native(workspace.DataPath) : reason);
+            return CommandOpen::Unreadable;
         }
     }
     QString error;

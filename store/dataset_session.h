@@ -83,8 +83,9 @@ public:
     static constexpr int AllTables = 31;
     enum class Access { Read, Write };
     enum class CommandOpen { Ok, Unreadable, InUse };
-    // Opens a folder for one command: with Write the lock is taken first (InUse when it is
-    // held elsewhere, Unreadable with the reason when the folder cannot be written); then the
+    // Opens a folder for one command: with Write the lock is taken first (InUse only when
+    // another program holds it, Unreadable with the reason when the folder or the lock file
+    // cannot be written); then the
     // tables asked for are loaded.
     CommandOpen OpenForCommand(const QString& folder, Access access, int tables, QString* problem);
 
@@ -101,7 +102,8 @@ private:
     bool SaveTold(std::initializer_list<bool (*)(Workspace&, QString*)> saves);
     bool EnsureLockForWrite(QString* error);
     bool ConfirmOverwriteOfChangedTasks();
-    void WriteEveryTable();
+    bool FolderMadeAgain() const;
+    void WriteEveryTable(bool (*written)(Workspace&, QString*));
     void RememberSaved();
     void RememberTasksFile();
     QString LockProblem() const;

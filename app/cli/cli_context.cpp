@@ -1,5 +1,6 @@
 #include "app/cli/cli_command.h"
 
+#include "platform/paths.h"
 #include "settings/keys.h"
 #include "shell/language.h"
 #include "shell/message_ids.h"
@@ -52,23 +53,64 @@ void CliContext::Note(const QString& text)
     err.flush();
 }
 
+namespace {
+// "~" and "~/..." stand for the home folder, as in a shell (which leaves "--dataset=~/x" alone).
+QString ExpandHome(const QString& folder)
+{
+    if (folder == u'~')
+        return QDir::homePath();
+    if (folder.startsWith(QLatin1String("~/")))
+        return QDir::homePath() + folder.mid(1);
+    return folder;
+}
+
+bool IsFolderArgument(const QString& argument)
+{
+    return argument.contains(u'/') || argument.startsWith(u'~') || argument.startsWith(u'.');
+}
+}  // namespace
+
 int CliContext::OpenDataset(DatasetSession::Access access, int tables)
 {
+    // Which dataset: the start-up one without --dataset; a folder when the argument reads as a
+    // path; else a dataset's name from the manager, and only when there is none of that name a
+    // folder in the current directory. A choice the argument does not spell out is announced.
     DatasetEntry entry;
-    if (datasetArgument.isEmpty()) {
-        // The dataset the program opens at start: the start-up choice, else the default one.
-        const DatasetList list = LoadDatasetList(store);
-        const int row = FindStartupDataset(list, store.Read(keys::StartupDataset));
-        entry = row >= 0 ? list[row] : DefaultDatasetList(store).constFirst();
-        Note(QStringLiteral("dataset \"%1\" in %2")
-                 .arg(entry.Name, QDir::toNativeSeparators(entry.Folder)));
-    } else if (QFileInfo(datasetArgument).isDir()) {
-        entry = {datasetArgument, datasetArgument};
+    const QString argument = datasetArgument;
+    if (!argument.isEmpty() && IsFolderArgument(argument)) {
+        entry = {argument, ExpandHome(argument)};
     } else {
-        // Not a folder: a dataset's name from the database manager, if there is one.
         const DatasetList list = LoadDatasetList(store);
-        const int row = FindStartupDataset(list, datasetArgument);
-        entry = row >= 0 ? list[row] : DatasetEntry{datasetArgument, datasetArgument};
+        const int row = argument.isEmpty()
+                            ? FindStartupDataset(list, store.Read(keys::StartupDataset))
+                            : FindStartupDataset(list, argument);
+        if (row >= 0 || argument.isEmpty()) {
+            // As at the program's start: the program data folder, which holds the default
+            // dataset, is made on a first use, so a fresh account works at once.
+            if (argument.isEmpty())
+                QDir().mkpath(ProgramDataFolder());
+            entry = row >= 0 ? list[row] : DefaultDatasetList(store).constFirst();
+            Note(QStringLiteral("dataset \"%1\" in %2")
+                     .arg(entry.Name, QDir::toNativeSeparators(entry.Folder)));
+            // A stored folder that is not a full path would depend on the current directory.
+            if (!IsFullFolderPath(entry.Folder))
+                return Fail(MessageText(msg::FolderNotAbsolute));
+            // The program would ask for a missing folder; a command cannot.
+            if (argument.isEmpty() && !QFileInfo(entry.Folder).isDir()) {
+                Note(MessageText(msg::FolderMissing) + QDir::toNativeSeparators(entry.Folder));
+                return Fail(QStringLiteral("start tasklane once to choose the dataset's folder, "
+                                           "or give --dataset DIR"));
+            }
+        } else if (QFileInfo(argument).isDir()) {
+            entry = {argument, argument};
+            Note(QStringLiteral("dataset in %1 (no dataset is named \"%2\")")
+                     .arg(QDir::toNativeSeparators(QFileInfo(argument).absoluteFilePath()),
+                          argument));
+        } else {
+            return Fail(QStringLiteral("no dataset is named \"%1\", and there is no folder of "
+                                       "that name here")
+                            .arg(argument));
+        }
     }
     session = std::make_unique<DatasetSession>(store, time, prompts);
     session->Work().DatasetName = entry.Name;

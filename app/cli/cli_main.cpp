@@ -68,9 +68,9 @@ QString HelpText()
             if (help.dataset && !datasetPart) {
                 datasetPart = true;
                 text += QStringLiteral(
-                    "\nDataset commands (on the dataset of --dataset: a folder, or a name from "
-                    "the\n"
-                    "database manager; without it, the dataset the program opens at start):\n");
+                    "\nDataset commands (on the dataset of --dataset; without it, the dataset "
+                    "the program\n"
+                    "opens at start):\n");
             }
             text += Wrap(help.synopsis, 96, QStringLiteral("  "), QStringLiteral("        "));
             const QString indent(22, u' ');
@@ -82,7 +82,9 @@ QString HelpText()
         "works while the program has the dataset open. Options take their value as --opt VALUE\n"
         "or --opt=VALUE.\n"
         "\nOptions:\n"
-        "  --dataset DIR|NAME  the dataset to work on\n"
+        "  --dataset DIR|NAME  the dataset to work on: a DIR that contains a / or starts with\n"
+        "                      ~ or . is a folder; else a NAME from the database manager, or a\n"
+        "                      folder of that name here when no dataset has it\n"
         "  --help              show this help (COMMAND --help: that command's part)\n"
         "  --version           show the version\n"
         "\nExit status: 0 success, 1 wrong usage, 2 data error, 3 dataset in use.\n");

@@ -9,7 +9,10 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -31,7 +34,12 @@ class TestCliDataset : public QObject {
 private Q_SLOTS:
     void secondWriterIsRefused();
     void readingNeedsNoLock();
+    void unwritableDatasetIsADataError_data();
+    void unwritableDatasetIsADataError();
     void datasetByNameOrStartUpChoice();
+    void datasetArgumentIsAFolderOrAName_data();
+    void datasetArgumentIsAFolderOrAName();
+    void firstUseOnAFreshAccount();
     void optionsTakeBothSpellings();
     void tasksByName();
     void usageErrorsPointToHelp();
@@ -99,6 +107,67 @@ void TestCliDataset::readingNeedsNoLock()
     QVERIFY2(missing.err.contains(MessageText(905)), qPrintable(missing.err));
 }
 
+void TestCliDataset::unwritableDatasetIsADataError_data()
+{
+    QTest::addColumn<QString>("kind");
+    // The first two cannot be written by anybody, root included.
+    QTest::newRow("lock file is a folder") << QStringLiteral("folder");
+    QTest::newRow("lock file is a planted link") << QStringLiteral("link");
+    QTest::newRow("read-only folder") << QStringLiteral("read-only");
+}
+
+void TestCliDataset::unwritableDatasetIsADataError()
+{
+    // Status 3 means "try again later"; a dataset that can never be written must not say so.
+    QFETCH(QString, kind);
+    TestEnv env;
+    const QString folder = env.MakeFolder(QStringLiteral("ds"));
+    TestEnv::WriteFile(JoinPath(folder, QStringLiteral("tasks.tln")), TasksFile);
+    const QString lock = JoinPath(folder, QString::fromLatin1(DatasetLock::FileName));
+    const QString target = env.Path(QStringLiteral("elsewhere"));
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(lock));
+    } else if (kind == QLatin1String("link")) {
+        QVERIFY(QFile::link(target, lock));
+    } else {
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                  QFileDevice::ReadOther | QFileDevice::ExeOther));
+    }
+    const QMap<QString, QByteArray> before = Snapshot(folder);
+    const QStringList add{QStringLiteral("--dataset"), folder, QStringLiteral("add"),
+                          QStringLiteral("--name"), QStringLiteral("Call Ann")};
+    CliRun r{};
+    if (kind == QLatin1String("read-only") && ::geteuid() == 0) {
+        // Root writes into any folder: the command runs as an ordinary user, as in real use.
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty())
+            QSKIP("root writes into a read-only folder, and setpriv is not installed");
+        QVERIFY(QFile::setPermissions(env.Path(), QFile::permissions(env.Path()) |
+                                                      QFileDevice::ReadOther |
+                                                      QFileDevice::ExeOther));
+        QProcess p;
+        p.start(setpriv,
+                QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                            QStringLiteral("--clear-groups"),
+                            QStringLiteral(TEST_BIN_DIR "/tasklane-cli")} +
+                    add);
+        QVERIFY(p.waitForFinished(30000));
+        r = {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+             QString::fromUtf8(p.readAllStandardError())};
+    } else {
+        r = RunCli(add);
+    }
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains(MessageText(909)), qPrintable(r.err));
+    QVERIFY2(!r.err.contains(MessageText(190)), qPrintable(r.err));
+    if (kind != QLatin1String("read-only"))
+        QVERIFY2(r.err.contains(QLatin1String(DatasetLock::FileName)), qPrintable(r.err));
+    QCOMPARE(Snapshot(folder), before);
+    QVERIFY(!QFileInfo::exists(target));
+}
+
 void TestCliDataset::datasetByNameOrStartUpChoice()
 {
     TestEnv env;
@@ -118,7 +187,78 @@ void TestCliDataset::datasetByNameOrStartUpChoice()
     r = RunCli({QStringLiteral("--dataset"), QStringLiteral("Home"), QStringLiteral("list")});
     QCOMPARE(r.status, 0);
     QVERIFY(r.out.contains(QLatin1String("Mow")));
-    QVERIFY(r.err.isEmpty());
+    QVERIFY2(r.err.contains(QLatin1String("\"Home\"")) && r.err.contains(home), qPrintable(r.err));
+}
+
+void TestCliDataset::datasetArgumentIsAFolderOrAName_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("task");  // the task listed
+    QTest::addColumn<QString>("said");  // on standard error; empty: nothing
+    QTest::newRow("a name wins over a folder here") << "Home" << 0 << "Named"
+                                                    << "\"Home\" in";
+    QTest::newRow("./ makes it the folder") << "./Home" << 0 << "Local"
+                                            << "";
+    QTest::newRow("a bare word that names no dataset") << "Loose" << 0 << "Loose"
+                                                       << "no dataset is named \"Loose\"";
+    QTest::newRow("~/ is the home folder") << "~/Loose" << 0 << "Loose"
+                                           << "";
+    QTest::newRow("a stored folder that is not a full path")
+        << "Work" << 2 << "" << MessageText(1101);
+    QTest::newRow("neither a name nor a folder") << "Nowhere" << 2 << ""
+                                                 << "\"Nowhere\"";
+}
+
+void TestCliDataset::datasetArgumentIsAFolderOrAName()
+{
+    QFETCH(QString, argument);
+    QFETCH(int, status);
+    QFETCH(QString, task);
+    QFETCH(QString, said);
+    TestEnv env;  // HOME is its folder, which is also the current directory here
+    MakeTasks(env, QStringLiteral("Home"), {QStringLiteral("Local")});
+    MakeTasks(env, QStringLiteral("Loose"), {QStringLiteral("Loose")});
+    const QString named = MakeTasks(env, QStringLiteral("elsewhere"), {QStringLiteral("Named")});
+    MakeTasks(env, QStringLiteral("Work"), {QStringLiteral("Relative")});
+    QVERIFY(SaveDatasetList(
+        {{QStringLiteral("Home"), named}, {QStringLiteral("Work"), QStringLiteral("Work")}}));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(env.Path()));
+    const CliRun r = RunCli({QStringLiteral("--dataset"), argument, QStringLiteral("list")});
+    QDir::setCurrent(before);
+    QCOMPARE(r.status, status);
+    QCOMPARE(r.out.split(u'\n', Qt::SkipEmptyParts).size(), task.isEmpty() ? 0 : 1);
+    QVERIFY2(r.out.contains(task), qPrintable(r.out));
+    if (said.isEmpty())
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    else
+        QVERIFY2(r.err.contains(said), qPrintable(r.err));
+}
+
+void TestCliDataset::firstUseOnAFreshAccount()
+{
+    TestEnv env;
+    QVERIFY(QDir(env.DataHome()).removeRecursively());  // the program never ran here
+    CliRun r = RunCli({QStringLiteral("list")});
+    QCOMPARE(r.status, 0);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.contains(env.DataHome()), qPrintable(r.err));
+    QCOMPARE(
+        RunCli({QStringLiteral("add"), QStringLiteral("--name"), QStringLiteral("First")}).status,
+        0);
+    QVERIFY(TestEnv::ReadFile(JoinPath(env.DataHome(), QStringLiteral("tasks.tln")))
+                .contains("\tFirst\t"));
+    // A start-up folder the program would ask for: the command says how to go on.
+    {
+        SettingsStore store(env.ConfigFile());
+        store.Write(keys::SourcePath, env.Path(QStringLiteral("gone")));
+    }
+    r = RunCli({QStringLiteral("list")});
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains(MessageText(905)) && r.err.contains(QLatin1String("--dataset DIR")),
+             qPrintable(r.err));
+    QVERIFY(!QFileInfo::exists(env.Path(QStringLiteral("gone"))));
 }
 
 void TestCliDataset::optionsTakeBothSpellings()

@@ -25,6 +25,7 @@ private Q_SLOTS:
     void refusedLockKeepsTheOpenDataset();
     void anotherWriterIsNotOverwrittenSilently_data();
     void anotherWriterIsNotOverwrittenSilently();
+    void folderMadeAgainGetsEveryTable_data();
     void folderMadeAgainGetsEveryTable();
 };
 
@@ -191,22 +192,37 @@ void TestDatasetSession::anotherWriterIsNotOverwrittenSilently()
     QCOMPARE(f.prompts.messages.size(), 1);
 }
 
+void TestDatasetSession::folderMadeAgainGetsEveryTable_data()
+{
+    QTest::addColumn<bool>("missingAtSave");
+    QTest::addColumn<bool>("atExit");
+    QTest::newRow("missing at the save, then made again") << true << false;
+    QTest::newRow("made again before the next save") << false << false;
+    QTest::newRow("made again before the exit") << false << true;
+}
+
 void TestDatasetSession::folderMadeAgainGetsEveryTable()
 {
+    QFETCH(bool, missingAtSave);
+    QFETCH(bool, atExit);
     Fixture f;
     const QString a = f.MakeDataset(QStringLiteral("a"));
     FolderComesBack check;
     f.session.SetFolderCheck(&check);
     QCOMPARE(f.Open(a), DatasetSession::OpenResult::Opened);
     QVERIFY(QDir(a).removeRecursively());
-    QVERIFY(f.session.SaveTasks());
-    QCOMPARE(check.waits, 1);
+    if (!missingAtSave)
+        QVERIFY(QDir().mkpath(a));
+    QVERIFY(atExit ? f.session.SaveAtClose() : f.session.SaveTasks());
+    QCOMPARE(check.waits, missingAtSave ? 1 : 0);
     QVERIFY(Read(a, DataFile::Tasks).contains("\ta task\t"));
     QCOMPARE(Read(a, DataFile::Projects), QByteArray("Garden\r\n"));
     QCOMPARE(Read(a, DataFile::Assignees), QByteArray("Ann\r\n"));
     QVERIFY(Read(a, DataFile::Special).startsWith("Birthday\tM\t5\t4"));
     QVERIFY(QFileInfo::exists(JoinPath(a, QString::fromLatin1(DataFile::Diary))));
     QVERIFY(QFileInfo::exists(JoinPath(a, QString::fromLatin1(DataFile::TaskLog))));
+    QVERIFY(f.session.HoldsLock());  // the lock is taken again in the new folder
+    QVERIFY(f.prompts.messages.isEmpty());
     f.session.SetFolderCheck(nullptr);
 }
 
