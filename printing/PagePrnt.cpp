@@ -857,6 +857,15 @@ bool TPagePrinter::Print(PrintProgress* progress)
         }
     } finish{shown};
 
+    // The recordings are in the pixels of the sheet they were laid out for; should the printer
+    // have another resolution or unprintable edge by now, they still land on the same spot of
+    // the paper.
+    const double scale =
+        printer->logicalDpiX() > 0 ? double(printer->logicalDpiX()) / geometry.dpiX : 1.0;
+    const QPointF printable = printer->pageRect(QPrinter::DevicePixel).topLeft() -
+                              printer->paperRect(QPrinter::DevicePixel).topLeft();
+    const QPointF shift = QPointF(geometry.minMargin) * scale - printable;
+
     const int copies = std::max(1, Copies);
     const int total = copies * PageCount();
     if (shown)
@@ -875,7 +884,10 @@ bool TPagePrinter::Print(PrintProgress* progress)
         if (done > 0 && !printer->newPage())
             throw EPagePrinter(QStringLiteral("The printer did not take page ") +
                                QString::number(index + 1));
-        ReplayPage(out, index, 1.0);
+        out.save();
+        out.translate(shift);
+        ReplayPage(out, index, scale);
+        out.restore();
         ++done;
     };
     try {
