@@ -836,6 +836,18 @@ bool TPagePrinter::Print(PrintProgress* progress)
     }
     if (!printer)
         throw EPagePrinter(QStringLiteral("No printer is available"));
+    // The pages chosen in the print dialog, in the order chosen there.
+    QList<int> chosen;
+    const QPageRanges ranges =
+        printer->printRange() == QPrinter::PageRange ? printer->pageRanges() : QPageRanges();
+    for (int p = 1; p <= PageCount(); ++p)
+        if (ranges.isEmpty() || ranges.contains(p))
+            chosen.append(p - 1);
+    if (chosen.isEmpty())
+        throw EPagePrinter(QStringLiteral("The chosen pages are not in the document"));
+    if (printer->pageOrder() == QPrinter::LastPageFirst)
+        std::reverse(chosen.begin(), chosen.end());
+
     const int savedCopies = printer->copyCount();
     printer->setCopyCount(1);
     struct CopyCount {
@@ -867,7 +879,7 @@ bool TPagePrinter::Print(PrintProgress* progress)
     const QPointF shift = QPointF(geometry.minMargin) * scale - printable;
 
     const int copies = std::max(1, Copies);
-    const int total = copies * PageCount();
+    const int total = copies * int(chosen.size());
     if (shown)
         shown->Start(Title.isEmpty() ? MessageText(msg::ProgressCaption) : Title,
                      ProgressMessage.isEmpty() ? MessageText(msg::ProgressSending)
@@ -893,10 +905,10 @@ bool TPagePrinter::Print(PrintProgress* progress)
     try {
         if (Collate) {
             for (int c = 0; c < copies; ++c)
-                for (int p = 0; p < PageCount(); ++p)
+                for (int p : chosen)
                     printPage(p);
         } else {
-            for (int p = 0; p < PageCount(); ++p)
+            for (int p : chosen)
                 for (int c = 0; c < copies; ++c)
                     printPage(p);
         }

@@ -178,7 +178,8 @@ void TfmPreview::btnNextPageClick()
 void TfmPreview::btnPrintClick()
 {
     // The pages are laid out already: the print dialog must not change the sheet under them.
-    if (document.Printer() && !EnsurePrintTarget(*document.Printer(), this, runner, true))
+    if (document.Printer() &&
+        !EnsurePrintTarget(*document.Printer(), this, runner, true, document.PageCount()))
         return;
     PrintProgress* shown = progress;
     if (!shown) {

@@ -33,8 +33,16 @@ PrintOutcome PrintDocument(TPagePrinter& document, Prompts& prompts, PrintProgre
     return PrintOutcome::Failed;
 }
 
+void OfferPrintChoices(QPrintDialog& dialog, int pageCount)
+{
+    constexpr int AnyPage = 9999;
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setMinMax(1, pageCount > 0 ? pageCount : AnyPage);
+}
+
 bool EnsurePrintTarget(QPrinter& printer, QWidget* parent, const ModalRunner& runner,
-                       bool keepPageLayout)
+                       bool keepPageLayout, int pageCount)
 {
     auto chosen = [&printer] {
         return printer.outputFormat() != QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
@@ -43,7 +51,7 @@ bool EnsurePrintTarget(QPrinter& printer, QWidget* parent, const ModalRunner& ru
         return true;
     const QPageLayout laidOut = printer.pageLayout();
     QPrintDialog dialog(&printer, parent);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    OfferPrintChoices(dialog, pageCount);
     dialog.setOption(QAbstractPrintDialog::PrintShowPageSize, !keepPageLayout);
     const bool accepted = ExecModal(runner, dialog) == QDialog::Accepted;
     // Choosing another printer brings that printer's default paper along.

@@ -365,9 +365,13 @@ void TestPrintDialogs::previewPrintKeepsTheLaidOutSheet()
     // No file chosen yet: Print asks, and the dialog's Properties could turn the sheet.
     f.printer.setOutputFileName(QString());
     bool pageSetupOffered = true;
+    int lastPageOffered = 0;
     f.script.Then([&](QDialog& d) {
-        pageSetupOffered =
-            static_cast<QPrintDialog&>(d).testOption(QAbstractPrintDialog::PrintShowPageSize);
+        auto& dialog = static_cast<QPrintDialog&>(d);
+        pageSetupOffered = dialog.testOption(QAbstractPrintDialog::PrintShowPageSize);
+        // The page range it offers is honoured by the run, within the document's pages.
+        if (dialog.testOption(QAbstractPrintDialog::PrintPageRange))
+            lastPageOffered = dialog.maxPage();
         d.accept();
         f.printer.setPageOrientation(QPageLayout::Landscape);
         f.printer.setPageSize(QPageSize(QPageSize::A5));
@@ -384,6 +388,7 @@ void TestPrintDialogs::previewPrintKeepsTheLaidOutSheet()
     QCOMPARE(PdfPageSize(f.pdf), PdfPageSize(direct));
     QCOMPARE(PdfPageTexts(f.pdf, prn.PageCount()), PdfPageTexts(direct, prn.PageCount()));
     QVERIFY(!pageSetupOffered);
+    QCOMPARE(lastPageOffered, prn.PageCount());
 }
 
 void TestPrintDialogs::galleryEntryPointOrder()
