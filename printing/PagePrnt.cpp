@@ -5,6 +5,7 @@
 #include "shell/language.h"
 #include "shell/message_ids.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QPen>
 #include <QPrinter>
@@ -824,6 +825,25 @@ void TPagePrinter::PrintPlainText() const
                            error);
 }
 
+namespace {
+// QPrinter tells no cause when a job fails. For a file the file system has one; a desktop
+// printer's own reason is not within reach (only its state is).
+QString FailureReason(const QPrinter& printer)
+{
+    const QString name = printer.outputFileName();
+    if (printer.outputFormat() != QPrinter::PdfFormat || name.isEmpty())
+        return QString();
+    QFile file(name);
+    const bool existed = file.exists();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return QStringLiteral(": ") + name + QStringLiteral(": ") + file.errorString();
+    file.close();
+    if (!existed)
+        file.remove();
+    return QString();
+}
+}  // namespace
+
 bool TPagePrinter::Print(PrintProgress* progress)
 {
     if (inDocument)
@@ -858,7 +878,8 @@ bool TPagePrinter::Print(PrintProgress* progress)
 
     QPainter out;
     if (!out.begin(printer))
-        throw EPagePrinter(QStringLiteral("The printer could not start the print job"));
+        throw EPagePrinter(QStringLiteral("The printer could not start the print job") +
+                           FailureReason(*printer));
     PrintProgress* shown = ShowProgress ? progress : nullptr;
     struct Finish {
         PrintProgress* progress;
@@ -895,7 +916,7 @@ bool TPagePrinter::Print(PrintProgress* progress)
         // ends without a blank page.
         if (done > 0 && !printer->newPage())
             throw EPagePrinter(QStringLiteral("The printer did not take page ") +
-                               QString::number(index + 1));
+                               QString::number(index + 1) + FailureReason(*printer));
         out.save();
         out.translate(shift);
         ReplayPage(out, index, scale);
@@ -925,6 +946,7 @@ bool TPagePrinter::Print(PrintProgress* progress)
     if (shown)
         shown->Step(done, PageText(PageCount(), PageCount(), copies));
     if (!out.end() || printer->printerState() == QPrinter::Error)
-        throw EPagePrinter(QStringLiteral("The printer could not finish the print job"));
+        throw EPagePrinter(QStringLiteral("The printer could not finish the print job") +
+                           FailureReason(*printer));
     return true;
 }

@@ -249,6 +249,8 @@ void TestPrintDialogs::printRunOutcomes()
     W<QPushButton>(&gallery, "btnPrint")->click();
     QCOMPARE(f.prompts.messages.size(), 1);
     QVERIFY(f.prompts.messages[0].startsWith(MessageText(msg::ReportNotPrinted)));
+    QVERIFY2(f.prompts.messages[0].contains(QLatin1String("out.pdf: No such file or directory")),
+             qPrintable(f.prompts.messages[0]));
     QCOMPARE(f.prompts.kinds.last(), BoxKind::Error);
     QVERIFY(gallery.isVisible());
 }
