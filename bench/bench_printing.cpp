@@ -1,5 +1,5 @@
 // The "Active tasks" report with notes at 100, 1,000 and 10,000 tasks: laying it out, turning
-// a page of the preview at three zooms, and writing it as a PDF file as the command line does.
+// a page of the preview at 100 %, and writing it as a PDF file as the command line does.
 #include "platform/time_source.h"
 #include "printing/PagePrnt.h"
 #include "printing/page_preview.h"
@@ -18,8 +18,6 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <memory>
 
 namespace {
 const QDateTime Now(QDate(2024, 6, 12), QTime(9, 0));
@@ -96,29 +94,27 @@ void BM_LayOutActiveTasks(benchmark::State& state)
 }
 BENCHMARK(BM_LayOutActiveTasks)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// One page turn: the next page replayed into the preview's view at the zoom.
+// One page turn: the next page replayed into the preview's view at 100 %.
 void BM_PreviewPageTurn(benchmark::State& state)
 {
-    static Data data(10000);
-    static std::unique_ptr<TPagePrinter> prn;
-    if (!prn) {
-        prn = std::make_unique<TPagePrinter>(data.time, &data.printer);
-        data.Build(*prn);
-    }
+    Data data(int(state.range(0)));
+    TPagePrinter prn(data.time, &data.printer);
+    data.Build(prn);
     TPagePreview view;
     view.resize(900, 700);
-    view.SetDocument(prn.get());
-    view.SetZoomPercent(int(state.range(0)));
+    view.SetDocument(&prn);
+    view.SetZoomPercent(100);
     QImage image(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     int page = 1;
     for (auto _ : state) {
-        page = page % prn->PageCount() + 1;
-        prn->SetPageNumber(page);
+        page = page % prn.PageCount() + 1;
+        prn.SetPageNumber(page);
         view.viewport()->render(&image);
     }
     view.SetDocument(nullptr);
+    state.counters["pages"] = prn.PageCount();
 }
-BENCHMARK(BM_PreviewPageTurn)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewPageTurn)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_WriteActiveTasksPdf(benchmark::State& state)
 {

@@ -5,6 +5,7 @@
 #include "shell/language.h"
 #include "shell/message_ids.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QPen>
 #include <QPrinter>
@@ -824,6 +825,25 @@ void TPagePrinter::PrintPlainText() const
                            error);
 }
 
+namespace {
+// QPrinter tells no cause when a job fails. For a file the file system has one; a desktop
+// printer's own reason is not within reach (only its state is).
+QString FailureReason(const QPrinter& printer)
+{
+    const QString name = printer.outputFileName();
+    if (printer.outputFormat() != QPrinter::PdfFormat || name.isEmpty())
+        return QString();
+    QFile file(name);
+    const bool existed = file.exists();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return QStringLiteral(": ") + name + QStringLiteral(": ") + file.errorString();
+    file.close();
+    if (!existed)
+        file.remove();
+    return QString();
+}
+}  // namespace
+
 bool TPagePrinter::Print(PrintProgress* progress)
 {
     if (inDocument)
@@ -836,6 +856,18 @@ bool TPagePrinter::Print(PrintProgress* progress)
     }
     if (!printer)
         throw EPagePrinter(QStringLiteral("No printer is available"));
+    // The pages chosen in the print dialog, in the order chosen there.
+    QList<int> chosen;
+    const QPageRanges ranges =
+        printer->printRange() == QPrinter::PageRange ? printer->pageRanges() : QPageRanges();
+    for (int p = 1; p <= PageCount(); ++p)
+        if (ranges.isEmpty() || ranges.contains(p))
+            chosen.append(p - 1);
+    if (chosen.isEmpty())
+        throw EPagePrinter(QStringLiteral("The chosen pages are not in the document"));
+    if (printer->pageOrder() == QPrinter::LastPageFirst)
+        std::reverse(chosen.begin(), chosen.end());
+
     const int savedCopies = printer->copyCount();
     printer->setCopyCount(1);
     struct CopyCount {
@@ -846,7 +878,8 @@ bool TPagePrinter::Print(PrintProgress* progress)
 
     QPainter out;
     if (!out.begin(printer))
-        throw EPagePrinter(QStringLiteral("The printer could not start the print job"));
+        throw EPagePrinter(QStringLiteral("The printer could not start the print job") +
+                           FailureReason(*printer));
     PrintProgress* shown = ShowProgress ? progress : nullptr;
     struct Finish {
         PrintProgress* progress;
@@ -857,8 +890,17 @@ bool TPagePrinter::Print(PrintProgress* progress)
         }
     } finish{shown};
 
+    // The recordings are in the pixels of the sheet they were laid out for; should the printer
+    // have another resolution or unprintable edge by now, they still land on the same spot of
+    // the paper.
+    const double scale =
+        printer->logicalDpiX() > 0 ? double(printer->logicalDpiX()) / geometry.dpiX : 1.0;
+    const QPointF printable = printer->pageRect(QPrinter::DevicePixel).topLeft() -
+                              printer->paperRect(QPrinter::DevicePixel).topLeft();
+    const QPointF shift = QPointF(geometry.minMargin) * scale - printable;
+
     const int copies = std::max(1, Copies);
-    const int total = copies * PageCount();
+    const int total = copies * int(chosen.size());
     if (shown)
         shown->Start(Title.isEmpty() ? MessageText(msg::ProgressCaption) : Title,
                      ProgressMessage.isEmpty() ? MessageText(msg::ProgressSending)
@@ -874,17 +916,20 @@ bool TPagePrinter::Print(PrintProgress* progress)
         // ends without a blank page.
         if (done > 0 && !printer->newPage())
             throw EPagePrinter(QStringLiteral("The printer did not take page ") +
-                               QString::number(index + 1));
-        ReplayPage(out, index, 1.0);
+                               QString::number(index + 1) + FailureReason(*printer));
+        out.save();
+        out.translate(shift);
+        ReplayPage(out, index, scale);
+        out.restore();
         ++done;
     };
     try {
         if (Collate) {
             for (int c = 0; c < copies; ++c)
-                for (int p = 0; p < PageCount(); ++p)
+                for (int p : chosen)
                     printPage(p);
         } else {
-            for (int p = 0; p < PageCount(); ++p)
+            for (int p : chosen)
                 for (int c = 0; c < copies; ++c)
                     printPage(p);
         }
@@ -901,6 +946,7 @@ bool TPagePrinter::Print(PrintProgress* progress)
     if (shown)
         shown->Step(done, PageText(PageCount(), PageCount(), copies));
     if (!out.end() || printer->printerState() == QPrinter::Error)
-        throw EPagePrinter(QStringLiteral("The printer could not finish the print job"));
+        throw EPagePrinter(QStringLiteral("The printer could not finish the print job") +
+                           FailureReason(*printer));
     return true;
 }

@@ -177,7 +177,9 @@ void TfmPreview::btnNextPageClick()
 
 void TfmPreview::btnPrintClick()
 {
-    if (document.Printer() && !EnsurePrintTarget(*document.Printer(), this, runner))
+    // The pages are laid out already: the print dialog must not change the sheet under them.
+    if (document.Printer() &&
+        !EnsurePrintTarget(*document.Printer(), this, runner, true, document.PageCount()))
         return;
     PrintProgress* shown = progress;
     if (!shown) {

@@ -169,7 +169,7 @@ void TfmPrint::btnResetClick()
 void TfmPrint::btnPrintSetupClick()
 {
     QPrintDialog dialog(printer, this);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    OfferPrintChoices(dialog, 0);
     ExecModal(context.runner, dialog);
 }
 

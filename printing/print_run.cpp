@@ -33,14 +33,29 @@ PrintOutcome PrintDocument(TPagePrinter& document, Prompts& prompts, PrintProgre
     return PrintOutcome::Failed;
 }
 
-bool EnsurePrintTarget(QPrinter& printer, QWidget* parent, const ModalRunner& runner)
+void OfferPrintChoices(QPrintDialog& dialog, int pageCount)
+{
+    constexpr int AnyPage = 9999;
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setMinMax(1, pageCount > 0 ? pageCount : AnyPage);
+}
+
+bool EnsurePrintTarget(QPrinter& printer, QWidget* parent, const ModalRunner& runner,
+                       bool keepPageLayout, int pageCount)
 {
     auto chosen = [&printer] {
         return printer.outputFormat() != QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
     };
     if (chosen())
         return true;
+    const QPageLayout laidOut = printer.pageLayout();
     QPrintDialog dialog(&printer, parent);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-    return ExecModal(runner, dialog) == QDialog::Accepted && chosen();
+    OfferPrintChoices(dialog, pageCount);
+    dialog.setOption(QAbstractPrintDialog::PrintShowPageSize, !keepPageLayout);
+    const bool accepted = ExecModal(runner, dialog) == QDialog::Accepted;
+    // Choosing another printer brings that printer's default paper along.
+    if (keepPageLayout)
+        printer.setPageLayout(laidOut);
+    return accepted && chosen();
 }

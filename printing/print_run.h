@@ -6,6 +6,7 @@ class Prompts;
 class QPrinter;
 class QWidget;
 class PrintProgress;
+class QPrintDialog;
 class TPagePrinter;
 
 enum class PrintOutcome { Printed, Cancelled, Empty, Failed };
@@ -17,5 +18,12 @@ PrintOutcome PrintDocument(TPagePrinter& document, Prompts& prompts, PrintProgre
                            int cancelledMessage, int emptyMessage);
 
 // Without a printer the pages go to a PDF file; when none is chosen yet the desktop's print
-// dialog asks first. False when the user cancelled it.
-bool EnsurePrintTarget(QPrinter& printer, QWidget* parent, const ModalRunner& runner);
+// dialog asks first. False when the user cancelled it. With `keepPageLayout` (pages already laid
+// out) the dialog offers no page setup, and the paper, orientation and margins stay as they were
+// whatever printer was chosen, so the pages print as laid out.
+bool EnsurePrintTarget(QPrinter& printer, QWidget* parent, const ModalRunner& runner,
+                       bool keepPageLayout = false, int pageCount = 0);
+
+// The print dialog's choices that a print run follows: print to file, and a page range within
+// `pageCount` pages (any page while the document is not laid out yet, `pageCount` 0).
+void OfferPrintChoices(QPrintDialog& dialog, int pageCount);

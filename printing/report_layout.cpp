@@ -9,6 +9,7 @@
 #include "store/day_number.h"
 #include "store/notes.h"
 #include "store/task_fields.h"
+#include "store/task_log.h"
 #include "store/workspace.h"
 #include "tasklist/column_layout.h"
 #include "tasklist/view_builder.h"
@@ -62,17 +63,13 @@ QString ReportDateText(QStringView dayNumber)
 
 StringTable LogDisplayTable(const StringTable& backGrid)
 {
-    StringTable display(6);
+    // The viewer's own texts, so the report reads like the log on screen.
+    StringTable display(LogViewColumns);
     display.SetRowCount(std::max(2, backGrid.RowCount()));
-    for (int c = 0; c < 6; ++c)
-        display.SetCell(c, 0, MessageText(msg::LogTaskName + c));
-    for (int r = 1; r < backGrid.RowCount(); ++r) {
-        display.SetCell(0, r, backGrid.Cell(LogField::TaskName, r));
-        display.SetCell(1, r, ReportDateText(backGrid.Cell(LogField::Due, r)));
-        display.SetCell(2, r, backGrid.Cell(LogField::Project, r));
-        display.SetCell(3, r, backGrid.Cell(LogField::Priority, r));
-        display.SetCell(4, r, ReportDateText(backGrid.Cell(LogField::Logged, r)));
-        display.SetCell(5, r, backGrid.Cell(LogField::Assignee, r));
+    for (int c = 0; c < LogViewColumns; ++c) {
+        display.SetCell(c, 0, LogViewHeading(c));
+        for (int r = 1; r < backGrid.RowCount(); ++r)
+            display.SetCell(c, r, LogViewText(backGrid, c, r));
     }
     return display;
 }

@@ -30,3 +30,16 @@ inline int PdfPageCount(const QString& pdf)
             return line.mid(6).trimmed().toInt();
     return -1;
 }
+
+// The page size line of pdfinfo for page `page`, such as "595.276 x 841.89 pts (A4)".
+inline QString PdfPageSize(const QString& pdf, int page = 1)
+{
+    QProcess run;
+    run.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QString::number(page),
+                                          QStringLiteral("-l"), QString::number(page), pdf});
+    run.waitForFinished();
+    for (const QString& line : QString::fromUtf8(run.readAllStandardOutput()).split(u'\n'))
+        if (line.startsWith(QLatin1String("Page")) && line.contains(QLatin1String("size:")))
+            return line.section(u':', 1).trimmed();
+    return QString();
+}

@@ -7,6 +7,7 @@
 #include "tests/support/test_env.h"
 
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -83,6 +84,8 @@ private Q_SLOTS:
     void marginsClampedToPaper();
     void printsRecordedPagesToPdf();
     void cancelBetweenPages();
+    void printDialogPageChoices_data();
+    void printDialogPageChoices();
     void printToPlainTextFile();
 
 private:
@@ -512,6 +515,66 @@ void TestPagePrinter::cancelBetweenPages()
     QVERIFY(progress.finished);
     QCOMPARE(prn.PageCount(), 3);    // the document stays intact
     QCOMPARE(PdfPageCount(pdf), 1);  // ended with the pages sent so far, no blank sheet
+}
+
+void TestPagePrinter::printDialogPageChoices_data()
+{
+    QTest::addColumn<int>("from");  // 0: all pages
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("reverse");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<QString>("sheets");  // the pages in the file, in order
+    QTest::newRow("all") << 0 << 0 << false << true << "1 2 3 4 1 2 3 4";
+    QTest::newRow("range") << 2 << 3 << false << true << "2 3 2 3";
+    QTest::newRow("range uncollated") << 2 << 3 << false << false << "2 2 3 3";
+    QTest::newRow("range past the end") << 3 << 9 << false << true << "3 4 3 4";
+    QTest::newRow("reverse") << 0 << 0 << true << true << "4 3 2 1 4 3 2 1";
+    QTest::newRow("reverse range") << 1 << 2 << true << false << "2 2 1 1";
+}
+
+void TestPagePrinter::printDialogPageChoices()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, reverse);
+    QFETCH(bool, collate);
+    QFETCH(QString, sheets);
+    TestEnv env;
+    const QString pdf = env.Path(QStringLiteral("chosen.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    // As the print dialog leaves them.
+    if (from > 0) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(from, to);
+    }
+    printer.setPageOrder(reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+    FixedTimeSource time(Moment);
+    TPagePrinter prn(time, &printer);
+    prn.BeginDoc();
+    for (int p = 1; p <= 4; ++p) {
+        prn.WriteLine(QStringLiteral("sheet%1").arg(p));
+        if (p < 4)
+            prn.NewPage();
+    }
+    prn.Copies = 2;
+    prn.Collate = collate;
+    ScriptedProgress progress;
+    QVERIFY(prn.Print(&progress));
+    const int count = int(sheets.count(u' ')) + 1;
+    QCOMPARE(progress.steps, count);
+    QCOMPARE(PdfPageCount(pdf), count);
+    QStringList printed;
+    static const QRegularExpression sheet(QStringLiteral("sheet(\\d)"));
+    for (const QString& text : PdfPageTexts(pdf, count))
+        printed.append(sheet.match(text).captured(1));
+    QCOMPARE(printed.join(u' '), sheets);
+
+    // A range outside the document prints nothing and says why.
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(5, 6);
+    QVERIFY_THROWS_EXCEPTION(EPagePrinter, prn.Print(&progress));
 }
 
 void TestPagePrinter::printToPlainTextFile()

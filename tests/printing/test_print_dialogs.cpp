@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -93,6 +94,7 @@ private Q_SLOTS:
     void landscapeFromPrintSetup();
     void printWithoutATargetAsksFirst();
     void previewZoomAndPages();
+    void previewPrintKeepsTheLaidOutSheet();
     void galleryEntryPointOrder();
     void progressWindow();
 };
@@ -247,6 +249,8 @@ void TestPrintDialogs::printRunOutcomes()
     W<QPushButton>(&gallery, "btnPrint")->click();
     QCOMPARE(f.prompts.messages.size(), 1);
     QVERIFY(f.prompts.messages[0].startsWith(MessageText(msg::ReportNotPrinted)));
+    QVERIFY2(f.prompts.messages[0].contains(QLatin1String("out.pdf: No such file or directory")),
+             qPrintable(f.prompts.messages[0]));
     QCOMPARE(f.prompts.kinds.last(), BoxKind::Error);
     QVERIFY(gallery.isVisible());
 }
@@ -348,6 +352,45 @@ void TestPrintDialogs::previewZoomAndPages()
     W<QToolButton>(&preview, "btnPrint")->click();
     QCOMPARE(f.prompts.messages, QStringList{MessageText(msg::PreviewPrintCancelled)});
     QVERIFY(preview.isVisible());
+}
+
+void TestPrintDialogs::previewPrintKeepsTheLaidOutSheet()
+{
+    Fixture f;
+    TPagePrinter prn(f.clock, &f.printer);
+    ApplyReportPreset(prn);
+    BuildReport(prn, ReportOptions(), f.ws);
+    CancellingProgress never(false);
+    const QString direct = f.env.Path(QStringLiteral("direct.pdf"));
+    f.printer.setOutputFileName(direct);
+    QVERIFY(prn.Print(&never));
+    // No file chosen yet: Print asks, and the dialog's Properties could turn the sheet.
+    f.printer.setOutputFileName(QString());
+    bool pageSetupOffered = true;
+    int lastPageOffered = 0;
+    f.script.Then([&](QDialog& d) {
+        auto& dialog = static_cast<QPrintDialog&>(d);
+        pageSetupOffered = dialog.testOption(QAbstractPrintDialog::PrintShowPageSize);
+        // The page range it offers is honoured by the run, within the document's pages.
+        if (dialog.testOption(QAbstractPrintDialog::PrintPageRange))
+            lastPageOffered = dialog.maxPage();
+        d.accept();
+        f.printer.setPageOrientation(QPageLayout::Landscape);
+        f.printer.setPageSize(QPageSize(QPageSize::A5));
+        f.printer.setPageMargins(QMarginsF(40, 40, 40, 40), QPageLayout::Millimeter);
+        f.printer.setResolution(600);  // another printer
+        f.printer.setOutputFileName(f.pdf);
+    });
+    TfmPreview preview(prn, f.store, f.prompts);
+    preview.SetRunner(f.script.Runner());
+    preview.SetProgress(&never);
+    W<QToolButton>(&preview, "btnPrint")->click();
+    QVERIFY(f.script.Done());
+    QVERIFY2(f.prompts.messages.isEmpty(), qPrintable(f.prompts.messages.join(u"|")));
+    QCOMPARE(PdfPageSize(f.pdf), PdfPageSize(direct));
+    QCOMPARE(PdfPageTexts(f.pdf, prn.PageCount()), PdfPageTexts(direct, prn.PageCount()));
+    QVERIFY(!pageSetupOffered);
+    QCOMPARE(lastPageOffered, prn.PageCount());
 }
 
 void TestPrintDialogs::galleryEntryPointOrder()

@@ -7,11 +7,13 @@
 #include "settings/settings_store.h"
 #include "shell/language.h"
 #include "shell/message_ids.h"
+#include "store/task_log.h"
 #include "store/workspace.h"
 #include "tests/printing/page_recording.h"
 #include "tests/support/test_env.h"
 #include "tests/tasklist/task_fixture.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -322,12 +324,20 @@ void TestReports::taskLogReport()
     f.options.kind = ReportKind::TaskLog;
     f.options.logColumns.priority = false;
     f.options.logColumns.assignee = false;
+    // The dates read as in the log viewer, whatever the task list's own date format.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    log.SetCell(LogField::Due, 2, FormatDayNumber(DateToDay(QDate(2027, 1, 1)) + 0.75));
     const PageRecording page = f.Build()[0];
+    QVERIFY(page.Find(QStringLiteral("2/1/24")));
+    // A time after the date, as the viewer shows it (wrapped in the narrow column).
+    QVERIFY(LogViewText(log, 1, 2).startsWith(QLatin1String("1/1/27 ")));
+    QVERIFY(page.Find(QStringLiteral("1/1/27")));
     QCOMPARE(BoldTexts(page), (QStringList{QStringLiteral("Task name"), QStringLiteral("Due date"),
                                            QStringLiteral("Project"), QStringLiteral("Log date")}));
     const DrawnText* old = page.Find(QStringLiteral("Old task"));
     QCOMPARE(page.Find(QStringLiteral("kept note"))->at.y(), old->at.y() + f.line);
-    QVERIFY(page.Find(QLocale().toString(QDate(2024, 2, 1), ShortDateFormat())));
     QVERIFY(page.Find(QStringLiteral("Garden")));
     f.options.logColumns.notes = false;
     QVERIFY(!f.Build()[0].Find(QStringLiteral("kept note")));
