@@ -6,6 +6,7 @@
 #include "store/notes.h"
 #include "store/task_codes.h"
 #include "store/task_fields.h"
+#include "store/text_codec.h"
 #include "tasklist/view_builder.h"
 
 #include <QCryptographicHash>
@@ -607,11 +608,50 @@ QByteArray LogToICalendar(const StringTable& log, const QDateTime& now)
     return CalendarBytes(sources, now);
 }
 
+namespace {
+// The content lines of a calendar's bytes: every line break followed by a blank or a TAB is
+// taken out.
+QByteArray UnfoldLines(const QByteArray& bytes)
+{
+    QByteArray out;
+    out.reserve(bytes.size());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto folds = [&](qsizetype at) {
+            return at < n && (bytes[at] == ' ' || bytes[at] == '\t');
+        };
+        if (bytes[i] == '\r' && i + 1 < n && bytes[i + 1] == '\n' && folds(i + 2)) {
+            i += 2;
+            continue;
+        }
+        if (bytes[i] == '\n' && folds(i + 1)) {
+            ++i;
+            continue;
+        }
+        out += bytes[i];
+    }
+    return out;
+}
+
+// The parser takes UTF-8 only. A file is decoded as import files are: UTF-8 when it is valid
+// UTF-8, else line by line UTF-8 or Windows-1252 (calendars written on Windows). Unfolded
+// first: a fold may cut a UTF-8 character in two.
+QByteArray CalendarUtf8(const QByteArray& bytes)
+{
+    QByteArray text = UnfoldLines(bytes);
+    if (QByteArrayView(text).isValidUtf8())
+        return text;
+    text = ReadTextLines(text).join(QStringLiteral("\r\n")).toUtf8();
+    text += "\r\n";
+    return text;
+}
+}  // namespace
+
 ICalendarTasks ReadICalendar(const QByteArray& bytes)
 {
     ICalendarTasks out;
     // The parser reads up to a NUL; a file may carry a byte order mark in front.
-    QByteArray text = bytes;
+    QByteArray text = CalendarUtf8(bytes);
     if (text.startsWith("\xEF\xBB\xBF"))
         text.remove(0, 3);
     text.replace('\0', ' ');

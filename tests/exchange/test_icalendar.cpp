@@ -68,6 +68,8 @@ private Q_SLOTS:
     void logEntriesAreCompleted();
     void zonesBecomeLocalTime();
     void escapesAndFoldedLines();
+    void windowsTextIsDecoded_data();
+    void windowsTextIsDecoded();
     void rulesAndAlarms();
     void onlyCalendarsAreRead();
     void importGoesToTheTop();
@@ -230,6 +232,44 @@ void TestICalendar::escapesAndFoldedLines()
     QCOMPARE(Named(calendar, "Medium")[TaskField::Priority], QString("2 - Medium"));
     QCOMPARE(Named(calendar, "Medium")[TaskField::Completion], QString("100"));
     QCOMPARE(Named(calendar, "Undefined priority")[TaskField::Priority], QString());
+}
+
+void TestICalendar::windowsTextIsDecoded_data()
+{
+    QTest::addColumn<QByteArray>("summary");
+    QTest::addColumn<QByteArray>("contact");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("assignee");
+    const QString cafe = QStringLiteral("Caf\u00e9 r\u00e9union");
+    const QString euro = QStringLiteral("Ren\u00e9e \u20ac");
+    QTest::newRow("Windows-1252") << QByteArray("Caf\xe9 r\xe9union")
+                                  << QByteArray("Ren\xe9"
+                                                "e \x80")
+                                  << cafe << euro;
+    QTest::newRow("UTF-8 folded inside a character")
+        << QByteArray("Caf\xc3\r\n \xa9 r\xc3\xa9union")
+        << QByteArray("Ren\xc3\xa9"
+                      "e \xe2\x82\xac")
+        << cafe << euro;
+    // One Windows line makes the file invalid UTF-8; the folded UTF-8 line stays UTF-8.
+    QTest::newRow("both in one file") << QByteArray("Caf\xe9 r\xe9union")
+                                      << QByteArray("Ren\xc3\r\n\t\xa9"
+                                                    "e \xe2\x82\r\n \xac")
+                                      << cafe << euro;
+}
+
+void TestICalendar::windowsTextIsDecoded()
+{
+    QFETCH(QByteArray, summary);
+    QFETCH(QByteArray, contact);
+    QFETCH(QString, name);
+    QFETCH(QString, assignee);
+    const ICalendarTasks calendar = ReadICalendar(
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:1\r\nSUMMARY:" + summary +
+        "\r\nCONTACT:" + contact + "\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+    QCOMPARE(calendar.tasks.size(), 1);
+    QCOMPARE(calendar.tasks[0][TaskField::TaskName], name);
+    QCOMPARE(calendar.tasks[0][TaskField::Assignee], assignee);
 }
 
 void TestICalendar::rulesAndAlarms()
