@@ -48,7 +48,9 @@ constexpr std::array<const char*, Recurrence::Count> Rules = {nullptr,
 constexpr int SecondsPerMinute = 60;
 // Alarm units 0..3 (minutes, hours, days, weeks) in minutes.
 constexpr std::array<int, 4> UnitMinutes = {1, 60, 24 * 60, 7 * 24 * 60};
-constexpr int MaxLeadAmount = 999;  // three characters in the alarm code
+// The largest lead a task holds: the task dialog's spin box and the alarm code's range stop at
+// 99, so a larger amount would change when the task is next saved from the dialog.
+constexpr int MaxLeadAmount = 99;
 
 // Marks the commas inside a category until the calendar is written: the library writes a
 // list value without escaping them, which would split a project name such as "Smith, John".
@@ -455,7 +457,8 @@ int RecurrenceOfRule(const icalrecurrencetype& r, std::optional<QDate> due)
 }
 
 // The alarm code of a lead of `seconds` before the due time: the largest unit that keeps it
-// exact within three digits; empty when there is none.
+// exact within 0..99; empty (an alarm not kept) when there is none. A rounded or cut lead
+// would ring at another time than the calendar says.
 QString LeadCode(qint64 seconds)
 {
     if (seconds < 0 || seconds % SecondsPerMinute != 0)

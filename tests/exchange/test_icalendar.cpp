@@ -71,6 +71,8 @@ private Q_SLOTS:
     void windowsTextIsDecoded_data();
     void windowsTextIsDecoded();
     void rulesAndAlarms();
+    void leadsStayInTheDialogsRange_data();
+    void leadsStayInTheDialogsRange();
     void onlyCalendarsAreRead();
     void importGoesToTheTop();
 };
@@ -296,10 +298,37 @@ void TestICalendar::rulesAndAlarms()
         {"At a fixed moment", FormatAlarmCode(90, 0)},
         {"From the start", FormatAlarmCode(12, 1)},
         {"After the due time", QString()},
-        {"Not exact in three digits", QString()}};
+        {"Not exact in two digits", QString()}};
     for (const auto& [name, code] : alarms)
         QCOMPARE(Named(calendar, QString::fromUtf8(name)).value(TaskField::Alarm), code);
     QCOMPARE(calendar.alarmsNotKept, 2);
+}
+
+void TestICalendar::leadsStayInTheDialogsRange_data()
+{
+    QTest::addColumn<QByteArray>("trigger");
+    QTest::addColumn<QString>("alarm");
+    QTest::newRow("99 minutes") << QByteArray("-PT99M") << FormatAlarmCode(99, 0);
+    QTest::newRow("120 minutes in hours") << QByteArray("-PT120M") << FormatAlarmCode(2, 1);
+    QTest::newRow("99 weeks") << QByteArray("-P693D") << FormatAlarmCode(99, 3);
+    QTest::newRow("150 minutes") << QByteArray("-PT150M") << QString();
+    QTest::newRow("100 hours") << QByteArray("-PT100H") << QString();
+    QTest::newRow("100 days") << QByteArray("-P100D") << QString();
+}
+
+// A lead the task dialog cannot show is not kept: saving the task from the dialog would
+// change it.
+void TestICalendar::leadsStayInTheDialogsRange()
+{
+    QFETCH(QByteArray, trigger);
+    QFETCH(QString, alarm);
+    const ICalendarTasks calendar =
+        ReadICalendar("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:1\r\nSUMMARY:a\r\n"
+                      "DUE:20240612T100000\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:" +
+                      trigger + "\r\nEND:VALARM\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+    QCOMPARE(calendar.tasks.size(), 1);
+    QCOMPARE(calendar.tasks[0][TaskField::Alarm], alarm);
+    QCOMPARE(calendar.alarmsNotKept, alarm.isEmpty() ? 1 : 0);
 }
 
 void TestICalendar::onlyCalendarsAreRead()
