@@ -216,6 +216,11 @@ void TfmMain::AfterTaskChange(const TaskChange& change)
         taskList->AutosizeIfOn();
 }
 
+void TfmMain::RefreshView()
+{
+    taskList->RefreshView(false);
+}
+
 void TfmMain::CommitNotes()
 {
     taskList->CommitNotes();

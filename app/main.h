@@ -69,6 +69,7 @@ public:
     void CommitNotes() override;
     int CurrentViewRow() const override;
     void AfterTaskChange(const TaskChange& change) override;
+    void RefreshView() override;
 
     // The shell's commands.
     void Exit2Click();

@@ -58,13 +58,17 @@ QList<int> AllColumns()
     return columns;
 }
 
+// The whole export after the file is chosen: the file's bytes from the view, then written
+// (synced and renamed) as the dialog and the command line write it.
 void BM_ExchangeExportTab(benchmark::State& state)
 {
     const StringTable view = MakeTasks(int(state.range(0)));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("export.txt"));
     for (auto _ : state) {
-        const StringTable grid = BuildExportGrid(view, AllColumns());
-        const QByteArray bytes = FormatDelimited(grid, grid.DeclaredWidth(), TabSeparator);
-        benchmark::DoNotOptimize(bytes.data());
+        const QByteArray bytes = FormatExport(view, AllColumns(), TabSeparator);
+        if (!WriteExportFile(path, bytes, nullptr))
+            state.SkipWithError("the export file was not written");
     }
     state.SetComplexityN(state.range(0));
 }
@@ -75,14 +79,30 @@ BENCHMARK(BM_ExchangeExportTab)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
+// The file's bytes alone, without the disk.
+void BM_ExchangeFormatTab(benchmark::State& state)
+{
+    const StringTable view = MakeTasks(int(state.range(0)));
+    for (auto _ : state) {
+        const QByteArray bytes = FormatExport(view, AllColumns(), TabSeparator);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ExchangeFormatTab)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
 // From reading the file to the rows at the top of a task table of 10,000 tasks.
 void BM_ExchangeImportTab(benchmark::State& state)
 {
     const StringTable tasks = MakeTasks(int(state.range(0)));
-    const StringTable grid = BuildExportGrid(tasks, AllColumns());
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("import.txt"));
-    WriteFileAtomically(path, FormatDelimited(grid, grid.DeclaredWidth(), TabSeparator));
+    WriteFileAtomically(path, FormatExport(tasks, AllColumns(), TabSeparator));
     FieldColumnMap map = UnpairedFieldColumnMap();
     map[ImportField::Done] = ExportColumn::Done;
     map[ImportField::TaskName] = ExportColumn::TaskName;

@@ -103,7 +103,11 @@ void TExportForm::btnOKClick()
             return;
         }
         const StringTable table = LogExportTable(log);
-        SaveGridToFile(table, [this, &table] { return LogToICalendar(table, time.Now()); });
+        SaveGridToFile(
+            [&table](QChar separator) {
+                return FormatDelimited(table, table.DeclaredWidth(), separator);
+            },
+            [this, &table] { return LogToICalendar(table, time.Now()); });
         accept();
         return;
     }
@@ -112,12 +116,13 @@ void TExportForm::btnOKClick()
         prompts.Tell(BoxKind::Warning, MessageText(msg::NoExportColumn));
         return;
     }
-    SaveGridToFile(BuildExportGrid(view, chosen),
-                   [this] { return TasksToICalendar(view, time.Now()); });
+    SaveGridToFile(
+        [this, &chosen](QChar separator) { return FormatExport(view, chosen, separator); },
+        [this] { return TasksToICalendar(view, time.Now()); });
     accept();
 }
 
-void TExportForm::SaveGridToFile(const StringTable& table,
+void TExportForm::SaveGridToFile(const std::function<QByteArray(QChar)>& delimited,
                                  const std::function<QByteArray()>& calendar)
 {
     const QString folder = store.Read(keys::ExportPath);
@@ -125,10 +130,9 @@ void TExportForm::SaveGridToFile(const StringTable& table,
     if (!target)
         return;
     store.Write(keys::ExportPath, QFileInfo(target->path).absolutePath());
-    const QByteArray bytes =
-        target->type == ExportFileType::ICalendar
-            ? calendar()
-            : FormatDelimited(table, table.DeclaredWidth(), SeparatorForType(target->type));
+    const QByteArray bytes = target->type == ExportFileType::ICalendar
+                                 ? calendar()
+                                 : delimited(SeparatorForType(target->type));
     QString error;
     if (!WriteExportFile(target->path, bytes, &error)) {
         prompts.Tell(BoxKind::Error, MessageText(msg::ExportNotWritten) + error);

@@ -47,7 +47,10 @@ protected:
 private:
     void btnOKClick();
     void HelpBtnClick();
-    void SaveGridToFile(const StringTable& table, const std::function<QByteArray()>& calendar);
+    // `delimited` makes the file for a separator, `calendar` the .ics file; only the one the
+    // chosen type needs is made.
+    void SaveGridToFile(const std::function<QByteArray(QChar)>& delimited,
+                        const std::function<QByteArray()>& calendar);
 
     std::unique_ptr<Ui::TExportForm> ui;
     const StringTable& view;

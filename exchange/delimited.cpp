@@ -5,24 +5,13 @@
 #include "store/data_files.h"
 
 namespace {
-bool NeedsQuotes(QStringView field, QChar separator)
+bool NeedsQuotes(QByteArrayView field, char separator)
 {
-    for (QChar c : field) {
-        if (c == separator || c == u'"' || c == u'\r' || c == u'\n')
+    for (char c : field) {
+        if (c == separator || c == '"' || c == '\r' || c == '\n')
             return true;
     }
     return false;
-}
-
-void AppendQuoted(QString& text, QStringView field)
-{
-    text += u'"';
-    for (QChar c : field) {
-        if (c == u'"')
-            text += u'"';
-        text += c;
-    }
-    text += u'"';
 }
 
 bool IsLineEnd(QChar c)
@@ -71,33 +60,58 @@ bool SeparatorQuotes(QChar separator)
     return separator == SemicolonSeparator;
 }
 
+DelimitedWriter::DelimitedWriter(QChar separator, qsizetype reserve)
+    : separator(QString(separator).toUtf8())
+    , quotes(SeparatorQuotes(separator))
+{
+    out.reserve(reserve);
+}
+
+void DelimitedWriter::Field(QByteArrayView utf8)
+{
+    if (!lineStart)
+        out += separator;
+    lineStart = false;
+    // Only ";" quotes, so the test can run on bytes.
+    if (!quotes || !NeedsQuotes(utf8, ';')) {
+        out += utf8;
+        return;
+    }
+    out += '"';
+    for (char c : utf8) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+void DelimitedWriter::Cell(const StringTable& table, int column, int row)
+{
+    const QUtf8StringView stored = table.CellView(column, row);
+    const QByteArrayView bytes(stored.data(), stored.size());
+    // Cells are kept as valid UTF-8; should one not be, write what decoding makes of it.
+    if (bytes.isValidUtf8())
+        Field(bytes);
+    else
+        Field(table.Cell(column, row).toUtf8());
+}
+
+void DelimitedWriter::EndLine()
+{
+    out += "\r\n";
+    lineStart = true;
+}
+
 QByteArray FormatDelimited(const StringTable& table, int width, QChar separator)
 {
-    const bool quotes = SeparatorQuotes(separator);
-    // One buffer of the final size: the cells, a separator between them, CR LF after each row
-    // (quoting adds a little, which the buffer grows for).
-    qsizetype size = 0;
+    DelimitedWriter writer(separator, table.StoredTextSize() + qsizetype(table.RowCount()) * 2);
     for (int r = 0; r < table.RowCount(); ++r) {
-        size += width + 1;
         for (int c = 0; c < width; ++c)
-            size += table.Cell(c, r).size();
+            writer.Cell(table, c, r);
+        writer.EndLine();
     }
-    QString text;
-    text.reserve(size);
-    for (int r = 0; r < table.RowCount(); ++r) {
-        for (int c = 0; c < width; ++c) {
-            if (c > 0)
-                text += separator;
-            const QString& cell = table.Cell(c, r);
-            if (quotes && NeedsQuotes(cell, separator))
-                AppendQuoted(text, cell);
-            else
-                text += cell;
-        }
-        text += u'\r';
-        text += u'\n';
-    }
-    return text.toUtf8();
+    return writer.Take();
 }
 
 QList<QStringList> ParseDelimited(QStringView text, QChar separator)

@@ -3,6 +3,7 @@
 #include "store/string_table.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QChar>
 #include <QList>
 #include <QString>
@@ -21,6 +22,24 @@ bool SeparatorQuotes(QChar separator);
 
 // The first `width` cells of every row of `table`.
 QByteArray FormatDelimited(const StringTable& table, int width, QChar separator);
+
+// Builds a file as FormatDelimited writes it, one field at a time, straight from UTF-8 cell
+// bytes (no table in between).
+class DelimitedWriter {
+public:
+    explicit DelimitedWriter(QChar separator, qsizetype reserve = 0);
+    void Field(QByteArrayView utf8);
+    // A stored cell of a table: its bytes as they are, unless they are not valid UTF-8.
+    void Cell(const StringTable& table, int column, int row);
+    void EndLine();
+    QByteArray Take() { return std::move(out); }
+
+private:
+    QByteArray out;
+    QByteArray separator;
+    bool quotes;
+    bool lineStart = true;
+};
 
 // Splits a file's text into rows: lines end at CR, LF or CR LF (a final line break adds no
 // row), each cut at every separator. With quoting, a field that begins with a double quote

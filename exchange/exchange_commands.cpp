@@ -62,8 +62,7 @@ QByteArray ExportBytes(const Workspace& ws, const ExportOptions& options)
         for (int c = 0; c < ExportColumn::Count; ++c)
             columns.append(c);
     }
-    const StringTable grid = BuildExportGrid(ws.MirrorGrid, columns);
-    return FormatDelimited(grid, grid.DeclaredWidth(), options.separator);
+    return FormatExport(ws.MirrorGrid, columns, options.separator);
 }
 
 bool ParseFieldMap(QStringView text, const QList<QStringList>& rows, FieldColumnMap& map,

@@ -35,8 +35,11 @@ void ExchangeController::Importtasks1Click()
         ExecModal(context.Runner(), wizard);
         imported = wizard.Imported().rows > 0;
     }
-    // The new rows are rebuilt into the list, saved and scanned for alarms like every change;
-    // a wizard that added nothing leaves the list as it was.
+    // The new rows are rebuilt into the list, saved and scanned for alarms like every change.
+    // Without them the list is still rebuilt (it re-filters, re-sorts and drops blank rows,
+    // as after every wizard), but nothing is saved.
     if (imported)
         context.AfterTaskChange({TaskChangeKind::TasksReplaced, -1, false});
+    else
+        context.RefreshView();
 }

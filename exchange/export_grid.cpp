@@ -1,6 +1,7 @@
 #include "exchange/export_grid.h"
 
 #include "editing/date_texts.h"
+#include "exchange/delimited.h"
 #include "platform/atomic_file.h"
 #include "store/day_number.h"
 #include "store/task_fields.h"
@@ -71,6 +72,20 @@ public:
         return *known;
     }
 
+    // The same texts in UTF-8, for a file written straight from the view.
+    QByteArrayView DateUtf8(QStringView due)
+    {
+        const int day = WholeDay(ParseDue(due));
+        if (day == NoDueDay)
+            return {};
+        auto known = dayBytes.constFind(day);
+        if (known == dayBytes.cend())
+            known = dayBytes.insert(day, Date(due).toUtf8());
+        return *known;
+    }
+
+    QByteArray TimeUtf8(QStringView due) const { return Time(due).toUtf8(); }
+
     QString Time(QStringView due) const
     {
         double value = 0;
@@ -92,7 +107,19 @@ private:
     QString dateFormat;
     QString separator;
     QHash<int, QString> days;
+    QHash<int, QByteArray> dayBytes;
 };
+
+QList<int> ColumnsInOrder(const QList<int>& chosen)
+{
+    QList<int> columns;
+    for (int c : chosen) {
+        if (c >= 0 && c < ExportColumn::Count && !columns.contains(c))
+            columns.append(c);
+    }
+    std::sort(columns.begin(), columns.end());
+    return columns;
+}
 
 QString ExportCell(int column, const StringTable& view, int row, DueTexts& due)
 {
@@ -142,12 +169,7 @@ QString ExportTimeText(QStringView due, const QLocale& locale)
 StringTable BuildExportGrid(const StringTable& view, const QList<int>& chosen,
                             const QLocale& locale)
 {
-    QList<int> columns;
-    for (int c : chosen) {
-        if (c >= 0 && c < ExportColumn::Count && !columns.contains(c))
-            columns.append(c);
-    }
-    std::sort(columns.begin(), columns.end());
+    const QList<int> columns = ColumnsInOrder(chosen);
     const int tasks = ViewTaskCount(view) == 0 ? 0 : view.RowCount();
     StringTable grid(int(columns.size()));
     grid.SetRowCount(tasks + 1);
@@ -160,6 +182,36 @@ StringTable BuildExportGrid(const StringTable& view, const QList<int>& chosen,
             grid.SetCell(i, r + 1, ExportCell(columns[i], view, r, due));
     }
     return grid;
+}
+
+QByteArray FormatExport(const StringTable& view, const QList<int>& chosen, QChar separator,
+                        const QLocale& locale)
+{
+    const QList<int> columns = ColumnsInOrder(chosen);
+    const int tasks = ViewTaskCount(view) == 0 ? 0 : view.RowCount();
+    const bool dueColumns =
+        columns.contains(ExportColumn::DueDate) || columns.contains(ExportColumn::Time);
+    // The stored text is about the size of the file (dates and times are short).
+    DelimitedWriter out(separator, view.StoredTextSize() + qsizetype(tasks) * 16 + 128);
+    DueTexts due(locale);
+    for (int c : columns)
+        out.Field(ExportColumnHeader(c).toUtf8());
+    out.EndLine();
+    QString dueCell;
+    for (int r = 0; r < tasks; ++r) {
+        if (dueColumns)
+            dueCell = view.Cell(TaskField::Due, r);
+        for (int c : columns) {
+            if (c == ExportColumn::DueDate)
+                out.Field(due.DateUtf8(dueCell));
+            else if (c == ExportColumn::Time)
+                out.Field(due.TimeUtf8(dueCell));
+            else
+                out.Cell(view, SourceField[size_t(c)], r);
+        }
+        out.EndLine();
+    }
+    return out.Take();
 }
 
 StringTable LogExportTable(const StringTable& backGrid)

@@ -39,6 +39,10 @@ QString ExportTimeText(QStringView due, const QLocale& locale = QLocale());
 // unknown and repeated numbers are ignored. A view without tasks gives the heading only.
 StringTable BuildExportGrid(const StringTable& view, const QList<int>& chosen,
                             const QLocale& locale = QLocale());
+// The file FormatDelimited makes of that grid, byte for byte, written straight from the view
+// (a large export has no time for a table in between).
+QByteArray FormatExport(const StringTable& view, const QList<int>& chosen, QChar separator,
+                        const QLocale& locale = QLocale());
 
 // Whether fields 0 to 4 of a log row are all empty (a blank record).
 bool IsBlankLogRow(const StringTable& log, int row);

@@ -6,6 +6,7 @@
 #include "store/notes.h"
 #include "store/task_codes.h"
 #include "store/task_fields.h"
+#include "store/text_codec.h"
 #include "tasklist/view_builder.h"
 
 #include <QCryptographicHash>
@@ -47,7 +48,9 @@ constexpr std::array<const char*, Recurrence::Count> Rules = {nullptr,
 constexpr int SecondsPerMinute = 60;
 // Alarm units 0..3 (minutes, hours, days, weeks) in minutes.
 constexpr std::array<int, 4> UnitMinutes = {1, 60, 24 * 60, 7 * 24 * 60};
-constexpr int MaxLeadAmount = 999;  // three characters in the alarm code
+// The largest lead a task holds: the task dialog's spin box and the alarm code's range stop at
+// 99, so a larger amount would change when the task is next saved from the dialog.
+constexpr int MaxLeadAmount = 99;
 
 // Marks the commas inside a category until the calendar is written: the library writes a
 // list value without escaping them, which would split a project name such as "Smith, John".
@@ -454,7 +457,8 @@ int RecurrenceOfRule(const icalrecurrencetype& r, std::optional<QDate> due)
 }
 
 // The alarm code of a lead of `seconds` before the due time: the largest unit that keeps it
-// exact within three digits; empty when there is none.
+// exact within 0..99; empty (an alarm not kept) when there is none. A rounded or cut lead
+// would ring at another time than the calendar says.
 QString LeadCode(qint64 seconds)
 {
     if (seconds < 0 || seconds % SecondsPerMinute != 0)
@@ -607,11 +611,50 @@ QByteArray LogToICalendar(const StringTable& log, const QDateTime& now)
     return CalendarBytes(sources, now);
 }
 
+namespace {
+// The content lines of a calendar's bytes: every line break followed by a blank or a TAB is
+// taken out.
+QByteArray UnfoldLines(const QByteArray& bytes)
+{
+    QByteArray out;
+    out.reserve(bytes.size());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto folds = [&](qsizetype at) {
+            return at < n && (bytes[at] == ' ' || bytes[at] == '\t');
+        };
+        if (bytes[i] == '\r' && i + 1 < n && bytes[i + 1] == '\n' && folds(i + 2)) {
+            i += 2;
+            continue;
+        }
+        if (bytes[i] == '\n' && folds(i + 1)) {
+            ++i;
+            continue;
+        }
+        out += bytes[i];
+    }
+    return out;
+}
+
+// The parser takes UTF-8 only. A file is decoded as import files are: UTF-8 when it is valid
+// UTF-8, else line by line UTF-8 or Windows-1252 (calendars written on Windows). Unfolded
+// first: a fold may cut a UTF-8 character in two.
+QByteArray CalendarUtf8(const QByteArray& bytes)
+{
+    QByteArray text = UnfoldLines(bytes);
+    if (QByteArrayView(text).isValidUtf8())
+        return text;
+    text = ReadTextLines(text).join(QStringLiteral("\r\n")).toUtf8();
+    text += "\r\n";
+    return text;
+}
+}  // namespace
+
 ICalendarTasks ReadICalendar(const QByteArray& bytes)
 {
     ICalendarTasks out;
     // The parser reads up to a NUL; a file may carry a byte order mark in front.
-    QByteArray text = bytes;
+    QByteArray text = CalendarUtf8(bytes);
     if (text.startsWith("\xEF\xBB\xBF"))
         text.remove(0, 3);
     text.replace('\0', ' ');

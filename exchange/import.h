@@ -18,7 +18,8 @@ class TimeSource;
 
 // The import wizard: a TAB or semicolon file whose columns the user pairs with task fields, or
 // a calendar file read as it is; the new tasks go to the top of the task table. The caller
-// rebuilds the view afterwards, and saves when Imported() reports rows.
+// rebuilds the view afterwards however the wizard was left, and saves when Imported() reports
+// rows.
 class TfmImport : public QDialog {
     Q_OBJECT
 public:

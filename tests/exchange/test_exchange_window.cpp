@@ -6,6 +6,7 @@
 #include "shell/message_ids.h"
 #include "store/data_files.h"
 #include "store/datasets.h"
+#include "store/task_fields.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/widget_helpers.h"
@@ -14,6 +15,8 @@
 #include <QListWidget>
 #include <QSpinBox>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 // The main window on a dataset with one task, "work task".
@@ -62,6 +65,7 @@ class TestExchangeWindow : public QObject {
 private Q_SLOTS:
     void importReachesTheListAndTheFile();
     void cancelledImportWritesNothing();
+    void everyWayOutRebuildsTheList();
     void exportWritesTheList();
 };
 
@@ -104,6 +108,61 @@ void TestExchangeWindow::cancelledImportWritesNothing()
     QVERIFY(f.script.Done());
     QCOMPARE(f.TasksFile(), before);
     QCOMPARE(f.Shown(), QStringList{"work task"});
+}
+
+// However the wizard is left, the list is rebuilt from the task table; nothing is saved when
+// no row came in.
+void TestExchangeWindow::everyWayOutRebuildsTheList()
+{
+    using Step = std::function<void(QDialog&, const QString& folder)>;
+    const auto open = [](QDialog& d, const QString& file, const QByteArray& bytes) {
+        TestEnv::WriteFile(file, bytes);
+        FindWidget<QLineEdit>(&d, "fe")->setText(file);
+        Click(d, "btnNext");
+    };
+    const QList<std::pair<const char*, Step>> ways = {
+        {"Cancel", [](QDialog& d, const QString&) { Click(d, "btnCancel"); }},
+        {"Esc", [](QDialog& d, const QString&) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"no pairs",
+         [&](QDialog& d, const QString& folder) {
+             open(d, folder + "/in.txt", "a\tb\r\n");
+             Click(d, "btnNext");
+             Click(d, "btnNext");
+             Click(d, "btnNext");
+         }},
+        {"first row past the end",
+         [&](QDialog& d, const QString& folder) {
+             open(d, folder + "/in.txt", "a\tb\r\n");
+             FindWidget<QSpinBox>(&d, "se")->setValue(5);
+             Click(d, "btnNext");
+             Pick(d, "Source", "Task name");
+             Pick(d, "List", "0 - a");
+             Click(d, "btnMatch");
+             Click(d, "btnNext");
+             Click(d, "btnNext");
+         }},
+        {"calendar without to-dos",
+         [&](QDialog& d, const QString& folder) {
+             open(d, folder + "/empty.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nEND:VCALENDAR\r\n");
+             Click(d, "btnNext");
+         }},
+    };
+    for (const auto& [name, step] : ways) {
+        Fixture f;
+        const QByteArray before = f.TasksFile();
+        // Changed behind the list: only a rebuild shows it.
+        f.window->Work().MainGrid.SetCell(TaskField::TaskName, 0, "renamed task");
+        QCOMPARE(f.Shown(), QStringList{"work task"});
+        bool left = false;
+        f.script.Then([&, step = step](QDialog& d) {
+            step(d, f.env.Path(QString()));
+            left = !d.isVisible();
+        });
+        f.window->Commands().Find(u"Importtasks1")->trigger();
+        QVERIFY2(f.script.Done() && left, name);
+        QVERIFY2(f.Shown() == QStringList{"renamed task"}, name);
+        QVERIFY2(f.TasksFile() == before, name);
+    }
 }
 
 void TestExchangeWindow::exportWritesTheList()

@@ -36,6 +36,8 @@ private Q_SLOTS:
     void dueDateAndTimeCells();
     void storedFieldsAsTheyAre();
     void emptyViewWritesTheHeadingOnly();
+    void fileIsTheGridByteForByte_data();
+    void fileIsTheGridByteForByte();
     void logIsWrittenWhole();
     void fileTypeDecidesTheSeparator_data();
     void fileTypeDecidesTheSeparator();
@@ -110,6 +112,42 @@ void TestExport::emptyViewWritesTheHeadingOnly()
     const StringTable grid = BuildExportGrid(view, {ExportColumn::TaskName}, Us);
     QCOMPARE(FormatDelimited(grid, grid.DeclaredWidth(), TabSeparator),
              QByteArray("Task name\r\n"));
+}
+
+void TestExport::fileIsTheGridByteForByte_data()
+{
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("TAB, US") << TabSeparator << Us;
+    QTest::newRow("semicolon, German") << SemicolonSeparator << German;
+    QTest::newRow("semicolon, Finnish") << SemicolonSeparator << QLocale(QLocale::Finnish);
+}
+
+// The file is written straight from the view; it must be what the grid gives.
+void TestExport::fileIsTheGridByteForByte()
+{
+    QFETCH(QChar, separator);
+    QFETCH(QLocale, locale);
+    StringTable view = View({
+        TaskRow("Caf\u00e9; \"quoted\"").Done("25").Due(Day, QTime(9, 5)).Project("\u65e5\u672c"),
+        TaskRow(QString(QChar(0xFEFF)) + "mark").Due(Day).Notes("a\nb").Assignee("\"Ann\""),
+        TaskRow("no due").Priority("1 - High").Attach("/home/a;b.txt"),
+        TaskRow("unreadable").DueText("soon"),
+        TaskRow("far").DueText("9999999.5"),
+        TaskRow("").Done("x"),
+    });
+    view.SetCell(TaskField::Assignee, 3, "tab\tand\r\nbreak");  // only code can store these
+    QList<int> all;
+    for (int c = 0; c < ExportColumn::Count; ++c)
+        all.append(c);
+    for (const QList<int>& chosen : {all, QList<int>{ExportColumn::Time, ExportColumn::Notes}}) {
+        const StringTable grid = BuildExportGrid(view, chosen, locale);
+        QCOMPARE(FormatExport(view, chosen, separator, locale),
+                 FormatDelimited(grid, grid.DeclaredWidth(), separator));
+    }
+    const StringTable empty(MirrorDeclaredWidth);
+    QCOMPARE(FormatExport(empty, all, separator, locale),
+             FormatDelimited(BuildExportGrid(empty, all, locale), ExportColumn::Count, separator));
 }
 
 void TestExport::logIsWrittenWhole()

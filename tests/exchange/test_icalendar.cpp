@@ -68,7 +68,11 @@ private Q_SLOTS:
     void logEntriesAreCompleted();
     void zonesBecomeLocalTime();
     void escapesAndFoldedLines();
+    void windowsTextIsDecoded_data();
+    void windowsTextIsDecoded();
     void rulesAndAlarms();
+    void leadsStayInTheDialogsRange_data();
+    void leadsStayInTheDialogsRange();
     void onlyCalendarsAreRead();
     void importGoesToTheTop();
 };
@@ -232,6 +236,44 @@ void TestICalendar::escapesAndFoldedLines()
     QCOMPARE(Named(calendar, "Undefined priority")[TaskField::Priority], QString());
 }
 
+void TestICalendar::windowsTextIsDecoded_data()
+{
+    QTest::addColumn<QByteArray>("summary");
+    QTest::addColumn<QByteArray>("contact");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("assignee");
+    const QString cafe = QStringLiteral("Caf\u00e9 r\u00e9union");
+    const QString euro = QStringLiteral("Ren\u00e9e \u20ac");
+    QTest::newRow("Windows-1252") << QByteArray("Caf\xe9 r\xe9union")
+                                  << QByteArray("Ren\xe9"
+                                                "e \x80")
+                                  << cafe << euro;
+    QTest::newRow("UTF-8 folded inside a character")
+        << QByteArray("Caf\xc3\r\n \xa9 r\xc3\xa9union")
+        << QByteArray("Ren\xc3\xa9"
+                      "e \xe2\x82\xac")
+        << cafe << euro;
+    // One Windows line makes the file invalid UTF-8; the folded UTF-8 line stays UTF-8.
+    QTest::newRow("both in one file") << QByteArray("Caf\xe9 r\xe9union")
+                                      << QByteArray("Ren\xc3\r\n\t\xa9"
+                                                    "e \xe2\x82\r\n \xac")
+                                      << cafe << euro;
+}
+
+void TestICalendar::windowsTextIsDecoded()
+{
+    QFETCH(QByteArray, summary);
+    QFETCH(QByteArray, contact);
+    QFETCH(QString, name);
+    QFETCH(QString, assignee);
+    const ICalendarTasks calendar = ReadICalendar(
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:1\r\nSUMMARY:" + summary +
+        "\r\nCONTACT:" + contact + "\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+    QCOMPARE(calendar.tasks.size(), 1);
+    QCOMPARE(calendar.tasks[0][TaskField::TaskName], name);
+    QCOMPARE(calendar.tasks[0][TaskField::Assignee], assignee);
+}
+
 void TestICalendar::rulesAndAlarms()
 {
     const ICalendarTasks calendar = ReadICalendar(ReadFixture("rules_and_alarms.ics"));
@@ -256,10 +298,37 @@ void TestICalendar::rulesAndAlarms()
         {"At a fixed moment", FormatAlarmCode(90, 0)},
         {"From the start", FormatAlarmCode(12, 1)},
         {"After the due time", QString()},
-        {"Not exact in three digits", QString()}};
+        {"Not exact in two digits", QString()}};
     for (const auto& [name, code] : alarms)
         QCOMPARE(Named(calendar, QString::fromUtf8(name)).value(TaskField::Alarm), code);
     QCOMPARE(calendar.alarmsNotKept, 2);
+}
+
+void TestICalendar::leadsStayInTheDialogsRange_data()
+{
+    QTest::addColumn<QByteArray>("trigger");
+    QTest::addColumn<QString>("alarm");
+    QTest::newRow("99 minutes") << QByteArray("-PT99M") << FormatAlarmCode(99, 0);
+    QTest::newRow("120 minutes in hours") << QByteArray("-PT120M") << FormatAlarmCode(2, 1);
+    QTest::newRow("99 weeks") << QByteArray("-P693D") << FormatAlarmCode(99, 3);
+    QTest::newRow("150 minutes") << QByteArray("-PT150M") << QString();
+    QTest::newRow("100 hours") << QByteArray("-PT100H") << QString();
+    QTest::newRow("100 days") << QByteArray("-P100D") << QString();
+}
+
+// A lead the task dialog cannot show is not kept: saving the task from the dialog would
+// change it.
+void TestICalendar::leadsStayInTheDialogsRange()
+{
+    QFETCH(QByteArray, trigger);
+    QFETCH(QString, alarm);
+    const ICalendarTasks calendar =
+        ReadICalendar("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:1\r\nSUMMARY:a\r\n"
+                      "DUE:20240612T100000\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:" +
+                      trigger + "\r\nEND:VALARM\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+    QCOMPARE(calendar.tasks.size(), 1);
+    QCOMPARE(calendar.tasks[0][TaskField::Alarm], alarm);
+    QCOMPARE(calendar.alarmsNotKept, alarm.isEmpty() ? 1 : 0);
 }
 
 void TestICalendar::onlyCalendarsAreRead()
