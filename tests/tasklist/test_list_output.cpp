@@ -2,7 +2,6 @@
 #include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "store/cli_text.h"
-#include "store/cli_text.h"
 #include "store/workspace.h"
 #include "tasklist/list_output.h"
 #include "tests/support/test_env.h"
