@@ -78,10 +78,10 @@ QString UndottedMonthName(const QLocale& locale, int month)
 QString ThreeLetterMonthName(int month)
 {
     const QLocale locale;
-    const QString name = UndottedMonthName(locale, month);
+    QString name = UndottedMonthName(locale, month);
     if (name.size() <= 3)
         return name;
-    const QString cut = name.left(3);
+    QString cut = name.left(3);
     for (int other = 1; other <= 12; ++other) {
         if (other != month && UndottedMonthName(locale, other).startsWith(cut))
             return name;
