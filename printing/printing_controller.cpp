@@ -12,19 +12,26 @@ PrintingController::PrintingController(WindowContext& context, std::function<voi
     , context(context)
     , storeDiaryText(std::move(storeDiaryText))
     , scheduleNextAlarm(std::move(scheduleNextAlarm))
-    , printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     context.Commands().On(u"Print1", this, [this] { btnPrintClick(); });
 }
 
 PrintingController::~PrintingController() = default;
 
+QPrinter& PrintingController::Printer()
+{
+    // Made at the first print: setting up the printing system costs the start-up otherwise.
+    if (!printer)
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer;
+}
+
 void PrintingController::btnPrintClick(ReportKind report, const StringTable* logDisplay)
 {
     ReportGalleryContext gallery(context.Work(), context.Store(), context.Questions(),
                                  context.Time());
     gallery.parent = context.Window();
-    gallery.printer = printer.get();
+    gallery.printer = &Printer();
     // ModalDialogOpen is set while the gallery (and what it opens) is shown.
     gallery.runner = [this](QDialog& dialog) {
         FlagScope modal = context.ModalScope();

@@ -12,7 +12,8 @@ class StringTable;
 class WindowContext;
 
 // The printing commands of the main window: "Print..." opens the report gallery. The printer
-// lives as long as the window, so "Print setup..." choices hold for the whole run.
+// is made at the first print and lives as long as the window, so "Print setup..." choices hold
+// for the whole run.
 class PrintingController : public QObject {
     Q_OBJECT
 public:
@@ -24,7 +25,7 @@ public:
     // The main window's btnPrintClick; the log viewer's "Print..." passes its table.
     void btnPrintClick(ReportKind report = ReportKind::ActiveTasks,
                        const StringTable* logDisplay = nullptr);
-    QPrinter& Printer() const { return *printer; }
+    QPrinter& Printer();
 
 private:
     WindowContext& context;

@@ -42,16 +42,6 @@ TaskLogController::TaskLogController(WindowContext& context, TaskListController&
     commands.On(u"Savedata1", this, &TaskLogController::Savedata1Click);
     commands.On(u"Loaddata1", this, &TaskLogController::Loaddata1Click);
 
-    viewer = new TfmLog(context.Work(), context.Questions(), context.Window());
-    viewer->SetWrite(SessionWrite());
-    finder = new TfmFind(context.Work(), context.Questions(), context.Window());
-    finder->SetTargets({[this](const QDate& day) { return ShowDiaryDay(day); },
-                        [this](int row) { return SelectTask(row); }});
-    // The viewer's own Find searches the task log only.
-    viewer->SetFindHook([this] {
-        finder->PrepareFromLog();
-        ExecModal(this->context.Runner(), *finder);
-    });
     chooseFolder = [this](const QString& caption, const QString& start) {
         QFileDialog dialog(this->context.Window(), caption, start);
         dialog.setFileMode(QFileDialog::Directory);
@@ -65,7 +55,35 @@ TaskLogController::TaskLogController(WindowContext& context, TaskListController&
 
 void TaskLogController::SetPrintHook(std::function<void()> hook)
 {
-    viewer->SetPrintHook(std::move(hook));
+    printHook = std::move(hook);
+    if (viewer)
+        viewer->SetPrintHook(printHook);
+}
+
+TfmLog& TaskLogController::Viewer()
+{
+    if (!viewer) {
+        viewer = new TfmLog(context.Work(), context.Questions(), context.Window());
+        viewer->SetWrite(SessionWrite());
+        // The viewer's own Find searches the task log only.
+        viewer->SetFindHook([this] {
+            Finder().PrepareFromLog();
+            ExecModal(this->context.Runner(), Finder());
+        });
+        if (printHook)
+            viewer->SetPrintHook(printHook);
+    }
+    return *viewer;
+}
+
+TfmFind& TaskLogController::Finder()
+{
+    if (!finder) {
+        finder = new TfmFind(context.Work(), context.Questions(), context.Window());
+        finder->SetTargets({[this](const QDate& day) { return ShowDiaryDay(day); },
+                            [this](int row) { return SelectTask(row); }});
+    }
+    return *finder;
 }
 
 void TaskLogController::SetFolderChooser(
@@ -125,7 +143,7 @@ void TaskLogController::Viewlogfile1Click()
 {
     {
         FlagScope modal = context.ModalScope();
-        ExecModal(context.Runner(), *viewer);
+        ExecModal(context.Runner(), Viewer());
     }
     context.Work().LogRowToShow = -1;
 }
@@ -135,8 +153,8 @@ void TaskLogController::btnFindClick()
     context.CommitNotes();
     {
         FlagScope modal = context.ModalScope();
-        finder->PrepareFromMain();
-        ExecModal(context.Runner(), *finder);
+        Finder().PrepareFromMain();
+        ExecModal(context.Runner(), Finder());
     }
     // A task-log hit is shown in the viewer, which selects it once it has filled its list.
     if (context.Work().LogRowToShow != -1)

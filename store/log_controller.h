@@ -24,7 +24,8 @@ struct CalendarHooks {
 };
 
 // The task log, find, backup and restore commands of the File and View menus. The task log
-// viewer and the find dialog live as long as the window.
+// viewer and the find dialog are made at their first use (not at start-up) and then live as
+// long as the window.
 class TaskLogController : public QObject {
     Q_OBJECT
 public:
@@ -38,8 +39,8 @@ public:
     void
     SetFolderChooser(std::function<QString(const QString& caption, const QString& start)> choose);
 
-    TfmLog& Viewer() const { return *viewer; }
-    TfmFind& Finder() const { return *finder; }
+    TfmLog& Viewer();
+    TfmFind& Finder();
 
     void Cleanup1Click();
     void Viewlogfile1Click();
@@ -60,6 +61,7 @@ private:
     TaskListController& taskList;
     TfmLog* viewer = nullptr;
     TfmFind* finder = nullptr;
+    std::function<void()> printHook;
     CalendarHooks calendar;
     std::function<QString(const QString&, const QString&)> chooseFolder;
 };

@@ -11,6 +11,8 @@
 #include "shell/shell_controller.h"
 #include "shell/toolbar.h"
 #include "store/data_files.h"
+#include "store/log.h"
+#include "store/log_controller.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/widget_helpers.h"
@@ -312,8 +314,7 @@ void TestShellWindow::anotherLanguageReachesToolbarAndTrayMenu()
 {
     Fixture f;
     TfmMain& window = f.Open();
-    auto* logHelp =
-        FindWidget<QPushButton>(window.findChild<QDialog*>(QStringLiteral("TfmLog")), "btnHelp");
+    auto* logHelp = FindWidget<QPushButton>(&window.TaskLog().Viewer(), "btnHelp");
     ApplyLanguage(f.language, QStringLiteral("Deutsch"));
     QCOMPARE(f.Button("btnAdd")->text(), QStringLiteral("Neu"));
     QCOMPARE(f.Button("btnRemove")->toolTip(), QStringLiteral("Aufgabe löschen"));
