@@ -26,6 +26,9 @@ CalendarPanel::CalendarPanel(Workspace& ws, QWidget* parent)
 {
     ui->setupUi(this);
     TranslateForm(this, [this] { ui->retranslateUi(this); });
+    // Every line of the day information is one line of text: laying out each of them to learn
+    // its size costs seconds on a day with thousands of tasks due.
+    ui->lbSpecial->setUniformItemSizes(true);
     ui->btnDayInfo->setIcon(PageButtonIcon(DayInfoPage));
     ui->btnDiary->setIcon(PageButtonIcon(DiaryPage));
     ui->btnMonthly->setIcon(PageButtonIcon(MonthlyPage));
