@@ -8,6 +8,7 @@
 #include "store/day_number.h"
 #include "store/task_fields.h"
 #include "store/workspace.h"
+#include "tasklist/column_layout.h"
 #include "tasklist/view_builder.h"
 #include "tasklist/view_sort.h"
 
@@ -177,3 +178,28 @@ void BM_CheckOneTask(benchmark::State& state)
 }
 BENCHMARK(BM_CheckOneTask)->Arg(100000)->Unit(benchmark::kMillisecond);
 }  // namespace
+
+// Autosize over the rebuilt view with every column shown; the text measure is a stand-in
+// (length-based), so what is timed is the pass over the rows.
+void BM_AutosizeColumns(benchmark::State& state)
+{
+    Fixture f(int(state.range(0)));
+    f.ws.Sort.AdvancedSort = true;
+    RebuildView(f.ws, false);
+    ViewColumnMap map;
+    map.count = ColumnKind::Count;
+    for (int k = 0; k < ColumnKind::Count; ++k)
+        map.kinds[k] = k;
+    const TextMeasure measure = [](const QString& text) { return int(text.size()) * 7; };
+    for (auto _ : state) {
+        const QList<int> widths = AutosizeColumnWidths(f.ws.MirrorGrid, map, 80, 60, measure, 900);
+        benchmark::DoNotOptimize(widths.constData());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_AutosizeColumns)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);

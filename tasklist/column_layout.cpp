@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -137,6 +138,35 @@ int CaptionFitWidth(int kind, const HeaderMeasure& header)
     return captionWidth + 5 + header.boldCaption(QStringLiteral("3")) + SortPictureWidth;
 }
 
+namespace {
+// The view's rows in the order of the task table they were copied from. They share its
+// storage, so visiting them in that order reads memory front to back; a sorted view's own
+// order jumps about and costs a cache miss per row at large sizes. Counting sort on the
+// origins (rows without one first).
+std::vector<int> StorageOrder(const StringTable& view)
+{
+    const int rows = view.RowCount();
+    // Small views stay in the cache whatever the order.
+    constexpr int CachedRows = 16384;
+    int top = -1;
+    for (int r = 0; rows >= CachedRows && r < rows; ++r)
+        top = std::max(top, view.Origin(r));
+    std::vector<int> order(static_cast<size_t>(rows));
+    if (top < 0 || top > 4 * rows + 1024) {
+        std::iota(order.begin(), order.end(), 0);
+        return order;
+    }
+    std::vector<int> start(size_t(top) + 3, 0);
+    for (int r = 0; r < rows; ++r)
+        ++start[size_t(view.Origin(r) + 2)];
+    for (size_t i = 1; i < start.size(); ++i)
+        start[i] += start[i - 1];
+    for (int r = 0; r < rows; ++r)
+        order[size_t(start[size_t(view.Origin(r) + 1)]++)] = r;
+    return order;
+}
+}  // namespace
+
 QList<int> AutosizeColumnWidths(const StringTable& view, const ViewColumnMap& map, int dueTextWidth,
                                 int timeTextWidth, const TextMeasure& measure, int availableWidth,
                                 const HeaderMeasure& header)
@@ -159,7 +189,9 @@ QList<int> AutosizeColumnWidths(const StringTable& view, const ViewColumnMap& ma
         int widest = 0;
     };
     std::vector<Widest> widest(fields.size());
-    for (int r = 0; measure && r < view.RowCount(); ++r) {
+    const std::vector<int> order =
+        measure && !fields.empty() ? StorageOrder(view) : std::vector<int>();
+    for (const int r : order) {
         for (size_t f = 0; f < fields.size(); ++f) {
             Widest& w = widest[f];
             const QUtf8StringView cell = view.CellView(fields[f], r);

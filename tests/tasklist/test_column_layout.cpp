@@ -21,6 +21,7 @@ private Q_SLOTS:
     void layout();
     void widthsLoadAndSave();
     void autosize();
+    void autosizeOfALargeSortedView();
     void cellTexts();
     void headerMarks();
     void captionFit_data();
@@ -120,6 +121,38 @@ void TestColumnLayout::autosize()
     QCOMPARE(fitted, expected);
     const HeaderMeasure plain{header.boldCaption, false};
     QCOMPARE(AutosizeColumnWidths(view, map, 60, 4, measure, 500, plain)[6], 4 * 6 + 6);
+}
+
+void TestColumnLayout::autosizeOfALargeSortedView()
+{
+    // A view large enough to be visited in the task table's order, its rows in reverse: the
+    // widest texts count wherever they stand, and rows left out of the view do not.
+    StringTable tasks(MirrorDeclaredWidth);
+    for (int r = 0; r < 40000; ++r) {
+        QStringList row = TaskRow(QString::number(r)).Project(QStringLiteral("Home"));
+        if (r == 7)
+            row[TaskField::Project] = QStringLiteral("Garden and house");
+        if (r == 39999)
+            row[TaskField::Assignee] = QStringLiteral("Christina");
+        if (r == 2)
+            row[TaskField::Priority] = QStringLiteral("left out of the view");
+        tasks.AppendRow(row);
+    }
+    StringTable view(MirrorDeclaredWidth);
+    for (int r = tasks.RowCount() - 1; r >= 0; --r) {
+        if (tasks.Cell(TaskField::TaskName, r) != QLatin1String("2"))
+            view.AppendSharedRow(tasks, r, r);
+    }
+    ViewColumnMap map;
+    const int kinds[] = {0, 1, 3, 5, 4};
+    std::copy(std::begin(kinds), std::end(kinds), map.kinds);
+    map.count = 5;
+    const TextMeasure measure = [](const QString& text) { return int(text.size()) * 5; };
+    const QList<int> widths = AutosizeColumnWidths(view, map, 60, 4, measure, 2000);
+    const int pad = 5 + 1;
+    QCOMPARE(widths[2], 16 * 5 + pad);
+    QCOMPARE(widths[3], 9 * 5 + pad);
+    QCOMPARE(widths[4], std::max(ColumnMinimumWidth(ColumnKind::Priority), pad));
 }
 
 void TestColumnLayout::cellTexts()
