@@ -243,12 +243,15 @@ bool FindBackupFiles(const QString& folder, QStringList& files)
 
 bool WriteBackupFiles(Workspace& ws, const QString& folder, QString* error)
 {
+    // A table that stands in for an unreadable data file holds nothing of the user's; the other
+    // files are still worth having, so they are written and each one left out is named.
+    QStringList leftOut;
     for (const char* name : BackupOrder) {
         const QString path = Path(folder, name);
         if (ws.UnreadableFiles.contains(QString::fromLatin1(name))) {
-            SetError(error, MessageText(msg::FileKeptUnreadable) +
-                                QDir::toNativeSeparators(DataFilePath(ws, name)));
-            return false;
+            leftOut.append(MessageText(msg::FileKeptUnreadable) +
+                           QDir::toNativeSeparators(DataFilePath(ws, name)));
+            continue;
         }
         bool written;
         const QLatin1String file(name);
@@ -261,7 +264,10 @@ bool WriteBackupFiles(Workspace& ws, const QString& folder, QString* error)
         if (!written)
             return false;
     }
-    return true;
+    if (leftOut.isEmpty())
+        return true;
+    SetError(error, leftOut.join(u'\n'));
+    return false;
 }
 
 BackupResult BackupData(Workspace& ws, Prompts& prompts, const QString& folder)

@@ -20,8 +20,9 @@ QStringList BackupFileNames();
 bool FindBackupFiles(const QString& folder, QStringList& files);
 
 // Writes the six files from the tables in memory into `folder`, each atomically and in the
-// formats of a dataset; stops at the first failure (the files written before stay). A table
-// that stands in for an unreadable data file is not written over an older copy.
+// formats of a dataset; a failed write stops it (the files written before stay). A table that
+// stands in for an unreadable data file is left out (an older copy in `folder` stays) while
+// the others are written; false then too, `error` naming each file left out.
 bool WriteBackupFiles(Workspace& ws, const QString& folder, QString* error = nullptr);
 
 enum class BackupResult { Written, Declined, Failed };

@@ -84,6 +84,8 @@ private Q_SLOTS:
     void deleteWaitsForTheClose();
     void closingAsksAboutUnstoredEdits();
     void needsASelection();
+    void confirmedCommandOnAStaleRow_data();
+    void confirmedCommandOnAStaleRow();
 };
 
 void TestSpecialEditor::opensOnTheFirstRule()
@@ -266,6 +268,57 @@ void TestSpecialEditor::needsASelection()
     QCOMPARE(f.prompts.messages.last(), MessageText(1303));
     QVERIFY(f.prompts.questions.isEmpty());
     QCOMPARE(f.List(), (QStringList{"Ann", "Mum"}));
+}
+
+void TestSpecialEditor::confirmedCommandOnAStaleRow_data()
+{
+    QTest::addColumn<bool>("change");  // else delete
+    QTest::addColumn<bool>("ask");
+    QTest::addColumn<bool>("stale");
+    QTest::addColumn<QStringList>("questions");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("list");
+    const QStringList both{"Ann", "Mum"};
+    const QString deleteQuestion = MessageText(497) + '\n' + MessageText(498);
+    QTest::newRow("change, stale row") << true << true << true << QStringList{MessageText(494)}
+                                       << QStringList{MessageText(495)} << both;
+    QTest::newRow("change unasked, stale row")
+        << true << false << true << QStringList() << QStringList{MessageText(495)} << both;
+    QTest::newRow("delete, stale row") << false << true << true << QStringList{deleteQuestion}
+                                       << QStringList{MessageText(499)} << both;
+    QTest::newRow("delete unasked, stale row")
+        << false << false << true << QStringList() << QStringList{MessageText(499)} << both;
+    QTest::newRow("delete unasked")
+        << false << false << false << QStringList() << QStringList() << QStringList{"Mum"};
+}
+
+// The table's current row no longer being the listed selection (the table changed under the
+// editor) must fail the command after its question, touching no rule.
+void TestSpecialEditor::confirmedCommandOnAStaleRow()
+{
+    QFETCH(bool, change);
+    QFETCH(bool, ask);
+    QFETCH(bool, stale);
+    QFETCH(QStringList, questions);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, list);
+    Fixture f;
+    f.store.Write(change ? keys::ConfirmSpecialChange : keys::ConfirmSpecialDeletion, ask);
+    f.prompts.QueueConfirm(true);
+    const QStringList before = SpecialRuleLines(f.rules);
+    if (change)
+        f.Type("Ann B.");
+    if (stale)
+        f.rules.SetCurrentRow(0);  // Mum's row, while Ann is selected
+    f.Click(change ? "btnChange" : "btnDelete");
+    QCOMPARE(f.prompts.questions, questions);
+    QCOMPARE(f.prompts.messages, messages);
+    if (!messages.isEmpty()) {
+        QCOMPARE(f.prompts.kinds, QList<BoxKind>{BoxKind::Error});
+        QCOMPARE(SpecialRuleLines(f.rules), before);
+    }
+    QCOMPARE(f.List(), list);
+    QCOMPARE(f.saves.size(), 0);
 }
 
 QTEST_MAIN(TestSpecialEditor)

@@ -48,6 +48,7 @@ class TestBackupRestore : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void backupIntoEmptyThenUsedFolder();
+    void backupKeepsAnUnreadableTableOut_data();
     void backupKeepsAnUnreadableTableOut();
     void restoreOnlyTheDiary();
     void replaceReachesTheDisk();
@@ -93,18 +94,44 @@ void TestBackupRestore::backupIntoEmptyThenUsedFolder()
     QVERIFY(!QFileInfo::exists(f.Backup("tlanepro.dta")));
 }
 
+void TestBackupRestore::backupKeepsAnUnreadableTableOut_data()
+{
+    QTest::addColumn<QStringList>("unreadable");
+    QTest::addColumn<bool>("olderCopy");
+    QTest::newRow("diary, empty folder") << QStringList{DataFile::Diary} << false;
+    QTest::newRow("diary, older copy kept") << QStringList{DataFile::Diary} << true;
+    QTest::newRow("first and last") << QStringList{DataFile::Tasks, DataFile::Assignees} << false;
+}
+
 void TestBackupRestore::backupKeepsAnUnreadableTableOut()
 {
+    QFETCH(QStringList, unreadable);
+    QFETCH(bool, olderCopy);
     Fixture f;
-    TestEnv::WriteFile(f.Backup(DataFile::Diary), "2020\t1\t1\tkeep me\r\n");
-    f.ws.UnreadableFiles.insert(QString::fromLatin1(DataFile::Diary));
-    f.prompts.QueueAnswer(Answer::Yes);
+    const QByteArray older = "2020\t1\t1\tkeep me\r\n";
+    if (olderCopy) {
+        TestEnv::WriteFile(f.Backup(DataFile::Diary), older);
+        f.prompts.QueueAnswer(Answer::Yes);
+    }
+    for (const QString& name : unreadable)
+        f.ws.UnreadableFiles.insert(name);
     QCOMPARE(BackupData(f.ws, f.prompts, f.backup), BackupResult::Failed);
-    QVERIFY(f.prompts.messages.last().startsWith(MessageText(msg::BackupError)));
-    // Written up to the table that stands in for the unreadable file, which is not.
-    QVERIFY(QFileInfo::exists(f.Backup(DataFile::TaskLog)));
-    QCOMPARE(TestEnv::ReadFile(f.Backup(DataFile::Diary)), QByteArray("2020\t1\t1\tkeep me\r\n"));
-    QVERIFY(!QFileInfo::exists(f.Backup(DataFile::Special)));
+    const QString told = f.prompts.messages.last();
+    QVERIFY(told.startsWith(MessageText(msg::BackupError)));
+    QCOMPARE(f.prompts.kinds.last(), BoxKind::Error);
+    // Every other table is in the backup; each one left out is named and not written.
+    for (const QString& name : BackupFileNames()) {
+        const QByteArray file = name.toLatin1();
+        const bool out = unreadable.contains(name);
+        QCOMPARE(told.contains(QDir::toNativeSeparators(f.Data(file.constData()))), out);
+        if (!out)
+            QVERIFY2(QFileInfo::exists(f.Backup(file.constData())), file.constData());
+        else if (olderCopy)
+            QCOMPARE(TestEnv::ReadFile(f.Backup(file.constData())), older);
+        else
+            QVERIFY(!QFileInfo::exists(f.Backup(file.constData())));
+    }
+    QCOMPARE(TestEnv::ReadFile(f.Backup(DataFile::Projects)), QByteArray("Home\r\n"));
 }
 
 void TestBackupRestore::restoreOnlyTheDiary()

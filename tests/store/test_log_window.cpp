@@ -1,4 +1,5 @@
 #include "app/main.h"
+#include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -89,8 +91,10 @@ class TestLogWindow : public QObject {
 private Q_SLOTS:
     void purgeFromTheMenu();
     void completedTasksGoToTheLogAtClose();
+    void closeLosesNoTaskWhenTheLogCannotBeWritten();
     void findAndGoToEachPlace();
     void backupAndRestoreFromTheMenu();
+    void backupHoldsTheDiaryTextJustTyped();
 };
 
 void TestLogWindow::purgeFromTheMenu()
@@ -143,6 +147,24 @@ void TestLogWindow::completedTasksGoToTheLogAtClose()
     QVERIFY(f.Read(DataFile::TaskLog).contains("Paid the rent"));
     QVERIFY(!f.Read(DataFile::Tasks).contains("Paid the rent"));
     QVERIFY(f.Read(DataFile::Tasks).contains("Water the garden"));
+}
+
+void TestLogWindow::closeLosesNoTaskWhenTheLogCannotBeWritten()
+{
+    Fixture f;
+    f.store.Write(keys::AutoLogCompleted, true);
+    const QByteArray tasksBefore = f.Read(DataFile::Tasks);
+    const QByteArray logBefore = f.Read(DataFile::TaskLog);
+    // Only the log write fails: once its failure is told, the disk works again, so the close
+    // writes the tasks file from whatever the table then holds.
+    f.prompts.whileShown = [](const QString&) { InjectWriteFailureAfter(-1); };
+    InjectWriteFailureAfter(0);
+    QVERIFY(f.window->close());
+    InjectWriteFailureAfter(-1);
+    QCOMPARE(f.prompts.messages.size(), 1);
+    QVERIFY(f.prompts.messages[0].startsWith(MessageText(msg::LogNotSavedNothingMoved)));
+    QCOMPARE(f.Read(DataFile::TaskLog), logBefore);
+    QCOMPARE(f.Read(DataFile::Tasks), tasksBefore);
 }
 
 void TestLogWindow::findAndGoToEachPlace()
@@ -202,6 +224,21 @@ void TestLogWindow::backupAndRestoreFromTheMenu()
     f.Trigger("Savedata1");
     f.Trigger("Loaddata1");
     QVERIFY(f.prompts.messages.isEmpty());
+}
+
+void TestLogWindow::backupHoldsTheDiaryTextJustTyped()
+{
+    Fixture f;
+    FindWidget<QAction>(f.window.get(), "miDiary")->trigger();
+    auto* memo = FindWidget<QPlainTextEdit>(f.window.get(), "memoDiary");
+    memo->setFocus();
+    QTest::keyClicks(memo, "Seeds ordered");
+    f.Trigger("Savedata1");
+    QCOMPARE(f.prompts.messages, QStringList{MessageText(msg::BackupFinished)});
+    QVERIFY(TestEnv::ReadFile(JoinPath(f.backup, QStringLiteral("diary.tln")))
+                .contains("Seeds ordered"));
+    // The box still holds the text.
+    QCOMPARE(memo->toPlainText(), QStringLiteral("Seeds ordered"));
 }
 
 QTEST_MAIN(TestLogWindow)
