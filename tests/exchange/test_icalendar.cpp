@@ -64,6 +64,8 @@ private Q_SLOTS:
     void everyFieldComesBack_data();
     void everyFieldComesBack();
     void writesWhatOtherProgramsRead();
+    void categoriesAreEscapedAndFolded_data();
+    void categoriesAreEscapedAndFolded();
     void uidsStayAndDiffer();
     void logEntriesAreCompleted();
     void zonesBecomeLocalTime();
@@ -155,6 +157,35 @@ void TestICalendar::writesWhatOtherProgramsRead()
     const QStringList undated =
         Lines(TasksToICalendar(Tasks({WithAlarm(TaskRow("u"), 15, 0)}), Now));
     QVERIFY(!undated.contains("BEGIN:VALARM"));
+}
+
+void TestICalendar::categoriesAreEscapedAndFolded_data()
+{
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<QString>("written");  // the CATEGORIES value, unfolded
+    QTest::newRow("semicolon") << "Work;Home"
+                               << "Work\\;Home";
+    QTest::newRow("comma") << "Smith, John"
+                           << "Smith\\, John";
+    const QString lists = QString("a,b;").repeated(30);
+    QTest::newRow("a long list") << lists << QString("a\\,b\\;").repeated(30);
+    const QString umlauts = QString("Müll;Öl,").repeated(12);
+    QTest::newRow("umlauts past the fold") << umlauts << QString("Müll\\;Öl\\,").repeated(12);
+}
+
+// The escapes go in before the lines are folded, so no line grows past 75 octets.
+void TestICalendar::categoriesAreEscapedAndFolded()
+{
+    QFETCH(QString, project);
+    QFETCH(QString, written);
+    const QByteArray bytes = TasksToICalendar(
+        Tasks({TaskRow("t").Project(project).Notes(QString("long notes ").repeated(20))}), Now);
+    for (const QByteArray& line : bytes.split('\n'))
+        QVERIFY2(line.size() <= 76, line.constData());  // 75 octets and the CR
+    QVERIFY(Lines(bytes).contains("CATEGORIES:" + written));
+    const ICalendarTasks back = ReadICalendar(bytes);
+    QCOMPARE(back.tasks.size(), 1);
+    QCOMPARE(back.tasks[0][TaskField::Project], project);
 }
 
 void TestICalendar::uidsStayAndDiffer()
