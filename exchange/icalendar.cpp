@@ -212,8 +212,14 @@ icalcomponent* MakeTodo(const TodoSource& source, const icaltimetype& stamp,
     AddText(todo, icalproperty_new_summary(Utf8(field(TaskField::TaskName)).constData()));
     const double due = ParseDue(field(TaskField::Due));
     const bool hasDue = WholeDay(due) != NoDueDay;
-    if (hasDue)
+    const int recurrence = ReadRecurrence(field(TaskField::Recurrence));
+    const bool recurs = recurrence > 0 && recurrence < Recurrence::Count;
+    if (hasDue) {
         AddText(todo, icalproperty_new_due(FloatingTime(due)));
+        // A recurrence set is anchored on the start; other readers place the repeats by it.
+        if (recurs)
+            AddText(todo, icalproperty_new_dtstart(FloatingTime(due)));
+    }
     const int percent = std::clamp(ReadCellIntegerOr(field(TaskField::Completion), 0), 0, 100);
     AddText(todo, icalproperty_new_percentcomplete(percent));
     AddText(todo, icalproperty_new_status(percent == 0     ? ICAL_STATUS_NEEDSACTION
@@ -241,8 +247,7 @@ icalcomponent* MakeTodo(const TodoSource& source, const icaltimetype& stamp,
         AddText(todo, icalproperty_new_attach(attach));
         icalattach_unref(attach);
     }
-    const int recurrence = ReadRecurrence(field(TaskField::Recurrence));
-    if (recurrence > 0 && recurrence < Recurrence::Count)
+    if (recurs)
         AddText(todo,
                 icalproperty_new_rrule(icalrecurrencetype_from_string(Rules[size_t(recurrence)])));
     // An alarm is a lead before the due time; without a due time it has nothing to lead.

@@ -105,6 +105,8 @@ void TestICalendar::everyFieldComesBack_data()
     QTest::newRow("alarm hours") << WithAlarm(TaskRow("a").Due(Day, QTime(9, 0)), 5, 1);
     QTest::newRow("alarm days") << WithAlarm(TaskRow("a").Due(Day), 2, 2);
     QTest::newRow("alarm weeks") << WithAlarm(TaskRow("a").Due(Day), 99, 3);
+    QTest::newRow("alarm on a recurring task")
+        << WithAlarm(TaskRow("a").Due(Day, QTime(9, 0)).Recurs(1), 15, 0);
     QTest::newRow("date only") << QStringList(TaskRow("d").Due(Day));
     QTest::newRow("no due date") << QStringList(TaskRow("n"));
     QTest::newRow("completed") << QStringList(TaskRow("c").Done());
@@ -130,16 +132,17 @@ void TestICalendar::everyFieldComesBack()
 
 void TestICalendar::writesWhatOtherProgramsRead()
 {
-    const QByteArray bytes =
-        TasksToICalendar(Tasks({WithAlarm(TaskRow("timed")
-                                              .Done("50")
-                                              .Due(Day, QTime(10, 30))
-                                              .Priority("2 - Medium")
-                                              .Recurs(5),
-                                          15, 0),
-                                TaskRow("dated").Due(Day).Priority("urgent"),
-                                TaskRow("undated").Done("100").Attach("/tmp/a b")}),
-                         Now);
+    const QByteArray bytes = TasksToICalendar(
+        Tasks({WithAlarm(TaskRow("timed")
+                             .Done("50")
+                             .Due(Day, QTime(10, 30))
+                             .Priority("2 - Medium")
+                             .Recurs(5),
+                         15, 0),
+               TaskRow("dated").Due(Day).Priority("urgent"),
+               TaskRow("dated rule").Due(Day).Recurs(1), TaskRow("undated rule").Recurs(1),
+               TaskRow("undated").Done("100").Attach("/tmp/a b")}),
+        Now);
     const QStringList lines = Lines(bytes);
     for (const char* line :
          {"BEGIN:VCALENDAR", "VERSION:2.0",
@@ -147,10 +150,12 @@ void TestICalendar::writesWhatOtherProgramsRead()
           "DTSTAMP:20240612T090000Z", "DUE:20240612T103000", "PERCENT-COMPLETE:50",
           "STATUS:IN-PROCESS", "PRIORITY:5", "RRULE:FREQ=WEEKLY;INTERVAL=2", "ACTION:DISPLAY",
           "TRIGGER;RELATED=END:-PT15M", "DUE;VALUE=DATE:20240612", "STATUS:NEEDS-ACTION",
-          "X-TASKLANE-PRIORITY:urgent", "STATUS:COMPLETED", "ATTACH:file:///tmp/a%20b"})
+          "X-TASKLANE-PRIORITY:urgent", "STATUS:COMPLETED", "ATTACH:file:///tmp/a%20b",
+          "DTSTART:20240612T103000", "DTSTART;VALUE=DATE:20240612"})
         QVERIFY2(lines.contains(QString::fromUtf8(line)), line);
-    QCOMPARE(lines.count("BEGIN:VTODO"), 3);
-    QCOMPARE(lines.filter("DUE").size(), 2);  // none for the undated task
+    QCOMPARE(lines.count("BEGIN:VTODO"), 5);
+    QCOMPARE(lines.filter("DUE").size(), 3);      // none for the undated tasks
+    QCOMPARE(lines.filter("DTSTART").size(), 2);  // only a rule with a due date has a start
     QCOMPARE(lines.filter("X-TASKLANE-PRIORITY").size(), 1);
     QVERIFY(bytes.endsWith("END:VCALENDAR\r\n"));
     // An alarm needs a due time to lead.
