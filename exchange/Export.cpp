@@ -111,34 +111,40 @@ void TExportForm::btnOKClick()
         accept();
         return;
     }
+    // A calendar holds whole to-dos and needs no columns. The type is only known once the save
+    // dialog has answered, so a missing column is told after it, for a delimited type.
     const QList<int> chosen = ChosenColumns();
-    if (chosen.isEmpty()) {
-        prompts.Tell(BoxKind::Warning, MessageText(msg::NoExportColumn));
-        return;
-    }
-    SaveGridToFile(
-        [this, &chosen](QChar separator) { return FormatExport(view, chosen, separator); },
-        [this] { return TasksToICalendar(view, time.Now()); });
-    accept();
+    std::function<QByteArray(QChar)> delimited;
+    if (!chosen.isEmpty())
+        delimited = [this, &chosen](QChar separator) {
+            return FormatExport(view, chosen, separator);
+        };
+    if (SaveGridToFile(delimited, [this] { return TasksToICalendar(view, time.Now()); }))
+        accept();
 }
 
-void TExportForm::SaveGridToFile(const std::function<QByteArray(QChar)>& delimited,
+bool TExportForm::SaveGridToFile(const std::function<QByteArray(QChar)>& delimited,
                                  const std::function<QByteArray()>& calendar)
 {
     const QString folder = store.Read(keys::ExportPath);
     const std::optional<ExportTarget> target = chooser(this, folder);
     if (!target)
-        return;
+        return true;
     store.Write(keys::ExportPath, QFileInfo(target->path).absolutePath());
+    if (target->type != ExportFileType::ICalendar && !delimited) {
+        prompts.Tell(BoxKind::Warning, MessageText(msg::NoExportColumn));
+        return false;
+    }
     const QByteArray bytes = target->type == ExportFileType::ICalendar
                                  ? calendar()
                                  : delimited(SeparatorForType(target->type));
     QString error;
     if (!WriteExportFile(target->path, bytes, &error)) {
         prompts.Tell(BoxKind::Error, MessageText(msg::ExportNotWritten) + error);
-        return;
+        return true;
     }
     prompts.Tell(BoxKind::Information, MessageText(msg::ExportFinished));
+    return true;
 }
 
 void TExportForm::HelpBtnClick()
