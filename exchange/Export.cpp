@@ -107,7 +107,7 @@ void TExportForm::btnOKClick()
             [&table](QChar separator) {
                 return FormatDelimited(table, table.DeclaredWidth(), separator);
             },
-            [this, &table] { return LogToICalendar(table, time.Now()); });
+            [this, &table](int*) { return LogToICalendar(table, time.Now()); });
         accept();
         return;
     }
@@ -119,12 +119,14 @@ void TExportForm::btnOKClick()
         delimited = [this, &chosen](QChar separator) {
             return FormatExport(view, chosen, separator);
         };
-    if (SaveGridToFile(delimited, [this] { return TasksToICalendar(view, time.Now()); }))
+    if (SaveGridToFile(delimited, [this](int* alarmsNotKept) {
+            return TasksToICalendar(view, time.Now(), alarmsNotKept);
+        }))
         accept();
 }
 
 bool TExportForm::SaveGridToFile(const std::function<QByteArray(QChar)>& delimited,
-                                 const std::function<QByteArray()>& calendar)
+                                 const std::function<QByteArray(int* alarmsNotKept)>& calendar)
 {
     const QString folder = store.Read(keys::ExportPath);
     const std::optional<ExportTarget> target = chooser(this, folder);
@@ -135,15 +137,19 @@ bool TExportForm::SaveGridToFile(const std::function<QByteArray(QChar)>& delimit
         prompts.Tell(BoxKind::Warning, MessageText(msg::NoExportColumn));
         return false;
     }
+    int alarmsNotKept = 0;
     const QByteArray bytes = target->type == ExportFileType::ICalendar
-                                 ? calendar()
+                                 ? calendar(&alarmsNotKept)
                                  : delimited(SeparatorForType(target->type));
     QString error;
     if (!WriteExportFile(target->path, bytes, &error)) {
         prompts.Tell(BoxKind::Error, MessageText(msg::ExportNotWritten) + error);
         return true;
     }
-    prompts.Tell(BoxKind::Information, MessageText(msg::ExportFinished));
+    QString finished = MessageText(msg::ExportFinished);
+    if (alarmsNotKept > 0)
+        finished += u'\n' + MessageText(msg::AlarmsNotKept) + QString::number(alarmsNotKept);
+    prompts.Tell(BoxKind::Information, finished);
     return true;
 }
 

@@ -51,7 +51,7 @@ private:
     // chosen type needs is made. An empty `delimited` (no column chosen) refuses the delimited
     // types with 463. False when the dialog is to stay open.
     bool SaveGridToFile(const std::function<QByteArray(QChar)>& delimited,
-                        const std::function<QByteArray()>& calendar);
+                        const std::function<QByteArray(int* alarmsNotKept)>& calendar);
 
     std::unique_ptr<Ui::TExportForm> ui;
     const StringTable& view;

@@ -202,7 +202,7 @@ struct TodoSource {
 };
 
 icalcomponent* MakeTodo(const TodoSource& source, const icaltimetype& stamp,
-                        QHash<QByteArray, int>& uids)
+                        QHash<QByteArray, int>& uids, int& alarmsNotKept)
 {
     const QStringList& t = source.task;
     auto field = [&t](int f) { return f < t.size() ? t[f] : QString(); };
@@ -251,8 +251,12 @@ icalcomponent* MakeTodo(const TodoSource& source, const icaltimetype& stamp,
         AddText(todo,
                 icalproperty_new_rrule(icalrecurrencetype_from_string(Rules[size_t(recurrence)])));
     // An alarm is a lead before the due time; without a due time it has nothing to lead.
-    if (hasDue && !field(TaskField::Alarm).isEmpty())
-        AddAlarm(todo, field(TaskField::Alarm), field(TaskField::TaskName));
+    if (!field(TaskField::Alarm).isEmpty()) {
+        if (hasDue)
+            AddAlarm(todo, field(TaskField::Alarm), field(TaskField::TaskName));
+        else
+            ++alarmsNotKept;
+    }
     return todo;
 }
 
@@ -298,7 +302,7 @@ void AppendFolded(QByteArray& out, QByteArrayView line)
     out += "\r\n";
 }
 
-QByteArray CalendarBytes(const QList<TodoSource>& sources, const QDateTime& now)
+QByteArray CalendarBytes(const QList<TodoSource>& sources, const QDateTime& now, int* alarmsNotKept)
 {
     Component calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
@@ -307,8 +311,11 @@ QByteArray CalendarBytes(const QList<TodoSource>& sources, const QDateTime& now)
         icalproperty_new_prodid("-//Kestrel Bay//Tasklane PRO " TASKLANE_VERSION "//EN"));
     const icaltimetype stamp = UtcTime(now);
     QHash<QByteArray, int> uids;
+    int dropped = 0;
     for (const TodoSource& source : sources)
-        icalcomponent_add_component(calendar.get(), MakeTodo(source, stamp, uids));
+        icalcomponent_add_component(calendar.get(), MakeTodo(source, stamp, uids, dropped));
+    if (alarmsNotKept)
+        *alarmsNotKept = dropped;
     char* text = icalcomponent_as_ical_string_r(calendar.get());
     const QByteArray written(text);
     icalmemory_free_buffer(text);
@@ -635,7 +642,7 @@ void CollectTodos(icalcomponent* component, ICalendarTasks& out)
 }
 }  // namespace
 
-QByteArray TasksToICalendar(const StringTable& tasks, const QDateTime& now)
+QByteArray TasksToICalendar(const StringTable& tasks, const QDateTime& now, int* alarmsNotKept)
 {
     QList<TodoSource> sources;
     const int count = ViewTaskCount(tasks) == 0 ? 0 : tasks.RowCount();
@@ -646,7 +653,7 @@ QByteArray TasksToICalendar(const StringTable& tasks, const QDateTime& now)
             fields[f] = tasks.Cell(f, r);
         sources.append({fields, std::nullopt});
     }
-    return CalendarBytes(sources, now);
+    return CalendarBytes(sources, now, alarmsNotKept);
 }
 
 QByteArray LogToICalendar(const StringTable& log, const QDateTime& now)
@@ -671,7 +678,7 @@ QByteArray LogToICalendar(const StringTable& log, const QDateTime& now)
         fields[TaskField::Spare] = log.Cell(LogField::Logged, r);  // part of the UID only
         sources.append({fields, logged});
     }
-    return CalendarBytes(sources, now);
+    return CalendarBytes(sources, now, nullptr);  // log entries carry no alarm
 }
 
 namespace {

@@ -245,6 +245,10 @@ void TestExportDialog::writesTheTaskLog()
 
 void TestExportDialog::writesACalendar()
 {
+    QStringList timed = TaskRow("Timed").Due(Today, QTime(10, 30));
+    QStringList undated = TaskRow("Undated");
+    timed[TaskField::Alarm] = undated[TaskField::Alarm] = " 15=0";
+    view.Assign({timed, undated});  // the undated alarm has no due time to lead: left out, told
     const QString path = env->Path("tasks.ics");
     ChooseFile(path, ExportFileType::ICalendar);
     OpenColumns();
@@ -253,7 +257,10 @@ void TestExportDialog::writesACalendar()
     const QByteArray bytes = TestEnv::ReadFile(path);
     QVERIFY(bytes.startsWith("BEGIN:VCALENDAR\r\n"));
     QCOMPARE(bytes.count("BEGIN:VTODO"), 2);
+    QCOMPARE(bytes.count("BEGIN:VALARM"), 1);
     QVERIFY(bytes.contains("DTSTAMP:"));
+    QCOMPARE(prompts->messages, QStringList{MessageText(msg::ExportFinished) + "\n" +
+                                            MessageText(msg::AlarmsNotKept) + "1"});
 }
 
 void TestExportDialog::cancelledSaveWritesNothing()

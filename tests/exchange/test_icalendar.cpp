@@ -158,10 +158,14 @@ void TestICalendar::writesWhatOtherProgramsRead()
     QCOMPARE(lines.filter("DTSTART").size(), 2);  // only a rule with a due date has a start
     QCOMPARE(lines.filter("X-TASKLANE-PRIORITY").size(), 1);
     QVERIFY(bytes.endsWith("END:VCALENDAR\r\n"));
-    // An alarm needs a due time to lead.
-    const QStringList undated =
-        Lines(TasksToICalendar(Tasks({WithAlarm(TaskRow("u"), 15, 0)}), Now));
-    QVERIFY(!undated.contains("BEGIN:VALARM"));
+    // An alarm needs a due time to lead; the ones left out are counted.
+    int alarmsNotKept = -1;
+    const QStringList undated = Lines(TasksToICalendar(
+        Tasks({WithAlarm(TaskRow("u"), 15, 0), WithAlarm(TaskRow("d").Due(Day), 15, 0),
+               WithAlarm(TaskRow("v"), 0, 2), TaskRow("none")}),
+        Now, &alarmsNotKept));
+    QCOMPARE(undated.count("BEGIN:VALARM"), 1);
+    QCOMPARE(alarmsNotKept, 2);
 }
 
 void TestICalendar::categoriesAreEscapedAndFolded_data()
