@@ -107,38 +107,50 @@ void TExportForm::btnOKClick()
             [&table](QChar separator) {
                 return FormatDelimited(table, table.DeclaredWidth(), separator);
             },
-            [this, &table] { return LogToICalendar(table, time.Now()); });
+            [this, &table](int*) { return LogToICalendar(table, time.Now()); });
         accept();
         return;
     }
+    // A calendar holds whole to-dos and needs no columns. The type is only known once the save
+    // dialog has answered, so a missing column is told after it, for a delimited type.
     const QList<int> chosen = ChosenColumns();
-    if (chosen.isEmpty()) {
-        prompts.Tell(BoxKind::Warning, MessageText(msg::NoExportColumn));
-        return;
-    }
-    SaveGridToFile(
-        [this, &chosen](QChar separator) { return FormatExport(view, chosen, separator); },
-        [this] { return TasksToICalendar(view, time.Now()); });
-    accept();
+    std::function<QByteArray(QChar)> delimited;
+    if (!chosen.isEmpty())
+        delimited = [this, &chosen](QChar separator) {
+            return FormatExport(view, chosen, separator);
+        };
+    if (SaveGridToFile(delimited, [this](int* alarmsNotKept) {
+            return TasksToICalendar(view, time.Now(), alarmsNotKept);
+        }))
+        accept();
 }
 
-void TExportForm::SaveGridToFile(const std::function<QByteArray(QChar)>& delimited,
-                                 const std::function<QByteArray()>& calendar)
+bool TExportForm::SaveGridToFile(const std::function<QByteArray(QChar)>& delimited,
+                                 const std::function<QByteArray(int* alarmsNotKept)>& calendar)
 {
     const QString folder = store.Read(keys::ExportPath);
     const std::optional<ExportTarget> target = chooser(this, folder);
     if (!target)
-        return;
+        return true;
     store.Write(keys::ExportPath, QFileInfo(target->path).absolutePath());
+    if (target->type != ExportFileType::ICalendar && !delimited) {
+        prompts.Tell(BoxKind::Warning, MessageText(msg::NoExportColumn));
+        return false;
+    }
+    int alarmsNotKept = 0;
     const QByteArray bytes = target->type == ExportFileType::ICalendar
-                                 ? calendar()
+                                 ? calendar(&alarmsNotKept)
                                  : delimited(SeparatorForType(target->type));
     QString error;
     if (!WriteExportFile(target->path, bytes, &error)) {
         prompts.Tell(BoxKind::Error, MessageText(msg::ExportNotWritten) + error);
-        return;
+        return true;
     }
-    prompts.Tell(BoxKind::Information, MessageText(msg::ExportFinished));
+    QString finished = MessageText(msg::ExportFinished);
+    if (alarmsNotKept > 0)
+        finished += u'\n' + MessageText(msg::AlarmsNotKept) + QString::number(alarmsNotKept);
+    prompts.Tell(BoxKind::Information, finished);
+    return true;
 }
 
 void TExportForm::HelpBtnClick()

@@ -48,15 +48,17 @@ bool ParseExportColumns(QStringView text, QList<int>& columns, QString* error)
     return true;
 }
 
-QByteArray ExportBytes(const Workspace& ws, const ExportOptions& options)
+QByteArray ExportBytes(const Workspace& ws, const ExportOptions& options, int* alarmsNotKept)
 {
+    if (alarmsNotKept)
+        *alarmsNotKept = 0;
     if (options.log) {
         const StringTable log = LogExportTable(ws.BackGrid);
         return options.calendar ? LogToICalendar(log, ws.Time().Now())
                                 : FormatDelimited(log, LogTableColumns, options.separator);
     }
     if (options.calendar)
-        return TasksToICalendar(ws.MirrorGrid, ws.Time().Now());
+        return TasksToICalendar(ws.MirrorGrid, ws.Time().Now(), alarmsNotKept);
     QList<int> columns = options.columns;
     if (columns.isEmpty()) {
         for (int c = 0; c < ExportColumn::Count; ++c)

@@ -25,8 +25,10 @@ struct ExportOptions {
 bool ParseExportColumns(QStringView text, QList<int>& columns, QString* error);
 
 // The file an export writes: the tasks of the workspace's view table as it was last built,
-// or its task log, as delimited text or as a calendar.
-QByteArray ExportBytes(const Workspace& ws, const ExportOptions& options);
+// or its task log, as delimited text or as a calendar. `alarmsNotKept` counts the alarms a
+// calendar leaves out (tasks without a due date).
+QByteArray ExportBytes(const Workspace& ws, const ExportOptions& options,
+                       int* alarmsNotKept = nullptr);
 
 // What the command line's `import` reads.
 struct ImportOptions {

@@ -52,9 +52,13 @@ constexpr std::array<int, 4> UnitMinutes = {1, 60, 24 * 60, 7 * 24 * 60};
 // 99, so a larger amount would change when the task is next saved from the dialog.
 constexpr int MaxLeadAmount = 99;
 
-// Marks the commas inside a category until the calendar is written: the library writes a
-// list value without escaping them, which would split a project name such as "Smith, John".
+// Mark the commas and semicolons inside a category until the calendar is written: the
+// library writes a list value without escaping them, which would split a project name such as
+// "Smith, John" and leave "Work;Home" unescaped.
 constexpr char CategoryComma = '\x01';
+constexpr char CategorySemicolon = '\x02';
+// A content line holds at most 75 octets before it is folded.
+constexpr qsizetype FoldWidth = 75;
 
 // A text value as UTF-8, without the control characters iCalendar text cannot hold.
 QByteArray Utf8(const QString& text)
@@ -198,7 +202,7 @@ struct TodoSource {
 };
 
 icalcomponent* MakeTodo(const TodoSource& source, const icaltimetype& stamp,
-                        QHash<QByteArray, int>& uids)
+                        QHash<QByteArray, int>& uids, int& alarmsNotKept)
 {
     const QStringList& t = source.task;
     auto field = [&t](int f) { return f < t.size() ? t[f] : QString(); };
@@ -208,8 +212,14 @@ icalcomponent* MakeTodo(const TodoSource& source, const icaltimetype& stamp,
     AddText(todo, icalproperty_new_summary(Utf8(field(TaskField::TaskName)).constData()));
     const double due = ParseDue(field(TaskField::Due));
     const bool hasDue = WholeDay(due) != NoDueDay;
-    if (hasDue)
+    const int recurrence = ReadRecurrence(field(TaskField::Recurrence));
+    const bool recurs = recurrence > 0 && recurrence < Recurrence::Count;
+    if (hasDue) {
         AddText(todo, icalproperty_new_due(FloatingTime(due)));
+        // A recurrence set is anchored on the start; other readers place the repeats by it.
+        if (recurs)
+            AddText(todo, icalproperty_new_dtstart(FloatingTime(due)));
+    }
     const int percent = std::clamp(ReadCellIntegerOr(field(TaskField::Completion), 0), 0, 100);
     AddText(todo, icalproperty_new_percentcomplete(percent));
     AddText(todo, icalproperty_new_status(percent == 0     ? ICAL_STATUS_NEEDSACTION
@@ -223,6 +233,7 @@ icalcomponent* MakeTodo(const TodoSource& source, const icaltimetype& stamp,
     if (!field(TaskField::Project).isEmpty()) {
         QByteArray category = Utf8(field(TaskField::Project));
         category.replace(',', CategoryComma);
+        category.replace(';', CategorySemicolon);
         AddText(todo, icalproperty_new_categories(category.constData()));
     }
     if (!field(TaskField::Assignee).isEmpty())
@@ -236,17 +247,62 @@ icalcomponent* MakeTodo(const TodoSource& source, const icaltimetype& stamp,
         AddText(todo, icalproperty_new_attach(attach));
         icalattach_unref(attach);
     }
-    const int recurrence = ReadRecurrence(field(TaskField::Recurrence));
-    if (recurrence > 0 && recurrence < Recurrence::Count)
+    if (recurs)
         AddText(todo,
                 icalproperty_new_rrule(icalrecurrencetype_from_string(Rules[size_t(recurrence)])));
     // An alarm is a lead before the due time; without a due time it has nothing to lead.
-    if (hasDue && !field(TaskField::Alarm).isEmpty())
-        AddAlarm(todo, field(TaskField::Alarm), field(TaskField::TaskName));
+    if (!field(TaskField::Alarm).isEmpty()) {
+        if (hasDue)
+            AddAlarm(todo, field(TaskField::Alarm), field(TaskField::TaskName));
+        else
+            ++alarmsNotKept;
+    }
     return todo;
 }
 
-QByteArray CalendarBytes(const QList<TodoSource>& sources, const QDateTime& now)
+// The content lines of a calendar's bytes: every line break followed by a blank or a TAB is
+// taken out.
+QByteArray UnfoldLines(const QByteArray& bytes)
+{
+    QByteArray out;
+    out.reserve(bytes.size());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto folds = [&](qsizetype at) {
+            return at < n && (bytes[at] == ' ' || bytes[at] == '\t');
+        };
+        if (bytes[i] == '\r' && i + 1 < n && bytes[i + 1] == '\n' && folds(i + 2)) {
+            i += 2;
+            continue;
+        }
+        if (bytes[i] == '\n' && folds(i + 1)) {
+            ++i;
+            continue;
+        }
+        out += bytes[i];
+    }
+    return out;
+}
+
+// Appends one content line, folded after at most 75 octets and never inside a UTF-8
+// character, each continuation line starting with a blank.
+void AppendFolded(QByteArray& out, QByteArrayView line)
+{
+    qsizetype width = FoldWidth;
+    while (line.size() > width) {
+        qsizetype cut = width;
+        while (cut > 1 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+            --cut;
+        out += line.first(cut);
+        out += "\r\n ";
+        line = line.sliced(cut);
+        width = FoldWidth - 1;
+    }
+    out += line;
+    out += "\r\n";
+}
+
+QByteArray CalendarBytes(const QList<TodoSource>& sources, const QDateTime& now, int* alarmsNotKept)
 {
     Component calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
@@ -255,12 +311,26 @@ QByteArray CalendarBytes(const QList<TodoSource>& sources, const QDateTime& now)
         icalproperty_new_prodid("-//Kestrel Bay//Tasklane PRO " TASKLANE_VERSION "//EN"));
     const icaltimetype stamp = UtcTime(now);
     QHash<QByteArray, int> uids;
+    int dropped = 0;
     for (const TodoSource& source : sources)
-        icalcomponent_add_component(calendar.get(), MakeTodo(source, stamp, uids));
+        icalcomponent_add_component(calendar.get(), MakeTodo(source, stamp, uids, dropped));
+    if (alarmsNotKept)
+        *alarmsNotKept = dropped;
     char* text = icalcomponent_as_ical_string_r(calendar.get());
-    QByteArray bytes(text);
+    const QByteArray written(text);
     icalmemory_free_buffer(text);
-    bytes.replace(CategoryComma, "\\,");
+    // The escapes make lines longer, so the lines are folded again after them.
+    QByteArray bytes;
+    bytes.reserve(written.size() + written.size() / 16);
+    for (QByteArray line : UnfoldLines(written).split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        line.replace(CategoryComma, "\\,");
+        line.replace(CategorySemicolon, "\\;");
+        AppendFolded(bytes, line);
+    }
     return bytes;
 }
 
@@ -572,7 +642,7 @@ void CollectTodos(icalcomponent* component, ICalendarTasks& out)
 }
 }  // namespace
 
-QByteArray TasksToICalendar(const StringTable& tasks, const QDateTime& now)
+QByteArray TasksToICalendar(const StringTable& tasks, const QDateTime& now, int* alarmsNotKept)
 {
     QList<TodoSource> sources;
     const int count = ViewTaskCount(tasks) == 0 ? 0 : tasks.RowCount();
@@ -583,7 +653,7 @@ QByteArray TasksToICalendar(const StringTable& tasks, const QDateTime& now)
             fields[f] = tasks.Cell(f, r);
         sources.append({fields, std::nullopt});
     }
-    return CalendarBytes(sources, now);
+    return CalendarBytes(sources, now, alarmsNotKept);
 }
 
 QByteArray LogToICalendar(const StringTable& log, const QDateTime& now)
@@ -608,34 +678,10 @@ QByteArray LogToICalendar(const StringTable& log, const QDateTime& now)
         fields[TaskField::Spare] = log.Cell(LogField::Logged, r);  // part of the UID only
         sources.append({fields, logged});
     }
-    return CalendarBytes(sources, now);
+    return CalendarBytes(sources, now, nullptr);  // log entries carry no alarm
 }
 
 namespace {
-// The content lines of a calendar's bytes: every line break followed by a blank or a TAB is
-// taken out.
-QByteArray UnfoldLines(const QByteArray& bytes)
-{
-    QByteArray out;
-    out.reserve(bytes.size());
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const auto folds = [&](qsizetype at) {
-            return at < n && (bytes[at] == ' ' || bytes[at] == '\t');
-        };
-        if (bytes[i] == '\r' && i + 1 < n && bytes[i + 1] == '\n' && folds(i + 2)) {
-            i += 2;
-            continue;
-        }
-        if (bytes[i] == '\n' && folds(i + 1)) {
-            ++i;
-            continue;
-        }
-        out += bytes[i];
-    }
-    return out;
-}
-
 // The parser takes UTF-8 only. A file is decoded as import files are: UTF-8 when it is valid
 // UTF-8, else line by line UTF-8 or Windows-1252 (calendars written on Windows). Unfolded
 // first: a fold may cut a UTF-8 character in two.

@@ -10,8 +10,10 @@
 
 // Tasks as iCalendar to-dos (one VCALENDAR, one VTODO per task) and back.
 
-// The tasks of a view or task table. `now` stamps every to-do (DTSTAMP).
-QByteArray TasksToICalendar(const StringTable& tasks, const QDateTime& now);
+// The tasks of a view or task table. `now` stamps every to-do (DTSTAMP). An alarm needs a due
+// time to lead; `alarmsNotKept` counts the alarms left out for want of one.
+QByteArray TasksToICalendar(const StringTable& tasks, const QDateTime& now,
+                            int* alarmsNotKept = nullptr);
 // The records of the task log (row 0 is its placeholder), each a completed to-do.
 QByteArray LogToICalendar(const StringTable& log, const QDateTime& now);
 

@@ -99,7 +99,10 @@ public:
             ApplyListOptions(c.Work(), list);
             RebuildView(c.Work(), false);
         }
-        const QByteArray bytes = ExportBytes(c.Work(), options);
+        int alarmsNotKept = 0;
+        const QByteArray bytes = ExportBytes(c.Work(), options, &alarmsNotKept);
+        if (alarmsNotKept > 0)
+            c.Note(MessageText(msg::AlarmsNotKept) + QString::number(alarmsNotKept));
         if (!parser.isSet(QStringLiteral("output"))) {
             c.out << QString::fromUtf8(bytes);
             c.out.flush();

@@ -37,6 +37,7 @@ private Q_SLOTS:
     void exportsWhatListShows();
     void exportsTheLog();
     void calendarRoundTripIntoANewDataset();
+    void calendarExportCountsAlarmsLeftOut();
     void importsADelimitedFile();
     void refusesWhatItCannotDo_data();
     void refusesWhatItCannotDo();
@@ -89,6 +90,22 @@ void TestCliExchange::calendarRoundTripIntoANewDataset()
         return lines;
     };
     QCOMPARE(sortedLines(into.TasksFile()), sortedLines(Tasks));
+}
+
+void TestCliExchange::calendarExportCountsAlarmsLeftOut()
+{
+    TestEnv env;
+    const Dataset ds(env, "ds",
+                     Header + "0\tundated alarm\t100000\t\t\t\t\t\t 15=0\t0\t\r\n" +
+                         "0\ttimed alarm\t45455.4375\t\t\t\t\t\t 15=0\t0\t\r\n");
+    const CliRun calendar = ds.Cli({"export", "--format", "ics"});
+    QCOMPARE(calendar.status, 0);
+    QCOMPARE(calendar.out.count("BEGIN:VALARM"), 1);
+    QVERIFY2(calendar.err.contains("Alarms that could not be kept: 1"), qPrintable(calendar.err));
+    // A delimited file keeps no alarms anyway, so nothing is told.
+    const CliRun delimited = ds.Cli({"export"});
+    QCOMPARE(delimited.status, 0);
+    QCOMPARE(delimited.err, QString());
 }
 
 void TestCliExchange::importsADelimitedFile()

@@ -55,7 +55,8 @@ private Q_SLOTS:
     void dualListMovesAndEnables();
     void writesTheChosenColumns_data();
     void writesTheChosenColumns();
-    void noColumnKeepsTheDialogOpen();
+    void noColumn_data();
+    void noColumn();
     void writesTheTaskLog();
     void writesACalendar();
     void cancelledSaveWritesNothing();
@@ -197,15 +198,36 @@ void TestExportDialog::writesTheChosenColumns()
     QCOMPARE(store->Read(keys::ExportPath), folder);  // the folder of the chosen file
 }
 
-void TestExportDialog::noColumnKeepsTheDialogOpen()
+void TestExportDialog::noColumn_data()
 {
-    ChooseFile(env->Path("never.txt"), ExportFileType::Tab);
+    QTest::addColumn<ExportFileType>("type");
+    QTest::newRow("TAB") << ExportFileType::Tab;
+    QTest::newRow("CSV") << ExportFileType::Csv;
+    QTest::newRow("all files") << ExportFileType::AllFiles;
+    QTest::newRow("calendar") << ExportFileType::ICalendar;
+}
+
+// Without a column only a calendar can be written; the type is known after the save dialog.
+void TestExportDialog::noColumn()
+{
+    QFETCH(ExportFileType, type);
+    const QString path = env->Path("tasks.out");
+    ChooseFile(path, type);
     OpenColumns();
     Click(dialog.get(), "btnOK");
+    QCOMPARE(shownFolders.size(), 1);
+    if (type == ExportFileType::ICalendar) {
+        QCOMPARE(TestEnv::ReadFile(path).count("BEGIN:VTODO"), 2);
+        QCOMPARE(prompts->messages, QStringList{MessageText(msg::ExportFinished)});
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        return;
+    }
     QCOMPARE(prompts->messages, QStringList{MessageText(msg::NoExportColumn)});
     QCOMPARE(prompts->kinds, QList<BoxKind>{BoxKind::Warning});
+    QVERIFY(!QFile::exists(path));
     QVERIFY(dialog->isVisible());
-    QVERIFY(shownFolders.isEmpty());
+    QCOMPARE(FindWidget<QStackedWidget>(dialog.get(), "Notebook")->currentWidget()->objectName(),
+             QString("Cols"));
 }
 
 void TestExportDialog::writesTheTaskLog()
@@ -223,6 +245,10 @@ void TestExportDialog::writesTheTaskLog()
 
 void TestExportDialog::writesACalendar()
 {
+    QStringList timed = TaskRow("Timed").Due(Today, QTime(10, 30));
+    QStringList undated = TaskRow("Undated");
+    timed[TaskField::Alarm] = undated[TaskField::Alarm] = " 15=0";
+    view.Assign({timed, undated});  // the undated alarm has no due time to lead: left out, told
     const QString path = env->Path("tasks.ics");
     ChooseFile(path, ExportFileType::ICalendar);
     OpenColumns();
@@ -231,7 +257,10 @@ void TestExportDialog::writesACalendar()
     const QByteArray bytes = TestEnv::ReadFile(path);
     QVERIFY(bytes.startsWith("BEGIN:VCALENDAR\r\n"));
     QCOMPARE(bytes.count("BEGIN:VTODO"), 2);
+    QCOMPARE(bytes.count("BEGIN:VALARM"), 1);
     QVERIFY(bytes.contains("DTSTAMP:"));
+    QCOMPARE(prompts->messages, QStringList{MessageText(msg::ExportFinished) + "\n" +
+                                            MessageText(msg::AlarmsNotKept) + "1"});
 }
 
 void TestExportDialog::cancelledSaveWritesNothing()

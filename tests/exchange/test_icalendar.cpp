@@ -64,6 +64,8 @@ private Q_SLOTS:
     void everyFieldComesBack_data();
     void everyFieldComesBack();
     void writesWhatOtherProgramsRead();
+    void categoriesAreEscapedAndFolded_data();
+    void categoriesAreEscapedAndFolded();
     void uidsStayAndDiffer();
     void logEntriesAreCompleted();
     void zonesBecomeLocalTime();
@@ -103,6 +105,8 @@ void TestICalendar::everyFieldComesBack_data()
     QTest::newRow("alarm hours") << WithAlarm(TaskRow("a").Due(Day, QTime(9, 0)), 5, 1);
     QTest::newRow("alarm days") << WithAlarm(TaskRow("a").Due(Day), 2, 2);
     QTest::newRow("alarm weeks") << WithAlarm(TaskRow("a").Due(Day), 99, 3);
+    QTest::newRow("alarm on a recurring task")
+        << WithAlarm(TaskRow("a").Due(Day, QTime(9, 0)).Recurs(1), 15, 0);
     QTest::newRow("date only") << QStringList(TaskRow("d").Due(Day));
     QTest::newRow("no due date") << QStringList(TaskRow("n"));
     QTest::newRow("completed") << QStringList(TaskRow("c").Done());
@@ -128,16 +132,17 @@ void TestICalendar::everyFieldComesBack()
 
 void TestICalendar::writesWhatOtherProgramsRead()
 {
-    const QByteArray bytes =
-        TasksToICalendar(Tasks({WithAlarm(TaskRow("timed")
-                                              .Done("50")
-                                              .Due(Day, QTime(10, 30))
-                                              .Priority("2 - Medium")
-                                              .Recurs(5),
-                                          15, 0),
-                                TaskRow("dated").Due(Day).Priority("urgent"),
-                                TaskRow("undated").Done("100").Attach("/tmp/a b")}),
-                         Now);
+    const QByteArray bytes = TasksToICalendar(
+        Tasks({WithAlarm(TaskRow("timed")
+                             .Done("50")
+                             .Due(Day, QTime(10, 30))
+                             .Priority("2 - Medium")
+                             .Recurs(5),
+                         15, 0),
+               TaskRow("dated").Due(Day).Priority("urgent"),
+               TaskRow("dated rule").Due(Day).Recurs(1), TaskRow("undated rule").Recurs(1),
+               TaskRow("undated").Done("100").Attach("/tmp/a b")}),
+        Now);
     const QStringList lines = Lines(bytes);
     for (const char* line :
          {"BEGIN:VCALENDAR", "VERSION:2.0",
@@ -145,16 +150,51 @@ void TestICalendar::writesWhatOtherProgramsRead()
           "DTSTAMP:20240612T090000Z", "DUE:20240612T103000", "PERCENT-COMPLETE:50",
           "STATUS:IN-PROCESS", "PRIORITY:5", "RRULE:FREQ=WEEKLY;INTERVAL=2", "ACTION:DISPLAY",
           "TRIGGER;RELATED=END:-PT15M", "DUE;VALUE=DATE:20240612", "STATUS:NEEDS-ACTION",
-          "X-TASKLANE-PRIORITY:urgent", "STATUS:COMPLETED", "ATTACH:file:///tmp/a%20b"})
+          "X-TASKLANE-PRIORITY:urgent", "STATUS:COMPLETED", "ATTACH:file:///tmp/a%20b",
+          "DTSTART:20240612T103000", "DTSTART;VALUE=DATE:20240612"})
         QVERIFY2(lines.contains(QString::fromUtf8(line)), line);
-    QCOMPARE(lines.count("BEGIN:VTODO"), 3);
-    QCOMPARE(lines.filter("DUE").size(), 2);  // none for the undated task
+    QCOMPARE(lines.count("BEGIN:VTODO"), 5);
+    QCOMPARE(lines.filter("DUE").size(), 3);      // none for the undated tasks
+    QCOMPARE(lines.filter("DTSTART").size(), 2);  // only a rule with a due date has a start
     QCOMPARE(lines.filter("X-TASKLANE-PRIORITY").size(), 1);
     QVERIFY(bytes.endsWith("END:VCALENDAR\r\n"));
-    // An alarm needs a due time to lead.
-    const QStringList undated =
-        Lines(TasksToICalendar(Tasks({WithAlarm(TaskRow("u"), 15, 0)}), Now));
-    QVERIFY(!undated.contains("BEGIN:VALARM"));
+    // An alarm needs a due time to lead; the ones left out are counted.
+    int alarmsNotKept = -1;
+    const QStringList undated = Lines(TasksToICalendar(
+        Tasks({WithAlarm(TaskRow("u"), 15, 0), WithAlarm(TaskRow("d").Due(Day), 15, 0),
+               WithAlarm(TaskRow("v"), 0, 2), TaskRow("none")}),
+        Now, &alarmsNotKept));
+    QCOMPARE(undated.count("BEGIN:VALARM"), 1);
+    QCOMPARE(alarmsNotKept, 2);
+}
+
+void TestICalendar::categoriesAreEscapedAndFolded_data()
+{
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<QString>("written");  // the CATEGORIES value, unfolded
+    QTest::newRow("semicolon") << "Work;Home"
+                               << "Work\\;Home";
+    QTest::newRow("comma") << "Smith, John"
+                           << "Smith\\, John";
+    const QString lists = QString("a,b;").repeated(30);
+    QTest::newRow("a long list") << lists << QString("a\\,b\\;").repeated(30);
+    const QString umlauts = QString("Müll;Öl,").repeated(12);
+    QTest::newRow("umlauts past the fold") << umlauts << QString("Müll\\;Öl\\,").repeated(12);
+}
+
+// The escapes go in before the lines are folded, so no line grows past 75 octets.
+void TestICalendar::categoriesAreEscapedAndFolded()
+{
+    QFETCH(QString, project);
+    QFETCH(QString, written);
+    const QByteArray bytes = TasksToICalendar(
+        Tasks({TaskRow("t").Project(project).Notes(QString("long notes ").repeated(20))}), Now);
+    for (const QByteArray& line : bytes.split('\n'))
+        QVERIFY2(line.size() <= 76, line.constData());  // 75 octets and the CR
+    QVERIFY(Lines(bytes).contains("CATEGORIES:" + written));
+    const ICalendarTasks back = ReadICalendar(bytes);
+    QCOMPARE(back.tasks.size(), 1);
+    QCOMPARE(back.tasks[0][TaskField::Project], project);
 }
 
 void TestICalendar::uidsStayAndDiffer()
