@@ -111,32 +111,25 @@ void TExportForm::btnOKClick()
         accept();
         return;
     }
-    // A calendar holds whole to-dos and needs no columns. The type is only known once the save
-    // dialog has answered, so a missing column is told after it, for a delimited type.
     const QList<int> chosen = ChosenColumns();
-    std::function<QByteArray(QChar)> delimited;
-    if (!chosen.isEmpty())
-        delimited = [this, &chosen](QChar separator) {
-            return FormatExport(view, chosen, separator);
-        };
-    if (SaveGridToFile(delimited, [this](int* alarmsNotKept) {
-            return TasksToICalendar(view, time.Now(), alarmsNotKept);
-        }))
-        accept();
+    if (chosen.isEmpty()) {
+        prompts.Tell(BoxKind::Warning, MessageText(msg::NoExportColumn));
+        return;
+    }
+    SaveGridToFile(
+        [this, &chosen](QChar separator) { return FormatExport(view, chosen, separator); },
+        [this](int* alarmsNotKept) { return TasksToICalendar(view, time.Now(), alarmsNotKept); });
+    accept();
 }
 
-bool TExportForm::SaveGridToFile(const std::function<QByteArray(QChar)>& delimited,
+void TExportForm::SaveGridToFile(const std::function<QByteArray(QChar)>& delimited,
                                  const std::function<QByteArray(int* alarmsNotKept)>& calendar)
 {
     const QString folder = store.Read(keys::ExportPath);
     const std::optional<ExportTarget> target = chooser(this, folder);
     if (!target)
-        return true;
+        return;
     store.Write(keys::ExportPath, QFileInfo(target->path).absolutePath());
-    if (target->type != ExportFileType::ICalendar && !delimited) {
-        prompts.Tell(BoxKind::Warning, MessageText(msg::NoExportColumn));
-        return false;
-    }
     int alarmsNotKept = 0;
     const QByteArray bytes = target->type == ExportFileType::ICalendar
                                  ? calendar(&alarmsNotKept)
@@ -144,13 +137,12 @@ bool TExportForm::SaveGridToFile(const std::function<QByteArray(QChar)>& delimit
     QString error;
     if (!WriteExportFile(target->path, bytes, &error)) {
         prompts.Tell(BoxKind::Error, MessageText(msg::ExportNotWritten) + error);
-        return true;
+        return;
     }
     QString finished = MessageText(msg::ExportFinished);
     if (alarmsNotKept > 0)
         finished += u'\n' + MessageText(msg::AlarmsNotKept) + QString::number(alarmsNotKept);
     prompts.Tell(BoxKind::Information, finished);
-    return true;
 }
 
 void TExportForm::HelpBtnClick()

@@ -48,9 +48,8 @@ private:
     void btnOKClick();
     void HelpBtnClick();
     // `delimited` makes the file for a separator, `calendar` the .ics file; only the one the
-    // chosen type needs is made. An empty `delimited` (no column chosen) refuses the delimited
-    // types with 463. False when the dialog is to stay open.
-    bool SaveGridToFile(const std::function<QByteArray(QChar)>& delimited,
+    // chosen type needs is made; `calendar` counts the alarms it could not keep.
+    void SaveGridToFile(const std::function<QByteArray(QChar)>& delimited,
                         const std::function<QByteArray(int* alarmsNotKept)>& calendar);
 
     std::unique_ptr<Ui::TExportForm> ui;

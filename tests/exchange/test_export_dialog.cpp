@@ -55,8 +55,7 @@ private Q_SLOTS:
     void dualListMovesAndEnables();
     void writesTheChosenColumns_data();
     void writesTheChosenColumns();
-    void noColumn_data();
-    void noColumn();
+    void noColumnKeepsTheDialogOpen();
     void writesTheTaskLog();
     void writesACalendar();
     void cancelledSaveWritesNothing();
@@ -198,36 +197,15 @@ void TestExportDialog::writesTheChosenColumns()
     QCOMPARE(store->Read(keys::ExportPath), folder);  // the folder of the chosen file
 }
 
-void TestExportDialog::noColumn_data()
+void TestExportDialog::noColumnKeepsTheDialogOpen()
 {
-    QTest::addColumn<ExportFileType>("type");
-    QTest::newRow("TAB") << ExportFileType::Tab;
-    QTest::newRow("CSV") << ExportFileType::Csv;
-    QTest::newRow("all files") << ExportFileType::AllFiles;
-    QTest::newRow("calendar") << ExportFileType::ICalendar;
-}
-
-// Without a column only a calendar can be written; the type is known after the save dialog.
-void TestExportDialog::noColumn()
-{
-    QFETCH(ExportFileType, type);
-    const QString path = env->Path("tasks.out");
-    ChooseFile(path, type);
+    ChooseFile(env->Path("never.txt"), ExportFileType::Tab);
     OpenColumns();
     Click(dialog.get(), "btnOK");
-    QCOMPARE(shownFolders.size(), 1);
-    if (type == ExportFileType::ICalendar) {
-        QCOMPARE(TestEnv::ReadFile(path).count("BEGIN:VTODO"), 2);
-        QCOMPARE(prompts->messages, QStringList{MessageText(msg::ExportFinished)});
-        QCOMPARE(dialog->result(), int(QDialog::Accepted));
-        return;
-    }
     QCOMPARE(prompts->messages, QStringList{MessageText(msg::NoExportColumn)});
     QCOMPARE(prompts->kinds, QList<BoxKind>{BoxKind::Warning});
-    QVERIFY(!QFile::exists(path));
     QVERIFY(dialog->isVisible());
-    QCOMPARE(FindWidget<QStackedWidget>(dialog.get(), "Notebook")->currentWidget()->objectName(),
-             QString("Cols"));
+    QVERIFY(shownFolders.isEmpty());
 }
 
 void TestExportDialog::writesTheTaskLog()
