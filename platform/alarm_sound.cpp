@@ -52,7 +52,10 @@ void MediaAlarmSound::Start(const QString& file, bool loop)
 {
     source = file;
     looping = loop;
+    Q_EMIT Started(file);
     if (file.isEmpty()) {
+        if (player)
+            player->stop();
         QApplication::beep();
         return;
     }
@@ -70,10 +73,13 @@ void MediaAlarmSound::Start(const QString& file, bool loop)
 
 void MediaAlarmSound::OnError()
 {
-    // Once only: when the default sound fails too, the alarm stays silent.
+    // The bell rang already; a late error of the file before changes nothing.
+    if (source.isEmpty())
+        return;
+    // Once only: when the default sound fails too, or there is none, an alarm that cannot
+    // be heard would go unnoticed, so the bell rings.
     const QString fallback = DefaultAlarmSoundFile();
-    if (!fallback.isEmpty() && source != fallback)
-        Start(fallback, looping);
+    Start(!fallback.isEmpty() && source != fallback ? fallback : QString(), looping);
 }
 
 void MediaAlarmSound::Stop()

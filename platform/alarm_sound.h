@@ -22,7 +22,7 @@ QString DefaultAlarmSoundFile();
 QString AlarmSoundSource(const QString& chosen);
 
 // Plays through QtMultimedia. A file that cannot be played gives way to the default sound;
-// without any sound the desktop's bell rings once.
+// when that is missing or fails too, the desktop's bell rings once.
 class MediaAlarmSound final : public QObject, public AlarmSound {
     Q_OBJECT
 public:
@@ -31,8 +31,14 @@ public:
 
     void Play(const QString& file, bool loop) override;
     void Stop() override;
-    // The file playing or last played.
+    // The file playing or last played; empty when the bell rang instead.
     QString Source() const { return source; }
+    // The player, to look at; none before the first sound.
+    const QMediaPlayer* Player() const { return player; }
+
+Q_SIGNALS:
+    // A file was started, or the bell rang (empty).
+    void Started(const QString& file);
 
 private:
     void Start(const QString& file, bool loop);

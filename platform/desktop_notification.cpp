@@ -2,11 +2,10 @@
 
 #include "platform/paths.h"
 
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDBusReply>
+#include <QDBusServiceWatcher>
 #include <QVariantMap>
 
 namespace {
@@ -20,6 +19,18 @@ DesktopNotification::DesktopNotification(const QDBusConnection& bus, QObject* pa
     : QObject(parent)
     , bus(bus)
 {
+    if (!bus.isConnected())
+        return;
+    // The service's comings and goings are followed from signals, so Show never asks.
+    watcher = new QDBusServiceWatcher(S(Service), bus,
+                                      QDBusServiceWatcher::WatchForRegistration |
+                                          QDBusServiceWatcher::WatchForUnregistration,
+                                      this);
+    connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] { owned = true; });
+    connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] { owned = false; });
+    AskBus("NameHasOwner", owned, true);
+    // Many desktops start their notification daemon on the first call.
+    AskBus("ListActivatableNames", activatable, true);
 }
 
 DesktopNotification::~DesktopNotification()
@@ -27,23 +38,50 @@ DesktopNotification::~DesktopNotification()
     Withdraw();
 }
 
-bool DesktopNotification::ServiceAvailable(const QDBusConnection& bus)
+void DesktopNotification::AskBus(const char* method, bool& answer, bool first)
 {
-    if (!bus.isConnected() || !bus.interface())
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(S("org.freedesktop.DBus"), S("/org/freedesktop/DBus"),
+                                       S("org.freedesktop.DBus"), S(method));
+    const bool ownerQuestion = qstrcmp(method, "NameHasOwner") == 0;
+    if (ownerQuestion)
+        call << S(Service);
+    if (first)
+        ++asking;
+    auto* reply = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    connect(reply, &QDBusPendingCallWatcher::finished, this,
+            [this, &answer, ownerQuestion, first](QDBusPendingCallWatcher* w) {
+                w->deleteLater();
+                if (first)
+                    --asking;
+                const QDBusMessage message = w->reply();
+                if (message.type() != QDBusMessage::ReplyMessage || message.arguments().isEmpty())
+                    return;
+                const QVariant value = message.arguments().constFirst();
+                if (ownerQuestion)
+                    // The watcher may have heard of a registration since the question left.
+                    answer = answer || value.toBool();
+                else
+                    answer = value.toStringList().contains(S(Service));
+            });
+}
+
+bool DesktopNotification::ServiceAvailable() const
+{
+    if (!watcher)
         return false;
-    const QString service = S(Service);
-    if (bus.interface()->isServiceRegistered(service).value())
-        return true;
-    // Many desktops start their notification daemon on the first call.
-    const QDBusReply<QStringList> activatable = bus.interface()->call(S("ListActivatableNames"));
-    return activatable.isValid() && activatable.value().contains(service);
+    return asking > 0 || owned || activatable;
 }
 
 void DesktopNotification::Show(const QString& summary, const QString& body,
                                const QString& actionLabel)
 {
-    if (!ServiceAvailable(bus))
+    if (!ServiceAvailable()) {
+        // A daemon installed since start is found by the next alarm, without waiting now.
+        if (watcher)
+            AskBus("ListActivatableNames", activatable, false);
         return;
+    }
     if (!listening) {
         // QtDBus connects bus signals by slot signature only.
         bus.connect(S(Service), S(Path), S(Interface), S("ActionInvoked"), this,

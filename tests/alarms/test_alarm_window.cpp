@@ -108,6 +108,7 @@ private Q_SLOTS:
     void enableAlarmsMenuItem();
     void passedAlarmAtStartComesOverTheShownWindow();
     void alarmWhileHiddenInTheTray();
+    void midnightArmsTheNewDay();
 };
 
 void TestAlarmWindow::actionsReachTheTasksFile_data()
@@ -245,6 +246,32 @@ void TestAlarmWindow::alarmWhileHiddenInTheTray()
     QVERIFY(windowHidden);
     QVERIFY(f.window->Shell().HiddenInTray());
     QCOMPARE(f.FileRows().first()[TaskField::Alarm], QString());
+}
+
+void TestAlarmWindow::midnightArmsTheNewDay()
+{
+    const QDate tomorrow = Today.addDays(1);
+    const QStringList other = AlarmTaskRow(QStringLiteral("Pay the bill"),
+                                           QDateTime(Today.addDays(2), QTime(9, 0)), QString());
+    Fixture f({other, AlarmTaskRow(QStringLiteral("Night train"), QDateTime(tomorrow, QTime(0, 30)),
+                                   QStringLiteral(" 10=0"))});
+    AlarmController& alarms = f.window->Alarms();
+    // Tomorrow's alarm waits for its own day.
+    QVERIFY(!alarms.Clock().AlarmEnabled());
+    f.TickAt(QTime(23, 59, 59, 600));
+    QVERIFY(!alarms.Clock().AlarmEnabled());
+
+    f.clock.Set(QDateTime(tomorrow, QTime(0, 0, 0, 100)));
+    alarms.Clock().Tick();
+    QVERIFY(alarms.Clock().AlarmEnabled());
+    QCOMPARE(alarms.Clock().AlarmTime(), QTime(0, 20));
+    QCOMPARE(alarms.AlarmRow(), 1);
+
+    f.script.Then([](QDialog& d) { Click(d, "btnComplete"); });
+    f.clock.Set(QDateTime(tomorrow, QTime(0, 20, 0, 200)));
+    alarms.Clock().Tick();
+    QCOMPARE(f.script.Shown(), 1);
+    QCOMPARE(f.FileRows()[1][TaskField::Completion], QStringLiteral("100"));
 }
 
 QTEST_MAIN(TestAlarmWindow)

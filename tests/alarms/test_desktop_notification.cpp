@@ -12,11 +12,14 @@
 
 #include <QApplication>
 #include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 namespace {
 // A notification service as the desktop runs one, on the test's own bus.
@@ -80,6 +83,8 @@ public:
         return QDBusConnection::connectToBus(address, name);
     }
     bool IsUp() const { return !address.isEmpty(); }
+    // A bus that does not answer, as a daemon busy starting a service.
+    void Freeze(bool frozen) { ::kill(pid_t(daemon.processId()), frozen ? SIGSTOP : SIGCONT); }
 
 private:
     QTemporaryDir dir;
@@ -121,6 +126,8 @@ private Q_SLOTS:
     void withdrawnBeforeTheServiceAnswered();
     void nextAlarmBeforeTheServiceAnswered();
     void withoutAServiceNothingIsSent();
+    void aLaterAlarmDoesNotWaitOnTheBus();
+    void followsTheServiceComingAndGoing();
     void theAlarmDialogIsNotified();
 
 private:
@@ -203,6 +210,7 @@ void TestDesktopNotification::withoutAServiceNothingIsSent()
 {
     Bus b;
     DesktopNotification notice(b.client);
+    QTRY_VERIFY(!notice.ServiceAvailable());
     notice.Show(QStringLiteral("Call"), QString(), QStringLiteral("Show"));
     QVERIFY(!notice.IsShown());
     notice.Withdraw();
@@ -214,6 +222,46 @@ void TestDesktopNotification::withoutAServiceNothingIsSent()
     DesktopNotification offline(QDBusConnection(QStringLiteral("not connected")));
     offline.Show(QStringLiteral("Call"), QString(), QStringLiteral("Show"));
     QVERIFY(!offline.IsShown());
+}
+
+void TestDesktopNotification::aLaterAlarmDoesNotWaitOnTheBus()
+{
+    Bus b;
+    QVERIFY(b.StartService());
+    DesktopNotification notice(b.client);
+    notice.Show(QStringLiteral("Call"), QString(), QStringLiteral("Show"));
+    QTRY_COMPARE(b.service.notices.size(), 1);
+    notice.Withdraw();
+    QTRY_COMPARE(b.service.closed, QList<uint>{41});
+
+    b.bus.Freeze(true);
+    QElapsedTimer shown;
+    shown.start();
+    notice.Show(QStringLiteral("Write"), QString(), QStringLiteral("Show"));
+    const qint64 waited = shown.elapsed();
+    b.bus.Freeze(false);
+    QVERIFY2(waited < 1000, qPrintable(QStringLiteral("Show waited %1 ms").arg(waited)));
+    QTRY_COMPARE(b.service.notices.size(), 2);
+    QCOMPARE(b.service.notices.last().summary, QStringLiteral("Write"));
+}
+
+void TestDesktopNotification::followsTheServiceComingAndGoing()
+{
+    Bus b;
+    DesktopNotification notice(b.client);
+    QTRY_VERIFY(!notice.ServiceAvailable());
+    QVERIFY(b.StartService());
+    QTRY_VERIFY(notice.ServiceAvailable());
+    notice.Show(QStringLiteral("Call"), QString(), QStringLiteral("Show"));
+    QTRY_COMPARE(b.service.notices.size(), 1);
+    notice.Withdraw();
+
+    QVERIFY(b.server.unregisterService(QString::fromLatin1(DesktopNotification::Service)));
+    QTRY_VERIFY(!notice.ServiceAvailable());
+    notice.Show(QStringLiteral("Write"), QString(), QStringLiteral("Show"));
+    QVERIFY(!notice.IsShown());
+    QTest::qWait(100);
+    QCOMPARE(b.service.notices.size(), 1);
 }
 
 void TestDesktopNotification::theAlarmDialogIsNotified()

@@ -110,6 +110,8 @@ private Q_SLOTS:
     void stayOnTopFromBothMenus();
     void restoreDoesNothingWhileADialogIsOpen();
     void passwordAtEveryRestoreAfterAMinimizedStart();
+    void minimizedStartTakesTheStoredPlaceAtTheFirstRestore_data();
+    void minimizedStartTakesTheStoredPlaceAtTheFirstRestore();
     void optionsOkReachesTheWindow();
     void anotherLanguageReachesToolbarAndTrayMenu();
 };
@@ -288,6 +290,47 @@ void TestShellWindow::passwordAtEveryRestoreAfterAMinimizedStart()
     // Not hidden: the wake-up only brings the window to the front, without asking.
     window.WakeUp();
     QCOMPARE(f.script.Shown(), 2);
+}
+
+void TestShellWindow::minimizedStartTakesTheStoredPlaceAtTheFirstRestore_data()
+{
+    QTest::addColumn<bool>("tray");
+    QTest::newRow("from the tray") << true;
+    QTest::newRow("from the taskbar, without a tray") << false;
+}
+
+void TestShellWindow::minimizedStartTakesTheStoredPlaceAtTheFirstRestore()
+{
+    QFETCH(bool, tray);
+    Fixture f;
+    f.tray = tray;
+    f.store.Write(keys::RunMinimized, true);
+    f.store.WriteString(QStringLiteral("Forms\\Position"), QStringLiteral("NormPos"),
+                        QStringLiteral("130,90,610,430"));
+    TfmMain& window = f.Open();
+    if (tray) {
+        QVERIFY(!window.isVisible());
+        f.Trigger("miShow");
+    } else {
+        QVERIFY(window.isMinimized());
+        // As the taskbar brings it back.
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+        QTRY_VERIFY(!f.Shell().HiddenInTray());
+    }
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.geometry(), QRect(130, 90, 610, 430));
+    if (!tray)
+        return;
+
+    // Kept when the window goes back to the tray and comes again.
+    window.setGeometry(150, 100, 620, 440);
+    f.Trigger("Hide1");
+    QTRY_VERIFY(!window.isVisible());
+    QCOMPARE(
+        f.store.ReadString(QStringLiteral("Forms\\Position"), QStringLiteral("NormPos"), QString()),
+        QStringLiteral("150,100,620,440"));
+    f.Trigger("miShow");
+    QCOMPARE(window.geometry(), QRect(150, 100, 620, 440));
 }
 
 void TestShellWindow::optionsOkReachesTheWindow()
