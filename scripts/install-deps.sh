@@ -9,7 +9,7 @@ packages=(
     libbenchmark-dev
     libical-dev
     xvfb xauth fonts-dejavu-core fonts-liberation2
-    sound-theme-freedesktop gstreamer1.0-plugins-base dbus-daemon poppler-utils trayer
+    sound-theme-freedesktop gstreamer1.0-plugins-base gstreamer1.0-plugins-good dbus-daemon poppler-utils trayer
 )
 # Extras: `fuzz` for the libFuzzer targets, `tidy` for clang-tidy, `ci` for all of .ci/run.
 for extra in "$@"; do
