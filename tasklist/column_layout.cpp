@@ -156,13 +156,18 @@ std::vector<int> StorageOrder(const StringTable& view)
         std::iota(order.begin(), order.end(), 0);
         return order;
     }
+    // Bucket 0 holds the rows without an origin (-1), bucket o + 1 those of origin o.
+    auto bucket = [&view](int r) {
+        const int b = view.Origin(r) + 1;
+        return size_t(b);
+    };
     std::vector<int> start(size_t(top) + 3, 0);
     for (int r = 0; r < rows; ++r)
-        ++start[size_t(view.Origin(r) + 2)];
+        ++start[bucket(r) + 1];
     for (size_t i = 1; i < start.size(); ++i)
         start[i] += start[i - 1];
     for (int r = 0; r < rows; ++r)
-        order[size_t(start[size_t(view.Origin(r) + 1)]++)] = r;
+        order[size_t(start[bucket(r)]++)] = r;
     return order;
 }
 }  // namespace
