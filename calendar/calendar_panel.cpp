@@ -50,7 +50,6 @@ CalendarPanel::CalendarPanel(Workspace& ws, QWidget* parent)
     pmCalendar->addAction(ui->Gotothedayinfo1);
     pmCalendar->addAction(ui->Gotothediary1);
     pmCalendar->addAction(ui->Gotothemonthlyview1);
-    datePicker = new DatePopup(this);
 
     connect(ui->btnGotoToday, &QToolButton::clicked, this, &CalendarPanel::GotoToday);
     connect(ui->SpeedButton2, &QToolButton::clicked, this, &CalendarPanel::PickDate);
@@ -62,7 +61,6 @@ CalendarPanel::CalendarPanel(Workspace& ws, QWidget* parent)
     connect(ui->btnDiary, &QToolButton::clicked, this, &CalendarPanel::btnDiaryClick);
     connect(ui->btnMonthly, &QToolButton::clicked, this, &CalendarPanel::btnMonthlyClick);
     connect(ui->btnHint, &QPushButton::clicked, this, &CalendarPanel::btnHintClick);
-    connect(datePicker, &DatePopup::DateAccepted, this, &CalendarPanel::MoveTo);
 
     connect(ui->Calendar, &TMyCalendar::OnChange, this, &CalendarPanel::CalendarChange);
     connect(ui->Calendar, &TMyCalendar::DoubleClicked, this, &CalendarPanel::CalendarDblClick);
@@ -89,9 +87,22 @@ CalendarPanel::CalendarPanel(Workspace& ws, QWidget* parent)
 
 CalendarPanel::~CalendarPanel() = default;
 
+DatePopup* CalendarPanel::DatePicker()
+{
+    // Made at its first use: its month calendar costs the program's start otherwise.
+    if (!datePicker) {
+        datePicker = new DatePopup(this);
+        datePicker->SetFirstDayOfWeek(WeekStartDay(ws.Store().Read(keys::WeekStart)));
+        datePicker->SetDate(ws.SelectedDate);
+        connect(datePicker, &DatePopup::DateAccepted, this, &CalendarPanel::MoveTo);
+    }
+    return datePicker;
+}
+
 void CalendarPanel::RefreshCalendarPanel()
 {
-    datePicker->SetDate(ws.SelectedDate);
+    if (datePicker)
+        datePicker->SetDate(ws.SelectedDate);
     // What was typed and not yet filed stays: task commands refresh the panel too. Not after
     // another dataset was opened, whose table the text does not belong to.
     if (ui->memoDiary->document()->isModified() && diaryDataset == ws.DataPath)
@@ -153,7 +164,8 @@ void CalendarPanel::ApplyWeekStart()
 {
     const int setting = ws.Store().Read(keys::WeekStart);
     ui->Calendar->SetStartOfWeek(NormalizedWeekStart(setting));
-    datePicker->SetFirstDayOfWeek(WeekStartDay(setting));
+    if (datePicker)
+        datePicker->SetFirstDayOfWeek(WeekStartDay(setting));
 }
 
 void CalendarPanel::LoadDiaryText()
@@ -227,8 +239,8 @@ void CalendarPanel::NextMonth()
 void CalendarPanel::PickDate()
 {
     StoreDiaryText();
-    datePicker->SetDate(ws.SelectedDate);
-    datePicker->PopUp(ui->SpeedButton2);
+    DatePicker()->SetDate(ws.SelectedDate);
+    DatePicker()->PopUp(ui->SpeedButton2);
 }
 
 void CalendarPanel::GotoDiaryDate(const QDate& date)

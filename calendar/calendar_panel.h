@@ -66,7 +66,7 @@ public:
     const MonthMap& Map() const { return map; }
     SmartHint CurrentHint() const { return hint; }
     QMenu* PopupMenu() const { return pmCalendar; }
-    DatePopup* DatePicker() const { return datePicker; }
+    DatePopup* DatePicker();
 
 Q_SIGNALS:
     // The special days editor is asked for (the owner opens it and refreshes afterwards).
