@@ -29,33 +29,20 @@
 #include <QTest>
 
 namespace {
-struct Fixture : AppFixture {
+struct Fixture : HomeDatasetFixture {
     DialogScript script;
-    QString folder;
     std::unique_ptr<TfmMain> window;
     bool tray = false;  // whether the desktop offers a tray
 
     Fixture()
     {
-        folder = env.MakeFolder(QStringLiteral("home"));
         Write(DataFile::Tasks,
               "300\t\t\t\t\t\t\t\t\t\t\r\n0\tSend cards\t46378.5\t\t\t\t\t\t\t0\t\r\n");
         Write(DataFile::Diary, "1\t1\t1\t\r\n");
         // The fixture's clock is on 22 December: a special day.
         Write(DataFile::Special, "Solstice\tM\t12\t22\t\t\r\n");
-        SaveDatasetList({{QStringLiteral("Home"), folder}});
-        store.Write(keys::StartupDataset, QStringLiteral("Home"));
-        store.Write(keys::ConfirmExit, false);
     }
     ~Fixture() { window.reset(); }
-    void Write(const char* file, const QByteArray& bytes) const
-    {
-        TestEnv::WriteFile(JoinPath(folder, QString::fromLatin1(file)), bytes);
-    }
-    QByteArray Read(const char* file) const
-    {
-        return TestEnv::ReadFile(JoinPath(folder, QString::fromLatin1(file)));
-    }
     TfmMain& Open()
     {
         window = std::make_unique<TfmMain>(store, clock, language, &prompts);

@@ -2,7 +2,27 @@
 
 #include "platform/dataset_lock.h"
 #include "platform/paths.h"
+#include "settings/keys.h"
 #include "store/data_files.h"
+#include "store/datasets.h"
+
+HomeDatasetFixture::HomeDatasetFixture()
+    : folder(env.MakeFolder(QStringLiteral("home")))
+{
+    SaveDatasetList({{QStringLiteral("Home"), folder}});
+    store.Write(keys::StartupDataset, QStringLiteral("Home"));
+    store.Write(keys::ConfirmExit, false);
+}
+
+void HomeDatasetFixture::Write(const char* file, const QByteArray& bytes) const
+{
+    TestEnv::WriteFile(JoinPath(folder, QString::fromLatin1(file)), bytes);
+}
+
+QByteArray HomeDatasetFixture::Read(const char* file) const
+{
+    return TestEnv::ReadFile(JoinPath(folder, QString::fromLatin1(file)));
+}
 
 QString AppFixture::MakeDataset(const QString& name) const
 {

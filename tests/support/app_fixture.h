@@ -26,3 +26,13 @@ struct AppFixture {
     // project "Garden", the assignee "Ann", one special day and an empty diary and task log.
     QString MakeDataset(const QString& name) const;
 };
+
+// An AppFixture whose start-up dataset "Home" is an empty folder "home", the exit question
+// off; a test writes the files it needs and reads back what the program wrote.
+struct HomeDatasetFixture : AppFixture {
+    QString folder;
+
+    HomeDatasetFixture();
+    void Write(const char* file, const QByteArray& bytes) const;
+    QByteArray Read(const char* file) const;
+};
