@@ -37,7 +37,7 @@ int RunProgram(int argc, char** argv)
     SetActiveLanguageCatalog(&language);
     Help::Install(&store);
     // The program data folder holds the datasets list and the default dataset.
-    QDir().mkpath(ProgramDataFolder());
+    MakeProgramDataFolder();
 
     int status = 0;
     {

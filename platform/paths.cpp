@@ -29,6 +29,11 @@ QString ProgramDataFolder()
                     QString::fromLatin1(ProductName));
 }
 
+bool MakeProgramDataFolder()
+{
+    return QDir().mkpath(ProgramDataFolder());
+}
+
 QString ShippedFilesFolder()
 {
     const QString forced = qEnvironmentVariable("TASKLANE_RESOURCES");

@@ -8,6 +8,8 @@ QString JoinPath(const QString& folder, const QString& name);
 // Writable per-user files (datasets list, toolbar order, the default dataset):
 // $TASKLANE_HOME when set, else the per-user application data folder.
 QString ProgramDataFolder();
+// Makes that folder when it is missing, as every first use must (false when it cannot be made).
+bool MakeProgramDataFolder();
 // Read-only shipped files (language files, help): beside the program.
 QString ShippedFilesFolder();
 // The settings file of the current user.

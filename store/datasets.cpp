@@ -72,7 +72,7 @@ bool SaveDatasetList(const DatasetList& list, QString* error)
     table.Assign(rows);
     // An empty list is an empty file (which reads back as the default dataset).
     const QByteArray bytes = list.isEmpty() ? QByteArray() : FormatTableBytes(table, 2);
-    QDir().mkpath(ProgramDataFolder());
+    MakeProgramDataFolder();
     return WriteFileAtomically(DatasetsFilePath(), bytes, error);
 }
 

@@ -88,7 +88,7 @@ int CliContext::OpenDataset(DatasetSession::Access access, int tables)
             // As at the program's start: the program data folder, which holds the default
             // dataset, is made on a first use, so a fresh account works at once.
             if (argument.isEmpty())
-                QDir().mkpath(ProgramDataFolder());
+                MakeProgramDataFolder();
             entry = row >= 0 ? list[row] : DefaultDatasetList(store).constFirst();
             Note(QStringLiteral("dataset \"%1\" in %2")
                      .arg(entry.Name, QDir::toNativeSeparators(entry.Folder)));
