@@ -12,7 +12,6 @@
 #include "shell/shell_controller.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QIcon>
 
 int RunProgram(int argc, char** argv)
