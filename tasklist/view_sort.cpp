@@ -388,6 +388,62 @@ void QuickSort(std::vector<Entry>& rows, const Compare& compare, bool ascending,
     }
 }
 
+// The order of the rows when every level's keys, measured from the level's least key, and the
+// row number fit side by side in one 64-bit integer; then the rows sort by that integer alone,
+// a radix pass per eleven bits. The usual keys (projects, priorities, whole days, completion)
+// span far fewer values than their 64 bits allow.
+std::optional<std::vector<int>> PackedOrder(const std::vector<std::vector<quint64>>& levelKeys,
+                                            const bool ascending[3], int n)
+{
+    const int rowBits = static_cast<int>(std::bit_width(unsigned(n - 1)));
+    int totalBits = rowBits;
+    std::vector<quint64> least(levelKeys.size());
+    std::vector<quint64> greatest(levelKeys.size());
+    std::vector<int> bits(levelKeys.size());
+    for (size_t level = 0; level < levelKeys.size(); ++level) {
+        const auto [lo, hi] = std::minmax_element(levelKeys[level].begin(), levelKeys[level].end());
+        least[level] = *lo;
+        greatest[level] = *hi;
+        bits[level] = static_cast<int>(std::bit_width(*hi - *lo));
+        totalBits += bits[level];
+    }
+    if (totalBits > 64)
+        return std::nullopt;
+    std::vector<quint64> packed(static_cast<size_t>(n), 0);
+    for (size_t level = 0; level < levelKeys.size(); ++level) {
+        const std::vector<quint64>& keys = levelKeys[level];
+        for (int r = 0; r < n; ++r) {
+            const quint64 k = ascending[level] ? keys[r] - least[level] : greatest[level] - keys[r];
+            packed[r] = (packed[r] << bits[level]) | k;
+        }
+    }
+    for (int r = 0; r < n; ++r)
+        packed[r] = (packed[r] << rowBits) | quint64(r);
+    constexpr int DigitBits = 11;
+    constexpr size_t Digits = size_t(1) << DigitBits;
+    std::vector<quint64> spare(static_cast<size_t>(n));
+    std::vector<quint32> counts(Digits);
+    for (int shift = 0; shift < totalBits; shift += DigitBits) {
+        std::fill(counts.begin(), counts.end(), 0);
+        for (quint64 k : packed)
+            ++counts[(k >> shift) & (Digits - 1)];
+        quint32 sum = 0;
+        for (quint32& c : counts) {
+            const quint32 here = c;
+            c = sum;
+            sum += here;
+        }
+        for (quint64 k : packed)
+            spare[counts[(k >> shift) & (Digits - 1)]++] = k;
+        packed.swap(spare);
+    }
+    const quint64 rowMask = (quint64(1) << rowBits) - 1;
+    std::vector<int> order(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r)
+        order[r] = int(packed[r] & rowMask);
+    return order;
+}
+
 template <typename Entry> std::vector<int> RowsOf(const std::vector<Entry>& entries)
 {
     std::vector<int> order(entries.size());
@@ -450,27 +506,34 @@ void SortThreeLevel(StringTable& view, const int keys[3], const bool ascending[3
 {
     if (!IsKind(keys[0]) || view.RowCount() < 2)
         return;
+    const int n = view.RowCount();
+    std::vector<int> kinds;
+    for (int level = 0; level < 3 && IsKind(keys[level]); ++level)
+        kinds.push_back(keys[level]);
+    const std::vector<LevelKeys> levels = GatherKeys(view, kinds, true);
+    std::vector<std::vector<quint64>> levelKeys;
+    levelKeys.reserve(levels.size());
+    for (const LevelKeys& level : levels)
+        levelKeys.push_back(level.OrderKeys());
+    // Rows equal on every key keep their order: the row number decides last, which makes the
+    // order total, so an unstable sort gives exactly the stable result without its buffer.
+    if (std::optional<std::vector<int>> order = PackedOrder(levelKeys, ascending, n)) {
+        ApplyOrder(view, *order);
+        return;
+    }
     // A later key only decides when every key before it is set and equal. Each row carries its
     // keys, inverted for a descending level, so one ascending comparison serves every level.
     struct Row {
         quint64 key[3];
         int row;
     };
-    const int n = view.RowCount();
     std::vector<Row> rows(n);
     for (int r = 0; r < n; ++r)
         rows[r] = Row{{0, 0, 0}, r};
-    std::vector<int> kinds;
-    for (int level = 0; level < 3 && IsKind(keys[level]); ++level)
-        kinds.push_back(keys[level]);
-    const std::vector<LevelKeys> levels = GatherKeys(view, kinds, true);
-    for (size_t level = 0; level < levels.size(); ++level) {
-        const std::vector<quint64> levelKeys = levels[level].OrderKeys();
+    for (size_t level = 0; level < levelKeys.size(); ++level) {
         for (int r = 0; r < n; ++r)
-            rows[r].key[level] = ascending[level] ? levelKeys[r] : ~levelKeys[r];
+            rows[r].key[level] = ascending[level] ? levelKeys[level][r] : ~levelKeys[level][r];
     }
-    // Rows equal on every key keep their order: the row number decides last, which makes the
-    // order total, so an unstable sort gives exactly the stable result without its buffer.
     std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
         if (a.key[0] != b.key[0])
             return a.key[0] < b.key[0];

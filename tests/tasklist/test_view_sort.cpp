@@ -199,11 +199,14 @@ void TestViewSort::headerClickSortIsTheQuicksort()
 
 void TestViewSort::threeLevelSortIsStable()
 {
-    const int keySets[][3] = {{3, 4, 2}, {2, 6, -1}, {0, -1, -1}, {5, 1, 3}, {4, -1, 2}};
+    // Keys that fit side by side in one integer take the radix path; three times of day do not
+    // (nor, with the row number, can any three of them together), and take the comparison sort.
+    const int keySets[][3] = {{3, 4, 2},  {2, 6, -1}, {0, -1, -1}, {5, 1, 3},
+                              {4, -1, 2}, {6, 6, 6},  {6, 1, 2}};
     for (const auto& keys : keySets) {
         for (bool firstUp : {true, false}) {
             const bool asc[3] = {firstUp, !firstUp, true};
-            const StringTable input = RandomView(300, quint32(keys[0] * 7 + keys[1] + firstUp));
+            const StringTable input = RandomView(3000, quint32(keys[0] * 7 + keys[1] + firstUp));
             StringTable sorted = input;
             SortThreeLevel(sorted, keys, asc);
             QCOMPARE(sorted.RowCount(), input.RowCount());
