@@ -6,6 +6,10 @@
 #include "store/string_table.h"
 #include "store/task_fields.h"
 
+#include <QByteArray>
+
+#include <array>
+
 namespace {
 // The days of the month that have a diary row. A row counts when its date fields read as
 // numbers, as FindDiaryRow finds it; one pass instead of one search per day.
@@ -24,33 +28,35 @@ std::array<bool, 32> DiaryDaysOfMonth(const StringTable& diary, int year, int mo
     }
     return days;
 }
-// The whole days before the full stop of a due text in the form the program writes (digits,
-// optionally a full stop and digits); false for any other form.
-bool PlainWholeDays(QStringView text, int& whole)
+// The whole days before the full stop of a stored due text in the form the program writes
+// (digits, optionally a full stop and digits); false for any other form.
+bool PlainWholeDays(QUtf8StringView text, int& whole)
 {
     whole = 0;
+    const char* p = text.data();
+    const qsizetype n = text.size();
     qsizetype i = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+    for (; i < n && p[i] >= '0' && p[i] <= '9'; ++i) {
         if (i == 9)
             return false;
-        whole = whole * 10 + (text[i].unicode() - u'0');
+        whole = whole * 10 + (p[i] - '0');
     }
     if (i == 0)
         return false;
-    if (i == text.size())
+    if (i == n)
         return true;
-    if (text[i] != u'.')
+    if (p[i] != '.')
         return false;
-    for (++i; i < text.size(); ++i) {
-        if (text[i] < u'0' || text[i] > u'9')
+    for (++i; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9')
             return false;
     }
     return true;
 }
 
-// The day a due text falls on, or NoDueDay. Texts far from the month are passed over without
-// being read in full: a fraction can only round up to the next day.
-int DueDayNear(QStringView text, int first, int last)
+// The day a stored due text falls on, or NoDueDay. Texts far from the month are passed over
+// without being read in full: a fraction can only round up to the next day.
+int DueDayNear(QUtf8StringView text, int first, int last)
 {
     int whole = 0;
     if (PlainWholeDays(text, whole) && (whole + 1 < first || whole > last))
@@ -96,18 +102,26 @@ void MarkMonthTasks(const StringTable& tasks, MonthMap& map)
         return;
     const int first = WholeDay(DateToDay(QDate(map.Year(), map.Month(), 1)));
     const int last = first + DaysInMonth(map.Month(), map.Year()) - 1;
-    const QLatin1String completed(CompletedText);
+    // Cells are read in place, and the names of a day are joined as stored and decoded once.
+    const QUtf8StringView completed(CompletedText);
+    std::array<QByteArray, 32> names;
     for (int r = 0; r < tasks.RowCount(); ++r) {
         // No date, or one that cannot be read, is never marked.
-        const int day = DueDayNear(tasks.Cell(TaskField::Due, r), first, last);
+        const int day = DueDayNear(tasks.CellView(TaskField::Due, r), first, last);
         if (day == NoDueDay || day < first || day > last ||
-            tasks.Cell(TaskField::Completion, r) == completed)
+            tasks.CellView(TaskField::Completion, r) == completed)
             continue;
-        MonthDayInfo& info = map.Day(day - first + 1);
-        info.HasTasks = true;
-        if (!info.TaskNames.isEmpty())
-            info.TaskNames += u'\n';
-        info.TaskNames += tasks.Cell(TaskField::TaskName, r);
+        const int dayOfMonth = day - first + 1;
+        map.Day(dayOfMonth).HasTasks = true;
+        QByteArray& joined = names[size_t(dayOfMonth)];
+        if (!joined.isEmpty())
+            joined += '\n';
+        const QUtf8StringView name = tasks.CellView(TaskField::TaskName, r);
+        joined.append(name.data(), name.size());
+    }
+    for (int d = 1; d <= 31; ++d) {
+        if (!names[size_t(d)].isEmpty())
+            map.Day(d).TaskNames = DecodeStoredText(QUtf8StringView(names[size_t(d)]));
     }
 }
 
