@@ -10,12 +10,18 @@
 #include "shell/icons.h"
 #include "shell/language.h"
 #include "shell/shell_controller.h"
+#include "store/table_prefetch.h"
 
 #include <QApplication>
 #include <QIcon>
 
+#include <optional>
+
 int RunProgram(int argc, char** argv)
 {
+    // The start-up dataset's tasks are split on a worker thread while the window is built.
+    std::optional<TablePrefetch> prefetch(std::in_place,
+                                          StartupTasksFile(SettingsStore(SettingsFilePath())));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(ProductName));
     QApplication::setOrganizationName(QString::fromLatin1(MakerName));
@@ -43,6 +49,7 @@ int RunProgram(int argc, char** argv)
         TfmMain window(store, clock, language);
         if (window.TerminateFlag() || !window.Start())
             return 0;
+        prefetch.reset();
         QObject::connect(&guard, &InstanceGuard::WakeUpReceived, &window, &TfmMain::WakeUp);
         // Closing the main window ends the program, whatever other windows are open.
         QObject::connect(&window, &TfmMain::Closed, &app, &QApplication::quit,

@@ -6,6 +6,7 @@
 #include "store/day_number.h"
 #include "store/string_table.h"
 #include "store/table_format.h"
+#include "store/table_prefetch.h"
 #include "store/task_fields.h"
 #include "store/task_rows.h"
 #include "store/text_codec.h"
@@ -146,7 +147,10 @@ void Finish(StringTable& rows, int width, StringTable& table)
 TasksRead ReadTasksBytes(const QByteArray& bytes, StringTable& table, Prompts& prompts)
 {
     StringTable rows(TaskTableColumns);
-    ReadTableBytes(bytes, rows, true);
+    if (std::optional<StringTable> ready = TablePrefetch::Take(bytes))
+        rows = std::move(*ready);
+    else
+        ReadTableBytes(bytes, rows, true);
     int format = 0;
     TasksRead result = TasksRead::Current;
     switch (DetectTasksLayout(rows, format)) {
