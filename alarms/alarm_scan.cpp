@@ -1,11 +1,11 @@
 #include "alarms/alarm_scan.h"
 
 #include "editing/recurrence.h"
+#include "store/cli_text.h"
 #include "store/day_number.h"
 #include "store/string_table.h"
 #include "store/task_codes.h"
 #include "store/task_fields.h"
-#include "tasklist/list_output.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,7 +102,7 @@ QStringList AlarmListLines(const StringTable& tasks, const QDateTime& now, bool 
     for (const PendingAlarm& a : ListAlarms(tasks, before)) {
         lines.append(DayToDateTime(a.moment).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
                      u'\t' + QString::number(a.row) + u'\t' +
-                     QString::fromUtf8(EscapedCellText(tasks.Cell(TaskField::TaskName, a.row))));
+                     EscapeCliCell(tasks.Cell(TaskField::TaskName, a.row)));
     }
     return lines;
 }
