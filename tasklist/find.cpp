@@ -1,5 +1,6 @@
 #include "tasklist/find.h"
 
+#include "calendar/calendar_dates.h"
 #include "platform/time_source.h"
 #include "settings/form_placement.h"
 #include "settings/keys.h"
@@ -16,15 +17,6 @@
 #include <QCalendarWidget>
 #include <QHeaderView>
 #include <QShowEvent>
-
-namespace {
-Qt::DayOfWeek WeekStartDay(int setting)
-{
-    // The setting counts from 0 = Sunday; Qt from 1 = Monday to 7 = Sunday.
-    const int day = ((setting % 7) + 7) % 7;
-    return day == 0 ? Qt::Sunday : Qt::DayOfWeek(day);
-}
-}  // namespace
 
 void SearchResultsModel::SetHits(QList<SearchHit> found)
 {
