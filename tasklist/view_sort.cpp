@@ -390,7 +390,7 @@ void QuickSort(std::vector<Entry>& rows, const Compare& compare, bool ascending,
 
 // The order of the rows when every level's keys, measured from the level's least key, and the
 // row number fit side by side in one 64-bit integer; then the rows sort by that integer alone,
-// a radix pass per eleven bits. The usual keys (projects, priorities, whole days, completion)
+// a radix pass per eleven bits of the keys. The usual keys (projects, priorities, whole days, completion)
 // span far fewer values than their 64 bits allow.
 std::optional<std::vector<int>> PackedOrder(const std::vector<std::vector<quint64>>& levelKeys,
                                             const bool ascending[3], int n)
@@ -423,7 +423,9 @@ std::optional<std::vector<int>> PackedOrder(const std::vector<std::vector<quint6
     constexpr size_t Digits = size_t(1) << DigitBits;
     std::vector<quint64> spare(static_cast<size_t>(n));
     std::vector<quint32> counts(Digits);
-    for (int shift = 0; shift < totalBits; shift += DigitBits) {
+    // The rows start in row order and every pass is stable, so the row number's own bits need
+    // no pass: it is packed only to be read back.
+    for (int shift = rowBits; shift < totalBits; shift += DigitBits) {
         std::fill(counts.begin(), counts.end(), 0);
         for (quint64 k : packed)
             ++counts[(k >> shift) & (Digits - 1)];
