@@ -212,9 +212,8 @@ void AlarmController::miEnableAlarmsClick()
 {
     const bool enabled = !AlarmsEnabled();
     ws.Store().Write(keys::AlarmsEnabled, enabled);
-    ShowEnabled();
     Q_EMIT AlarmsEnabledChanged(enabled);
-    ScheduleNextAlarm();
+    ScheduleNextAlarm();  // which ticks the menu items first
 }
 
 void AlarmController::ShowEnabled()

@@ -201,7 +201,7 @@ void TfmSpecial::ShowSelected()
 SpecialRule TfmSpecial::EditorRule() const
 {
     SpecialRule rule;
-    rule.description = StoredDescription(ui->edDescription->text());
+    rule.description = ui->edDescription->text();  // cleaned as it is stored
     rule.byWeek = ui->rbWeek->isChecked();
     rule.month = ui->spinMonth->value();
     rule.day = ui->spinDay->value();

@@ -11,8 +11,8 @@ class Workspace;
 
 // Where a hit of the find dialog comes from, in the order the places are searched.
 enum class SearchSource { Tasks, TaskLog, Diary };
-// The fixed labels of column 0 ("Active tasks", "Task Log", "Diary"); not translated, since
-// "Go to selected result" reads them back.
+// The fixed labels of column 0 ("Active tasks", "Task Log", "Diary"), the same in every
+// language, and the place a label names.
 QString SearchSourceLabel(SearchSource source);
 std::optional<SearchSource> SearchSourceFromLabel(const QString& label);
 
