@@ -354,14 +354,12 @@ void ShellController::Help2Click()
 
 void ShellController::AfterOptions(bool toolbarChanged)
 {
-    if (toolbarChanged)
-        BuildToolbar();
-    UpdateTrayIcon();
-    const bool alarms = context.Store().Read(keys::AlarmsEnabled);
-    for (const char* id : {"miMainMenuEnableAlarms", "miEnableAlarms"}) {
-        if (QAction* item = context.Commands().Find(id))
-            item->setChecked(alarms);
+    // The toolbar page has written the order file complete: it is only read back.
+    if (toolbarChanged) {
+        LoadToolbarList(context.Store(), toolbarList);
+        CreateToolbar();
     }
+    UpdateTrayIcon();
 }
 
 bool ShellController::eventFilter(QObject* watched, QEvent* event)

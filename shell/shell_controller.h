@@ -55,8 +55,8 @@ public:
     void About2Click();
     void Help2Click();
 
-    // After the options dialog was closed with OK: the toolbar (when its page changed), the tray
-    // icon and the "Enable alarms" marks follow the new settings.
+    // After the options dialog was closed with OK: the toolbar (when its page changed) and the
+    // tray icon follow the new settings ("Enable alarms" is ticked by the alarm scan after it).
     void AfterOptions(bool toolbarChanged);
 
     bool HiddenInTray() const { return hiddenInTray; }
