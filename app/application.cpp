@@ -19,9 +19,9 @@
 
 int RunProgram(int argc, char** argv)
 {
+    SettingsStore store(SettingsFilePath());
     // The start-up dataset's tasks are split on a worker thread while the window is built.
-    std::optional<TablePrefetch> prefetch(std::in_place,
-                                          StartupTasksFile(SettingsStore(SettingsFilePath())));
+    std::optional<TablePrefetch> prefetch(std::in_place, StartupTasksFile(store));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(ProductName));
     QApplication::setOrganizationName(QString::fromLatin1(MakerName));
@@ -37,7 +37,6 @@ int RunProgram(int argc, char** argv)
         return 0;
 
     SystemTimeSource clock;
-    SettingsStore store(SettingsFilePath());
     LanguageCatalog language(ShippedFilesFolder());
     SetActiveLanguageCatalog(&language);
     Help::Install(&store);
