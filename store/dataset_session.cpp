@@ -238,6 +238,11 @@ bool DatasetSession::WriteDiary(QString* error)
     return true;
 }
 
+DatasetWrite DatasetSession::TableWriter()
+{
+    return [this](SaveFunction save, QString* error) { return WriteTable(save, error); };
+}
+
 bool DatasetSession::WriteTable(bool (*save)(Workspace&, QString*), QString* error)
 {
     // The tasks and the diary keep what was written, behind "unsaved changes".

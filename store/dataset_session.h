@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/dataset_write.h"
 #include "store/datasets.h"
 #include "store/workspace.h"
 
@@ -76,6 +77,8 @@ public:
     bool WriteDiary(QString* error);
     // Any data file, by its save function (SaveTaskLog, SaveSpecialDays ...), the same way.
     bool WriteTable(bool (*save)(Workspace&, QString*), QString* error);
+    // WriteTable as the write step the task log and restore commands take.
+    DatasetWrite TableWriter();
 
     // -- One command of the command-line companion -------------------------------------------
     enum class Tables { Tasks = 1, Names = 2, Diary = 4, Special = 8, TaskLog = 16 };

@@ -64,7 +64,7 @@ TfmLog& TaskLogController::Viewer()
 {
     if (!viewer) {
         viewer = new TfmLog(context.Work(), context.Questions(), context.Window());
-        viewer->SetWrite(SessionWrite());
+        viewer->SetWrite(context.Session().TableWriter());
         // The viewer's own Find searches the task log only.
         viewer->SetFindHook([this] {
             Finder().PrepareFromLog();
@@ -90,13 +90,6 @@ void TaskLogController::SetFolderChooser(
     std::function<QString(const QString& caption, const QString& start)> choose)
 {
     chooseFolder = std::move(choose);
-}
-
-DatasetWrite TaskLogController::SessionWrite()
-{
-    DatasetSession& session = context.Session();
-    return
-        [&session](SaveFunction save, QString* error) { return session.WriteTable(save, error); };
 }
 
 bool TaskLogController::ShowDiaryDay(const QDate& day)
@@ -125,7 +118,7 @@ void TaskLogController::Cleanup1Click()
     {
         FlagScope modal = context.ModalScope();
         PurgeWrites writes;
-        writes.write = SessionWrite();
+        writes.write = context.Session().TableWriter();
         // The follow-up of the change saves the tasks file, once the log is on disk.
         writes.tasks = [] { return true; };
         TfmBackup dialog(context.Work(), context.Questions(), writes, context.Window());
@@ -207,7 +200,7 @@ void TaskLogController::Loaddata1Click()
                 context.AfterTaskChange({TaskChangeKind::TasksReplaced, -1, false});
                 return true;
             },
-            SessionWrite());
+            context.Session().TableWriter());
     }
     if (!outcome.tasks && (outcome.projects || outcome.assignees))
         context.AfterTaskChange({TaskChangeKind::TasksReplaced, -1, false});
@@ -220,6 +213,6 @@ void TaskLogController::LogCompletedAtClose()
     if (!context.Session().IsOpen())
         return;
     PurgeWrites writes;
-    writes.write = SessionWrite();
+    writes.write = context.Session().TableWriter();
     ::LogCompletedAtClose(context.Work(), context.Questions(), writes);
 }

@@ -53,7 +53,6 @@ public:
 private:
     // The folder chosen for a backup or restore, remembered as "BackupPath"; empty: cancelled.
     QString ChooseBackupFolder(const QString& caption);
-    DatasetWrite SessionWrite();
     bool ShowDiaryDay(const QDate& day);
     bool SelectTask(int viewRow);
 

@@ -34,13 +34,6 @@ bool ReadDate(const QString& text, QDate& date)
     return date.isValid();
 }
 
-DatasetWrite SessionWrite(CliContext& c)
-{
-    DatasetSession& session = c.Session();
-    return
-        [&session](SaveFunction save, QString* error) { return session.WriteTable(save, error); };
-}
-
 // The command line's answers to the commands' questions: the command is the user's choice, so
 // questions are answered Yes without a word; information boxes (what the window shows when all
 // went well) stay quiet; warnings and errors go to standard error.
@@ -118,7 +111,7 @@ private:
             return status;
         int saved = CliOk;
         PurgeWrites writes;
-        writes.write = SessionWrite(c);
+        writes.write = c.Session().TableWriter();
         writes.tasks = [&] { return (saved = c.SaveTasks()) == CliOk; };
         QuietPrompts prompts(c);
         // Blank log rows go first, as the viewer drops them, so that they do not pile up.
@@ -167,9 +160,9 @@ private:
             const int row = LogRowOfEntry(ws.BackGrid, entry);
             if (row < 0)
                 return c.Fail(QStringLiteral("there is no log entry %1").arg(entry));
-            DeleteLogRow(ws, prompts, row, SessionWrite(c));
+            DeleteLogRow(ws, prompts, row, c.Session().TableWriter());
         } else {
-            ClearTaskLog(ws, prompts, SessionWrite(c));
+            ClearTaskLog(ws, prompts, c.Session().TableWriter());
         }
         return prompts.told ? CliDataError : CliOk;
     }
@@ -350,7 +343,7 @@ private:
         QuietPrompts prompts(c);
         RestoreData(
             c.Work(), prompts, folder, replace ? RestoreMode::Replace : RestoreMode::Merge,
-            [&] { return (saved = c.SaveTasks()) == CliOk; }, SessionWrite(c));
+            [&] { return (saved = c.SaveTasks()) == CliOk; }, c.Session().TableWriter());
         return prompts.told ? CliDataError : saved;
     }
 };
