@@ -10,7 +10,6 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QLayout>
-#include <QStyle>
 #include <QToolButton>
 
 #include <algorithm>

@@ -17,21 +17,10 @@ constexpr int DayTables = int(DatasetSession::Tables::Tasks) | int(DatasetSessio
 constexpr int SpecialTables = int(DatasetSession::Tables::Special);
 constexpr int DiaryTables = int(DatasetSession::Tables::Diary);
 
-bool ReadDate(const QString& text, QDate& date)
-{
-    date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    return date.isValid();
-}
-
 void PrintLines(CliContext& c, const QStringList& lines)
 {
     for (const QString& line : lines)
         c.out << line << "\n";
-}
-
-QCommandLineOption Valued(const char* name, const char* value)
-{
-    return {QString::fromLatin1(name), QString(), QString::fromLatin1(value)};
 }
 
 class DayCommand final : public CliCommand {
@@ -55,7 +44,7 @@ public:
             const QStringList& args) override
     {
         QDate date;
-        if (args.size() != 1 || !ReadDate(args[0], date))
+        if (args.size() != 1 || !ReadCliDate(args[0], date))
             return CliUsageFailure(c, name, QStringLiteral("day needs a date YYYY-MM-DD"));
         if (const int status = c.OpenDataset(DatasetSession::Access::Read, DayTables))
             return status;
@@ -88,8 +77,8 @@ public:
 
     QList<QCommandLineOption> Options(const QString&) const override
     {
-        return {Valued("description", "TEXT"), Valued("month", "M"), Valued("day", "D"),
-                Valued("week", "W"), Valued("weekday", "D")};
+        return {CliValued("description", "TEXT"), CliValued("month", "M"), CliValued("day", "D"),
+                CliValued("week", "W"), CliValued("weekday", "D")};
     }
 
     int Run(const QString& name, CliContext& c, const QCommandLineParser& p,
@@ -183,7 +172,7 @@ public:
 
     QList<QCommandLineOption> Options(const QString&) const override
     {
-        return {Valued("from", "DATE"), Valued("to", "DATE")};
+        return {CliValued("from", "DATE"), CliValued("to", "DATE")};
     }
 
     int Run(const QString& name, CliContext& c, const QCommandLineParser& p,
@@ -196,7 +185,7 @@ public:
         QDate date;
         if ((verb == QLatin1String("get") && args.size() == 2) ||
             (verb == QLatin1String("set") && args.size() == 3)) {
-            if (!ReadDate(args[1], date))
+            if (!ReadCliDate(args[1], date))
                 return CliUsageFailure(c, name, QStringLiteral("a date is YYYY-MM-DD"));
             return verb == QLatin1String("get") ? Get(c, date) : Set(c, date, args[2]);
         }
@@ -230,8 +219,9 @@ private:
     static int List(CliContext& c, const QString& name, const QCommandLineParser& p)
     {
         QDate from, to;
-        if ((p.isSet(QStringLiteral("from")) && !ReadDate(p.value(QStringLiteral("from")), from)) ||
-            (p.isSet(QStringLiteral("to")) && !ReadDate(p.value(QStringLiteral("to")), to)))
+        if ((p.isSet(QStringLiteral("from")) &&
+             !ReadCliDate(p.value(QStringLiteral("from")), from)) ||
+            (p.isSet(QStringLiteral("to")) && !ReadCliDate(p.value(QStringLiteral("to")), to)))
             return CliUsageFailure(c, name, QStringLiteral("a date is YYYY-MM-DD"));
         if (const int status = c.OpenDataset(DatasetSession::Access::Read, DiaryTables))
             return status;

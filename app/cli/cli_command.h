@@ -10,6 +10,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -81,6 +82,11 @@ public:
     virtual int Run(const QString& name, CliContext& context, const QCommandLineParser& parser,
                     const QStringList& args) = 0;
 };
+
+// Options and values the commands share: "--name VALUE", "--name", and a date as YYYY-MM-DD.
+QCommandLineOption CliValued(const char* name, const char* value);
+QCommandLineOption CliFlag(const char* name);
+bool ReadCliDate(const QString& text, QDate& date);
 
 // A usage error of a command: the problem, the command's synopsis and a pointer to --help.
 // Returns CliUsageError.

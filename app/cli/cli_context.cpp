@@ -142,6 +142,22 @@ int CliContext::SaveTasks()
     return CliOk;
 }
 
+QCommandLineOption CliValued(const char* name, const char* value)
+{
+    return {QString::fromLatin1(name), QString(), QString::fromLatin1(value)};
+}
+
+QCommandLineOption CliFlag(const char* name)
+{
+    return {QString::fromLatin1(name), QString()};
+}
+
+bool ReadCliDate(const QString& text, QDate& date)
+{
+    date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    return date.isValid();
+}
+
 int CliUsageFailure(CliContext& context, const QString& name, const QString& problem)
 {
     QString synopsis = name;

@@ -15,11 +15,6 @@
 #include <QFile>
 
 namespace {
-QCommandLineOption Valued(const char* name, const char* value)
-{
-    return {QString::fromLatin1(name), QString(), QString::fromLatin1(value)};
-}
-
 std::optional<QChar> ReadSeparator(const QString& text)
 {
     if (text == QLatin1String("tab"))
@@ -51,9 +46,10 @@ public:
     QList<QCommandLineOption> Options(const QString&) const override
     {
         return ListFilterOptions(true) +
-               QList<QCommandLineOption>{Valued("what", "WHAT"), Valued("columns", "NAMES"),
-                                         Valued("separator", "SEPARATOR"),
-                                         Valued("format", "FORMAT"), Valued("output", "FILE")};
+               QList<QCommandLineOption>{CliValued("what", "WHAT"), CliValued("columns", "NAMES"),
+                                         CliValued("separator", "SEPARATOR"),
+                                         CliValued("format", "FORMAT"),
+                                         CliValued("output", "FILE")};
     }
 
     int Run(const QString& name, CliContext& c, const QCommandLineParser& parser,
@@ -133,7 +129,8 @@ public:
 
     QList<QCommandLineOption> Options(const QString&) const override
     {
-        return {Valued("separator", "SEPARATOR"), Valued("first-row", "N"), Valued("map", "PAIRS")};
+        return {CliValued("separator", "SEPARATOR"), CliValued("first-row", "N"),
+                CliValued("map", "PAIRS")};
     }
 
     int Run(const QString& name, CliContext& c, const QCommandLineParser& parser,

@@ -6,17 +6,6 @@
 #include "tasklist/view_settings.h"
 
 namespace {
-QCommandLineOption Valued(const char* name, const char* value)
-{
-    return {QString::fromLatin1(name), QString(), QString::fromLatin1(value)};
-}
-
-bool ReadDate(const QString& text, QDate& date)
-{
-    date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    return date.isValid();
-}
-
 class ReportCommand final : public CliCommand {
 public:
     QStringList Names() const override { return {QStringLiteral("report")}; }
@@ -38,14 +27,14 @@ public:
 
     QList<QCommandLineOption> Options(const QString&) const override
     {
-        return {Valued("pdf", "FILE"),
-                Valued("title", "TEXT"),
-                Valued("date", "DATE"),
-                Valued("project", "NAME"),
-                Valued("assignee", "NAME"),
-                Valued("month", "N"),
-                Valued("from", "DATE"),
-                Valued("to", "DATE"),
+        return {CliValued("pdf", "FILE"),
+                CliValued("title", "TEXT"),
+                CliValued("date", "DATE"),
+                CliValued("project", "NAME"),
+                CliValued("assignee", "NAME"),
+                CliValued("month", "N"),
+                CliValued("from", "DATE"),
+                CliValued("to", "DATE"),
                 {QStringLiteral("landscape"), QString()}};
     }
 
@@ -66,7 +55,7 @@ public:
              {std::pair{"date", &request.date}, std::pair{"from", &request.from},
               std::pair{"to", &request.to}}) {
             const QString n = QString::fromLatin1(option);
-            if (p.isSet(n) && !ReadDate(p.value(n), *date))
+            if (p.isSet(n) && !ReadCliDate(p.value(n), *date))
                 return CliUsageFailure(
                     c, name, QStringLiteral("--") + n + QStringLiteral(" needs YYYY-MM-DD"));
         }

@@ -7,7 +7,6 @@
 #include "shell/message_ids.h"
 #include "store/backup_restore.h"
 #include "store/log_output.h"
-#include "store/task_fields.h"
 #include "store/task_log.h"
 #include "tasklist/list_output.h"
 #include "tasklist/search.h"
@@ -17,22 +16,6 @@
 
 namespace {
 constexpr int LogTables = int(DatasetSession::Tables::TaskLog);
-
-QCommandLineOption Valued(const char* name, const char* value)
-{
-    return {QString::fromLatin1(name), QString(), QString::fromLatin1(value)};
-}
-
-QCommandLineOption Flag(const char* name)
-{
-    return {QString::fromLatin1(name), QString()};
-}
-
-bool ReadDate(const QString& text, QDate& date)
-{
-    date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    return date.isValid();
-}
 
 // The command line's answers to the commands' questions: the command is the user's choice, so
 // questions are answered Yes without a word; information boxes (what the window shows when all
@@ -80,7 +63,7 @@ public:
     QList<QCommandLineOption> Options(const QString& name) const override
     {
         if (name == QLatin1String("log"))
-            return {Valued("format", "FORMAT")};
+            return {CliValued("format", "FORMAT")};
         return {};
     }
 
@@ -100,7 +83,7 @@ private:
             mode = PurgeMode::Completed;
         else if (what == QLatin1String("all") && args.size() == 1)
             mode = PurgeMode::All;
-        else if (what == QLatin1String("before") && args.size() == 2 && ReadDate(args[1], date))
+        else if (what == QLatin1String("before") && args.size() == 2 && ReadCliDate(args[1], date))
             mode = PurgeMode::DueBefore;
         else
             return CliUsageFailure(c, name,
@@ -188,12 +171,12 @@ public:
 
     QList<QCommandLineOption> Options(const QString&) const override
     {
-        return ListFilterOptions(false) + QList<QCommandLineOption>{Flag("case"),
-                                                                    Valued("in", "PLACES"),
-                                                                    Valued("last-days", "N"),
-                                                                    Valued("last-weeks", "N"),
-                                                                    Valued("from", "DATE"),
-                                                                    Valued("to", "DATE")};
+        return ListFilterOptions(false) + QList<QCommandLineOption>{CliFlag("case"),
+                                                                    CliValued("in", "PLACES"),
+                                                                    CliValued("last-days", "N"),
+                                                                    CliValued("last-weeks", "N"),
+                                                                    CliValued("from", "DATE"),
+                                                                    CliValued("to", "DATE")};
     }
 
     int Run(const QString& name, CliContext& c, const QCommandLineParser& p,
@@ -269,8 +252,8 @@ private:
                 return QStringLiteral("--last-weeks needs a number from 1 to 10000");
         } else if (range) {
             criteria.dates = SearchDates::Range;
-            if (!ReadDate(p.value(QStringLiteral("from")), criteria.from) ||
-                !ReadDate(p.value(QStringLiteral("to")), criteria.to))
+            if (!ReadCliDate(p.value(QStringLiteral("from")), criteria.from) ||
+                !ReadCliDate(p.value(QStringLiteral("to")), criteria.to))
                 return QStringLiteral("--from and --to need a YYYY-MM-DD each");
         }
         return QString();
@@ -301,8 +284,8 @@ public:
     QList<QCommandLineOption> Options(const QString& name) const override
     {
         if (name == QLatin1String("backup"))
-            return {Flag("overwrite")};
-        return {Flag("replace"), Flag("merge")};
+            return {CliFlag("overwrite")};
+        return {CliFlag("replace"), CliFlag("merge")};
     }
 
     int Run(const QString& name, CliContext& c, const QCommandLineParser& p,

@@ -87,11 +87,6 @@ std::optional<QString> ListEntry(const NameList& list, const QString& name)
     return std::nullopt;
 }
 
-QCommandLineOption Valued(const char* name, const char* value)
-{
-    return {QString::fromLatin1(name), QString(), QString::fromLatin1(value)};
-}
-
 class AddCommand final : public CliCommand {
 public:
     QStringList Names() const override { return {QStringLiteral("add")}; }
@@ -108,10 +103,11 @@ public:
 
     QList<QCommandLineOption> Options(const QString&) const override
     {
-        return {Valued("name", "TEXT"),       Valued("due", "DATE"),      Valued("project", "NAME"),
-                Valued("assignee", "NAME"),   Valued("priority", "TEXT"), Valued("percent", "N"),
-                Valued("recurrence", "CODE"), Valued("alarm", "LEAD"),    Valued("notes", "TEXT"),
-                Valued("attach", "PATH")};
+        return {CliValued("name", "TEXT"),       CliValued("due", "DATE"),
+                CliValued("project", "NAME"),    CliValued("assignee", "NAME"),
+                CliValued("priority", "TEXT"),   CliValued("percent", "N"),
+                CliValued("recurrence", "CODE"), CliValued("alarm", "LEAD"),
+                CliValued("notes", "TEXT"),      CliValued("attach", "PATH")};
     }
 
     int Run(const QString& name, CliContext& c, const QCommandLineParser& p,
@@ -222,7 +218,7 @@ public:
 
     QList<QCommandLineOption> Options(const QString&) const override
     {
-        return {Valued("name", "TEXT")};
+        return {CliValued("name", "TEXT")};
     }
 
     int Run(const QString& name, CliContext& c, const QCommandLineParser& p,
