@@ -20,7 +20,8 @@
 int RunProgram(int argc, char** argv)
 {
     SettingsStore store(SettingsFilePath());
-    // The start-up dataset's tasks are split on a worker thread while the window is built.
+    // The start-up dataset's tasks are split on a worker thread while Qt and the window are set
+    // up.
     std::optional<TablePrefetch> prefetch(std::in_place, StartupTasksFile(store));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(ProductName));

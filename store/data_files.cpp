@@ -8,6 +8,7 @@
 #include "shell/prompts.h"
 #include "store/data_folder.h"
 #include "store/name_list.h"
+#include "store/table_prefetch.h"
 #include "store/task_fields.h"
 #include "store/task_rows.h"
 #include "store/workspace.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -107,12 +109,13 @@ bool HasTasks(const StringTable& tasks)
     return false;
 }
 
-// Reads a tasks file into MainGrid; false for a file of no known format (MainGrid is then
-// empty) and, with `keepOriginal`, for one whose original could not be kept before converting.
-bool ReadTasksInto(Workspace& ws, const QString& path, const QByteArray& bytes, Prompts& prompts,
-                   bool keepOriginal, QString* error)
+// Reads a tasks file, split into `rows`, into MainGrid; false for a file of no known format
+// (MainGrid is then empty) and, with `keepOriginal`, for one whose original could not be kept
+// before converting.
+bool ReadTasksInto(Workspace& ws, const QString& path, const QByteArray& bytes, StringTable rows,
+                   Prompts& prompts, bool keepOriginal, QString* error)
 {
-    switch (ReadTasksBytes(bytes, ws.MainGrid, prompts)) {
+    switch (ReadTasksRows(std::move(rows), ws.MainGrid, prompts)) {
     case TasksRead::Current:
         return true;
     case TasksRead::Converted:
@@ -163,7 +166,9 @@ bool ReadTableFile(const QString& path, StringTable& table, QString* error)
     QByteArray bytes;
     QString reason;
     if (QFileInfo(path).isDir() || !ReadWholeFile(path, bytes, &reason)) {
-        SetError(error, ProblemText(msg::FileUnreadable, path, reason));
+        // The text is made only when asked for: the datasets list is read before the language.
+        if (error)
+            *error = ProblemText(msg::FileUnreadable, path, reason);
         return false;
     }
     ReadTableBytes(bytes, table);
@@ -189,7 +194,10 @@ bool LoadTasks(Workspace& ws, Prompts& prompts, const QString& fileName, QString
         // Only a file this program may write over needs its original kept.
         const bool keep = HoldsDatasetLock(ws);
         return LoadDataFile(ws, DataFile::Tasks, NewTasksFile, error, [&](const QByteArray& b) {
-            return ReadTasksInto(ws, path, b, prompts, keep, error);
+            // The start-up dataset's rows may have been split ahead from the same bytes.
+            std::optional<StringTable> rows = TablePrefetch::Take(b);
+            return ReadTasksInto(ws, path, b, rows ? std::move(*rows) : SplitTasksBytes(b), prompts,
+                                 keep, error);
         });
     }
     // Another file (a backup being restored): a failure leaves the tasks as they are.
@@ -199,7 +207,7 @@ bool LoadTasks(Workspace& ws, Prompts& prompts, const QString& fileName, QString
     if (!ReadDataFile(ws, fileName, NewTasksFile, false, bytes, error))
         return false;
     StringTable before = ws.MainGrid;
-    if (ReadTasksInto(ws, fileName, bytes, prompts, false, error))
+    if (ReadTasksInto(ws, fileName, bytes, SplitTasksBytes(bytes), prompts, false, error))
         return true;
     ws.MainGrid = std::move(before);
     return false;

@@ -6,7 +6,6 @@
 #include "store/day_number.h"
 #include "store/string_table.h"
 #include "store/table_format.h"
-#include "store/table_prefetch.h"
 #include "store/task_fields.h"
 #include "store/task_rows.h"
 #include "store/text_codec.h"
@@ -144,13 +143,20 @@ void Finish(StringTable& rows, int width, StringTable& table)
 }
 }  // namespace
 
-TasksRead ReadTasksBytes(const QByteArray& bytes, StringTable& table, Prompts& prompts)
+StringTable SplitTasksBytes(QByteArrayView bytes)
 {
     StringTable rows(TaskTableColumns);
-    if (std::optional<StringTable> ready = TablePrefetch::Take(bytes))
-        rows = std::move(*ready);
-    else
-        ReadTableBytes(bytes, rows, true);
+    ReadTableBytes(bytes, rows, true);
+    return rows;
+}
+
+TasksRead ReadTasksBytes(const QByteArray& bytes, StringTable& table, Prompts& prompts)
+{
+    return ReadTasksRows(SplitTasksBytes(bytes), table, prompts);
+}
+
+TasksRead ReadTasksRows(StringTable rows, StringTable& table, Prompts& prompts)
+{
     int format = 0;
     TasksRead result = TasksRead::Current;
     switch (DetectTasksLayout(rows, format)) {

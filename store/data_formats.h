@@ -1,9 +1,10 @@
 #pragma once
 
+#include "store/string_table.h"
+
 #include <QByteArray>
 
 class Prompts;
-class StringTable;
 
 // The format numbers of the tasks file and the task log, and the conversion of older files.
 inline constexpr int TasksFormat = 300;
@@ -40,6 +41,9 @@ enum class TasksRead {
 // The table of a tasks file (the loader's core, without file access). Older formats are
 // converted with their warnings. An unreadable file leaves `table` as one empty row.
 TasksRead ReadTasksBytes(const QByteArray& bytes, StringTable& table, Prompts& prompts);
+// The two steps of ReadTasksBytes: the bytes split into rows, and the rows read as tasks.
+StringTable SplitTasksBytes(QByteArrayView bytes);
+TasksRead ReadTasksRows(StringTable rows, StringTable& table, Prompts& prompts);
 // The table of a task log file, without the placeholder row; true when an old log was
 // converted, which must then be saved.
 bool ReadTaskLogBytes(const QByteArray& bytes, StringTable& table, Prompts& prompts);

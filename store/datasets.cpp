@@ -48,7 +48,7 @@ DatasetList DefaultDatasetList(const SettingsStore& store)
     return {DatasetEntry{MessageText(msg::DefaultDatasetName), store.Read(keys::SourcePath)}};
 }
 
-DatasetList LoadDatasetList(const SettingsStore& store)
+DatasetList ReadDatasetListFile()
 {
     StringTable table(2);
     DatasetList list;
@@ -60,6 +60,12 @@ DatasetList LoadDatasetList(const SettingsStore& store)
                 list.append(entry);
         }
     }
+    return list;
+}
+
+DatasetList LoadDatasetList(const SettingsStore& store)
+{
+    const DatasetList list = ReadDatasetListFile();
     return list.isEmpty() ? DefaultDatasetList(store) : list;
 }
 

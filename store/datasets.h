@@ -22,6 +22,8 @@ QString DatasetsFilePath();
 // the list is the default dataset: message 821 in the folder of StartUp/SourcePath.
 DatasetList LoadDatasetList(const SettingsStore& store);
 DatasetList DefaultDatasetList(const SettingsStore& store);
+// The datasets the file names; empty where LoadDatasetList gives the default dataset.
+DatasetList ReadDatasetListFile();
 bool SaveDatasetList(const DatasetList& list, QString* error = nullptr);
 
 // The dataset opened at start-up without asking: the last row carrying exactly that name.

@@ -4,9 +4,9 @@
 #include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "store/data_files.h"
+#include "store/data_formats.h"
 #include "store/datasets.h"
 #include "store/task_fields.h"
-#include "store/text_codec.h"
 
 #include <QFile>
 
@@ -59,7 +59,7 @@ TablePrefetch::TablePrefetch(const QString& path)
             Result result{QByteArray(), StringTable(TaskTableColumns), false};
             result.read = ReadRegularFile(name, result.bytes);
             if (result.read)
-                ReadTableBytes(result.bytes, result.rows, true);
+                result.rows = SplitTasksBytes(result.bytes);
             return result;
         });
     } catch (const std::system_error&) {
@@ -79,7 +79,7 @@ TablePrefetch::~TablePrefetch()
 std::optional<StringTable> TablePrefetch::Take(QByteArrayView bytes)
 {
     TablePrefetch* prefetch = active.exchange(nullptr);
-    if (!prefetch || !prefetch->pending.valid())
+    if (!prefetch)
         return std::nullopt;
     Result result = prefetch->pending.get();
     if (!result.read || QByteArrayView(result.bytes) != bytes)
@@ -89,9 +89,17 @@ std::optional<StringTable> TablePrefetch::Take(QByteArrayView bytes)
 
 QString StartupTasksFile(const SettingsStore& store)
 {
-    const DatasetList list = LoadDatasetList(store);
-    const int row = FindStartupDataset(list, store.Read(keys::StartupDataset));
-    if (row < 0 || !IsFullFolderPath(list[row].Folder))
+    const QString name = store.Read(keys::StartupDataset);
+    if (name.isEmpty())
         return QString();
-    return JoinPath(list[row].Folder, QString::fromLatin1(DataFile::Tasks));
+    // Without a list file the one dataset is the default, whose name is a text of the language
+    // (not chosen yet when this runs): it is the dataset opened, whatever the name.
+    const DatasetList list = ReadDatasetListFile();
+    const int row = list.isEmpty() ? -1 : FindStartupDataset(list, name);
+    if (!list.isEmpty() && row < 0)
+        return QString();
+    const QString folder = list.isEmpty() ? store.Read(keys::SourcePath) : list[row].Folder;
+    if (!IsFullFolderPath(folder))
+        return QString();
+    return JoinPath(folder, QString::fromLatin1(DataFile::Tasks));
 }

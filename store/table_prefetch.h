@@ -22,8 +22,8 @@ public:
     TablePrefetch(const TablePrefetch&) = delete;
     TablePrefetch& operator=(const TablePrefetch&) = delete;
 
-    // The rows of `bytes` split as ReadTableBytes(bytes, rows, true) splits them, if the
-    // running prefetch split these bytes; the prefetch is used up either way.
+    // The rows of `bytes` as SplitTasksBytes splits them, if the running prefetch split these
+    // bytes; the prefetch is used up either way. The dataset loader asks for them.
     static std::optional<StringTable> Take(QByteArrayView bytes);
 
 private:
@@ -36,5 +36,6 @@ private:
 };
 
 // The tasks file of the dataset the program opens at start without asking, or an empty text
-// when it will ask (no start-up dataset set, or its name is not in the list).
+// when it will ask (no start-up dataset set, or its name is not in the list). Reads no text of
+// the language, so that it can run before the program's language is set.
 QString StartupTasksFile(const SettingsStore& store);

@@ -1,14 +1,18 @@
 #include "platform/paths.h"
+#include "platform/time_source.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
+#include "store/data_files.h"
 #include "store/data_formats.h"
 #include "store/string_table.h"
 #include "store/table_prefetch.h"
 #include "store/task_fields.h"
 #include "store/text_codec.h"
+#include "store/workspace.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_env.h"
 
+#include <QFileInfo>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -67,15 +71,19 @@ void TestTablePrefetch::sameBytesGiveTheSameRowsOnce()
         QCOMPARE(RowsOf(*rows), SplitHere(TasksBytes));
         QVERIFY(!TablePrefetch::Take(TasksBytes));  // used up
     }
-    // The loader's result is the same with and without the rows split ahead.
+    // The dataset loader's result is the same with and without the rows split ahead.
+    SettingsStore store(env.ConfigFile());
+    FixedTimeSource clock(QDateTime(QDate(2027, 1, 2), QTime(9, 0)));
     ScriptedPrompts prompts;
-    StringTable alone(TaskTableColumns);
-    QCOMPARE(ReadTasksBytes(TasksBytes, alone, prompts), TasksRead::Current);
+    Workspace alone{store, clock};
+    alone.DataPath = QFileInfo(path).absolutePath();
+    QVERIFY(LoadTasks(alone, prompts));
     TablePrefetch prefetch(path);
-    StringTable ahead(TaskTableColumns);
-    QCOMPARE(ReadTasksBytes(TasksBytes, ahead, prompts), TasksRead::Current);
-    QCOMPARE(RowsOf(ahead), RowsOf(alone));
-    QCOMPARE(alone.RowCount(), 3);
+    Workspace ahead{store, clock};
+    ahead.DataPath = alone.DataPath;
+    QVERIFY(LoadTasks(ahead, prompts));
+    QCOMPARE(RowsOf(ahead.MainGrid), RowsOf(alone.MainGrid));
+    QCOMPARE(alone.MainGrid.RowCount(), 3);
     QVERIFY(!TablePrefetch::Take(TasksBytes));
 }
 
@@ -124,6 +132,9 @@ void TestTablePrefetch::startupTasksFile_data()
                                                        << "";
     QTest::newRow("no full folder: nothing is read") << list << "Loose"
                                                      << "";
+    // The default dataset in the program data folder, whatever its name in the language.
+    QTest::newRow("no list: the default dataset") << QByteArray("-") << "Default"
+                                                  << "<data>/tasks.tln";
 }
 
 void TestTablePrefetch::startupTasksFile()
@@ -132,10 +143,12 @@ void TestTablePrefetch::startupTasksFile()
     QFETCH(QString, startup);
     QFETCH(QString, file);
     TestEnv env;
-    TestEnv::WriteFile(JoinPath(env.DataHome(), QStringLiteral("datasets.ini")), list);
+    if (list != "-")
+        TestEnv::WriteFile(JoinPath(env.DataHome(), QStringLiteral("datasets.ini")), list);
     SettingsStore store(env.ConfigFile());
     store.Write(keys::StartupDataset, startup);
-    QCOMPARE(StartupTasksFile(store), file);
+    QCOMPARE(StartupTasksFile(store),
+             QString(file).replace(QStringLiteral("<data>"), env.DataHome()));
 }
 
 QTEST_GUILESS_MAIN(TestTablePrefetch)
