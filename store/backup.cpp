@@ -1,5 +1,6 @@
 #include "store/backup.h"
 
+#include "calendar/calendar_dates.h"
 #include "platform/time_source.h"
 #include "settings/form_placement.h"
 #include "settings/keys.h"
@@ -13,15 +14,6 @@
 #include "ui_backup.h"
 
 #include <QCalendarWidget>
-
-namespace {
-Qt::DayOfWeek WeekStartDay(int setting)
-{
-    // The setting counts from 0 = Sunday; Qt from 1 = Monday to 7 = Sunday.
-    const int day = ((setting % 7) + 7) % 7;
-    return day == 0 ? Qt::Sunday : Qt::DayOfWeek(day);
-}
-}  // namespace
 
 TfmBackup::TfmBackup(Workspace& ws, Prompts& prompts, PurgeWrites writes, QWidget* parent)
     : QDialog(parent)
