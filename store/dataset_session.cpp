@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -115,14 +114,7 @@ void DatasetSession::RememberTasksFile()
 {
     // What the tasks file was when this program last read or wrote it, to notice another
     // writer (a command run while the lock file had been removed) before overwriting its work.
-    struct stat st {};
-    const QByteArray path = QFile::encodeName(DataFilePath(workspace, DataFile::Tasks));
-    if (::stat(path.constData(), &st) != 0) {
-        tasksStamp = {};
-        return;
-    }
-    tasksStamp = {qint64(st.st_ino), qint64(st.st_size),
-                  qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    tasksStamp = IdentityOf(DataFilePath(workspace, DataFile::Tasks));
 }
 
 void DatasetSession::Report(const QStringList& problems)
@@ -149,11 +141,8 @@ bool DatasetSession::EnsureLockForWrite(QString* error)
 
 bool DatasetSession::ConfirmOverwriteOfChangedTasks()
 {
-    const FileStamp known = tasksStamp;
-    RememberTasksFile();
-    const FileStamp now = tasksStamp;
-    tasksStamp = known;
-    if (known.inode < 0 || now.inode < 0 || now == known)
+    const FileIdentity now = IdentityOf(DataFilePath(workspace, DataFile::Tasks));
+    if (!tasksStamp.exists || !now.exists || now == tasksStamp)
         return true;
     const Answer answer =
         prompts->Ask(BoxKind::Confirmation, Buttons::YesNo,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/file_identity.h"
 #include "store/dataset_write.h"
 #include "store/datasets.h"
 #include "store/workspace.h"
@@ -116,10 +117,6 @@ private:
     Prompts* prompts;
     StringTable tasksAsSaved;
     StringTable diaryAsSaved;
-    struct FileStamp {
-        qint64 inode = -1, size = -1, mtimeNs = -1;
-        bool operator==(const FileStamp&) const = default;
-    };
-    FileStamp tasksStamp;
+    FileIdentity tasksStamp;
     bool saveFailureTold = false;
 };
