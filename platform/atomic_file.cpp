@@ -1,5 +1,7 @@
 #include "platform/atomic_file.h"
 
+#include "platform/paths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,13 +22,6 @@ qint64 injectedFailureAfter = -1;
 constexpr const char* TempInfix = ".tmp-";
 constexpr int TempSuffixLength = 6;
 constexpr char TempAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-
-// The system's own words for the failure, after the path it concerns.
-QString ErrnoText(const QByteArray& path, int err)
-{
-    return QDir::toNativeSeparators(QFile::decodeName(path)) + QStringLiteral(": ") +
-           QString::fromLocal8Bit(std::strerror(err));
-}
 
 QByteArray FolderOf(const QByteArray& path)
 {
@@ -120,7 +115,7 @@ void SyncFolder(const QByteArray& folder)
 bool Fail(QString* error, const QByteArray& path, int err)
 {
     if (error)
-        *error = ErrnoText(path, err);
+        *error = ErrnoText(QFile::decodeName(path), err);
     return false;
 }
 }  // namespace

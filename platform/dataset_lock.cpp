@@ -6,7 +6,6 @@
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,10 +19,7 @@ DatasetLock::~DatasetLock()
 bool DatasetLock::Refuse(Error kind, const QByteArray& path, int err)
 {
     error = kind;
-    reason = kind == Error::NotWritable
-                 ? QDir::toNativeSeparators(QFile::decodeName(path)) + QStringLiteral(": ") +
-                       QString::fromLocal8Bit(std::strerror(err))
-                 : QString();
+    reason = kind == Error::NotWritable ? ErrnoText(QFile::decodeName(path), err) : QString();
     return false;
 }
 

@@ -1,23 +1,15 @@
 #include "platform/file_lock.h"
 
+#include "platform/paths.h"
+
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QThread>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
-
-namespace {
-QString ErrnoText(const QString& path, int err)
-{
-    return QDir::toNativeSeparators(path) + QStringLiteral(": ") +
-           QString::fromLocal8Bit(std::strerror(err));
-}
-}  // namespace
 
 FileLock::FileLock(const QString& lockPath, int timeoutMs)
 {

@@ -6,8 +6,15 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+
+QString ErrnoText(const QString& path, int err)
+{
+    return QDir::toNativeSeparators(path) + QStringLiteral(": ") +
+           QString::fromLocal8Bit(std::strerror(err));
+}
 
 QString JoinPath(const QString& folder, const QString& name)
 {

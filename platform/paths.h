@@ -4,6 +4,8 @@
 
 // A file inside a folder; never doubles the separator, so a root folder works as it is.
 QString JoinPath(const QString& folder, const QString& name);
+// "path: " and the system's own words for the error number, the path as the platform writes it.
+QString ErrnoText(const QString& path, int err);
 
 // Writable per-user files (datasets list, toolbar order, the default dataset):
 // $TASKLANE_HOME when set, else the per-user application data folder.

@@ -10,7 +10,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 #include <utility>
@@ -56,8 +55,7 @@ bool SettingsStore::Load(QString* error)
     QFile file;
     if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
         if (error)
-            *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") +
-                     QString::fromLocal8Bit(std::strerror(fd < 0 ? errno : EIO));
+            *error = ErrnoText(path, fd < 0 ? errno : EIO);
         if (fd >= 0)
             ::close(fd);
         return false;

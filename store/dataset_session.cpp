@@ -1,5 +1,6 @@
 #include "store/dataset_session.h"
 
+#include "platform/paths.h"
 #include "shell/language.h"
 #include "shell/message_ids.h"
 #include "shell/prompts.h"
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -361,8 +361,7 @@ DatasetSession::CommandOpen DatasetSession::OpenForCommand(const QString& folder
     if (access == Access::Write) {
         // A folder this user cannot write is no lock held elsewhere: retrying will not help.
         if (::access(QFile::encodeName(workspace.DataPath).constData(), W_OK) != 0) {
-            *problem = MessageText(msg::NotOpenForWriting) + Native(workspace.DataPath) +
-                       QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+            *problem = MessageText(msg::NotOpenForWriting) + ErrnoText(workspace.DataPath, errno);
             return CommandOpen::Unreadable;
         }
         // Only a lock held by another program is "in use"; a lock file that cannot be made or
