@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -191,18 +192,26 @@ bool ReadWholeFile(const QString& path, QByteArray& data, QString* error)
 
 int RemoveLeftoverTemporaries(const QString& folder, const QStringList& fileNames)
 {
-    int removed = 0;
+    // The files' link targets, by the folder they are in: each folder is listed once.
+    QHash<QString, QStringList> targets;
     for (const QString& name : fileNames) {
         QByteArray target = QFile::encodeName(QFileInfo(QDir(folder), name).absoluteFilePath());
         int err = 0;
         if (!ResolveLinks(target, err))
             continue;
         const QFileInfo resolved(QFile::decodeName(target));
-        const QDir dir = resolved.absoluteDir();
+        targets[resolved.absolutePath()].append(resolved.fileName());
+    }
+    int removed = 0;
+    for (auto it = targets.cbegin(); it != targets.cend(); ++it) {
+        const QDir dir(it.key());
         const QStringList entries =
             dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
         for (const QString& entry : entries) {
-            if (IsTemporaryOf(entry, resolved.fileName()) && QFile::remove(dir.filePath(entry)))
+            const bool leftover = std::any_of(it->cbegin(), it->cend(), [&](const QString& file) {
+                return IsTemporaryOf(entry, file);
+            });
+            if (leftover && QFile::remove(dir.filePath(entry)))
                 ++removed;
         }
     }
