@@ -55,16 +55,9 @@ int RunProgram(int argc, char** argv)
         QObject::connect(&window, &TfmMain::Closed, &app, &QApplication::quit,
                          Qt::QueuedConnection);
         // Asked to end by the system (a logout, `kill`): the same close as the window's close
-        // box, saving as it does. A request while that close is under way adds nothing.
+        // box, saving as it does.
         StopSignals stop;
-        bool closing = false;
-        QObject::connect(&stop, &StopSignals::StopRequested, &window, [&window, &closing] {
-            if (closing)
-                return;
-            closing = true;
-            window.EndOnRequest();
-            closing = false;
-        });
+        QObject::connect(&stop, &StopSignals::StopRequested, &window, &TfmMain::EndOnRequest);
         window.Shell().ShowAtStart();
         status = app.exec();
     }

@@ -404,6 +404,8 @@ void TfmMain::SaveSettings()
 
 void TfmMain::EndOnRequest()
 {
+    if (endRequested)
+        return;  // a request while that close is under way adds nothing
     endRequested = true;
     close();
     endRequested = false;

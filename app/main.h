@@ -75,7 +75,8 @@ public:
     void Exit2Click();
     void WakeUp();  // the wake-up of a second start
     // Asked to end by the system (a logout, `kill`): closes as the close box does, saving as it
-    // does, but without the exit question, which nobody may be there to answer.
+    // does, but without the exit question, which nobody may be there to answer. A request while
+    // that close is under way adds nothing.
     void EndOnRequest();
     void HandleTimeChange();  // the system clock was set
     void HandleDayChange();   // a new date, seen by the clock
