@@ -131,7 +131,14 @@ QObject* FindTarget(QWidget* form, const QObject* part, const QString& name)
     return nullptr;
 }
 
-void ApplySection(QWidget* form, const QObject* part, LanguageCatalog& catalog)
+}  // namespace
+
+void ApplyFormTexts(QWidget* form, LanguageCatalog& catalog)
+{
+    ApplyFormTextsTo(form, nullptr, catalog);
+}
+
+void ApplyFormTextsTo(QWidget* form, QObject* part, LanguageCatalog& catalog)
 {
     const LanguageFile* file = catalog.CurrentFile();
     if (!file)
@@ -159,18 +166,6 @@ void ApplySection(QWidget* form, const QObject* part, LanguageCatalog& catalog)
         else if (property.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0)
             SetText(target, text);
     }
-}
-
-}  // namespace
-
-void ApplyFormTexts(QWidget* form, LanguageCatalog& catalog)
-{
-    ApplySection(form, nullptr, catalog);
-}
-
-void ApplyFormTextsTo(QWidget* form, QObject* part, LanguageCatalog& catalog)
-{
-    ApplySection(form, part, catalog);
 }
 
 void TranslateForm(QWidget* form, std::function<void()> retranslateUi)
