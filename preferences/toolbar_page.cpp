@@ -15,11 +15,8 @@ namespace {
 // The picture of an order-file line, for the list.
 QIcon LinePicture(const QString& text)
 {
-    for (const ToolbarEntry& e : ToolbarEntries()) {
-        if (text == QLatin1String(e.menuPath))
-            return ToolbarPicture(e.imageIndex);
-    }
-    return QIcon();
+    const int entry = ToolbarEntryOfLine(text);
+    return entry < 0 ? QIcon() : ToolbarPicture(ToolbarEntries()[size_t(entry)].imageIndex);
 }
 }  // namespace
 

@@ -73,6 +73,11 @@ const std::array<ToolbarEntry, ToolbarEntryCount>& ToolbarEntries()
     return Entries;
 }
 
+int ToolbarEntryOfLine(const QString& text)
+{
+    return EntryByText().value(text, -1);
+}
+
 const char* ToolbarCommandId(int imageIndex)
 {
     static const char* const ids[] = {

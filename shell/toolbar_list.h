@@ -21,6 +21,8 @@ struct ToolbarEntry {
 inline constexpr int ToolbarEntryCount = 38;
 inline constexpr const char* ToolbarSeparator = "[Separator]";
 const std::array<ToolbarEntry, ToolbarEntryCount>& ToolbarEntries();
+// The first entry of an order-file line's text; -1 for a separator or a text of no entry.
+int ToolbarEntryOfLine(const QString& text);
 
 // Pictures without an entry of their own: the Checked button while completed tasks are hidden,
 // and the tray menu's Restore.
