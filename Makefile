@@ -19,8 +19,7 @@ $(RELEASE)/CMakeCache.txt:
 	cmake -S . -B $(RELEASE) $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release
 
 $(DEBUG)/CMakeCache.txt:
-	cmake -S . -B $(DEBUG) $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DTASKLANE_SANITIZE=ON \
-	    -DTASKLANE_SHARED_LIBS=ON
+	cmake -S . -B $(DEBUG) $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DTASKLANE_SANITIZE=ON
 
 release: deps $(RELEASE)/CMakeCache.txt
 	cmake --build $(RELEASE) -j $(JOBS)

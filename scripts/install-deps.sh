@@ -11,12 +11,12 @@ packages=(
     xvfb xauth fonts-dejavu-core fonts-liberation2
     sound-theme-freedesktop gstreamer1.0-plugins-base gstreamer1.0-plugins-good dbus-daemon poppler-utils trayer
 )
-# Extras: `fuzz` for the libFuzzer targets, `tidy` for clang-tidy, `ci` for all of .ci/run.
+# Extras: `fuzz` for the libFuzzer targets, `tidy` for clang-tidy, `ci` for the rest of .ci/run.
 for extra in "$@"; do
     case "$extra" in
     fuzz) packages+=(clang libclang-rt-dev) ;;
     tidy) packages+=(clang clang-tidy) ;;
-    ci) packages+=(clang libclang-rt-dev clang-tidy clang-format git) ;;
+    ci) packages+=(clang-format git) ;;
     *) echo "install-deps.sh: unknown extra $extra" >&2; exit 1 ;;
     esac
 done
