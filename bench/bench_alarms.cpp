@@ -56,12 +56,7 @@ void BM_ScheduleNextAlarmScan(benchmark::State& state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ScheduleNextAlarmScan)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_ScheduleNextAlarmScan)->Apply(Sizes)->Complexity(benchmark::oN);
 
 void BM_BaselineParseDueAndAlarm(benchmark::State& state)
 {
@@ -79,10 +74,5 @@ void BM_BaselineParseDueAndAlarm(benchmark::State& state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_BaselineParseDueAndAlarm)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_BaselineParseDueAndAlarm)->Apply(Sizes)->Complexity(benchmark::oN);
 }  // namespace

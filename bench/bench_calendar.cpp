@@ -1,5 +1,6 @@
 // The calendar panel's refresh without its widgets, at the sizes a long-kept dataset reaches:
 // 100,000 tasks, 1,000 special-day rules, 10,000 diary notes. It runs after every task command.
+#include "bench/bench_fixture.h"
 #include "calendar/day_info.h"
 #include "calendar/diary.h"
 #include "calendar/month_map.h"
@@ -20,12 +21,6 @@
 
 namespace {
 const QDate Today(2024, 6, 12);
-
-class SilentPrompts final : public Prompts {
-public:
-    bool Confirm(const ConfirmKey&, const QString&) override { return true; }
-    Answer Ask(BoxKind, Buttons, const QString&) override { return Answer::Ok; }
-};
 
 void FillTasks(StringTable& table, int count, QRandomGenerator& rnd)
 {

@@ -1,4 +1,5 @@
 // Loading and saving the tasks file, beside the plainest Qt code over the same bytes.
+#include "bench/bench_fixture.h"
 #include "platform/paths.h"
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
@@ -189,11 +190,6 @@ void BM_MemoryPerTask(benchmark::State& state)
     }
     state.counters["bytes_per_task"] = perTask;
     state.counters["file_bytes_per_task"] = double(b.fileBytes) / b.ws.MainGrid.RowCount();
-}
-
-void Sizes(benchmark::internal::Benchmark* b)
-{
-    b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 }
 }  // namespace
 

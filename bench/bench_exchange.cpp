@@ -1,5 +1,6 @@
 // Export and import at 1,000, 10,000 and 100,000 tasks: a TAB export of every column, a TAB
 // file read into the top of a task table, and calendar files both ways.
+#include "bench/bench_fixture.h"
 #include "exchange/delimited.h"
 #include "exchange/export_grid.h"
 #include "exchange/icalendar.h"
@@ -72,12 +73,7 @@ void BM_ExchangeExportTab(benchmark::State& state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ExchangeExportTab)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_ExchangeExportTab)->Apply(Sizes)->Complexity(benchmark::oN);
 
 // The file's bytes alone, without the disk.
 void BM_ExchangeFormatTab(benchmark::State& state)
@@ -89,12 +85,7 @@ void BM_ExchangeFormatTab(benchmark::State& state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ExchangeFormatTab)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_ExchangeFormatTab)->Apply(Sizes)->Complexity(benchmark::oN);
 
 // From reading the file to the rows at the top of a task table of 10,000 tasks.
 void BM_ExchangeImportTab(benchmark::State& state)
@@ -131,12 +122,7 @@ void BM_ExchangeImportTab(benchmark::State& state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ExchangeImportTab)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_ExchangeImportTab)->Apply(Sizes)->Complexity(benchmark::oN);
 
 void BM_ExchangeExportCalendar(benchmark::State& state)
 {
@@ -148,12 +134,7 @@ void BM_ExchangeExportCalendar(benchmark::State& state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ExchangeExportCalendar)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_ExchangeExportCalendar)->Apply(Sizes)->Complexity(benchmark::oN);
 
 void BM_ExchangeImportCalendar(benchmark::State& state)
 {
@@ -166,10 +147,5 @@ void BM_ExchangeImportCalendar(benchmark::State& state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ExchangeImportCalendar)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_ExchangeImportCalendar)->Apply(Sizes)->Complexity(benchmark::oN);
 }  // namespace

@@ -11,6 +11,14 @@
 
 #include <QTemporaryDir>
 
+#include <benchmark/benchmark.h>
+
+// The task counts the size benchmarks run at.
+inline void Sizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+}
+
 class SilentPrompts final : public Prompts {
 public:
     bool Confirm(const ConfirmKey&, const QString&) override { return true; }

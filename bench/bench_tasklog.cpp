@@ -1,6 +1,7 @@
 // The task log, find and backup at 1,000, 10,000 and 100,000 tasks, with as many log entries and
 // a tenth as many diary notes: a purge of half the tasks, a find over all three places, a merge
 // of a backup into a table of the same size and a backup of the six files.
+#include "bench/bench_fixture.h"
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
 #include "shell/prompts.h"
@@ -18,8 +19,6 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <memory>
 
 namespace {
 const QDate Today(2024, 6, 12);
@@ -100,12 +99,6 @@ QByteArray DiaryFile(int count)
     return text.toUtf8();
 }
 
-class SilentPrompts final : public Prompts {
-public:
-    bool Confirm(const ConfirmKey&, const QString&) override { return true; }
-    Answer Ask(BoxKind, Buttons, const QString&) override { return Answer::Ok; }
-};
-
 void Write(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -140,11 +133,6 @@ struct Fixture {
     Workspace ws;
     SilentPrompts prompts;
 };
-
-void Sizes(benchmark::internal::Benchmark* b)
-{
-    b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-}
 
 // Moving the completed half of the tasks to the end of the log, from tables as the program holds
 // them (not shared with a copy).

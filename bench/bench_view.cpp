@@ -3,7 +3,6 @@
 #include "bench/bench_fixture.h"
 #include "editing/task_commands.h"
 #include "settings/settings_store.h"
-#include "shell/prompts.h"
 #include "store/data_files.h"
 #include "store/day_number.h"
 #include "store/task_fields.h"
@@ -13,12 +12,10 @@
 #include "tasklist/view_sort.h"
 
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -73,12 +70,7 @@ void BM_RebuildThreeLevel(benchmark::State& state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_RebuildThreeLevel)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_RebuildThreeLevel)->Apply(Sizes)->Complexity(benchmark::oNLogN);
 
 void BM_RebuildHeaderClickByName(benchmark::State& state)
 {
@@ -91,12 +83,7 @@ void BM_RebuildHeaderClickByName(benchmark::State& state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_RebuildHeaderClickByName)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_RebuildHeaderClickByName)->Apply(Sizes)->Complexity(benchmark::oNLogN);
 
 // The baselines sort row numbers by keys made before the timing starts.
 struct ThreeKeys {
@@ -128,12 +115,7 @@ void BM_BaselineStableSortThreeKeys(benchmark::State& state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_BaselineStableSortThreeKeys)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_BaselineStableSortThreeKeys)->Apply(Sizes)->Complexity(benchmark::oNLogN);
 
 void BM_BaselineStableSortByName(benchmark::State& state)
 {
@@ -151,12 +133,7 @@ void BM_BaselineStableSortByName(benchmark::State& state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_BaselineStableSortByName)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_BaselineStableSortByName)->Apply(Sizes)->Complexity(benchmark::oNLogN);
 }  // namespace
 
 namespace {
@@ -197,9 +174,4 @@ void BM_AutosizeColumns(benchmark::State& state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_AutosizeColumns)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_AutosizeColumns)->Apply(Sizes)->Complexity(benchmark::oN);
