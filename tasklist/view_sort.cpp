@@ -390,8 +390,8 @@ void QuickSort(std::vector<Entry>& rows, const Compare& compare, bool ascending,
 
 // The order of the rows when every level's keys, measured from the level's least key, and the
 // row number fit side by side in one 64-bit integer; then the rows sort by that integer alone,
-// a radix pass per eleven bits of the keys. The usual keys (projects, priorities, whole days, completion)
-// span far fewer values than their 64 bits allow.
+// a radix pass per eleven bits of the keys. The usual keys (projects, priorities, whole days,
+// completion) span far fewer values than their 64 bits allow.
 std::optional<std::vector<int>> PackedOrder(const std::vector<std::vector<quint64>>& levelKeys,
                                             const bool ascending[3], int n)
 {
