@@ -5,7 +5,6 @@
 #include "settings/keys.h"
 #include "shell/shell_controller.h"
 #include "store/data_files.h"
-#include "store/datasets.h"
 #include "store/day_number.h"
 #include "store/task_fields.h"
 #include "tests/alarms/alarm_fixture.h"
@@ -13,6 +12,7 @@
 #include "tests/support/app_fixture.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/widget_helpers.h"
+#include "tests/tasklist/task_fixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,23 +29,18 @@ namespace {
 const QDate Today(2026, 12, 22);
 
 // The main window on a dataset whose tasks file holds these rows, at 14:29 on the fixture's day.
-struct Fixture : AppFixture {
+struct Fixture : HomeDatasetFixture {
     DialogScript script;
-    QString folder;
     FakeSound* sound = nullptr;
     std::unique_ptr<TfmMain> window;
 
     explicit Fixture(const QList<QStringList>& rows, bool showNow = true)
     {
         clock.Set(QDateTime(Today, QTime(14, 29)));
-        folder = env.MakeFolder(QStringLiteral("work"));
         QByteArray tasks = "300\t\t\t\t\t\t\t\t\t\t\r\n";
         for (const QStringList& row : rows)
             tasks += row.join(u'\t').toUtf8() + "\r\n";
-        TestEnv::WriteFile(JoinPath(folder, QStringLiteral("tasks.tln")), tasks);
-        SaveDatasetList({{QStringLiteral("Work"), folder}});
-        store.Write(keys::StartupDataset, QStringLiteral("Work"));
-        store.Write(keys::ConfirmExit, false);
+        Write(DataFile::Tasks, tasks);
         window = std::make_unique<TfmMain>(store, clock, language, &prompts);
         window->SetModalRunner(script.Runner());
         AlarmController& alarms = window->Alarms();
@@ -73,13 +68,7 @@ struct Fixture : AppFixture {
     // The task rows of the tasks file as written.
     QList<QStringList> FileRows() const
     {
-        QList<QStringList> rows;
-        const QStringList lines =
-            QString::fromUtf8(TestEnv::ReadFile(JoinPath(folder, QStringLiteral("tasks.tln"))))
-                .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-        for (qsizetype i = 1; i < lines.size(); ++i)
-            rows.append(lines[i].split(u'\t'));
-        return rows;
+        return TaskFileRows(JoinPath(folder, QString::fromLatin1(DataFile::Tasks)));
     }
 };
 

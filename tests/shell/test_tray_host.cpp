@@ -1,9 +1,6 @@
 // The tray icon on a real X display with a real tray host; skipped where there is none (the
 // offscreen tests cover the program without a tray).
 #include "app/main.h"
-#include "platform/paths.h"
-#include "settings/keys.h"
-#include "settings/settings_store.h"
 #include "shell/shell_controller.h"
 #include "store/data_files.h"
 #include "tests/support/app_fixture.h"
@@ -33,14 +30,9 @@ void TestTrayHost::trayIconAppearsAndItsMenuRestores()
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         QSKIP("no system tray host on this display");
 
-    AppFixture f;
+    HomeDatasetFixture f;
     DialogScript script;
-    const QString folder = f.env.MakeFolder(QStringLiteral("home"));
-    TestEnv::WriteFile(JoinPath(folder, QStringLiteral("tasks.tln")),
-                       "300\t\t\t\t\t\t\t\t\t\t\r\n");
-    SaveDatasetList({{QStringLiteral("Home"), folder}});
-    f.store.Write(keys::StartupDataset, QStringLiteral("Home"));
-    f.store.Write(keys::ConfirmExit, false);
+    f.Write(DataFile::Tasks, "300\t\t\t\t\t\t\t\t\t\t\r\n");
     TfmMain window(f.store, f.clock, f.language, &f.prompts);
     window.SetModalRunner(script.Runner());
     QVERIFY(window.Start());

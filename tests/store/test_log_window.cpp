@@ -30,21 +30,16 @@ const QByteArray Tasks = "300\t\t\t\t\t\t\t\t\t\t\r\n"
 
 // The program on a dataset with a done and an open task, whose task log holds one old entry
 // behind a blank row.
-struct Fixture : AppFixture {
+struct Fixture : HomeDatasetFixture {
     DialogScript script;
-    QString folder = env.MakeFolder(QStringLiteral("work"));
     QString backup = env.MakeFolder(QStringLiteral("backup"));
     std::unique_ptr<TfmMain> window;
 
     Fixture()
     {
-        TestEnv::WriteFile(File(DataFile::Tasks), Tasks);
-        TestEnv::WriteFile(File(DataFile::TaskLog),
-                           "250\r\n\r\n\r\nOld watering\t100000\t\t\t46000\tby hand\x1b\r\n");
-        TestEnv::WriteFile(File(DataFile::Projects), "Garden\r\nHome\r\n");
-        SaveDatasetList({{QStringLiteral("Work"), folder}});
-        store.Write(keys::StartupDataset, QStringLiteral("Work"));
-        store.Write(keys::ConfirmExit, false);
+        Write(DataFile::Tasks, Tasks);
+        Write(DataFile::TaskLog, "250\r\n\r\n\r\nOld watering\t100000\t\t\t46000\tby hand\x1b\r\n");
+        Write(DataFile::Projects, "Garden\r\nHome\r\n");
         window = std::make_unique<TfmMain>(store, clock, language, &prompts);
         window->SetModalRunner(script.Runner());
         window->TaskLog().SetFolderChooser(
@@ -54,8 +49,6 @@ struct Fixture : AppFixture {
         window->show();
     }
     ~Fixture() { window.reset(); }
-    QString File(const char* name) const { return JoinPath(folder, QString::fromLatin1(name)); }
-    QByteArray Read(const char* name) const { return TestEnv::ReadFile(File(name)); }
     Workspace& Ws() { return window->Work(); }
     void Trigger(const char* id) { window->Commands().Find(QLatin1String(id))->trigger(); }
     QStringList Shown()

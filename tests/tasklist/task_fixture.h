@@ -97,11 +97,10 @@ inline QStringList Names(const StringTable& table)
     return names;
 }
 
-// The tasks of the list fixture's tasks file, without its format line.
-inline const QString ListFixtureFolder = QStringLiteral(TEST_DATA_DIR "/tasklist_list");
-inline QList<QStringList> ListFixtureRows()
+// The task rows of a tasks file, without its format line; none when the file cannot be read.
+inline QList<QStringList> TaskFileRows(const QString& path)
 {
-    QFile file(ListFixtureFolder + QStringLiteral("/tasks.tln"));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QList<QStringList> rows;
@@ -110,4 +109,11 @@ inline QList<QStringList> ListFixtureRows()
     for (qsizetype i = 1; i < lines.size(); ++i)
         rows.append(lines[i].split(u'\t'));
     return rows;
+}
+
+// The tasks of the list fixture's tasks file, without its format line.
+inline const QString ListFixtureFolder = QStringLiteral(TEST_DATA_DIR "/tasklist_list");
+inline QList<QStringList> ListFixtureRows()
+{
+    return TaskFileRows(ListFixtureFolder + QStringLiteral("/tasks.tln"));
 }
