@@ -1,4 +1,5 @@
 #include "platform/alarm_sound.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
 
 #include <QDataStream>
@@ -31,7 +32,7 @@ QByteArray TinyWav(int milliseconds)
 // the user may have chosen.
 struct Sounds {
     TestEnv env;
-    QByteArray oldDirs = qgetenv("XDG_DATA_DIRS");
+    ScopedEnv dataDirs{"XDG_DATA_DIRS", QFile::encodeName(env.Path(QStringLiteral("share")))};
     QString theme = env.MakeFolder(QStringLiteral("share/sounds/freedesktop/stereo")) +
                     QStringLiteral("/alarm-clock-elapsed.wav");
     QString good = env.Path(QStringLiteral("bell.wav"));
@@ -44,9 +45,7 @@ struct Sounds {
         TestEnv::WriteFile(bad, QByteArray(4096, '\x5a'));
         if (!themeBytes.isEmpty())
             TestEnv::WriteFile(theme, themeBytes);
-        qputenv("XDG_DATA_DIRS", QFile::encodeName(env.Path(QStringLiteral("share"))));
     }
-    ~Sounds() { qputenv("XDG_DATA_DIRS", oldDirs); }
 };
 }  // namespace
 
@@ -64,13 +63,13 @@ private Q_SLOTS:
 void TestAlarmSound::choosesTheFile()
 {
     TestEnv env;
-    const QByteArray oldDirs = qgetenv("XDG_DATA_DIRS");
     const QString theme = env.MakeFolder(QStringLiteral("share/sounds/freedesktop/stereo"));
     const QString themeSound = theme + QStringLiteral("/alarm-clock-elapsed.oga");
     TestEnv::WriteFile(themeSound, "OggS");
     const QString own = env.Path(QStringLiteral("bell.wav"));
     TestEnv::WriteFile(own, "RIFF");
-    qputenv("XDG_DATA_DIRS", QFile::encodeName(env.Path(QStringLiteral("empty")) + u':' +
+    const ScopedEnv dataDirs("XDG_DATA_DIRS",
+                             QFile::encodeName(env.Path(QStringLiteral("empty")) + u':' +
                                                env.Path(QStringLiteral("share"))));
 
     QCOMPARE(DefaultAlarmSoundFile(), themeSound);
@@ -84,10 +83,9 @@ void TestAlarmSound::choosesTheFile()
     TestEnv::WriteFile(mine + QStringLiteral("/alarm-clock-elapsed.wav"), "RIFF");
     QCOMPARE(DefaultAlarmSoundFile(), mine + QStringLiteral("/alarm-clock-elapsed.wav"));
 
-    qputenv("XDG_DATA_DIRS", QFile::encodeName(env.Path(QStringLiteral("empty"))));
+    const ScopedEnv noTheme("XDG_DATA_DIRS", QFile::encodeName(env.Path(QStringLiteral("empty"))));
     QDir(env.Path(QStringLiteral("data"))).removeRecursively();
     QCOMPARE(AlarmSoundSource(QString()), QString());
-    qputenv("XDG_DATA_DIRS", oldDirs);
 }
 
 void TestAlarmSound::playsAndLoops_data()

@@ -3,6 +3,7 @@
 #include "shell/language.h"
 #include "shell/message_ids.h"
 #include "shell/open_with_shell.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_env.h"
 
@@ -23,20 +24,6 @@ void PlantOpener(const QString& bin, const QString& name, int status)
     QFile::setPermissions(path,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
-
-// PATH holds the planted openers only, so the machine's own are never run.
-class OpenerPath {
-public:
-    explicit OpenerPath(const QString& bin)
-        : old(qgetenv("PATH"))
-    {
-        qputenv("PATH", QFile::encodeName(bin));
-    }
-    ~OpenerPath() { qputenv("PATH", old); }
-
-private:
-    QByteArray old;
-};
 }  // namespace
 
 class TestOpenWithShell : public QObject {
@@ -117,7 +104,8 @@ void TestOpenWithShell::desktopFailureIsTold()
     const QString bin = env.MakeFolder(QStringLiteral("bin"));
     if (!opener.isEmpty())
         PlantOpener(bin, opener, status);
-    const OpenerPath path(bin);
+    // PATH holds the planted openers only, so the machine's own are never run.
+    const ScopedEnv path("PATH", QFile::encodeName(bin));
     target.replace(u'@', env.Path());
     handedOver.replace(u'@', env.Path());
     ScriptedPrompts prompts;
@@ -150,7 +138,7 @@ void TestOpenWithShell::aboutBoxLinksTellToo()
     TestEnv env;
     const QString bin = env.MakeFolder(QStringLiteral("bin"));
     PlantOpener(bin, QStringLiteral("xdg-open"), 4);
-    const OpenerPath path(bin);
+    const ScopedEnv path("PATH", QFile::encodeName(bin));
     ScriptedPrompts prompts;
     QWidget owner;
     {

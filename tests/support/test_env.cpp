@@ -11,43 +11,19 @@
 TestEnv::TestEnv()
     : dir(std::make_unique<QTemporaryDir>())
 {
-    oldHome = qgetenv("HOME");
-    oldConfig = qgetenv("XDG_CONFIG_HOME");
-    oldData = qgetenv("XDG_DATA_HOME");
-    oldTasklane = qgetenv("TASKLANE_HOME");
-    oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-    oldCache = qgetenv("XDG_CACHE_HOME");
-    qputenv("HOME", QFile::encodeName(dir->path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir->filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dir->filePath(QStringLiteral("data"))));
-    qputenv("TASKLANE_HOME", QFile::encodeName(dir->filePath(QStringLiteral("tasklane"))));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(dir->filePath(QStringLiteral("cache"))));
+    home.emplace("HOME", QFile::encodeName(dir->path()));
+    config.emplace("XDG_CONFIG_HOME", QFile::encodeName(dir->filePath(QStringLiteral("config"))));
+    data.emplace("XDG_DATA_HOME", QFile::encodeName(dir->filePath(QStringLiteral("data"))));
+    tasklane.emplace("TASKLANE_HOME", QFile::encodeName(dir->filePath(QStringLiteral("tasklane"))));
+    cache.emplace("XDG_CACHE_HOME", QFile::encodeName(dir->filePath(QStringLiteral("cache"))));
     // The runtime folder of a login is private; a looser one would not be used.
-    const QString runtime = dir->filePath(QStringLiteral("runtime"));
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime,
+    const QString runtimeFolder = dir->filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtimeFolder);
+    QFile::setPermissions(runtimeFolder,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    runtime.emplace("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder));
     QDir().mkpath(dir->filePath(QStringLiteral("config")));
     QDir().mkpath(dir->filePath(QStringLiteral("tasklane")));
-}
-
-TestEnv::~TestEnv()
-{
-    qputenv("HOME", oldHome);
-    qputenv("XDG_CONFIG_HOME", oldConfig);
-    qputenv("XDG_DATA_HOME", oldData);
-    qputenv("TASKLANE_HOME", oldTasklane);
-    Restore("XDG_RUNTIME_DIR", oldRuntime);
-    Restore("XDG_CACHE_HOME", oldCache);
-}
-
-void TestEnv::Restore(const char* name, const QByteArray& value)
-{
-    if (value.isNull())
-        qunsetenv(name);
-    else
-        qputenv(name, value);
 }
 
 QString TestEnv::Path(const QString& relative) const

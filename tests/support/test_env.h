@@ -1,9 +1,12 @@
 #pragma once
 
+#include "tests/support/scoped_env.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 // A private home for one test: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME,
 // XDG_RUNTIME_DIR and TASKLANE_HOME point into a fresh temporary folder, so no test touches the
@@ -11,7 +14,6 @@
 class TestEnv {
 public:
     TestEnv();
-    ~TestEnv();
     QString Path(const QString& relative = QString()) const;
     QString ConfigFile() const;  // the settings file of this home
     QString DataHome() const;    // TASKLANE_HOME
@@ -23,8 +25,7 @@ public:
     static int ModeOf(const QString& path);
 
 private:
-    static void Restore(const char* name, const QByteArray& value);
-
     std::unique_ptr<QTemporaryDir> dir;
-    QByteArray oldHome, oldConfig, oldData, oldTasklane, oldRuntime, oldCache;
+    // Declared after `dir`: the variables are put back before the folder goes.
+    std::optional<ScopedEnv> home, config, data, tasklane, cache, runtime;
 };
