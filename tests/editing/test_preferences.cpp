@@ -68,15 +68,6 @@ struct Fixture {
     }
 };
 
-QStringList Items(QListWidget* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out.append(list->item(i)->text() +
-                   (list->item(i)->checkState() == Qt::Checked ? QStringLiteral("*") : QString()));
-    return out;
-}
-
 void Select(QListWidget* list, const QString& name)
 {
     const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);

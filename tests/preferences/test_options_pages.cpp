@@ -8,6 +8,7 @@
 #include "store/data_files.h"
 #include "store/workspace.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/dialog_script.h"
 #include "tests/support/widget_helpers.h"
 
 #include <QCheckBox>
@@ -41,24 +42,6 @@ struct Fixture : AppFixture {
     QByteArray Settings() const { return TestEnv::ReadFile(env.ConfigFile()); }
 };
 
-template <typename W> W* Get(QWidget* form, const char* name)
-{
-    return FindWidget<W>(form, name);
-}
-
-void Click(QWidget* form, const char* name)
-{
-    Get<QPushButton>(form, name)->click();
-}
-
-QStringList Items(QListWidget* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out.append(list->item(i)->text() +
-                   (list->item(i)->checkState() == Qt::Checked ? QStringLiteral("*") : QString()));
-    return out;
-}
 }  // namespace
 
 class TestOptionsPages : public QObject {
@@ -82,10 +65,10 @@ void TestOptionsPages::defaultsThenCancelChangesNothing()
     const QByteArray before = f.Settings();
     auto options = f.Open();
     f.prompts.QueueAnswer(Answer::Yes);
-    Click(options.get(), "btnDefaults");
-    QVERIFY(!Get<QCheckBox>(options.get(), "checkRunMin")->isChecked());
-    QVERIFY(!Get<QCheckBox>(options.get(), "cbAskExit")->isChecked());
-    Click(options.get(), "btnCancel");
+    Click(*options, "btnDefaults");
+    QVERIFY(!FindWidget<QCheckBox>(options.get(), "checkRunMin")->isChecked());
+    QVERIFY(!FindWidget<QCheckBox>(options.get(), "cbAskExit")->isChecked());
+    Click(*options, "btnCancel");
     QCOMPARE(f.Settings(), before);
     QVERIFY(!QFile::exists(ToolbarOrderFilePath()));
 }
@@ -104,11 +87,11 @@ void TestOptionsPages::defaultsThenOkWritesTheListedValues()
     f.store.Write(keys::FontBold, true);
     auto options = f.Open();
     f.prompts.QueueAnswer(Answer::No);
-    Click(options.get(), "btnDefaults");  // refused: nothing changes
-    QVERIFY(Get<QCheckBox>(options.get(), "cbAskExit")->isChecked());
+    Click(*options, "btnDefaults");  // refused: nothing changes
+    QVERIFY(FindWidget<QCheckBox>(options.get(), "cbAskExit")->isChecked());
     f.prompts.QueueAnswer(Answer::Yes);
-    Click(options.get(), "btnDefaults");
-    Click(options.get(), "btnOK");
+    Click(*options, "btnDefaults");
+    Click(*options, "btnOK");
 
     QCOMPARE(f.store.Read(keys::ConfirmExit), false);
     QCOMPARE(f.store.Read(keys::ConfirmTaskDeletion), true);
@@ -144,10 +127,10 @@ void TestOptionsPages::readingRulesOfUnreadableValues()
                         QStringLiteral("7"));
     f.store.Write(keys::CalendarClick, 9);
     auto options = f.Open();
-    QVERIFY(Get<QRadioButton>(options.get(), "rbDateIcon")->isChecked());
-    QVERIFY(Get<QRadioButton>(options.get(), "rbNoDate")->isChecked());
-    QCOMPARE(Get<QComboBox>(options.get(), "cbClick")->currentIndex(), 0);
-    Click(options.get(), "btnOK");
+    QVERIFY(FindWidget<QRadioButton>(options.get(), "rbDateIcon")->isChecked());
+    QVERIFY(FindWidget<QRadioButton>(options.get(), "rbNoDate")->isChecked());
+    QCOMPARE(FindWidget<QComboBox>(options.get(), "cbClick")->currentIndex(), 0);
+    Click(*options, "btnOK");
     QCOMPARE(f.store.Read(keys::IconStyle), 1);
     QCOMPARE(f.store.Read(keys::DefaultDueDate), 2);
 }
@@ -158,10 +141,10 @@ void TestOptionsPages::protectionOffRemovesThePassword()
     f.store.Write(keys::MoreInfo, true);
     f.store.Write(keys::Item0, QStringLiteral("stored"));
     auto options = f.Open();
-    auto* protect = Get<QCheckBox>(options.get(), "CheckBox4");
+    auto* protect = FindWidget<QCheckBox>(options.get(), "CheckBox4");
     QVERIFY(protect->isChecked());
     protect->setChecked(false);
-    Click(options.get(), "btnOK");
+    Click(*options, "btnOK");
     QCOMPARE(f.store.Read(keys::MoreInfo), false);
     QCOMPARE(f.store.Read(keys::Item0), QString());
 }
@@ -173,15 +156,15 @@ void TestOptionsPages::setPasswordIsStoredAtOnce()
     auto options = f.Open();
     bool oldEnabled = true;
     options->SetDialogRunner([&](QDialog& d) {
-        oldEnabled = Get<QLineEdit>(&d, "edOld")->isEnabled();
-        Get<QLineEdit>(&d, "edNew")->setText(QStringLiteral("hunter2"));
-        Get<QLineEdit>(&d, "edConfirm")->setText(QStringLiteral("hunter2"));
-        Click(&d, "btnOK");
+        oldEnabled = FindWidget<QLineEdit>(&d, "edOld")->isEnabled();
+        FindWidget<QLineEdit>(&d, "edNew")->setText(QStringLiteral("hunter2"));
+        FindWidget<QLineEdit>(&d, "edConfirm")->setText(QStringLiteral("hunter2"));
+        Click(d, "btnOK");
         return d.result();
     });
-    Click(options.get(), "btnPassword");
+    Click(*options, "btnPassword");
     QVERIFY(!oldEnabled);  // none stored yet
-    Click(options.get(), "btnCancel");
+    Click(*options, "btnCancel");
     QVERIFY(VerifyPassword(QStringLiteral("hunter2"), f.store.Read(keys::Item0)));
 }
 
@@ -192,19 +175,19 @@ void TestOptionsPages::enablingRulesAndPlaySound()
     f.store.Write(keys::AlarmsEnabled, false);
     auto options = f.Open();
     auto* form = options.get();
-    QVERIFY(!Get<QPushButton>(form, "btnPassword")->isEnabled());
-    QVERIFY(!Get<QGroupBox>(form, "rgPrompt")->isEnabled());
-    Get<QCheckBox>(form, "CheckBox4")->setChecked(true);
-    QVERIFY(Get<QPushButton>(form, "btnPassword")->isEnabled());
-    QVERIFY(Get<QGroupBox>(form, "rgPrompt")->isEnabled());
+    QVERIFY(!FindWidget<QPushButton>(form, "btnPassword")->isEnabled());
+    QVERIFY(!FindWidget<QGroupBox>(form, "rgPrompt")->isEnabled());
+    FindWidget<QCheckBox>(form, "CheckBox4")->setChecked(true);
+    QVERIFY(FindWidget<QPushButton>(form, "btnPassword")->isEnabled());
+    QVERIFY(FindWidget<QGroupBox>(form, "rgPrompt")->isEnabled());
 
-    auto* play = Get<QPushButton>(form, "btnPlay");
+    auto* play = FindWidget<QPushButton>(form, "btnPlay");
     QVERIFY(!play->isEnabled());
-    Get<QCheckBox>(form, "chkAlarms")->setChecked(true);
+    FindWidget<QCheckBox>(form, "chkAlarms")->setChecked(true);
     QVERIFY(play->isEnabled());
     play->click();  // no file: nothing plays
     QVERIFY(f.played.isEmpty());
-    Get<QLineEdit>(form, "feSound")->setText(QStringLiteral("/sounds/bell.wav"));
+    FindWidget<QLineEdit>(form, "feSound")->setText(QStringLiteral("/sounds/bell.wav"));
     play->click();
     QCOMPARE(f.played, QStringList{QStringLiteral("/sounds/bell.wav")});
 }
@@ -213,7 +196,7 @@ void TestOptionsPages::columnListOrderAndVisibility()
 {
     Fixture f;
     auto options = f.Open();
-    auto* list = Get<QListWidget>(options.get(), "ColList");
+    auto* list = FindWidget<QListWidget>(options.get(), "ColList");
     // No stored order: the five optional columns in their natural order, all shown.
     const QStringList natural = Items(list);
     QCOMPARE(natural.size(), 5);
@@ -222,12 +205,12 @@ void TestOptionsPages::columnListOrderAndVisibility()
     QVERIFY(!options->ColumnsChanged());
 
     list->setCurrentRow(0);
-    Click(options.get(), "btnDown");
+    Click(*options, "btnDown");
     QCOMPARE(list->currentRow(), 1);
     QCOMPARE(Items(list)[1], natural[0]);
     list->item(4)->setCheckState(Qt::Unchecked);
     QVERIFY(options->ColumnsChanged());
-    Click(options.get(), "btnOK");
+    Click(*options, "btnOK");
     QCOMPARE(f.store.Read(keys::ColumnsOrder, 2), 3);
     QCOMPARE(f.store.Read(keys::ColumnsOrder, 3), 2);
     QCOMPARE(f.store.Read(keys::VisibleColumns, 6), false);
@@ -235,7 +218,7 @@ void TestOptionsPages::columnListOrderAndVisibility()
 
     // Read back as stored.
     auto again = f.Open();
-    auto* list2 = Get<QListWidget>(again.get(), "ColList");
+    auto* list2 = FindWidget<QListWidget>(again.get(), "ColList");
     QCOMPARE(Items(list2)[0], natural[1]);
     QVERIFY(!Items(list2)[4].endsWith(u'*'));
 }
@@ -244,29 +227,29 @@ void TestOptionsPages::toolbarPageMovesResetsAndWrites()
 {
     Fixture f;
     auto options = f.Open();
-    auto* list = Get<QListWidget>(options.get(), "List");
+    auto* list = FindWidget<QListWidget>(options.get(), "List");
     QCOMPARE(list->count(), ToolbarEntryCount);
     QVERIFY(!options->ToolbarChanged());
     list->setCurrentRow(2);  // Purge
-    Click(options.get(), "btnMoveUp");
+    Click(*options, "btnMoveUp");
     QCOMPARE(list->currentRow(), 1);
     QCOMPARE(list->item(1)->text(), QStringLiteral("File-Purge tasks to log"));
     QVERIFY(options->ToolbarChanged());
     list->item(0)->setCheckState(Qt::Checked);  // Save
-    Click(options.get(), "btnOK");
+    Click(*options, "btnOK");
     const QByteArray file = TestEnv::ReadFile(ToolbarOrderFilePath());
     QVERIFY(file.startsWith("File-Save data\r\nFile-Purge tasks to log\r\nFile-Load data\r\n"));
     QCOMPARE(f.store.Read(keys::ToolbarButtons, 0), true);
     QCOMPARE(f.store.Read(keys::ToolbarButtons, 1), true);  // Purge now in position 1
 
     auto again = f.Open();
-    auto* list2 = Get<QListWidget>(again.get(), "List");
+    auto* list2 = FindWidget<QListWidget>(again.get(), "List");
     QCOMPARE(list2->item(1)->text(), QStringLiteral("File-Purge tasks to log"));
     // A drop moves the entry where it lands.
     QVERIFY(list2->model()->moveRow(QModelIndex(), 0, QModelIndex(), 4));
     QCOMPARE(list2->item(3)->text(), QStringLiteral("File-Save data"));
     QVERIFY(again->ToolbarChanged());
-    Click(again.get(), "btnToolbarReset");
+    Click(*again, "btnToolbarReset");
     QCOMPARE(list2->item(1)->text(), QStringLiteral("File-Load data"));
     QCOMPARE(list2->item(0)->checkState(), Qt::Unchecked);
 }
@@ -279,9 +262,9 @@ void TestOptionsPages::fontDescription()
     f.store.Write(keys::FontBold, true);
     f.store.Write(keys::FontItalic, true);
     auto options = f.Open();
-    QCOMPARE(Get<QLabel>(options.get(), "Panel1")->text(), QStringLiteral(" DejaVu Sans, 10") +
-                                                               MessageText(391) + MessageText(392) +
-                                                               MessageText(393));
+    QCOMPARE(FindWidget<QLabel>(options.get(), "Panel1")->text(),
+             QStringLiteral(" DejaVu Sans, 10") + MessageText(391) + MessageText(392) +
+                 MessageText(393));
 }
 
 QTEST_MAIN(TestOptionsPages)

@@ -2,6 +2,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+class QListWidget;
 
 // The widget of a form found by its objectName; warns when it is missing.
 template <typename T> T* FindWidget(QObject* form, const char* name)
@@ -11,3 +14,6 @@ template <typename T> T* FindWidget(QObject* form, const char* name)
         qWarning("widget %s not found", name);
     return w;
 }
+
+// The texts of a list's items in order, each checked one marked with a trailing "*".
+QStringList Items(QListWidget* list);
