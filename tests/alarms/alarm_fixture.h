@@ -32,6 +32,13 @@ inline QStringList AlarmTaskRow(const QString& name, const QDateTime& due, const
     return AlarmTaskRow(name, DueCell(due), alarm, recurrence);
 }
 
+// The row with one field changed.
+inline QStringList With(QStringList row, int field, const QString& text)
+{
+    row[field] = text;
+    return row;
+}
+
 inline QDateTime CellMoment(const StringTable& table, int field, int row)
 {
     return DayToDateTime(ParseDue(table.Cell(field, row)));

@@ -5,17 +5,9 @@
 #include "store/task_codes.h"
 #include "store/task_fields.h"
 #include "tests/alarms/alarm_fixture.h"
+#include "tests/tasklist/task_fixture.h"
 
 #include <QTest>
-
-namespace {
-StringTable OneTask(const QStringList& row)
-{
-    StringTable table(TaskTableColumns);
-    table.Assign({row});
-    return table;
-}
-}  // namespace
 
 // What the alarm dialog's actions do to a task row, and what it shows of the task.
 class TestAlarmActions : public QObject {
@@ -67,8 +59,8 @@ void TestAlarmActions::snooze()
     QFETCH(QString, alarm);
     const QDateTime now(QDate(2024, 3, 6), QTime(14, 2, 30));
     StringTable tasks =
-        OneTask(AlarmTaskRow(QStringLiteral("Call"), QDateTime(QDate(2024, 3, 6), QTime(14, 0)),
-                             QStringLiteral(" 15=0"), 1));
+        TaskTable({AlarmTaskRow(QStringLiteral("Call"), QDateTime(QDate(2024, 3, 6), QTime(14, 0)),
+                                QStringLiteral(" 15=0"), 1)});
     QVERIFY(SnoozeTask(tasks, 0, amount, unit, now));
     QCOMPARE(CellMoment(tasks, TaskField::Due, 0), due);
     QCOMPARE(tasks.Cell(TaskField::Alarm, 0), alarm);
@@ -80,7 +72,7 @@ void TestAlarmActions::snoozeWithoutAUnitChangesNothing()
     const QStringList row =
         AlarmTaskRow(QStringLiteral("Call"), QDateTime(QDate(2024, 3, 6), QTime(14, 0)),
                      QStringLiteral("  5=7"));
-    StringTable tasks = OneTask(row);
+    StringTable tasks = TaskTable({row});
     for (int unit : {-1, 4}) {
         QVERIFY(!SnoozeTask(tasks, 0, 10, unit, QDateTime(QDate(2024, 3, 6), QTime(14, 5))));
         QCOMPARE(tasks.Row(0), row);
@@ -130,7 +122,7 @@ void TestAlarmActions::rollOver()
     QFETCH(bool, written);
     QFETCH(QDateTime, rolled);
     StringTable tasks =
-        OneTask(AlarmTaskRow(QStringLiteral("Water plants"), due, alarm, recurrence));
+        TaskTable({AlarmTaskRow(QStringLiteral("Water plants"), due, alarm, recurrence)});
     const QStringList before = tasks.Row(0);
     QCOMPARE(RollOverAlarmTask(tasks, 0, QDateTime(QDate(2024, 3, 6), QTime(9, 30))), written);
     if (written) {
@@ -171,10 +163,10 @@ void TestAlarmActions::snoozeDefaults()
 void TestAlarmActions::followsTheTask()
 {
     const QDateTime due(QDate(2024, 3, 6), QTime(9, 0));
-    StringTable tasks(TaskTableColumns);
-    tasks.Assign({AlarmTaskRow(QStringLiteral("other"), due, QStringLiteral("  0=0")),
-                  AlarmTaskRow(QStringLiteral("shown"), due, QStringLiteral("  0=0")),
-                  AlarmTaskRow(QStringLiteral("last"), due, QStringLiteral("  0=0"))});
+    StringTable tasks =
+        TaskTable({AlarmTaskRow(QStringLiteral("other"), due, QStringLiteral("  0=0")),
+                   AlarmTaskRow(QStringLiteral("shown"), due, QStringLiteral("  0=0")),
+                   AlarmTaskRow(QStringLiteral("last"), due, QStringLiteral("  0=0"))});
     const AlarmTask shown(tasks, 1);
     QCOMPARE(shown.Locate(tasks), 1);
 
@@ -213,14 +205,14 @@ void TestAlarmActions::dueText()
     QFETCH(int, recurrence);
     QFETCH(QString, text);
     const StringTable tasks =
-        OneTask(AlarmTaskRow(QStringLiteral("T"), due, QString(), recurrence));
+        TaskTable({AlarmTaskRow(QStringLiteral("T"), due, QString(), recurrence)});
     QCOMPARE(AlarmDueText(tasks, 0, QLocale(QLocale::English, QLocale::UnitedKingdom)), text);
 }
 
 void TestAlarmActions::recurrenceNamesFollowTheLanguage()
 {
-    const StringTable tasks = OneTask(AlarmTaskRow(
-        QStringLiteral("T"), QDateTime(QDate(2024, 3, 6), QTime(9, 5)), QString(), 10));
+    const StringTable tasks = TaskTable({AlarmTaskRow(
+        QStringLiteral("T"), QDateTime(QDate(2024, 3, 6), QTime(9, 5)), QString(), 10)});
     language.SetCurrent(QStringLiteral("Deutsch"));
     const QString german =
         AlarmDueText(tasks, 0, QLocale(QLocale::English, QLocale::UnitedKingdom));

@@ -55,12 +55,6 @@ QStringList CallRow(const QString& alarm = QStringLiteral(" 15=0"), int recurren
     row[TaskField::Notes] = QStringLiteral("ask for the bill\x1b");
     return row;
 }
-
-QStringList With(QStringList row, int field, const QString& text)
-{
-    row[field] = text;
-    return row;
-}
 }  // namespace
 
 class TestAlarmDialog : public QObject {

@@ -3,6 +3,7 @@
 #include "store/string_table.h"
 #include "store/task_fields.h"
 #include "tests/alarms/alarm_fixture.h"
+#include "tests/tasklist/task_fixture.h"
 
 #include <QTest>
 
@@ -10,13 +11,6 @@ Q_DECLARE_METATYPE(AlarmStep)
 
 namespace {
 const QDateTime Now(QDate(2024, 3, 6), QTime(14, 0));
-
-StringTable Tasks(const QList<QStringList>& rows)
-{
-    StringTable table(TaskTableColumns);
-    table.Assign(rows);
-    return table;
-}
 }  // namespace
 
 // Which task alarms when: the moment of one row, the choice among rows and what a scan does
@@ -76,7 +70,8 @@ void TestAlarmScan::momentOfARow()
     QFETCH(QString, due);
     QFETCH(QString, alarm);
     QFETCH(QDateTime, moment);
-    const StringTable tasks = Tasks({AlarmTaskRow(QStringLiteral("T"), due, alarm, 0, completion)});
+    const StringTable tasks =
+        TaskTable({AlarmTaskRow(QStringLiteral("T"), due, alarm, 0, completion)});
     const std::optional<double> got = RowAlarmMoment(tasks, 0);
     QCOMPARE(got.has_value(), moment.isValid());
     if (got)
@@ -133,7 +128,7 @@ void TestAlarmScan::plan()
     QFETCH(AlarmStep, step);
     QFETCH(int, row);
     QFETCH(QTime, time);
-    const AlarmPlan plan = PlanNextAlarm(Tasks(rows), enabled, Now);
+    const AlarmPlan plan = PlanNextAlarm(TaskTable(rows), enabled, Now);
     QCOMPARE(plan.step, step);
     QCOMPARE(plan.row, row);
     if (step == AlarmStep::Arm)
@@ -145,10 +140,10 @@ void TestAlarmScan::equalMomentsGoToTheLowerRow()
     // 15:00 reached three ways: an hour before 16:00, 15 minutes before 15:15, and at 15:00.
     const QDate today = Now.date();
     const StringTable tasks =
-        Tasks({AlarmTaskRow(QStringLiteral("a"), QDateTime(today, QTime(17, 0)), "  0=0"),
-               AlarmTaskRow(QStringLiteral("b"), QDateTime(today, QTime(16, 0)), "  1=1"),
-               AlarmTaskRow(QStringLiteral("c"), QDateTime(today, QTime(15, 15)), " 15=0"),
-               AlarmTaskRow(QStringLiteral("d"), QDateTime(today, QTime(15, 0)), "  0=0")});
+        TaskTable({AlarmTaskRow(QStringLiteral("a"), QDateTime(today, QTime(17, 0)), "  0=0"),
+                   AlarmTaskRow(QStringLiteral("b"), QDateTime(today, QTime(16, 0)), "  1=1"),
+                   AlarmTaskRow(QStringLiteral("c"), QDateTime(today, QTime(15, 15)), " 15=0"),
+                   AlarmTaskRow(QStringLiteral("d"), QDateTime(today, QTime(15, 0)), "  0=0")});
     QCOMPARE(PlanNextAlarm(tasks, true, Now).row, 1);
     QList<int> rows;
     for (const PendingAlarm& a : ListAlarms(tasks, StartOfTomorrow(Now)))
@@ -170,7 +165,7 @@ void TestAlarmScan::dayChange()
 void TestAlarmScan::commandLineList()
 {
     const QDate today = Now.date();
-    const StringTable tasks = Tasks({
+    const StringTable tasks = TaskTable({
         AlarmTaskRow(QStringLiteral("next week"), QDateTime(today.addDays(7), QTime(9, 0)),
                      "  1=2"),
         AlarmTaskRow(QStringLiteral("to\x1bnight\\"), QDateTime(today, QTime(21, 0)), " 30=0"),

@@ -79,12 +79,6 @@ QStringList Call()
                         QStringLiteral("  1=0"), 1);
 }
 
-QStringList With(QStringList row, int field, const QString& text)
-{
-    row[field] = text;
-    return row;
-}
-
 using Step = std::function<void(QDialog&)>;
 }  // namespace
 

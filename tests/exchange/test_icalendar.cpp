@@ -14,13 +14,6 @@ namespace {
 const QDate Day(2024, 6, 12);
 const QDateTime Now(Day, QTime(9, 0), Qt::UTC);
 
-StringTable Tasks(const QList<QStringList>& rows)
-{
-    StringTable t(TaskTableColumns);
-    t.Assign(rows);
-    return t;
-}
-
 QByteArray ReadFixture(const char* name)
 {
     QFile f(QStringLiteral(TEST_DATA_DIR "/exchange/") + QLatin1String(name));
@@ -122,7 +115,7 @@ void TestICalendar::everyFieldComesBack_data()
 void TestICalendar::everyFieldComesBack()
 {
     QFETCH(QStringList, task);
-    const ICalendarTasks back = ReadICalendar(TasksToICalendar(Tasks({task}), Now));
+    const ICalendarTasks back = ReadICalendar(TasksToICalendar(TaskTable({task}), Now));
     QVERIFY(back.readable);
     QCOMPARE(back.tasks.size(), 1);
     QCOMPARE(back.tasks[0], task);
@@ -133,15 +126,15 @@ void TestICalendar::everyFieldComesBack()
 void TestICalendar::writesWhatOtherProgramsRead()
 {
     const QByteArray bytes = TasksToICalendar(
-        Tasks({WithAlarm(TaskRow("timed")
-                             .Done("50")
-                             .Due(Day, QTime(10, 30))
-                             .Priority("2 - Medium")
-                             .Recurs(5),
-                         15, 0),
-               TaskRow("dated").Due(Day).Priority("urgent"),
-               TaskRow("dated rule").Due(Day).Recurs(1), TaskRow("undated rule").Recurs(1),
-               TaskRow("undated").Done("100").Attach("/tmp/a b")}),
+        TaskTable({WithAlarm(TaskRow("timed")
+                                 .Done("50")
+                                 .Due(Day, QTime(10, 30))
+                                 .Priority("2 - Medium")
+                                 .Recurs(5),
+                             15, 0),
+                   TaskRow("dated").Due(Day).Priority("urgent"),
+                   TaskRow("dated rule").Due(Day).Recurs(1), TaskRow("undated rule").Recurs(1),
+                   TaskRow("undated").Done("100").Attach("/tmp/a b")}),
         Now);
     const QStringList lines = Lines(bytes);
     for (const char* line :
@@ -161,8 +154,8 @@ void TestICalendar::writesWhatOtherProgramsRead()
     // An alarm needs a due time to lead; the ones left out are counted.
     int alarmsNotKept = -1;
     const QStringList undated = Lines(TasksToICalendar(
-        Tasks({WithAlarm(TaskRow("u"), 15, 0), WithAlarm(TaskRow("d").Due(Day), 15, 0),
-               WithAlarm(TaskRow("v"), 0, 2), TaskRow("none")}),
+        TaskTable({WithAlarm(TaskRow("u"), 15, 0), WithAlarm(TaskRow("d").Due(Day), 15, 0),
+                   WithAlarm(TaskRow("v"), 0, 2), TaskRow("none")}),
         Now, &alarmsNotKept));
     QCOMPARE(undated.count("BEGIN:VALARM"), 1);
     QCOMPARE(alarmsNotKept, 2);
@@ -188,7 +181,7 @@ void TestICalendar::categoriesAreEscapedAndFolded()
     QFETCH(QString, project);
     QFETCH(QString, written);
     const QByteArray bytes = TasksToICalendar(
-        Tasks({TaskRow("t").Project(project).Notes(QString("long notes ").repeated(20))}), Now);
+        TaskTable({TaskRow("t").Project(project).Notes(QString("long notes ").repeated(20))}), Now);
     for (const QByteArray& line : bytes.split('\n'))
         QVERIFY2(line.size() <= 76, line.constData());  // 75 octets and the CR
     QVERIFY(Lines(bytes).contains("CATEGORIES:" + written));
@@ -202,13 +195,13 @@ void TestICalendar::uidsStayAndDiffer()
     auto uids = [](const StringTable& tasks, const QDateTime& now) {
         return Lines(TasksToICalendar(tasks, now)).filter(QRegularExpression("^UID:"));
     };
-    const StringTable tasks = Tasks({TaskRow("same"), TaskRow("same"), TaskRow("other")});
+    const StringTable tasks = TaskTable({TaskRow("same"), TaskRow("same"), TaskRow("other")});
     const QStringList first = uids(tasks, Now);
     QCOMPARE(first.size(), 3);
     QCOMPARE(QSet<QString>(first.begin(), first.end()).size(), 3);
     QCOMPARE(uids(tasks, Now.addDays(3)), first);
     const QStringList changed =
-        uids(Tasks({TaskRow("same"), TaskRow("same"), TaskRow("other").Done()}), Now);
+        uids(TaskTable({TaskRow("same"), TaskRow("same"), TaskRow("other").Done()}), Now);
     QCOMPARE(changed.mid(0, 2), first.mid(0, 2));
     QVERIFY(changed[2] != first[2]);
 }
@@ -386,7 +379,7 @@ void TestICalendar::onlyCalendarsAreRead()
 
 void TestICalendar::importGoesToTheTop()
 {
-    StringTable main = Tasks({TaskRow("existing")});
+    StringTable main = TaskTable({TaskRow("existing")});
     ICalendarTasks calendar;
     calendar.tasks = {TaskRow("first"), TaskRow("second"), QStringList(TaskTableColumns)};
     const ImportCount count = ImportICalendarTasks(main, calendar);

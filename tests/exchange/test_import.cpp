@@ -130,8 +130,7 @@ void TestImport::textCellsNeverBreakTheTasksFile()
 
 void TestImport::rowsGoToTheTopInReverseFileOrder()
 {
-    StringTable main(TaskTableColumns);
-    main.Assign({TaskRow("existing")});
+    StringTable main = TaskTable({TaskRow("existing")});
     using namespace ImportField;
     const ImportCount count =
         ImportRows(main, FileRows, 1, Pairs({{TaskName, 0}, {Done, 1}, {DueDate, 2}}), Today, Us);
@@ -162,8 +161,7 @@ void TestImport::firstDataRowSkipsTheHeading()
 
 void TestImport::nothingWithoutPairsOrPastTheEnd()
 {
-    StringTable main(TaskTableColumns);
-    main.Assign({TaskRow("existing")});
+    StringTable main = TaskTable({TaskRow("existing")});
     QCOMPARE(ImportRows(main, FileRows, 1, UnpairedFieldColumnMap(), Today, Us).rows, 0);
     QCOMPARE(ImportRows(main, FileRows, 5, Pairs({{ImportField::TaskName, 0}}), Today, Us).rows, 0);
     QCOMPARE(Names(main), QStringList{"existing"});
@@ -238,8 +236,7 @@ void TestImport::exportedFileComesBack()
         if (field >= 0)
             map[size_t(field)] = c;
     }
-    StringTable main(TaskTableColumns);
-    main.Assign({TaskRow("existing")});
+    StringTable main = TaskTable({TaskRow("existing")});
     QCOMPARE(ImportRows(main, rows, 2, map, Today, German).tasks, 2);
     QCOMPARE(Names(main), QStringList({"Undated", "Call Bob; ask about rent", "existing"}));
     for (int f : {TaskField::Completion, TaskField::Project, TaskField::Priority, TaskField::Notes,

@@ -13,6 +13,7 @@
 #include "tests/support/app_fixture.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/widget_helpers.h"
+#include "tests/tasklist/task_fixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -51,13 +52,7 @@ struct Fixture : HomeDatasetFixture {
     ~Fixture() { window.reset(); }
     Workspace& Ws() { return window->Work(); }
     void Trigger(const char* id) { window->Commands().Find(QLatin1String(id))->trigger(); }
-    QStringList Shown()
-    {
-        QStringList names;
-        for (int r = 0; r < Ws().MirrorGrid.RowCount(); ++r)
-            names.append(Ws().MirrorGrid.Cell(1, r));
-        return names;
-    }
+    QStringList Shown() { return Names(Ws().MirrorGrid); }
 };
 
 // In the find dialog: search for `text` and go to result line `line`.

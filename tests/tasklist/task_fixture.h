@@ -6,6 +6,7 @@
 #include "store/notes.h"
 #include "store/string_table.h"
 #include "store/task_fields.h"
+#include "tests/support/table_cells.h"
 
 #include <QDate>
 #include <QFile>
@@ -88,13 +89,18 @@ inline void FillTasks(StringTable& table, const QList<QStringList>& rows)
     table.Assign(rows);
 }
 
+// A task table holding these rows.
+inline StringTable TaskTable(const QList<QStringList>& rows)
+{
+    StringTable table(TaskTableColumns);
+    table.Assign(rows);
+    return table;
+}
+
 // The task names of a table's rows, in order.
 inline QStringList Names(const StringTable& table)
 {
-    QStringList names;
-    for (int r = 0; r < table.RowCount(); ++r)
-        names.append(table.Cell(TaskField::TaskName, r));
-    return names;
+    return Column(table, TaskField::TaskName);
 }
 
 // The task rows of a tasks file, without its format line; none when the file cannot be read.
