@@ -295,9 +295,7 @@ void TestCliDataset::tasksByName()
         MakeTasks(env, QStringLiteral("ds"),
                   {QStringLiteral("Mow"), QStringLiteral("Weed"), QStringLiteral("Weed")});
     const QString tasks = JoinPath(folder, QStringLiteral("tasks.tln"));
-    auto run = [&](const QStringList& args) {
-        return RunCli(QStringList{QStringLiteral("--dataset"), folder} + args);
-    };
+    auto run = [&](const QStringList& args) { return RunCliOn(folder, args); };
     QCOMPARE(run({QStringLiteral("check"), QStringLiteral("--name"), QStringLiteral("Mow")}).status,
              0);
     QVERIFY(TestEnv::ReadFile(tasks).contains("100\tMow\t"));

@@ -25,10 +25,7 @@ struct Dataset {
         TestEnv::WriteFile(File(name), bytes);
     }
     QByteArray Read(const char* name) const { return TestEnv::ReadFile(File(name)); }
-    CliRun Cli(const QStringList& args) const
-    {
-        return RunCli(QStringList{QStringLiteral("--dataset"), folder} + args);
-    }
+    CliRun Cli(const QStringList& args) const { return RunCliOn(folder, args); }
 };
 }  // namespace
 

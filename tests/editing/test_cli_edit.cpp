@@ -10,10 +10,7 @@
 namespace {
 using Run = CliRun;
 
-CliRun Cli(const QString& folder, const QStringList& args)
-{
-    return RunCli(QStringList{QStringLiteral("--dataset"), folder} + args);
-}
+constexpr auto Cli = &RunCliOn;
 
 const QByteArray Header = "300\t\t\t\t\t\t\t\t\t\t\r\n";
 // Row 0 done, row 1 at 40 % recurring daily, row 2 once.

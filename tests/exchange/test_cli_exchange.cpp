@@ -24,10 +24,7 @@ struct Dataset {
     }
     QString File(const char* name) const { return JoinPath(folder, QString::fromLatin1(name)); }
     QByteArray TasksFile() const { return TestEnv::ReadFile(File("tasks.tln")); }
-    CliRun Cli(const QStringList& args) const
-    {
-        return RunCli(QStringList{QStringLiteral("--dataset"), folder} + args);
-    }
+    CliRun Cli(const QStringList& args) const { return RunCliOn(folder, args); }
 };
 }  // namespace
 

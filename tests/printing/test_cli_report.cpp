@@ -63,7 +63,7 @@ void TestCliReport::usageErrors()
     QFETCH(QString, message);
     AppFixture f;
     const QString dataset = f.MakeDataset(QStringLiteral("Home"));
-    const CliRun run = RunCli(QStringList{QStringLiteral("--dataset"), dataset} + args);
+    const CliRun run = RunCliOn(dataset, args);
     QCOMPARE(run.status, status);
     QVERIFY2(run.err.contains(QStringLiteral("tasklane-cli: ") + message), qPrintable(run.err));
     QVERIFY(!QFile::exists(QStringLiteral("x.pdf")));

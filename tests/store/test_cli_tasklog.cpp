@@ -46,10 +46,7 @@ struct Dataset {
     }
     QString File(const char* name) const { return JoinPath(folder, QString::fromLatin1(name)); }
     QByteArray Read(const char* name) const { return TestEnv::ReadFile(File(name)); }
-    CliRun Cli(const QStringList& args) const
-    {
-        return RunCli(QStringList{QStringLiteral("--dataset"), folder} + args);
-    }
+    CliRun Cli(const QStringList& args) const { return RunCliOn(folder, args); }
 };
 
 // What the window's code gives on the same dataset, to compare the command line with.

@@ -20,3 +20,9 @@ inline CliRun RunCli(const QStringList& args)
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
 }
+
+// A run on the dataset in `folder`.
+inline CliRun RunCliOn(const QString& folder, const QStringList& args)
+{
+    return RunCli(QStringList{QStringLiteral("--dataset"), folder} + args);
+}
