@@ -54,18 +54,53 @@ void SetTaskCompletion(StringTable& mainGrid, int row, bool completed)
                      completed ? QString::fromLatin1(CompletedText) : QStringLiteral("0"));
 }
 
-bool RollOverTask(Workspace& ws, int row)
+QString RollOverStopText(RollOverStop stop)
 {
+    switch (stop) {
+    case RollOverStop::NotRecurring:
+        return MessageText(msg::NotRecurring);
+    case RollOverStop::NoDueDate:
+        return MessageText(msg::RollNoDueDate);
+    case RollOverStop::UnreadableDue:
+        return MessageText(msg::RollDueUnreadable);
+    case RollOverStop::UnknownRecurrence:
+        return MessageText(msg::RollUnknownRecurrence);
+    case RollOverStop::PastLastDay:
+        return MessageText(msg::RollPastLastDay);
+    }
+    return QString();
+}
+
+bool RollOverTask(Workspace& ws, int row, RollOverStop* why)
+{
+    const auto stop = [why](RollOverStop reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
     if (!ValidRow(ws.MainGrid, row))
-        return false;
-    const double due = ParseDue(ws.MainGrid.Cell(TaskField::Due, row));
-    if (due == NoDueDate)
-        return false;
-    const std::optional<double> next = RollOverDue(
-        due, ReadRecurrence(ws.MainGrid.Cell(TaskField::Recurrence, row)),
-        AlarmLead(ws.MainGrid.Cell(TaskField::Alarm, row)), DateTimeToDay(ws.Time().Now()));
+        return stop(RollOverStop::NoDueDate);
+    // A task that does not recur is told so first, due date or not, as the command does.
+    const int recurrence = ReadRecurrence(ws.MainGrid.Cell(TaskField::Recurrence, row));
+    if (recurrence == Recurrence::Once)
+        return stop(RollOverStop::NotRecurring);
+    if (recurrence < 0 || recurrence >= Recurrence::Count)
+        return stop(RollOverStop::UnknownRecurrence);
+    const QString dueCell = ws.MainGrid.Cell(TaskField::Due, row);
+    const double due = ParseDue(dueCell);
+    if (due == NoDueDate) {
+        // A number that is no day of the due-date range (year 1, say) reads as no due date
+        // too, but the user sees a date in the file and needs to know why it stays.
+        double stored = 0;
+        const bool none = dueCell.isEmpty() ||
+                          (ParseDayNumber(QStringView(dueCell), stored) && stored == NoDueDate);
+        return stop(none ? RollOverStop::NoDueDate : RollOverStop::UnreadableDue);
+    }
+    const std::optional<double> next =
+        RollOverDue(due, recurrence, AlarmLead(ws.MainGrid.Cell(TaskField::Alarm, row)),
+                    DateTimeToDay(ws.Time().Now()));
     if (!next)
-        return false;
+        return stop(RollOverStop::PastLastDay);
     ws.MainGrid.SetCell(TaskField::Due, row, FormatDayNumber(*next));
     return true;
 }

@@ -21,10 +21,14 @@ QString ToggledCompletion(const QString& current);
 int ToggleTaskCompletion(Workspace& ws, int viewRow);
 void SetTaskCompletion(StringTable& mainGrid, int row, bool completed);
 
+// Why a roll-over leaves a task as it is.
+enum class RollOverStop { NotRecurring, NoDueDate, UnreadableDue, UnknownRecurrence, PastLastDay };
+// The message that tells the user so.
+QString RollOverStopText(RollOverStop stop);
+
 // Moves the task's due date to the first occurrence whose alarm moment is later than now (at
-// least one step). False when nothing changed: no due date, no next occurrence, or one past
-// the last due day.
-bool RollOverTask(Workspace& ws, int row);
+// least one step). False when nothing changed, with the reason in `why` when given.
+bool RollOverTask(Workspace& ws, int row, RollOverStop* why = nullptr);
 enum class RollOver { Rolled, Unchanged, NotRecurring };
 // The roll-over command: a task that does not recur gets message 268 and stays as it is.
 RollOver RollOverCommand(Workspace& ws, Prompts& prompts, int row);

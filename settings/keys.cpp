@@ -1,6 +1,7 @@
 #include "settings/keys.h"
 
 #include "platform/paths.h"
+#include "settings/settings_store.h"
 
 namespace {
 QString DefaultText(bool v)
@@ -97,4 +98,37 @@ std::optional<CatalogueEntry> FindCatalogueEntry(const QString& section, const Q
             return e;
     }
     return std::nullopt;
+}
+
+std::optional<QString> StoredSettingText(SettingType type, const QString& typed)
+{
+    switch (type) {
+    case SettingType::Boolean:
+    case SettingType::IndexedBoolean: {
+        // The reader takes any integer; a word it cannot read would silently be the default.
+        const QString word = typed.toLower();
+        for (const char* yes : {"1", "true", "yes", "on"}) {
+            if (word == QLatin1String(yes))
+                return QStringLiteral("1");
+        }
+        for (const char* no : {"0", "false", "no", "off"}) {
+            if (word == QLatin1String(no))
+                return QStringLiteral("0");
+        }
+        return std::nullopt;
+    }
+    case SettingType::Integer:
+    case SettingType::IndexedInteger:
+    case SettingType::Color:
+    case SettingType::StrictColor: {
+        int value = 0;
+        if (!SettingsStore::ParseInteger(typed, value))
+            return std::nullopt;
+        return typed;
+    }
+    case SettingType::String:
+    case SettingType::NameList:
+        break;
+    }
+    return typed;
 }

@@ -185,3 +185,9 @@ struct CatalogueEntry {
 QList<CatalogueEntry> SettingsCatalogue();
 // The entry for a section and value name (compared without regard to case).
 std::optional<CatalogueEntry> FindCatalogueEntry(const QString& section, const QString& name);
+
+// The text a value of `type` is stored as, from a text a person typed: a boolean from true or
+// false, yes or no, on or off, 1 or 0 (in any case) as "1" or "0"; a number (integer or colour)
+// as typed when the program reads it as one; any other type as typed. Nothing when the text does
+// not fit the type.
+std::optional<QString> StoredSettingText(SettingType type, const QString& typed);

@@ -90,6 +90,10 @@ inline constexpr int AttachedFileHintSelected = 223;
 inline constexpr int ConfirmDeleteTask = 235;
 inline constexpr int DeletedTaskGone = 236;
 inline constexpr int NotRecurring = 268;
+inline constexpr int RollNoDueDate = 1733;
+inline constexpr int RollDueUnreadable = 1734;
+inline constexpr int RollUnknownRecurrence = 1735;
+inline constexpr int RollPastLastDay = 1736;
 inline constexpr int ConfirmDeleteName = 376;
 inline constexpr int TasksOfName = 377;
 inline constexpr int DeletedAsWell = 378;
@@ -260,6 +264,11 @@ inline constexpr int ProgressCopies = 1456;
 inline constexpr int HeaderPage = 1457;
 inline constexpr int ReportNames = 1460;  // the seven report names, in the gallery's order
 inline constexpr int UnknownReport = 1467;
+
+// Settings given on the command line that do not fit their type.
+inline constexpr int SettingNotBoolean = 1730;
+inline constexpr int SettingNotInteger = 1731;
+inline constexpr int SettingNotColor = 1732;
 
 // Options and password.
 inline constexpr int ConfirmDefaults = 390;

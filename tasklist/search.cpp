@@ -6,6 +6,7 @@
 #include "store/day_number.h"
 #include "store/notes.h"
 #include "store/task_fields.h"
+#include "store/task_rows.h"
 #include "store/workspace.h"
 
 #include <QLocale>
@@ -215,6 +216,10 @@ void SearchNamedRows(const StringTable& table, int nameField, int dueField, int 
                      QList<SearchHit>& hits)
 {
     for (int r = 0; r < table.RowCount(); ++r) {
+        // The blank row of an empty view is no task, whatever its notes hold: the list does not
+        // show it, so it holds no hit either.
+        if (source == SearchSource::Tasks && IsBlankTaskRow(table, r))
+            continue;
         if (window.limited && !window.Keeps(WholeDay(ParseDue(table.CellView(dueField, r)))))
             continue;
         if (matcher.Matches(table.CellView(nameField, r), table.CellView(notesField, r)))

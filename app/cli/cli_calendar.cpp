@@ -9,6 +9,7 @@
 #include "shell/language.h"
 #include "shell/message_ids.h"
 #include "store/cli_text.h"
+#include "store/notes.h"
 #include "store/task_codes.h"
 
 namespace {
@@ -160,19 +161,23 @@ public:
 
     CliHelp Help(const QString&) const override
     {
-        return {QStringLiteral("diary get YYYY-MM-DD | diary set YYYY-MM-DD TEXT | diary list "
-                               "[--from YYYY-MM-DD] [--to YYYY-MM-DD]"),
+        return {QStringLiteral("diary get [--raw] YYYY-MM-DD | diary set [--raw] YYYY-MM-DD TEXT "
+                               "| diary list [--from YYYY-MM-DD] [--to YYYY-MM-DD]"),
                 QStringLiteral("get: print that day's note on one line, its line ends as \\n, a "
-                               "backslash as \\\\ and other control characters as \\xHH.\n"
-                               "set: store the day's note (\\n or a line break starts a new "
-                               "line; an empty TEXT removes the note).\n"
+                               "backslash as \\\\ and other control characters as \\xHH; with "
+                               "--raw the note as stored, its lines on lines of their own.\n"
+                               "set: store the day's note, reading the escapes get writes (\\n "
+                               "or a line break starts a new line), so that what get prints "
+                               "comes back unchanged; any other backslash is refused; with --raw "
+                               "TEXT is taken as it is (a line break starts a new line). An "
+                               "empty TEXT removes the note.\n"
                                "list: print the date and the first line of each note, in date "
                                "order, TAB-separated, escaped as get escapes.")};
     }
 
     QList<QCommandLineOption> Options(const QString&) const override
     {
-        return {CliValued("from", "DATE"), CliValued("to", "DATE")};
+        return {CliValued("from", "DATE"), CliValued("to", "DATE"), CliFlag("raw")};
     }
 
     int Run(const QString& name, CliContext& c, const QCommandLineParser& p,
@@ -182,12 +187,16 @@ public:
         const bool range = p.isSet(QStringLiteral("from")) || p.isSet(QStringLiteral("to"));
         if (verb != QLatin1String("list") && range)
             return CliUsageFailure(c, name, QStringLiteral("--from and --to belong to list"));
+        const bool raw = p.isSet(QStringLiteral("raw"));
+        if (verb == QLatin1String("list") && raw)
+            return CliUsageFailure(c, name, QStringLiteral("--raw belongs to get and set"));
         QDate date;
         if ((verb == QLatin1String("get") && args.size() == 2) ||
             (verb == QLatin1String("set") && args.size() == 3)) {
             if (!ReadCliDate(args[1], date))
                 return CliUsageFailure(c, name, QStringLiteral("a date is YYYY-MM-DD"));
-            return verb == QLatin1String("get") ? Get(c, date) : Set(c, date, args[2]);
+            return verb == QLatin1String("get") ? Get(c, date, raw)
+                                                : Set(c, name, date, args[2], raw);
         }
         if (verb == QLatin1String("list") && args.size() == 1)
             return List(c, name, p);
@@ -196,22 +205,36 @@ public:
     }
 
 private:
-    static int Get(CliContext& c, const QDate& date)
+    static int Get(CliContext& c, const QDate& date, bool raw)
     {
         if (const int status = c.OpenDataset(DatasetSession::Access::Read, DiaryTables))
             return status;
-        const QString note = DiaryNoteLine(c.Work().gridDiary, date);
+        const StringTable& diary = c.Work().gridDiary;
+        const QString note = raw ? LoadDiaryText(diary, date) : DiaryNoteLine(diary, date);
         if (!note.isEmpty())
             c.out << note << "\n";
         return CliOk;
     }
 
-    static int Set(CliContext& c, const QDate& date, QString text)
+    static int Set(CliContext& c, const QString& name, const QDate& date, const QString& text,
+                   bool raw)
     {
+        QString boxText = text;
+        if (!raw) {
+            // get writes the notes' line ends as \n; a text box separates its lines by LF.
+            const std::optional<QString> cell = UnescapeCliCell(text);
+            if (!cell)
+                return CliUsageFailure(
+                    c, name,
+                    QStringLiteral("TEXT has a backslash that starts no escape: write a "
+                                   "backslash as \\\\, a new line as \\n, a character as "
+                                   "\\xHH, or give --raw to store the text as it is"));
+            boxText = *cell;
+            boxText.replace(NotesLineEnd, u'\n');
+        }
         if (const int status = c.OpenDataset(DatasetSession::Access::Write, DiaryTables))
             return status;
-        text.replace(QLatin1String("\\n"), QLatin1String("\n"));
-        if (!StoreDiaryText(c.Work().gridDiary, date, text))
+        if (!StoreDiaryText(c.Work().gridDiary, date, boxText))
             return CliOk;
         return c.Session().SaveDiary() ? CliOk : CliDataError;
     }

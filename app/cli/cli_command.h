@@ -60,6 +60,9 @@ public:
     // Saves the tasks file of the dataset opened for writing; prints the reason on failure.
     int SaveTasks();
 
+    // Whether standard output is a terminal, which would take control characters as commands.
+    bool OutputIsTerminal() const;
+
     // "tasklane-cli: <problem>" on standard error; returns CliDataError.
     int Fail(const QString& problem);
     // A message of the program for the user (standard error, prefixed).

@@ -2,6 +2,9 @@
 #include "app/cli/cli_command.h"
 #include "app/cli/cli_groups.h"
 #include "settings/keys.h"
+#include "shell/language.h"
+#include "shell/message_ids.h"
+#include "store/cli_text.h"
 
 namespace {
 int CatalogueInt(const QString& section, const QString& name)
@@ -24,8 +27,13 @@ public:
                 QStringLiteral(
                     "get: print a setting: the stored text (an empty line when absent), or "
                     "with --int / --bool the value read by the program's rules.\n"
-                    "set: store a setting as text.\n"
+                    "set: store a setting as text; a value of the program's own is refused "
+                    "unless it fits its type, and a boolean is stored as 1 or 0 (true, "
+                    "false, yes, no, on, off, 1 and 0 are taken).\n"
                     "list: print every stored setting, or those of one section.\n"
+                    "On a terminal, control characters of names and values show as list "
+                    "shows them (\\xHH, a backslash as \\\\); through a pipe the text is as "
+                    "stored.\n"
                     "Sections are named as in the settings file, e.g. StartUp, Size, "
                     "\"Filter\\Project\"; section and value names are compared without regard "
                     "to case."),
@@ -68,7 +76,7 @@ private:
         const QString& section = args[0];
         const QString& key = args[1];
         if (!asInt && !asBool) {
-            c.out << c.store.ReadString(section, key, QString()) << "\n";
+            c.out << Shown(c, c.store.ReadString(section, key, QString())) << "\n";
             return CliOk;
         }
         const std::optional<CatalogueEntry> entry = FindCatalogueEntry(section, key);
@@ -93,15 +101,44 @@ private:
         if (args.size() != 3)
             return CliUsageFailure(c, name,
                                    QStringLiteral("config set needs SECTION, NAME and TEXT"));
-        if (!c.store.WriteString(args[0], args[1], args[2]))
+        QString text = args[2];
+        if (const std::optional<CatalogueEntry> entry = FindCatalogueEntry(args[0], args[1])) {
+            const std::optional<QString> stored = StoredSettingText(entry->type, text);
+            if (!stored)
+                return c.Fail(QStringLiteral("%1 %2: ").arg(args[0], args[1]) +
+                              MessageText(RefusalMessage(entry->type)) + u'"' + text + u'"');
+            text = *stored;
+        }
+        if (!c.store.WriteString(args[0], args[1], text))
             return c.Fail(c.store.LastError());
         return CliOk;
+    }
+
+    static int RefusalMessage(SettingType type)
+    {
+        switch (type) {
+        case SettingType::Boolean:
+        case SettingType::IndexedBoolean:
+            return msg::SettingNotBoolean;
+        case SettingType::Color:
+        case SettingType::StrictColor:
+            return msg::SettingNotColor;
+        default:
+            return msg::SettingNotInteger;
+        }
+    }
+
+    // A terminal would take control characters of the file as commands; scripts get the text.
+    static QString Shown(const CliContext& c, const QString& text)
+    {
+        return c.OutputIsTerminal() ? EscapeCliCell(text) : text;
     }
 
     static void ListSection(CliContext& c, const QString& section)
     {
         for (const QString& key : c.store.ReadSection(section))
-            c.out << key << "=" << c.store.ReadString(section, key, QString()) << "\n";
+            c.out << Shown(c, key) << "=" << Shown(c, c.store.ReadString(section, key, QString()))
+                  << "\n";
     }
 
     static int List(CliContext& c, const QString& name, const QStringList& args)
@@ -118,7 +155,9 @@ private:
             if (!first)
                 c.out << "\n";
             first = false;
-            c.out << "[" << section << "]\n";
+            // The backslash between a section and its subsection is no character of a name.
+            c.out << "[" << (c.OutputIsTerminal() ? EscapeCliCells(section, u'\\') : section)
+                  << "]\n";
             ListSection(c, section);
         }
         return CliOk;

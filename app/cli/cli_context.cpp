@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 bool CliPrompts::Confirm(const ConfirmKey&, const QString&)
 {
     return true;
@@ -39,6 +41,11 @@ CliContext::CliContext(QTextStream& out, QTextStream& err, SettingsStore& store,
     , store(store)
     , time(time)
 {
+}
+
+bool CliContext::OutputIsTerminal() const
+{
+    return ::isatty(STDOUT_FILENO) == 1;
 }
 
 int CliContext::Fail(const QString& problem)

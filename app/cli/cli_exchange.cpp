@@ -9,6 +9,7 @@
 #include "exchange/icalendar.h"
 #include "shell/language.h"
 #include "shell/message_ids.h"
+#include "store/cli_text.h"
 #include "tasklist/list_output.h"
 #include "tasklist/view_builder.h"
 
@@ -31,7 +32,7 @@ public:
     CliHelp Help(const QString&) const override
     {
         return {QStringLiteral("export [--what tasks|log] [--columns \"Done?,Task name,...\"] "
-                               "[--separator tab|semicolon] [--format delimited|ics] "
+                               "[--separator tab|semicolon] [--format delimited|raw|ics] "
                                "[--output FILE] ") +
                     QString::fromLatin1(ListFilterSynopsis) +
                     QStringLiteral(" [--sort KIND[:desc] | --sort3 KEYS]"),
@@ -39,7 +40,10 @@ public:
                                "whole task log as the export dialog writes them, to FILE or "
                                "standard output; the columns are any of Done?, Task name, Due "
                                "date, Project, Priority, Notes, Attachments, Assignee, Time "
-                               "(all of them when not given), always in that order; ") +
+                               "(all of them when not given), always in that order; on a "
+                               "terminal the cells' control characters show as list shows them "
+                               "(\\n, \\\\, \\xHH), while a file, a pipe or --format raw get "
+                               "the text as stored; ") +
                     QString::fromLatin1(ListFilterDescription)};
     }
 
@@ -82,9 +86,10 @@ public:
         }
         const QString format = parser.value(QStringLiteral("format"));
         if (!format.isEmpty() && format != QLatin1String("delimited") &&
-            format != QLatin1String("ics"))
-            return CliUsageFailure(c, name, QStringLiteral("--format needs delimited or ics"));
+            format != QLatin1String("raw") && format != QLatin1String("ics"))
+            return CliUsageFailure(c, name, QStringLiteral("--format needs delimited, raw or ics"));
         options.calendar = format == QLatin1String("ics");
+        const bool raw = format == QLatin1String("raw");
 
         // Reading takes no lock, so it works while the program is running.
         const int tables =
@@ -100,7 +105,13 @@ public:
         if (alarmsNotKept > 0)
             c.Note(MessageText(msg::AlarmsNotKept) + QString::number(alarmsNotKept));
         if (!parser.isSet(QStringLiteral("output"))) {
-            c.out << QString::fromUtf8(bytes);
+            // Task names and notes may come from any file; a terminal must not run them.
+            if (!raw && c.OutputIsTerminal())
+                c.out << EscapeCliLines(QString::fromUtf8(bytes),
+                                        options.calendar ? std::nullopt
+                                                         : std::optional<QChar>(options.separator));
+            else
+                c.out << QString::fromUtf8(bytes);
             c.out.flush();
             return CliOk;
         }
@@ -140,7 +151,7 @@ public:
             return CliUsageFailure(c, name,
                                    args.isEmpty() ? QStringLiteral("import needs a FILE")
                                                   : QStringLiteral("unexpected ") + args[1]);
-        const QString path = args[0];
+        const QString& path = args[0];
         ImportOptions options;
         if (parser.isSet(QStringLiteral("separator"))) {
             const std::optional<QChar> separator =

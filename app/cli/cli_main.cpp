@@ -212,7 +212,7 @@ void EndWithoutTeardown(int status)
 
 int RunCommand(CliContext& context, const QStringList& rest)
 {
-    const QString name = rest[0];
+    const QString& name = rest[0];
     CliCommand* command = FindCommand(name);
     if (!command)
         return GeneralUsage(QStringLiteral("unknown command ") + name);

@@ -213,7 +213,11 @@ public:
             return {synopsis, QStringLiteral("mark the task not done")};
         if (name == QLatin1String("delete"))
             return {synopsis, QStringLiteral("delete the task")};
-        return {synopsis, QStringLiteral("roll the task over to its next occurrence")};
+        return {synopsis,
+                QStringLiteral("roll the task over to its next occurrence; a task that cannot "
+                               "roll (it does not recur, has no due date, or its next "
+                               "occurrence would pass 31 December 9999) is refused with the "
+                               "reason, status 2")};
     }
 
     QList<QCommandLineOption> Options(const QString&) const override
@@ -247,15 +251,9 @@ public:
         } else if (name == QLatin1String("delete")) {
             if (!DeleteTask(ws, c.prompts, row))
                 return CliOk;
-        } else {
-            switch (RollOverCommand(ws, c.prompts, row)) {
-            case RollOver::NotRecurring:
-                return CliDataError;
-            case RollOver::Unchanged:
-                return CliOk;  // no due date: nothing to move, as in the window
-            case RollOver::Rolled:
-                break;
-            }
+        } else if (RollOverStop why{}; !RollOverTask(ws, row, &why)) {
+            // The window says nothing of a task without a due date; a script needs to know.
+            return c.Fail(RollOverStopText(why));
         }
         return c.SaveTasks();
     }

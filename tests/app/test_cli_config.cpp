@@ -1,3 +1,4 @@
+#include "settings/settings_store.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/test_env.h"
 
@@ -12,7 +13,10 @@ class TestCliConfig : public QObject {
 private Q_SLOTS:
     void getWithReadingRules_data();
     void getWithReadingRules();
+    void setStoresTheTypesForm_data();
+    void setStoresTheTypesForm();
     void listAndUsage();
+    void controlCharactersOnATerminal();
     void concurrentWritersLoseNothing();
 };
 
@@ -83,16 +87,148 @@ void TestCliConfig::getWithReadingRules()
     QFETCH(QString, type);
     QFETCH(QString, printed);
     TestEnv env;
+    // Written straight into the file: `config set` refuses texts these readers must cope with.
     if (!stored.isEmpty())
-        QCOMPARE(
-            RunCli({QStringLiteral("config"), QStringLiteral("set"), section, name, stored}).status,
-            0);
+        QVERIFY(SettingsStore(env.ConfigFile()).WriteString(section, name, stored));
     QStringList args{QStringLiteral("config"), QStringLiteral("get"), section, name};
     if (!type.isEmpty())
         args.append(type);
     const CliRun r = RunCli(args);
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, printed + u'\n');
+}
+
+void TestCliConfig::setStoresTheTypesForm_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");    // what `config get` prints; empty when refused
+    QTest::addColumn<QString>("accepted");  // a word of the refusal, which names the choices
+    const QString bools = QStringLiteral("on, off");
+    QTest::newRow("false") << "Alarms"
+                           << "Enabled"
+                           << "false"
+                           << "0"
+                           << "";
+    QTest::newRow("TRUE") << "Alarms"
+                          << "Enabled"
+                          << "TRUE"
+                          << "1"
+                          << "";
+    QTest::newRow("yes") << "Confirmations"
+                         << "Exit"
+                         << "yes"
+                         << "1"
+                         << "";
+    QTest::newRow("No") << "Confirmations"
+                        << "Exit"
+                        << "No"
+                        << "0"
+                        << "";
+    QTest::newRow("on") << "Other"
+                        << "Overdue"
+                        << "on"
+                        << "1"
+                        << "";
+    QTest::newRow("off") << "Other"
+                         << "Overdue"
+                         << "off"
+                         << "0"
+                         << "";
+    QTest::newRow("0") << "Other"
+                       << "Overdue"
+                       << "0"
+                       << "0"
+                       << "";
+    QTest::newRow("indexed boolean") << "VisibleColumns"
+                                     << "3"
+                                     << "false"
+                                     << "0"
+                                     << "";
+    QTest::newRow("word as boolean") << "Alarms"
+                                     << "Enabled"
+                                     << "maybe"
+                                     << "" << bools;
+    QTest::newRow("2 as boolean") << "Alarms"
+                                  << "Enabled"
+                                  << "2"
+                                  << "" << bools;
+    QTest::newRow("empty boolean") << "Alarms"
+                                   << "Enabled"
+                                   << ""
+                                   << "" << bools;
+    QTest::newRow("integer") << "Size"
+                             << "Width"
+                             << "-700"
+                             << "-700"
+                             << "";
+    QTest::newRow("hexadecimal integer") << "Size"
+                                         << "Width"
+                                         << "$2BC"
+                                         << "$2BC"
+                                         << "";
+    QTest::newRow("word as integer") << "Size"
+                                     << "Width"
+                                     << "wide"
+                                     << ""
+                                     << "$";
+    QTest::newRow("integer too large") << "Size"
+                                       << "Width"
+                                       << "3000000000"
+                                       << ""
+                                       << "$";
+    QTest::newRow("empty integer") << "Size"
+                                   << "Width"
+                                   << ""
+                                   << ""
+                                   << "$";
+    QTest::newRow("indexed integer") << "ColumnsOrder"
+                                     << "2"
+                                     << "x"
+                                     << ""
+                                     << "$";
+    QTest::newRow("colour") << "Colors"
+                            << "High"
+                            << "$000000080"
+                            << "$000000080"
+                            << "";
+    QTest::newRow("word as colour") << "Colors"
+                                    << "Low"
+                                    << "red"
+                                    << ""
+                                    << "$00BBGGRR";
+    QTest::newRow("text") << "Font"
+                          << "Name"
+                          << "true"
+                          << "true"
+                          << "";
+    QTest::newRow("unknown value keeps the text") << "Mine"
+                                                  << "Thing"
+                                                  << "maybe"
+                                                  << "maybe"
+                                                  << "";
+}
+
+void TestCliConfig::setStoresTheTypesForm()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, accepted);
+    TestEnv env;
+    const CliRun set =
+        RunCli({QStringLiteral("config"), QStringLiteral("set"), section, name, typed});
+    const CliRun get = RunCli({QStringLiteral("config"), QStringLiteral("get"), section, name});
+    if (accepted.isEmpty()) {
+        QCOMPARE(set.status, 0);
+        QCOMPARE(get.out, stored + u'\n');
+    } else {
+        QCOMPARE(set.status, 2);
+        QVERIFY2(set.err.contains(accepted), qPrintable(set.err));
+        QCOMPARE(get.out, QStringLiteral("\n"));  // nothing was stored
+    }
 }
 
 void TestCliConfig::listAndUsage()
@@ -110,6 +246,33 @@ void TestCliConfig::listAndUsage()
     QCOMPARE(RunCli({}).status, 1);
     QVERIFY(RunCli({QStringLiteral("--version")}).out.startsWith(QStringLiteral("Tasklane PRO ")));
     QVERIFY(RunCli({QStringLiteral("--help")}).out.contains(QStringLiteral("config get")));
+}
+
+void TestCliConfig::controlCharactersOnATerminal()
+{
+    // A settings file can hold any character; a terminal must not take one as a command.
+    TestEnv env;
+    const QString value = QStringLiteral("a\x1b]0;x\x07\x9b"
+                                         "2Jb\\c");
+    const QString escaped = QStringLiteral("a\\n]0;x\\x07\\x9B"
+                                           "2Jb\\\\c");
+    {
+        SettingsStore store(env.ConfigFile());
+        QVERIFY(store.WriteString(QStringLiteral("Mine"), QStringLiteral("Title"), value));
+        QVERIFY(store.WriteString(QStringLiteral("Mine"), QStringLiteral("Bell\x07"), value));
+        QVERIFY(store.WriteString(QStringLiteral("Filter\\Pro\x1bject"), QStringLiteral("Home"),
+                                  QString()));
+    }
+    const QStringList get{QStringLiteral("config"), QStringLiteral("get"), QStringLiteral("Mine"),
+                          QStringLiteral("Title")};
+    QCOMPARE(RunCliOnTerminal(get).out, escaped + u'\n');
+    QCOMPARE(RunCliOnTerminal({QStringLiteral("config"), QStringLiteral("list")}).out,
+             "[Mine]\nTitle=" + escaped + "\nBell\\x07=" + escaped +
+                 "\n\n[Filter\\Pro\\nject]\nHome=\n");
+    // Scripts read the stored text.
+    QCOMPARE(RunCli(get).out, value + u'\n');
+    QCOMPARE(RunCli({QStringLiteral("config"), QStringLiteral("list"), QStringLiteral("Mine")}).out,
+             "Title=" + value + "\nBell\x07=" + value + u'\n');
 }
 
 void TestCliConfig::concurrentWritersLoseNothing()

@@ -71,8 +71,6 @@ void TestCliDataset::secondWriterIsRefused()
         QVERIFY(program.Open(folder));
         const QMap<QString, QByteArray> before = Snapshot(folder);
         const CliRun r = RunCli(add);
-        if (r.status == 1 && r.err.contains(QLatin1String("not available")))
-            QSKIP("the add command is not in this build");
         QCOMPARE(r.status, 3);
         QVERIFY2(r.err.contains(MessageText(190)), qPrintable(r.err));
         QVERIFY(r.err.contains(MessageText(193)));
@@ -95,8 +93,6 @@ void TestCliDataset::readingNeedsNoLock()
     QVERIFY(program.Open(folder));
     const QMap<QString, QByteArray> before = Snapshot(folder);
     const CliRun r = RunCli({QStringLiteral("--dataset"), folder, QStringLiteral("list")});
-    if (r.status == 1 && r.err.contains(QLatin1String("not available")))
-        QSKIP("the list command is not in this build");
     QCOMPARE(r.status, 0);
     QVERIFY(r.out.contains(QLatin1String("Water the plants")));
     QCOMPARE(Snapshot(folder), before);  // no missing file was created by a reader

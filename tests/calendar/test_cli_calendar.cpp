@@ -38,6 +38,9 @@ private Q_SLOTS:
     void specialUsage_data();
     void specialUsage();
     void diaryNotes();
+    void diaryNoteCopiedThroughGetAndSet_data();
+    void diaryNoteCopiedThroughGetAndSet();
+    void diaryRawTextAndBadEscapes();
     void changesNeedTheLock();
     void controlCharactersAreEscaped();
     void descriptionsAreComparedAsStored();
@@ -133,6 +136,51 @@ void TestCliCalendar::diaryNotes()
     QCOMPARE(d.Cli({"diary", "list"}).out, QStringLiteral("1999-10-21\tCake\n"));
     QCOMPARE(d.Cli({"diary", "list", "--from", "yesterday"}).status, 1);
     QCOMPARE(d.Cli({"diary", "get", "1999-10-05", "--from", "1999-01-01"}).status, 1);
+}
+
+void TestCliCalendar::diaryNoteCopiedThroughGetAndSet_data()
+{
+    QTest::addColumn<QByteArray>("cell");  // the stored note
+    QTest::addColumn<QString>("printed");  // what get prints
+    QTest::newRow("backslash n of a path")
+        << QByteArray("C:\\new folder\\notes.txt\x1b") << "C:\\\\new folder\\\\notes.txt";
+    QTest::newRow("lines, a bell and a backslash")
+        << QByteArray("Ring\x07\\\x1b\x1bsecond\x1b") << "Ring\\x07\\\\\\n\\nsecond";
+    QTest::newRow("ends in a backslash") << QByteArray("up\\\x1b") << "up\\\\";
+    QTest::newRow("DEL and C1 control")
+        << QByteArray("a\x7f\xc2\x9b\xc3\xa9\x1b") << QString::fromUtf8("a\\x7F\\x9B\xc3\xa9");
+}
+
+void TestCliCalendar::diaryNoteCopiedThroughGetAndSet()
+{
+    QFETCH(QByteArray, cell);
+    QFETCH(QString, printed);
+    const Dataset d;
+    d.Write("diary.tln", "1999\t10\t21\t" + cell + "\r\n");
+    const CliRun get = d.Cli({"diary", "get", "1999-10-21"});
+    QCOMPARE(get.out, printed + u'\n');
+    QCOMPARE(d.Cli({"diary", "set", "1999-10-22", get.out.chopped(1)}).status, 0);
+    QCOMPARE(d.Read("diary.tln"), "1999\t10\t22\t" + cell + "\r\n1999\t10\t21\t" + cell + "\r\n");
+}
+
+void TestCliCalendar::diaryRawTextAndBadEscapes()
+{
+    const Dataset d;
+    QCOMPARE(d.Cli({"diary", "set", "--raw", "1999-10-21", "C:\\new\\x41\nline"}).status, 0);
+    QVERIFY(d.Read("diary.tln").startsWith("1999\t10\t21\tC:\\new\\x41\x1bline\x1b\r\n"));
+    QCOMPARE(d.Cli({"diary", "get", "--raw", "1999-10-21"}).out,
+             QStringLiteral("C:\\new\\x41\nline\n"));
+    QCOMPARE(d.Cli({"diary", "get", "1999-10-21"}).out,
+             QStringLiteral("C:\\\\new\\\\x41\\nline\n"));
+    // A backslash that starts no escape get writes is refused rather than guessed at.
+    const QByteArray before = d.Read("diary.tln");
+    for (const char* text : {"C:\\temp", "ends\\", "\\x4", "\\xZZ"}) {
+        const CliRun r = d.Cli({"diary", "set", "1999-10-21", QString::fromLatin1(text)});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(QLatin1String("--raw")), qPrintable(r.err));
+    }
+    QCOMPARE(d.Read("diary.tln"), before);
+    QCOMPARE(d.Cli({"diary", "list", "--raw"}).status, 1);
 }
 
 void TestCliCalendar::changesNeedTheLock()

@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "store/day_number.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/test_env.h"
@@ -50,7 +51,8 @@ private Q_SLOTS:
     void addRefuses_data();
     void addRefuses();
     void rowCommands();
-    void rollRefusesATaskThatDoesNotRecur();
+    void rollSaysWhyATaskCannotRoll_data();
+    void rollSaysWhyATaskCannotRoll();
 };
 
 void TestCliEdit::addWritesTheDialogsRow()
@@ -172,13 +174,34 @@ void TestCliEdit::rowCommands()
     QCOMPARE(d.Tasks(), kept);
 }
 
-void TestCliEdit::rollRefusesATaskThatDoesNotRecur()
+void TestCliEdit::rollSaysWhyATaskCannotRoll_data()
 {
-    Dataset d(ThreeTasks);
-    const Run r = Cli(d.folder, {"roll", "2"});
+    QTest::addColumn<QByteArray>("task");
+    QTest::addColumn<int>("message");
+    QTest::newRow("does not recur")
+        << QByteArray("0\tBuy stamps\t100000\t\t\t\t\t\t\t0\t") << int(msg::NotRecurring);
+    QTest::newRow("no due date") << QByteArray("0\tSomeday\t100000\t\t\t\t\t\t\t1\t")
+                                 << int(msg::RollNoDueDate);
+    QTest::newRow("due in year 1")
+        << QByteArray("0\tAncient\t-693593\t\t\t\t\t\t\t6\t") << int(msg::RollDueUnreadable);
+    QTest::newRow("unknown recurrence")
+        << QByteArray("0\tOdd\t45361.5\t\t\t\t\t\t\t11\t") << int(msg::RollUnknownRecurrence);
+    QTest::newRow("next after 9999")
+        << QByteArray("0\tLast\t2958465.5\t\t\t\t\t\t\t9\t") << int(msg::RollPastLastDay);
+}
+
+void TestCliEdit::rollSaysWhyATaskCannotRoll()
+{
+    // As for a row that holds no task: the reason on standard error, status 2, nothing written.
+    QFETCH(QByteArray, task);
+    QFETCH(int, message);
+    const QByteArray tasks = Header + task + "\r\n";
+    Dataset d(tasks);
+    const Run r = Cli(d.folder, {"roll", "0"});
     QCOMPARE(r.status, 2);
-    QVERIFY(r.err.contains(MessageText(268)));
-    QCOMPARE(d.Tasks(), ThreeTasks);
+    QVERIFY2(r.err.contains(MessageText(message)), qPrintable(r.err));
+    QCOMPARE(r.out, QString());
+    QCOMPARE(d.Tasks(), tasks);
 }
 
 QTEST_GUILESS_MAIN(TestCliEdit)

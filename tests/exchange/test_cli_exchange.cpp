@@ -33,6 +33,7 @@ class TestCliExchange : public QObject {
 private Q_SLOTS:
     void exportsWhatListShows();
     void exportsTheLog();
+    void exportEscapesForATerminal();
     void calendarRoundTripIntoANewDataset();
     void calendarExportCountsAlarmsLeftOut();
     void importsADelimitedFile();
@@ -67,6 +68,33 @@ void TestCliExchange::exportsTheLog()
     const CliRun run = ds.Cli({"export", "--what", "log"});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, QString("\t\t\t\t\t\t\t\r\nOld\t45000\t\t\t45010\t\t\t\r\n"));
+}
+
+void TestCliExchange::exportEscapesForATerminal()
+{
+    // A name from an imported file that sets the window title, clears the screen and colours.
+    TestEnv env;
+    const Dataset ds(
+        env, "ds", Header + "0\tx\x1b]0;owned\x07\x1b[2J\x1b[31mred\\\t45455\t\t\t\t\t\t\t0\t\r\n");
+    const QStringList name{"export", "--columns", "Task name"};
+    const QString stored = QString::fromLatin1("x\x1b]0;owned\x07\x1b[2J\x1b[31mred\\");
+    const QString escaped = QStringLiteral("x\\n]0;owned\\x07\\n[2J\\n[31mred\\\\");
+    QCOMPARE(RunCliOnTerminal(QStringList{"--dataset", ds.folder} + name).out,
+             "Task name\r\n" + escaped + "\r\n");
+    QCOMPARE(ds.Cli(name).out, "Task name\r\n" + stored + "\r\n");
+    QCOMPARE(RunCliOnTerminal(QStringList{"--dataset", ds.folder} + name +
+                              QStringList{"--format", "raw"})
+                 .out,
+             "Task name\r\n" + stored + "\r\n");
+    // Every column, the separator TABs kept; and the calendar, its line ends kept.
+    const CliRun all = RunCliOnTerminal({"--dataset", ds.folder, "export"});
+    QCOMPARE(all.status, 0);
+    QCOMPARE(all.out.count(u'\t'), 16);
+    QVERIFY(all.out.contains(escaped));
+    const CliRun ics = RunCliOnTerminal({"--dataset", ds.folder, "export", "--format", "ics"});
+    QCOMPARE(ics.status, 0);
+    QVERIFY2(ics.out.startsWith("BEGIN:VCALENDAR\r\n"), qPrintable(ics.out));
+    QVERIFY(!ics.out.contains(u'\x1b') && !ics.out.contains(u'\x07'));
 }
 
 void TestCliExchange::calendarRoundTripIntoANewDataset()

@@ -86,6 +86,7 @@ private Q_SLOTS:
     void caseAndSubject();
     void turkishUpperCase();
     void onlyTheTasksTheListShows();
+    void blankTaskRowIsNoTask();
     void ranges_data();
     void ranges();
     void dateLimitedSearch_data();
@@ -184,6 +185,24 @@ void TestSearch::onlyTheTasksTheListShows()
     SearchCriteria none = Text(QStringLiteral("abc"));
     none.tasks = none.log = none.diary = false;
     QCOMPARE(f.Find(none), QStringList());
+}
+
+void TestSearch::blankTaskRowIsNoTask()
+{
+    // The row left of a task table whose tasks are all blank: a row without name, due date,
+    // project and priority, whatever its notes say. The list shows no task; find finds none.
+    Fixture f;
+    QStringList blank(TaskTableColumns);
+    blank[TaskField::Completion] = QStringLiteral("300");
+    blank[TaskField::Notes] = EncodeNotesText(QStringLiteral("abc invoice"));
+    SetRows(f.ws.MainGrid, {blank, blank});
+    RebuildView(f.ws, false);
+    QCOMPARE(f.ws.MirrorGrid.RowCount(), 1);
+    QCOMPARE(f.Find(Text(QStringLiteral("invoice"))), QStringList());
+    // The task log and the diary are still searched.
+    QCOMPARE(f.Find(Text(QStringLiteral("abc"))),
+             (QStringList{"Task Log 1 Logged abc", "Task Log 2 x", "Diary 0 3/1/00",
+                          "Diary 1 12/31/99"}));
 }
 
 void TestSearch::ranges_data()
