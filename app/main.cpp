@@ -39,6 +39,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QMenu>
+#include <QPointer>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -416,12 +417,19 @@ void TfmMain::EndOnRequest()
         ownPrompts->AnswerUnattended();
     session->SetPrompts(*unattended);
     session->SetFolderCheck(nullptr);
-    // Closed as Cancel would close them, the exit question among them; what a dialog holds
-    // unconfirmed is dropped. Their event loops end once this returns.
+    // The open dialogs go as their close box takes them (a print run is cancelled); one that
+    // keeps itself open (it asks first, or ignores the close box) is ended all the same. What
+    // they hold unconfirmed is dropped; their event loops end once this returns.
     if (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
+    QList<QPointer<QDialog>> open;  // closing one may delete another
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* dialog = qobject_cast<QDialog*>(w);
+        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
+            open.append(dialog);
+    }
+    for (const QPointer<QDialog>& dialog : std::as_const(open)) {
+        if (dialog && dialog->isVisible())
+            dialog->close();
         if (dialog && dialog->isVisible())
             dialog->done(QDialog::Rejected);
     }
