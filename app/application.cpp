@@ -54,10 +54,13 @@ int RunProgram(int argc, char** argv)
         // Closing the main window ends the program, whatever other windows are open.
         QObject::connect(&window, &TfmMain::Closed, &app, &QApplication::quit,
                          Qt::QueuedConnection);
-        // Asked to end by the system (a logout, `kill`): the same close as the window's close
-        // box, saving as it does.
+        // Asked to end by the system (a logout, `kill`): saved as at an accepted exit, whatever
+        // is open; then every event loop ends, those of the dialogs that were open included.
         StopSignals stop;
-        QObject::connect(&stop, &StopSignals::StopRequested, &window, &TfmMain::EndOnRequest);
+        QObject::connect(&stop, &StopSignals::StopRequested, &window, [&window] {
+            window.EndOnRequest();
+            QCoreApplication::exit(0);
+        });
         window.Shell().ShowAtStart();
         status = app.exec();
     }

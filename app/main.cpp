@@ -37,7 +37,9 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QMenu>
+#include <QPointer>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -404,19 +406,47 @@ void TfmMain::SaveSettings()
 
 void TfmMain::EndOnRequest()
 {
-    if (endRequested)
-        return;  // a request while that close is under way adds nothing
-    endRequested = true;
-    close();
-    endRequested = false;
+    if (ending)
+        return;
+    ending = true;
+    // From here on every question is answered at once and a missing folder is not waited for:
+    // the system ends the program soon whatever it does.
+    unattended = std::make_unique<UnattendedPrompts>();
+    prompts = unattended.get();
+    if (ownPrompts)
+        ownPrompts->AnswerUnattended();
+    session->SetPrompts(*unattended);
+    session->SetFolderCheck(nullptr);
+    // The open dialogs go as their close box takes them (a print run is cancelled); one that
+    // keeps itself open (it asks first, or ignores the close box) is ended all the same. What
+    // they hold unconfirmed is dropped; their event loops end once this returns.
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    QList<QPointer<QDialog>> open;  // closing one may delete another
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
+            open.append(dialog);
+    }
+    for (const QPointer<QDialog>& dialog : std::as_const(open)) {
+        if (dialog && dialog->isVisible())
+            dialog->close();
+        if (dialog && dialog->isVisible())
+            dialog->done(QDialog::Rejected);
+    }
+    if (!terminateFlag) {
+        taskLog->LogCompletedAtClose();
+        SaveSettings();
+        session->SaveAtClose();  // the notes box and the diary box first
+    }
+    hide();
+    Q_EMIT Closed();
 }
 
 bool TfmMain::CloseSequence()
 {
-    if (terminateFlag)
+    if (terminateFlag || ending)
         return true;
-    if (!endRequested &&
-        !ConfirmAction(store, *prompts, keys::ConfirmExit, MessageText(msg::ConfirmExit)))
+    if (!ConfirmAction(store, *prompts, keys::ConfirmExit, MessageText(msg::ConfirmExit)))
         return false;
     taskLog->LogCompletedAtClose();
     SaveSettings();
@@ -426,7 +456,7 @@ bool TfmMain::CloseSequence()
 void TfmMain::closeEvent(QCloseEvent* event)
 {
     // The close query always writes the settings; the close itself may still be declined.
-    if (!terminateFlag)
+    if (!terminateFlag && !ending)
         SaveSettings();
     if (!CloseSequence()) {
         event->ignore();

@@ -74,9 +74,10 @@ public:
     // The shell's commands.
     void Exit2Click();
     void WakeUp();  // the wake-up of a second start
-    // Asked to end by the system (a logout, `kill`): closes as the close box does, saving as it
-    // does, but without the exit question, which nobody may be there to answer. A request while
-    // that close is under way adds nothing.
+    // Asked to end by the system (a logout, `kill`), in whatever state: the open dialogs are
+    // closed and everything is saved as at an accepted exit, without a question or a wait, since
+    // nobody may be there to answer; then the window goes and Closed is announced. The caller
+    // ends the event loops still running (the dialogs' own). Once only.
     void EndOnRequest();
     void HandleTimeChange();  // the system clock was set
     void HandleDayChange();   // a new date, seen by the clock
@@ -129,6 +130,7 @@ private:
     LanguageCatalog& language;
     std::unique_ptr<WidgetPrompts> ownPrompts;
     Prompts* prompts = nullptr;
+    std::unique_ptr<Prompts> unattended;  // the answers once the system ends the program
     DatasetSession* session = nullptr;
     std::unique_ptr<DataFolderDialogs> folderDialogs;
     ModalRunner modalRunner;
@@ -147,7 +149,7 @@ private:
     ShellController* shell = nullptr;
 
     bool terminateFlag = false;
-    bool endRequested = false;
+    bool ending = false;  // EndOnRequest has saved: nothing is asked or saved again
     bool firstShow = true;
     bool modalDialogOpen = false;
 };

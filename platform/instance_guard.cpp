@@ -41,16 +41,36 @@ QString SessionName()
         QCryptographicHash::hash(display.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
 }
 
-bool FillAddress(const QByteArray& path, sockaddr_un& address)
-{
-    address = {};
-    address.sun_family = AF_UNIX;
-    if (path.isEmpty() || size_t(path.size()) >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    return true;
-}
 }  // namespace
+
+SocketAddress::SocketAddress(const QString& path)
+{
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    if (native.isEmpty())
+        return;
+    QByteArray name = native;
+    if (size_t(native.size()) >= sizeof address.sun_path) {
+        const qsizetype slash = native.lastIndexOf('/');
+        if (slash <= 0)
+            return;
+        folderFd =
+            ::open(native.left(slash).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folderFd < 0)
+            return;
+        name = "/proc/self/fd/" + QByteArray::number(folderFd) + native.mid(slash);
+        if (size_t(name.size()) >= sizeof address.sun_path)
+            return;
+    }
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    valid = true;
+}
+
+SocketAddress::~SocketAddress()
+{
+    if (folderFd >= 0)
+        ::close(folderFd);
+}
 
 InstanceGuard::InstanceGuard(const QString& product, QObject* parent)
     : QObject(parent)
@@ -118,8 +138,8 @@ bool InstanceGuard::WakeRunningInstance()
 
 bool InstanceGuard::SendWakeUp() const
 {
-    sockaddr_un address{};
-    if (!FillAddress(QFile::encodeName(socketPath), address))
+    const SocketAddress address(socketPath);
+    if (!address.IsValid())
         return false;
     // The running program may be starting up and not listening yet, or busy with a backlog.
     const QDeadlineTimer deadline(WakeUpDeliveryMs);
@@ -127,7 +147,7 @@ bool InstanceGuard::SendWakeUp() const
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0)
             return false;
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        if (::connect(fd, address.Get(), SocketAddress::Size) == 0) {
             const QByteArray message = WakeLine + '\n';
             const bool sent = ::send(fd, message.constData(), size_t(message.size()),
                                      MSG_NOSIGNAL) == message.size();
@@ -142,16 +162,15 @@ bool InstanceGuard::SendWakeUp() const
 
 bool InstanceGuard::Listen()
 {
-    sockaddr_un address{};
-    const QByteArray path = QFile::encodeName(socketPath);
-    if (!FillAddress(path, address))
+    const SocketAddress address(socketPath);
+    if (!address.IsValid())
         return false;
+    const QByteArray path = QFile::encodeName(socketPath);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return false;
     ::unlink(path.constData());  // left by a program that ended without cleaning up
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(fd, 128) != 0) {
+    if (::bind(fd, address.Get(), SocketAddress::Size) != 0 || ::listen(fd, 128) != 0) {
         ::close(fd);
         return false;
     }

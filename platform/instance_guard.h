@@ -5,8 +5,32 @@
 #include <QObject>
 #include <QString>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+
 class QSocketNotifier;
 class QTimer;
+
+// The address of a Unix socket file for bind() and connect(). An address holds 108 bytes; a
+// longer path (a long home or runtime folder) is reached through a descriptor of its folder,
+// held while this lives. Invalid when the folder cannot be opened as a folder (a link is not
+// followed) or the file name alone does not fit.
+class SocketAddress {
+public:
+    explicit SocketAddress(const QString& path);
+    ~SocketAddress();
+    SocketAddress(const SocketAddress&) = delete;
+    SocketAddress& operator=(const SocketAddress&) = delete;
+
+    bool IsValid() const { return valid; }
+    const sockaddr* Get() const { return reinterpret_cast<const sockaddr*>(&address); }
+    static constexpr socklen_t Size = sizeof(sockaddr_un);
+
+private:
+    sockaddr_un address{};
+    int folderFd = -1;
+    bool valid = false;
+};
 
 // The single-instance rule, per user and per graphical session: the first program of a
 // session holds a start lock and listens on a socket in the user's private runtime folder; a

@@ -125,11 +125,16 @@ bool TfmPreferences::AssigneesChanged() const
 
 void TfmPreferences::btnOKClick()
 {
-    SaveOptions();
-    for (const auto& page : pages) {
-        if (!page->WriteFiles())
+    // Either all of the dialog is stored or none of it: a file that cannot be written leaves
+    // the settings and the files written before it as they were, and the dialog open.
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (!pages[i]->WriteFiles()) {
+            while (i-- > 0)
+                pages[i]->UndoFiles();
             return;
+        }
     }
+    SaveOptions();
     accept();
 }
 

@@ -89,6 +89,7 @@ void NameListEditor::LoadList()
 {
     names.Clear();
     ReadNameListFile(DataFilePath(context.ws, kind.file), names);
+    loaded = names;
     ticked.clear();
     Fill(QString());
 }
@@ -149,6 +150,11 @@ void NameListEditor::SaveOptions(SettingsStore& store) const
 bool NameListEditor::WriteFile(QString* error) const
 {
     return WriteNameListFile(DataFilePath(context.ws, kind.file), names.Names(), error);
+}
+
+bool NameListEditor::WriteLoadedFile(QString* error) const
+{
+    return WriteNameListFile(DataFilePath(context.ws, kind.file), loaded.Names(), error);
 }
 
 QString NameListEditor::SelectedName() const

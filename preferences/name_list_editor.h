@@ -58,6 +58,8 @@ public:
     void LoadOptions(const SettingsStore& store);
     void SaveOptions(SettingsStore& store) const;
     bool WriteFile(QString* error) const;
+    // Writes the list as it was read at opening (the file is put back).
+    bool WriteLoadedFile(QString* error) const;
     bool Changed() const { return changed; }
     void ClearChanged() { changed = false; }
 
@@ -81,6 +83,7 @@ private:
     QCheckBox* noDefault;
     NameEditContext& context;
     NameList names;
+    NameList loaded;
     QString ticked;
     bool changed = false;
     bool filling = false;

@@ -4,8 +4,8 @@ class QWidget;
 class SettingsStore;
 
 // One page of the options dialog: its own widget with its own form, shown as a tab of the
-// dialog. The dialog loads every page when it opens, and on OK saves every page inside one
-// settings batch, then lets each page write the files it owns.
+// dialog. The dialog loads every page when it opens. On OK each page first writes the files it
+// owns; only when every one was written are the pages' settings saved, inside one batch.
 class OptionsPage {
 public:
     virtual ~OptionsPage() = default;
@@ -15,8 +15,12 @@ public:
     virtual void SaveOptions(SettingsStore& store) = 0;
     // "Defaults": sets the page's controls (not the settings) to the program's defaults.
     virtual void SetDefaults() {}
-    // After SaveOptions on OK; false keeps the dialog open (the page has told the user why).
+    // First on OK; false keeps the dialog open with its changes (the page has told the user
+    // why, and has put back what it had written itself).
     virtual bool WriteFiles() { return true; }
+    // Puts back what WriteFiles wrote when a later page's files could not be written; the
+    // changes stay in the controls for the next OK.
+    virtual void UndoFiles() {}
     // Puts back the form's own texts (before a language file's are applied).
     virtual void Retranslate() {}
 };

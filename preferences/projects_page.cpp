@@ -54,19 +54,31 @@ bool ProjectsPage::WriteFiles()
 {
     // The lists belong to the dataset that is open; when its folder is gone and another one was
     // opened meanwhile they are not written into that one.
+    written.clear();
     if (!ProjectsChanged() && !AssigneesChanged())
         return true;
     if (CheckDataFolder(context.ws) != FolderState::Ready)
         return true;
     QString error;
     for (NameListEditor* editor : {projects.get(), assignees.get()}) {
-        if (editor->Changed() && !editor->WriteFile(&error)) {
+        if (!editor->Changed())
+            continue;
+        if (!editor->WriteFile(&error)) {
+            UndoFiles();
             context.prompts.Ask(BoxKind::Error, Buttons::Ok,
                                 MessageText(msg::NameListsNotSaved) +
                                     (error.isEmpty() ? QString() : u'\n' + error));
             return false;
         }
-        editor->ClearChanged();
+        written.append(editor);
     }
     return true;
+}
+
+void ProjectsPage::UndoFiles()
+{
+    QString error;
+    for (NameListEditor* editor : std::as_const(written))
+        editor->WriteLoadedFile(&error);
+    written.clear();
 }

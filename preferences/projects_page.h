@@ -23,6 +23,7 @@ public:
     void LoadOptions(const SettingsStore& store) override;
     void SaveOptions(SettingsStore& store) override;
     bool WriteFiles() override;
+    void UndoFiles() override;
     void Retranslate() override;
 
     NameListEditor& Projects() { return *projects; }
@@ -35,4 +36,5 @@ private:
     NameEditContext& context;
     std::unique_ptr<NameListEditor> projects;
     std::unique_ptr<NameListEditor> assignees;
+    QList<NameListEditor*> written;  // lists whose file the last OK wrote
 };

@@ -65,9 +65,9 @@ ToolbarList ToolbarPage::List() const
 void ToolbarPage::LoadOptions(const SettingsStore& store)
 {
     LoadChecks(checks, store);
-    ToolbarList list;
-    LoadToolbarList(store, list);
-    Fill(list);
+    loaded.clear();
+    LoadToolbarList(store, loaded);
+    Fill(loaded);
     changed = false;
 }
 
@@ -81,12 +81,22 @@ bool ToolbarPage::WriteFiles()
     if (!changed)
         return true;
     QString error;
-    if (SaveToolbarList(context.ws.Store(), List(), &error))
+    written = SaveToolbarList(context.ws.Store(), List(), &error);
+    if (written)
         return true;
     // The new order stays in the dialog: OK tries again, Cancel drops it.
     context.prompts.Tell(BoxKind::Error, MessageText(msg::ToolbarNotSetUp) +
                                              (error.isEmpty() ? QString() : u'\n' + error));
     return false;
+}
+
+void ToolbarPage::UndoFiles()
+{
+    if (!written)
+        return;
+    QString error;
+    SaveToolbarList(context.ws.Store(), loaded, &error);
+    written = false;
 }
 
 void ToolbarPage::SetDefaults()

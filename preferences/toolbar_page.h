@@ -25,6 +25,7 @@ public:
     void LoadOptions(const SettingsStore& store) override;
     void SaveOptions(SettingsStore& store) override;
     bool WriteFiles() override;
+    void UndoFiles() override;
     void SetDefaults() override;
     void Retranslate() override;
 
@@ -39,5 +40,7 @@ private:
     NameEditContext& context;
     QList<CheckSetting> checks;
     ReorderableList* entries;
+    ToolbarList loaded;  // the set-up at opening, put back by UndoFiles
     bool changed = false;
+    bool written = false;
 };

@@ -107,8 +107,8 @@ enum class SettingType {
     X(Bool, PrintWordWrap, "PrintProperties", "WordWrap", true)                                    \
     X(Bool, PrintGridLines, "PrintProperties", "GridLines", true)                                  \
     X(Int, MainShowCmd, "Forms\\Position", "ShowCmd", 1)                                           \
-    X(Bool, FilterFormProjectDontCare, "Forms\\Filter", "cbProject.Checked", false)                \
-    X(Bool, FilterFormAssigneeDontCare, "Forms\\Filter", "cbAssignee.Checked", false)              \
+    X(Bool, FilterFormProjectDontCare, "Forms\\Filter", "cbProject.Checked", true)                 \
+    X(Bool, FilterFormAssigneeDontCare, "Forms\\Filter", "cbAssignee.Checked", true)               \
     X(Int, FilterFormDate, "Forms\\Filter", "rgDate.ItemIndex", 0)                                 \
     X(String, FilterFormCheckedProjects, "Forms\\Filter", "clProjects.Checked", "")                \
     X(String, FilterFormCheckedAssignees, "Forms\\Filter", "clAssignees.Checked", "")

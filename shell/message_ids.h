@@ -282,4 +282,6 @@ inline constexpr int WrongPassword = 792;
 inline constexpr int ChooseAlarmSound = 1550;
 inline constexpr int WaveFiles = 1551;
 inline constexpr int AllSoundFiles = 1552;
+inline constexpr int StoredPasswordDamaged = 1750;
+inline constexpr int StoredPasswordDamagedInSetup = 1751;
 }  // namespace msg

@@ -6,9 +6,13 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 const QLatin1String Marker("$pbkdf2-sha256$");
 constexpr int SaltBytes = 16;
+constexpr int MinSaltBytes = 16;
+constexpr int MaxSaltBytes = 64;
 constexpr int DigestBytes = 32;
 
 QByteArray Derive(const QString& password, const QByteArray& salt, int iterations)
@@ -50,17 +54,26 @@ PasswordMatch VerifyPassword(const QString& entered, const QString& stored)
     if (!stored.startsWith(Marker))
         return SameText(LegacyTransform(entered), stored) ? PasswordMatch::YesLegacy
                                                           : PasswordMatch::No;
+    // A value outside what this program writes is damaged: an absurd count would keep the
+    // prompt busy for hours, a cut digest would refuse every password as a wrong one.
     const QStringList parts = stored.mid(Marker.size()).split(u'$');
-    bool ok = false;
-    const int iterations = parts.size() == 3 ? parts[0].toInt(&ok) : 0;
-    if (!ok || iterations < 1)
-        return PasswordMatch::No;
-    const QByteArray salt = QByteArray::fromBase64(parts[1].toLatin1());
-    const QByteArray digest = QByteArray::fromBase64(parts[2].toLatin1());
-    if (salt.isEmpty() || digest.size() != DigestBytes)
-        return PasswordMatch::No;
-    return SameBytes(Derive(entered, salt, iterations), digest) ? PasswordMatch::Yes
-                                                                : PasswordMatch::No;
+    if (parts.size() != 3)
+        return PasswordMatch::Damaged;
+    const QString& count = parts[0];
+    bool ok =
+        !count.isEmpty() && count.size() <= 9 &&
+        std::all_of(count.cbegin(), count.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const int iterations = ok ? count.toInt(&ok) : 0;
+    const auto salt = QByteArray::fromBase64Encoding(parts[1].toLatin1(),
+                                                     QByteArray::AbortOnBase64DecodingErrors);
+    const auto digest = QByteArray::fromBase64Encoding(parts[2].toLatin1(),
+                                                       QByteArray::AbortOnBase64DecodingErrors);
+    if (!ok || iterations < 1 || iterations > MaxPasswordIterations || !salt ||
+        salt.decoded.size() < MinSaltBytes || salt.decoded.size() > MaxSaltBytes || !digest ||
+        digest.decoded.size() != DigestBytes)
+        return PasswordMatch::Damaged;
+    return SameBytes(Derive(entered, salt.decoded, iterations), digest.decoded) ? PasswordMatch::Yes
+                                                                                : PasswordMatch::No;
 }
 
 QString LegacyTransform(const QString& text)

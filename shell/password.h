@@ -8,16 +8,20 @@
 // Older values hold the password under a reversible transform, without the marker; they are
 // still accepted, and rewritten in the hashed form at the first successful entry.
 inline constexpr int PasswordIterations = 600000;
+// A stored count above this is taken for damage, not for a stronger setting.
+inline constexpr int MaxPasswordIterations = 10000000;
 
 QString HashPassword(const QString& password, int iterations = PasswordIterations);
 
-enum class PasswordMatch { No, Yes, YesLegacy };
+enum class PasswordMatch { No, Yes, YesLegacy, Damaged };
 // Whether `entered` is the password stored as `stored`. An empty `stored` means no password:
-// only an empty entry matches. The digests are compared in constant time.
+// only an empty entry matches. The digests are compared in constant time. A hashed value whose
+// count, salt or digest is out of bounds is Damaged: no entry can match it.
 PasswordMatch VerifyPassword(const QString& entered, const QString& stored);
 inline bool IsPassword(const QString& entered, const QString& stored)
 {
-    return VerifyPassword(entered, stored) != PasswordMatch::No;
+    const PasswordMatch match = VerifyPassword(entered, stored);
+    return match == PasswordMatch::Yes || match == PasswordMatch::YesLegacy;
 }
 
 // The older program's reversible form: the characters of each pair exchanged, then each

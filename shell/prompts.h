@@ -24,6 +24,14 @@ public:
     void Tell(BoxKind kind, const QString& text) { Ask(kind, Buttons::Ok, text); }
 };
 
+// The answers when nobody may be there to give them (the system is ending the program): every
+// question is declined or cancelled, a save that fails is given up, and nothing waits.
+class UnattendedPrompts final : public Prompts {
+public:
+    bool Confirm(const ConfirmKey& key, const QString& question) override;
+    Answer Ask(BoxKind kind, Buttons buttons, const QString& text) override;
+};
+
 // Asks unless the question is switched off, in which case the action goes ahead.
 bool ConfirmAction(const SettingsStore& store, Prompts& prompts, const ConfirmKey& key,
                    const QString& question);

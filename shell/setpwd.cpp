@@ -49,7 +49,12 @@ QString TfmSetPassword::NewPassword() const
 void TfmSetPassword::btnOKClick()
 {
     int problem = 0;
-    if (ui->edOld->isEnabled() && !IsPassword(ui->edOld->text(), store.Read(keys::Item0)))
+    const PasswordMatch old = ui->edOld->isEnabled()
+                                  ? VerifyPassword(ui->edOld->text(), store.Read(keys::Item0))
+                                  : PasswordMatch::Yes;
+    if (old == PasswordMatch::Damaged)
+        problem = msg::StoredPasswordDamagedInSetup;
+    else if (old == PasswordMatch::No)
         problem = msg::OldPasswordWrong;
     else if (ui->edNew->text().size() < 5)
         problem = msg::PasswordTooShort;

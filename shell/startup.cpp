@@ -44,11 +44,14 @@ QString TfmStartup::EnteredText() const
 void TfmStartup::btnOKClick()
 {
     match = VerifyPassword(EnteredText(), storedPassword);
-    if (match != PasswordMatch::No) {
+    if (match == PasswordMatch::Yes || match == PasswordMatch::YesLegacy) {
         accept();
         return;
     }
-    prompts.Tell(BoxKind::Error, MessageText(msg::WrongPassword));
+    // Another try cannot help with a damaged value: the message says how to remove it.
+    prompts.Tell(BoxKind::Error,
+                 MessageText(match == PasswordMatch::Damaged ? msg::StoredPasswordDamaged
+                                                             : msg::WrongPassword));
     ui->Edit1->setFocus();
 }
 

@@ -16,6 +16,8 @@ WidgetPrompts::WidgetPrompts(SettingsStore& store, QWidget* owner)
 
 bool WidgetPrompts::Confirm(const ConfirmKey& key, const QString& question)
 {
+    if (unattended)
+        return UnattendedPrompts().Confirm(key, question);
     TfmConfirm box(store, owner);
     box.SetQuestion(question);
     box.SetConfirmTarget(key);
@@ -24,6 +26,8 @@ bool WidgetPrompts::Confirm(const ConfirmKey& key, const QString& question)
 
 Answer WidgetPrompts::Ask(BoxKind kind, Buttons buttons, const QString& text)
 {
+    if (unattended)
+        return UnattendedPrompts().Ask(kind, buttons, text);
     QMessageBox::Icon icon = QMessageBox::Information;
     switch (kind) {
     case BoxKind::Warning:

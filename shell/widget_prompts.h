@@ -13,6 +13,8 @@ class WidgetPrompts final : public Prompts {
 public:
     WidgetPrompts(SettingsStore& store, QWidget* owner);
     void SetOwner(QWidget* w) { owner = w; }
+    // From now on no box is shown: the questions get UnattendedPrompts' answers.
+    void AnswerUnattended() { unattended = true; }
 
     bool Confirm(const ConfirmKey& key, const QString& question) override;
     Answer Ask(BoxKind kind, Buttons buttons, const QString& text) override;
@@ -20,4 +22,5 @@ public:
 private:
     SettingsStore& store;
     QPointer<QWidget> owner;
+    bool unattended = false;
 };

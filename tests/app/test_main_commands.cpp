@@ -14,6 +14,7 @@
 #include "tests/support/widget_helpers.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,6 +28,8 @@ class TestMainCommands : public QObject {
 private Q_SLOTS:
     void addEditAndDeleteReachTheFile();
     void notesBoxWritesTheSecondOfTwinTasks();
+    void tabMovesTheFocusAndChangesNoTask_data();
+    void tabMovesTheFocusAndChangesNoTask();
     void nameMenusFilterTheList();
     void checkAndRollOver();
 };
@@ -142,6 +145,44 @@ void TestMainCommands::notesBoxWritesTheSecondOfTwinTasks()
     QVERIFY(!f.File().contains(QStringLiteral("with more")));
     QVERIFY(f.window->close());
     QVERIFY(f.File().contains(EncodeNotesText(QStringLiteral("second\nwith more"))));
+}
+
+void TestMainCommands::tabMovesTheFocusAndChangesNoTask_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("notes box") << "memoPreview";
+    QTest::newRow("diary box") << "memoDiary";
+}
+
+void TestMainCommands::tabMovesTheFocusAndChangesNoTask()
+{
+    QFETCH(QString, box);
+    Fixture f(TaskLine(QStringLiteral("Plain")) +
+              TaskLine(QStringLiteral("Noted"), QString(), QStringLiteral("kept")));
+    QApplication::setActiveWindow(f.window.get());
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    f.List()->SelectRow(f.ViewRowOf(QStringLiteral("Plain")));
+    const QString tasksBefore = f.File();
+    const QByteArray diaryBefore =
+        TestEnv::ReadFile(JoinPath(f.folder, QStringLiteral("diary.tln")));
+    auto* edit = FindWidget<QPlainTextEdit>(f.window.get(), box.toLatin1().constData());
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QVERIFY(!edit->hasFocus());
+    QCOMPARE(edit->toPlainText(), QString());
+    // Going on round the window, through the boxes and out again, stores nothing.
+    for (int i = 0; i < 12; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(f.File(), tasksBefore);
+    QCOMPARE(TestEnv::ReadFile(JoinPath(f.folder, QStringLiteral("diary.tln"))), diaryBefore);
+    for (int r = 0; r < f.Ws().MainGrid.RowCount(); ++r) {
+        if (f.Ws().MainGrid.Cell(1, r) == QLatin1String("Plain"))
+            QCOMPARE(f.Ws().MainGrid.Cell(5, r), QString());
+    }
+    QVERIFY(f.window->close());
+    QVERIFY(f.File().contains(QStringLiteral("0\tPlain\t100000\t\t\t\t")));
+    QVERIFY(f.File().contains(EncodeNotesText(QStringLiteral("kept"))));
 }
 
 void TestMainCommands::nameMenusFilterTheList()

@@ -226,7 +226,8 @@ void TestCalendarPanel::diaryFollowsTheDate()
     f.ws.SelectedDate = march5;
     f.panel->RefreshCalendarPanel();
     f.panel->SelectPage(CalendarPanel::DiaryPage);
-    QTest::keyClicks(f.Memo(), "Dentist\tat ten");
+    // Tab moves the focus on; a pasted TAB is stored as a blank.
+    f.Memo()->insertPlainText(QStringLiteral("Dentist\tat ten"));
     f.Click("btnNextDay");
     QCOMPARE(changed.count(), 1);  // the table changed: it is saved at once
     QCOMPARE(f.Memo()->toPlainText(), QString());

@@ -1,4 +1,5 @@
 #include "platform/instance_guard.h"
+#include "platform/paths.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
 
@@ -10,12 +11,10 @@
 #include <QTest>
 
 #include <csignal>
-#include <cstring>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,12 +24,9 @@ const QString Product = QStringLiteral("Tasklane PRO");
 // A plain client of the guard's socket; -1 when it cannot connect.
 int ConnectTo(const QString& path)
 {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray native = QFile::encodeName(path);
-    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    const SocketAddress address(path);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (!address.IsValid() || ::connect(fd, address.Get(), SocketAddress::Size) != 0) {
         ::close(fd);
         return -1;
     }
@@ -62,6 +58,8 @@ private Q_SLOTS:
     void eachSessionHasItsOwnProgram();
     void runtimeFolder_data();
     void runtimeFolder();
+    void longFolderStillWakes_data();
+    void longFolderStillWakes();
     void leftoverSocketIsTakenOver();
     void connectionsThatSayNothingValidAreDropped_data();
     void connectionsThatSayNothingValidAreDropped();
@@ -137,6 +135,40 @@ void TestInstanceGuard::runtimeFolder()
     QVERIFY(QFileInfo::exists(guard.SocketPath()));
 }
 
+void TestInstanceGuard::longFolderStillWakes_data()
+{
+    QTest::addColumn<QByteArray>("variable");  // the folder of 200 bytes comes from it
+    QTest::newRow("a long runtime folder") << QByteArray("XDG_RUNTIME_DIR");
+    QTest::newRow("the cache folder under a long home") << QByteArray("XDG_CACHE_HOME");
+}
+
+void TestInstanceGuard::longFolderStillWakes()
+{
+    QFETCH(QByteArray, variable);
+    TestEnv env;
+    // A socket address holds 108 bytes; the folder alone is longer.
+    QString folder = env.Path();
+    folder += u'/' + QString(200 - folder.size() - 1, u'f');
+    QCOMPARE(QFile::encodeName(folder).size(), 200);
+    QVERIFY(MakePrivateFolder(folder));
+    const bool runtime = variable == "XDG_RUNTIME_DIR";
+    const ScopedEnv runtimeDir("XDG_RUNTIME_DIR",
+                               runtime ? QFile::encodeName(folder) : QByteArray());
+    const ScopedEnv cacheDir(
+        "XDG_CACHE_HOME", QFile::encodeName(runtime ? env.Path(QStringLiteral("cache")) : folder));
+
+    InstanceGuard first(Product);
+    QVERIFY(!first.WakeRunningInstance());
+    QVERIFY(first.IsListening());
+    // The socket stays in the private folder that was chosen.
+    QVERIFY(first.SocketPath().startsWith(folder + u'/'));
+    QVERIFY(QFileInfo(first.SocketPath()).exists());
+    QSignalSpy woken(&first, &InstanceGuard::WakeUpReceived);
+    InstanceGuard second(Product);
+    QVERIFY(second.WakeRunningInstance());
+    QVERIFY(woken.wait(3000));
+}
+
 void TestInstanceGuard::leftoverSocketIsTakenOver()
 {
     TestEnv env;
@@ -148,10 +180,8 @@ void TestInstanceGuard::leftoverSocketIsTakenOver()
     }
     // A program killed outright leaves its socket file; its lock went with it.
     const int stale = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, QFile::encodeName(path).constData());
-    QCOMPARE(::bind(stale, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const SocketAddress address(path);
+    QCOMPARE(::bind(stale, address.Get(), SocketAddress::Size), 0);
     ::close(stale);
     QVERIFY(QFileInfo::exists(path));
 
@@ -207,18 +237,15 @@ void TestInstanceGuard::floodOfIdleConnectionsLeavesItListening()
     // The flood comes from another process, which keeps every connection open and says nothing.
     int done[2];
     QCOMPARE(::pipe(done), 0);
-    const QByteArray path = QFile::encodeName(guard.SocketPath());
+    const SocketAddress address(guard.SocketPath());
     const pid_t flooder = ::fork();
     if (flooder == 0) {
         rlimit raised = limit;
         raised.rlim_cur = limit.rlim_max;
         ::setrlimit(RLIMIT_NOFILE, &raised);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
         for (int i = 0; i < Flood; ++i) {
             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+            ::connect(fd, address.Get(), SocketAddress::Size);
         }
         char c = 'x';
         (void)!::write(done[1], &c, 1);

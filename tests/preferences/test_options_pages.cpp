@@ -2,6 +2,7 @@
 #include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "shell/password.h"
 #include "shell/setpwd.h"
 #include "shell/toolbar_list.h"
@@ -13,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +53,8 @@ private Q_SLOTS:
     void defaultsThenOkWritesTheListedValues();
     void readingRulesOfUnreadableValues();
     void protectionOffRemovesThePassword();
+    void failedOkStoresNothing_data();
+    void failedOkStoresNothing();
     void setPasswordIsStoredAtOnce();
     void enablingRulesAndPlaySound();
     void columnListOrderAndVisibility();
@@ -147,6 +151,72 @@ void TestOptionsPages::protectionOffRemovesThePassword()
     Click(*options, "btnOK");
     QCOMPARE(f.store.Read(keys::MoreInfo), false);
     QCOMPARE(f.store.Read(keys::Item0), QString());
+}
+
+void TestOptionsPages::failedOkStoresNothing_data()
+{
+    QTest::addColumn<bool>("toolbarFile");  // else the projects file cannot be written
+    QTest::newRow("toolbar order file") << true;
+    QTest::newRow("projects file, after the toolbar's") << false;
+}
+
+void TestOptionsPages::failedOkStoresNothing()
+{
+    QFETCH(bool, toolbarFile);
+    Fixture f;
+    f.store.Write(keys::MoreInfo, true);
+    f.store.Write(keys::Item0, QStringLiteral("stored"));
+    const QString projects = DataFilePath(f.ws, DataFile::Projects);
+    const QByteArray projectsBefore = TestEnv::ReadFile(projects);
+    ToolbarList toolbarBefore;
+    LoadToolbarList(f.store, toolbarBefore);
+    auto options = f.Open();
+    // A folder in the file's place: no write can replace it, not even as root.
+    const QString blocked = toolbarFile ? ToolbarOrderFilePath() : projects;
+    QFile::remove(blocked);
+    QVERIFY(QDir().mkpath(blocked));
+    options->SetDialogRunner([](QDialog& d) {
+        FindWidget<QLineEdit>(&d, "editName")->setText(QStringLiteral("Shed"));
+        Click(d, "btnOK");
+        return d.result();
+    });
+    FindWidget<QCheckBox>(options.get(), "CheckBox4")->setChecked(false);
+    FindWidget<QCheckBox>(options.get(), "cbAskExit")->setChecked(false);
+    FindWidget<QListWidget>(options.get(), "List")->setCurrentRow(2);
+    Click(*options, "btnMoveUp");
+    Click(*options, "btnNewProject");
+    Click(*options, "btnOK");
+    QCOMPARE(f.prompts.messages.size(), 1);
+    QVERIFY(f.prompts.messages[0].startsWith(
+        MessageText(toolbarFile ? msg::ToolbarNotSetUp : msg::NameListsNotSaved)));
+    QVERIFY(options->result() != QDialog::Accepted);
+
+    // Nothing of the dialog is stored: not the settings, nor the file that could be written.
+    auto unchanged = [&] {
+        QCOMPARE(f.store.Read(keys::MoreInfo), true);
+        QCOMPARE(f.store.Read(keys::Item0), QStringLiteral("stored"));
+        QCOMPARE(f.store.Read(keys::ConfirmExit), true);
+        ToolbarList toolbar;
+        LoadToolbarList(f.store, toolbar);
+        QCOMPARE(toolbar, toolbarBefore);
+        if (toolbarFile)
+            QCOMPARE(TestEnv::ReadFile(projects), projectsBefore);
+    };
+    unchanged();
+    if (QTest::currentTestFailed())
+        return;
+
+    // The changes stay in the dialog: once the file can be written, OK stores them all.
+    QVERIFY(QDir(blocked).removeRecursively());
+    if (!toolbarFile)
+        TestEnv::WriteFile(projects, projectsBefore);
+    Click(*options, "btnOK");
+    QCOMPARE(options->result(), int(QDialog::Accepted));
+    QCOMPARE(f.store.Read(keys::Item0), QString());
+    QCOMPARE(f.store.Read(keys::ConfirmExit), false);
+    QVERIFY(TestEnv::ReadFile(ToolbarOrderFilePath())
+                .startsWith("File-Save data\r\nFile-Purge tasks to log\r\n"));
+    QCOMPARE(TestEnv::ReadFile(projects), QByteArray("Garden\r\nHome\r\nShed\r\n"));
 }
 
 void TestOptionsPages::setPasswordIsStoredAtOnce()

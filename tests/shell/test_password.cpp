@@ -1,5 +1,6 @@
 #include "settings/keys.h"
 #include "settings/settings_store.h"
+#include "shell/message_ids.h"
 #include "shell/password.h"
 #include "shell/setpwd.h"
 #include "shell/startup.h"
@@ -20,6 +21,8 @@ private Q_SLOTS:
     void startupPrompt_data();
     void startupPrompt();
     void legacyValueIsRewrittenAtFirstEntry();
+    void damagedStoredValueIsSaidSo_data();
+    void damagedStoredValueIsSaidSo();
     void setupChecks_data();
     void setupChecks();
     void whenThePromptIsDue_data();
@@ -71,7 +74,8 @@ void TestPassword::hashedFormIsSaltedAndVerified()
     // A damaged value matches nothing, not even its legacy reading.
     QString damaged = a;
     damaged.chop(4);
-    QCOMPARE(VerifyPassword(QStringLiteral("secret"), damaged), PasswordMatch::No);
+    QCOMPARE(VerifyPassword(QStringLiteral("secret"), damaged), PasswordMatch::Damaged);
+    QVERIFY(!IsPassword(QStringLiteral("secret"), damaged));
     // No password stored: only an empty entry passes.
     QCOMPARE(VerifyPassword(QString(), QString()), PasswordMatch::Yes);
     QCOMPARE(VerifyPassword(QStringLiteral("x"), QString()), PasswordMatch::No);
@@ -144,6 +148,56 @@ void TestPassword::legacyValueIsRewrittenAtFirstEntry()
     QCOMPARE(VerifyPassword(LegacyTransform(QStringLiteral("tulip")), stored), PasswordMatch::No);
 }
 
+namespace {
+// The hashed form of "secret" with one of its parts replaced.
+QString WithPart(int part, const QString& text)
+{
+    QStringList parts = HashPassword(QStringLiteral("secret"), FewIterations).split(u'$');
+    parts[part + 2] = text;  // after the empty start and the marker's name
+    return parts.join(u'$');
+}
+}  // namespace
+
+void TestPassword::damagedStoredValueIsSaidSo_data()
+{
+    QTest::addColumn<QString>("stored");
+    const QString salt16 = QString::fromLatin1(QByteArray(16, 's').toBase64());
+    QTest::newRow("two thousand million iterations") << WithPart(0, QStringLiteral("2000000000"));
+    QTest::newRow("over ten million iterations") << WithPart(0, QStringLiteral("10000001"));
+    QTest::newRow("no iteration count") << WithPart(0, QString());
+    QTest::newRow("a count that is no number") << WithPart(0, QStringLiteral("1e3"));
+    QTest::newRow("short salt") << WithPart(1, QString::fromLatin1(QByteArray(8, 's').toBase64()));
+    QTest::newRow("salt that is no base64") << WithPart(1, salt16.left(10) + u'!' + salt16.mid(11));
+    QTest::newRow("truncated digest")
+        << HashPassword(QStringLiteral("secret"), FewIterations).chopped(4);
+    QTest::newRow("a part missing") << QStringLiteral("$pbkdf2-sha256$1000$") + salt16;
+}
+
+void TestPassword::damagedStoredValueIsSaidSo()
+{
+    QFETCH(QString, stored);
+    AppFixture f;
+    f.store.Write(keys::Item0, stored);
+    bool stayedOpen = false;
+    const bool confirmed = ConfirmStartupPassword(
+        f.store, f.prompts,
+        [&stayedOpen](QDialog& d) {
+            Type(d, "Edit1", QStringLiteral("secret"));
+            Press(d, "btnOK");
+            stayedOpen = d.isVisible();
+            Press(d, "btnCancel");
+            return d.result();
+        },
+        nullptr);
+    QVERIFY(!confirmed);
+    QVERIFY(stayedOpen);
+    // Not the ordinary "wrong password": no password can match, and the way out is told.
+    QCOMPARE(f.prompts.messages, QStringList{MessageText(msg::StoredPasswordDamaged)});
+    QVERIFY(MessageText(msg::StoredPasswordDamaged)
+                .contains(QStringLiteral("tasklane-cli config set Other Item0")));
+    QCOMPARE(f.store.Read(keys::Item0), stored);  // left for the user to remove
+}
+
 void TestPassword::setupChecks_data()
 {
     QTest::addColumn<QString>("stored");
@@ -164,6 +218,9 @@ void TestPassword::setupChecks_data()
     QTest::newRow("old one right") << stored << "first"
                                    << "tulip"
                                    << "tulip" << 0;
+    QTest::newRow("stored one damaged") << stored.chopped(4) << "first"
+                                        << "tulip"
+                                        << "tulip" << msg::StoredPasswordDamagedInSetup;
 }
 
 void TestPassword::setupChecks()

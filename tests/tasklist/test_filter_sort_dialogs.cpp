@@ -47,6 +47,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void filterDialogFiltersTheView();
+    void firstOpeningCaresForNoNames();
     void filterDialogShowsItsLastChoice();
     void filterDialogMasksAndReset();
     void sortDialogSortsTheView();
@@ -98,9 +99,13 @@ void TestFilterSortDialogs::filterDialogFiltersTheView()
     dialog.open();
     auto* projects = FindWidget<QListWidget>(&dialog, "clProjects");
     QCOMPARE(projects->count(), 3);
+    FindWidget<QCheckBox>(&dialog, "cbProject")->click();  // the projects count
+    QVERIFY(projects->isEnabled());
     Check(projects, QStringLiteral("Home"));
     Check(projects, QStringLiteral("Work"));
-    FindWidget<QCheckBox>(&dialog, "cbAssignee")->click();  // don't care
+    auto* assignees = FindWidget<QCheckBox>(&dialog, "cbAssignee");
+    assignees->click();
+    assignees->click();  // don't care again
     QVERIFY(!FindWidget<QListWidget>(&dialog, "clAssignees")->isEnabled());
     QVERIFY(!FindWidget<QLineEdit>(&dialog, "edMaskAssignee")->isEnabled());
     FindWidget<QRadioButton>(&dialog, "rgDate2")->click();  // today, overdue included
@@ -122,6 +127,23 @@ void TestFilterSortDialogs::filterDialogFiltersTheView()
     QCOMPARE(ws->Filter.AssigneeFilter.Names(), QStringList{QString()});
 }
 
+void TestFilterSortDialogs::firstOpeningCaresForNoNames()
+{
+    // Nothing stored yet: only the deadline chosen filters, whatever the names.
+    TfmSelection dialog(*store, ws->Projects.Names(), ws->Assignees.Names());
+    dialog.open();
+    QVERIFY(FindWidget<QCheckBox>(&dialog, "cbProject")->isChecked());
+    QVERIFY(FindWidget<QCheckBox>(&dialog, "cbAssignee")->isChecked());
+    QVERIFY(!FindWidget<QListWidget>(&dialog, "clProjects")->isEnabled());
+    QVERIFY(!FindWidget<QLineEdit>(&dialog, "edMaskAssignee")->isEnabled());
+    FindWidget<QRadioButton>(&dialog, "rgDate4")->click();  // this week
+    FindWidget<QPushButton>(&dialog, "btnOK")->click();
+    const ViewCommandEffect e = ApplyFilterChoice(*ws, dialog.Choice());
+    QCOMPARE(Shown(), (QStringList{"a home", "c work", "d none"}));
+    QCOMPARE(*e.projectPanel, MessageText(199));
+    QCOMPARE(*e.assigneePanel, MessageText(200));
+}
+
 void TestFilterSortDialogs::filterDialogShowsItsLastChoice()
 {
     {
@@ -129,7 +151,7 @@ void TestFilterSortDialogs::filterDialogShowsItsLastChoice()
         dialog.open();
         Check(FindWidget<QListWidget>(&dialog, "clProjects"), QStringLiteral("Home office"));
         Check(FindWidget<QListWidget>(&dialog, "clAssignees"), QStringLiteral("Bob"));
-        FindWidget<QCheckBox>(&dialog, "cbProject")->click();
+        FindWidget<QCheckBox>(&dialog, "cbAssignee")->click();  // the assignees count
         FindWidget<QRadioButton>(&dialog, "rgDate6")->click();
         FindWidget<QPushButton>(&dialog, "btnCancel")->click();  // kept all the same
     }
@@ -142,9 +164,12 @@ void TestFilterSortDialogs::filterDialogShowsItsLastChoice()
     QCOMPARE(CheckedItems(FindWidget<QListWidget>(&dialog, "clAssignees")), QStringList{"Bob"});
     QVERIFY(FindWidget<QCheckBox>(&dialog, "cbProject")->isChecked());
     QVERIFY(!FindWidget<QListWidget>(&dialog, "clProjects")->isEnabled());
+    QVERIFY(!FindWidget<QCheckBox>(&dialog, "cbAssignee")->isChecked());
+    QVERIFY(FindWidget<QListWidget>(&dialog, "clAssignees")->isEnabled());
     QVERIFY(FindWidget<QRadioButton>(&dialog, "rgDate6")->isChecked());
     const FilterChoice choice = dialog.Choice();
     QVERIFY(choice.projectDontCare);
+    QVERIFY(!choice.assigneeDontCare);
     QCOMPARE(choice.deadline, 6);
 }
 
@@ -154,6 +179,8 @@ void TestFilterSortDialogs::filterDialogMasksAndReset()
     dialog.open();
     auto* mask = FindWidget<QLineEdit>(&dialog, "edMaskProject");
     auto* projects = FindWidget<QListWidget>(&dialog, "clProjects");
+    FindWidget<QCheckBox>(&dialog, "cbProject")->click();  // the names count
+    FindWidget<QCheckBox>(&dialog, "cbAssignee")->click();
     Check(projects, QStringLiteral("Work"));
     mask->setText(QStringLiteral("HOME*"));
     // Enter in the mask box applies the mask and leaves the dialog open.

@@ -345,7 +345,10 @@ void TestViewCommands::filterDialogStateIsKept()
     choice.deadline = 7;
     SaveFilterDialogState(*store, choice);
     QCOMPARE(LoadFilterDialogState(SettingsStore(env->ConfigFile())), choice);
-    QCOMPARE(LoadFilterDialogState(SettingsStore(env->Path("other.conf"))), FilterChoice{});
+    // Nothing kept yet: the names are not filtered.
+    FilterChoice first;
+    first.projectDontCare = first.assigneeDontCare = true;
+    QCOMPARE(LoadFilterDialogState(SettingsStore(env->Path("other.conf"))), first);
 }
 
 void TestViewCommands::startupTexts()
