@@ -2,11 +2,20 @@
 """Writes a dataset folder of realistic sample data for trying out the program.
 
     scripts/make_sample_dataset.py DIR [--tasks N] [--seed S] [--today YYYY-MM-DD]
+        [--realistic] [--notes SHARE] [--attachments SHARE] [--windows-1252 SHARE] [--log N]
 
 The folder gets tasks.tln, projects.tln, assignees.tln, diary.tln and special.tln in the
 program's own file formats: UTF-8, cells joined by TAB, every line ended by CR LF; the tasks
 file starts with its format line "300" and ten empty cells. Due dates are spread around
 "today" (overdue, today, this week, later, none), so the list's colours and filters all show.
+
+--realistic makes the tasks of a dataset in long use: longer names, notes on most tasks (about
+145 bytes a task in all), invoices among them (for find), 1 % of the task lines in
+Windows-1252 as files written on Windows have them, and a task log of a quarter as many
+entries as tasks. --notes and --attachments set the share of tasks with notes or an attached
+file, --windows-1252 the share of task lines stored in Windows-1252 (lines with a character
+beyond ASCII), --log the number of task log entries (tasklog.tln); each overrides the value
+--realistic gives. Without these options the output is as it always was.
 """
 
 import argparse
@@ -69,6 +78,21 @@ SPECIAL_DAYS = [
     ("Last Friday of the quarter", "W", 9, "", 5, 6),
 ]
 
+# Tasks of a dataset in long use (--realistic) also have these longer names and notes.
+LONG_TASK_NAMES = [
+    "Pay the invoice from the garage for the brakes", "Send the invoice for the March workshop",
+    "Rechnung der Hausverwaltung prüfen und überweisen", "Ask the accountant about the VAT return",
+    "Renew the passport before the trip to Montréal", "Book the venue for Anna's 40th birthday",
+    "Chase the insurance about the water damage claim", "Collect the invoices for the tax return",
+    "Prepare the quarterly report for the board meeting", "Organiser la réunion de copropriété",
+]
+LONG_NOTE_LINES = [
+    "Invoice number is on the letter from 3 May.", "Call before noon, they close early on Fridays.",
+    "Angebot liegt im Ordner „Haus“ – Seite 2.", "Reference: 2024/118-B, ask for Mrs. Dubois.",
+    "Keep the receipt for the warranty (two years).", "Pièce jointe : devis signé, version finale.",
+    "Paid by bank transfer, confirmation in the inbox.", "Total with shipping: 249,90 € incl. VAT.",
+]
+
 DIARY_TEXTS = [
     ["Long day at the office.", "Finally sent the Q3 figures."],
     ["Garden: planted the tulip bulbs.", "", "Need more compost."],
@@ -108,17 +132,17 @@ def random_due(rnd, today):
     return day_number(date)
 
 
-def make_task(rnd, today, index):
-    name = rnd.choice(TASK_NAMES)
+def make_task(rnd, today, index, look):
+    name = rnd.choice(look.names)
     if rnd.random() < 0.4:
         name += " (%d)" % (index + 1)
     roll = rnd.random()
     completion = "100" if roll < 0.18 else rnd.choice(["25", "50", "75", "10"]) if roll < 0.3 else "0"
     priority = rnd.choice(TYPED_PRIORITIES) if rnd.random() < 0.08 else rnd.choice(PRIORITIES)
     notes = ""
-    if rnd.random() < 0.3:
-        notes = encode_notes(rnd.sample(NOTE_LINES, rnd.randint(1, 4)))
-    attachment = rnd.choice(ATTACHMENTS) if rnd.random() < 0.12 else ""
+    if rnd.random() < look.notes:
+        notes = encode_notes(rnd.sample(look.note_lines, rnd.randint(1, 4)))
+    attachment = rnd.choice(ATTACHMENTS) if rnd.random() < look.attachments else ""
     due = random_due(rnd, today)
     alarm = rnd.choice(ALARMS) if due != "100000" and rnd.random() < 0.2 else ""
     recurrence = str(rnd.randint(1, 10)) if rnd.random() < 0.15 else "0"
@@ -139,10 +163,38 @@ def make_task(rnd, today, index):
     return row
 
 
-def write_lines(folder, name, lines):
-    with open(os.path.join(folder, name), "w", encoding="utf-8", newline="") as f:
-        for line in lines:
-            f.write(line + CRLF)
+def write_lines(folder, name, lines, windows=()):
+    """Each line in UTF-8, the lines whose numbers are in `windows` in Windows-1252."""
+    with open(os.path.join(folder, name), "wb") as f:
+        for number, line in enumerate(lines):
+            f.write((line + CRLF).encode("cp1252" if number in windows else "utf-8"))
+
+
+def windows_lines(lines, share, seed):
+    """The numbers of `share` of the lines, drawn from those that Windows-1252 writes
+    differently from UTF-8 (a line of plain ASCII is the same in both)."""
+    count = round(share * len(lines))
+    if count <= 0:
+        return set()
+    candidates = []
+    for number, line in enumerate(lines):
+        if any(ord(c) > 127 for c in line):
+            try:
+                line.encode("cp1252")
+            except UnicodeEncodeError:
+                continue
+            candidates.append(number)
+    return set(random.Random(seed).sample(candidates, min(count, len(candidates))))
+
+
+def log_entry(rnd, today, look):
+    """A task moved to the log: completed, due some time before it was logged."""
+    logged = today - datetime.timedelta(days=rnd.randint(1, 700))
+    due = logged - datetime.timedelta(days=rnd.randint(0, 30))
+    task = make_task(rnd, today, rnd.randint(0, 99999), look)
+    # Name, due, project, priority, logged, notes, attachment, assignee.
+    return [task[1], day_number(due), task[3], task[4], day_number(logged), task[5], task[6],
+            task[7]]
 
 
 def main(argv):
@@ -151,18 +203,40 @@ def main(argv):
     parser.add_argument("--tasks", type=int, default=300)
     parser.add_argument("--seed", type=int, default=7)
     parser.add_argument("--today", type=datetime.date.fromisoformat, default=datetime.date.today())
+    parser.add_argument("--realistic", action="store_true")
+    parser.add_argument("--notes", type=float)
+    parser.add_argument("--attachments", type=float)
+    parser.add_argument("--windows-1252", dest="windows", type=float)
+    parser.add_argument("--log", type=int)
     args = parser.parse_args(argv)
     rnd = random.Random(args.seed)
     os.makedirs(args.folder, exist_ok=True)
 
+    def pick(given, realistic, plain):
+        return given if given is not None else realistic if args.realistic else plain
+
+    look = argparse.Namespace(
+        names=TASK_NAMES + LONG_TASK_NAMES * 2 if args.realistic else TASK_NAMES,
+        note_lines=NOTE_LINES + LONG_NOTE_LINES if args.realistic else NOTE_LINES,
+        notes=pick(args.notes, 0.7, 0.3),
+        attachments=pick(args.attachments, 0.25, 0.12))
     tasks = ["\t".join(["300"] + [""] * (TASK_CELLS - 1))]
-    tasks += ["\t".join(make_task(rnd, args.today, i)) for i in range(args.tasks)]
-    write_lines(args.folder, "tasks.tln", tasks)
+    tasks += ["\t".join(make_task(rnd, args.today, i, look)) for i in range(args.tasks)]
+    write_lines(args.folder, "tasks.tln", tasks,
+                windows_lines(tasks, pick(args.windows, 0.01, 0.0), args.seed + 1))
+    log_entries = pick(args.log, args.tasks // 4, 0)
+    if log_entries > 0:
+        # The format line, the viewer's empty first row, then the entries.
+        log = ["\t".join(["250"] + [""] * 7), "\t" * 7]
+        log += ["\t".join(log_entry(rnd, args.today, look)) for _ in range(log_entries)]
+        write_lines(args.folder, "tasklog.tln", log)
     write_lines(args.folder, "projects.tln", sorted(PROJECTS, key=str.casefold))
     write_lines(args.folder, "assignees.tln", sorted(ASSIGNEES, key=str.casefold))
 
     diary = []
-    for back, lines in zip((1, 3, 6, 10, 15), DIARY_TEXTS):
+    diary_texts = DIARY_TEXTS + [["Sent the invoice to Dave.", "He pays next week."]] \
+        if args.realistic else DIARY_TEXTS
+    for back, lines in zip((1, 3, 6, 10, 15, 21), diary_texts):
         day = args.today - datetime.timedelta(days=back)
         diary.append("\t".join([str(day.year), str(day.month), str(day.day), encode_notes(lines)]))
     write_lines(args.folder, "diary.tln", diary)
