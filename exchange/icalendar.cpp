@@ -502,21 +502,58 @@ bool ParseContentLine(QByteArrayView text, ContentLine& out)
 }
 
 // The text of an escaped TEXT value; `split` cuts it at unescaped commas (a list).
-QList<QByteArray> UnescapeText(QByteArrayView value, bool split)
+QList<QByteArray> UnescapeText(const QByteArray& value, bool split)
 {
-    QList<QByteArray> parts(1);
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const char c = value[i];
-        if (c == '\\' && i + 1 < value.size()) {
-            const char e = value[++i];
-            parts.back() += (e == 'n' || e == 'N') ? '\n' : e;
-        } else if (c == ',' && split) {
-            parts.append(QByteArray());
-        } else if (c != '\\') {
-            parts.back() += c;
+    if (!value.contains('\\') && !(split && value.contains(',')))
+        return {value};
+    QList<QByteArray> parts;
+    QByteArray part(value.size(), Qt::Uninitialized);
+    char* out = part.data();
+    const char* p = value.constData();
+    const char* const end = p + value.size();
+    for (; p < end; ++p) {
+        if (*p == '\\') {
+            if (p + 1 < end) {
+                ++p;
+                *out++ = (*p == 'n' || *p == 'N') ? '\n' : *p;
+            }
+        } else if (*p == ',' && split) {
+            part.truncate(out - part.constData());
+            parts.append(std::move(part));
+            part = QByteArray(end - p, Qt::Uninitialized);
+            out = part.data();
+        } else {
+            *out++ = *p;
         }
     }
+    part.truncate(out - part.constData());
+    parts.append(std::move(part));
     return parts;
+}
+
+// A text without the characters an export leaves out, TABs as blanks.
+QByteArray TextCharacters(QByteArray text)
+{
+    const auto odd = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7F || u == 0xC2;
+    };
+    if (std::none_of(text.cbegin(), text.cend(), odd))
+        return text;
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto u = static_cast<unsigned char>(text[i]);
+        if (u == '\t')
+            out += ' ';
+        else if (u == 0xC2 && i + 1 < text.size() &&
+                 static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                 static_cast<unsigned char>(text[i + 1]) <= 0x9F)
+            ++i;
+        else if (u >= 0x20 && u != 0x7F)
+            out += char(u);
+    }
+    return out;
 }
 
 QString OneLine(QString text)
@@ -531,7 +568,8 @@ QString OneLine(QString text)
 // A DATE or DATE-TIME value: its date, its time of day (none for a DATE) and whether it is UTC.
 struct TimeValue {
     QDate date;
-    std::optional<QTime> time;
+    bool timed = false;  // a DATE-TIME, not a DATE
+    QTime time;
     bool utc = false;
     QByteArray tzid;
 };
@@ -567,6 +605,7 @@ std::optional<TimeValue> ParseTime(const ContentLine& line)
     const int h = Digits(v, 9, 2), m = Digits(v, 11, 2), s = Digits(v, 13, 2);
     if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 60)
         return std::nullopt;
+    t.timed = true;
     t.time = QTime(h, m, std::min(s, 59));
     if (v.size() == 16 && (v[15] == 'Z' || v[15] == 'z'))
         t.utc = true;
@@ -690,9 +729,11 @@ private:
 
 // One VALARM as read.
 struct AlarmSource {
-    std::optional<qint64> offset;  // a relative trigger in seconds
+    bool relative = false;  // a trigger `offset` seconds from the start or the end
+    qint64 offset = 0;
     bool fromStart = true;
-    std::optional<TimeValue> moment;  // a trigger at a fixed moment
+    bool fixed = false;  // a trigger at a fixed moment
+    TimeValue moment;
 };
 
 // The properties of one VTODO as read, before they become a task.
@@ -977,8 +1018,9 @@ void CalendarReader::TodoProperty(const ContentLine& line)
     TodoLines& t = *current;
     const QByteArray& n = line.name;
     if (n == "UID") {
+        // As an export writes it back, so that the next import finds the task by it.
         if (t.uid.isEmpty())
-            t.uid = UnescapeText(line.value, false).value(0).trimmed();
+            t.uid = TextCharacters(UnescapeText(line.value, false).value(0)).trimmed();
     } else if (n == "SUMMARY") {
         KeepFirst(t.summary, line, t.valuesLost);
     } else if (n == "DESCRIPTION") {
@@ -1036,12 +1078,16 @@ void CalendarReader::AlarmProperty(const ContentLine& line)
     if (line.name != "TRIGGER")
         return;
     AlarmSource& a = current->alarms.back();
-    if (a.offset || a.moment)
+    if (a.relative || a.fixed)
         return;
     if (line.Param("VALUE").toUpper() == "DATE-TIME") {
-        a.moment = ParseTime(line);
-    } else {
-        a.offset = ParseDuration(line.value);
+        if (const std::optional<TimeValue> moment = ParseTime(line)) {
+            a.fixed = true;
+            a.moment = *moment;
+        }
+    } else if (const std::optional<qint64> offset = ParseDuration(line.value)) {
+        a.relative = true;
+        a.offset = *offset;
         a.fromStart = line.Param("RELATED").toUpper() != "END";
     }
 }
@@ -1070,11 +1116,13 @@ void CalendarReader::ScanZones()
 // A time as a local day number; nothing for a missing or invalid time.
 std::optional<double> CalendarReader::LocalDay(const TimeValue& t)
 {
-    if (!t.time)
+    if (!t.timed)
         return DateToDay(t.date);
+    if (t.utc == false && t.tzid.isEmpty())
+        return DayNumber(t.date, t.time);  // floating: as it stands
     QDateTime local;
     if (t.utc) {
-        local = QDateTime(t.date, *t.time, QTimeZone::utc()).toLocalTime();
+        local = QDateTime(t.date, t.time, QTimeZone::utc()).toLocalTime();
     } else if (!t.tzid.isEmpty()) {
         auto zone = zones.find(t.tzid);
         if (zone == zones.end() && !zonesScanned) {
@@ -1082,7 +1130,7 @@ std::optional<double> CalendarReader::LocalDay(const TimeValue& t)
             zone = zones.find(t.tzid);
         }
         if (zone != zones.end()) {
-            local = zone->second->At(t.date, *t.time).toLocalTime();
+            local = zone->second->At(t.date, t.time).toLocalTime();
         } else {
             // A TZID without a VTIMEZONE: a zone name the system may know, else floating time.
             auto known = systemZones.find(t.tzid);
@@ -1092,15 +1140,14 @@ std::optional<double> CalendarReader::LocalDay(const TimeValue& t)
                     z = QTimeZone(QTimeZone::windowsIdToDefaultIanaId(t.tzid));
                 known = systemZones.insert(t.tzid, z);
             }
-            local = known->isValid() ? QDateTime(t.date, *t.time, *known).toLocalTime()
-                                     : QDateTime(t.date, *t.time);
+            if (!known->isValid())
+                return DayNumber(t.date, t.time);
+            local = QDateTime(t.date, t.time, *known).toLocalTime();
         }
-    } else {
-        local = QDateTime(t.date, *t.time);
     }
     if (!local.isValid())
         return std::nullopt;
-    return DateTimeToDay(QDateTime(local.date(), local.time()));
+    return DayNumber(local.date(), local.time());
 }
 
 // The alarm code of a lead of `seconds` before the due time: the largest unit that keeps it
@@ -1251,35 +1298,48 @@ QStringList CalendarReader::ToTask(const TodoLines& t, bool& alarmLost)
     task[TaskField::Completion] = CompletionOf(t);
     task[TaskField::TaskName] = OneLine(TextOf(t.summary));
 
-    std::optional<double> start;
-    std::optional<TimeValue> startTime;
+    bool hasStart = false, hasDue = false;
+    double start = 0, due = 0;
+    TimeValue startTime;
     if (t.start) {
-        startTime = ParseTime(*t.start);
-        if (startTime)
-            start = LocalDay(*startTime);
+        if (const std::optional<TimeValue> parsed = ParseTime(*t.start)) {
+            startTime = *parsed;
+            if (const std::optional<double> day = LocalDay(startTime)) {
+                hasStart = true;
+                start = *day;
+            }
+        }
     }
-    std::optional<double> due;
     if (t.due) {
-        if (const std::optional<TimeValue> d = ParseTime(*t.due))
-            due = LocalDay(*d);
-    } else if (start && t.duration) {
+        if (const std::optional<TimeValue> d = ParseTime(*t.due)) {
+            if (const std::optional<double> day = LocalDay(*d)) {
+                hasDue = true;
+                due = *day;
+            }
+        }
+    } else if (hasStart && t.duration) {
         // A start and a duration give the due moment.
         if (const std::optional<qint64> length = ParseDuration(t.duration->value)) {
-            if (!startTime->time && *length % SecondsPerDay == 0) {
-                due = DateToDay(startTime->date.addDays(*length / SecondsPerDay));
+            if (!startTime.timed && *length % SecondsPerDay == 0) {
+                hasDue = true;
+                due = DateToDay(startTime.date.addDays(*length / SecondsPerDay));
             } else {
-                const QDateTime end = DayToDateTime(*start).addSecs(*length);
-                if (end.isValid() && IsDueDateInRange(end.date()))
-                    due = DateTimeToDay(end);
+                const QDateTime end =
+                    QDateTime(DayToDate(start), DayToTime(start), QTimeZone::utc())
+                        .addSecs(*length);
+                if (end.isValid() && IsDueDateInRange(end.date())) {
+                    hasDue = true;
+                    due = DayNumber(end.date(), end.time());
+                }
             }
         }
     }
     // Only the marker itself means "no due date"; every other day of the range is kept.
-    if (due && (*due == NoDueDate || !IsDueDateInRange(DayToDate(*due)))) {
-        due.reset();
+    if (hasDue && (due == NoDueDate || !IsDueDateInRange(DayToDate(due)))) {
+        hasDue = false;
         ++count.valuesNotKept;
     }
-    task[TaskField::Due] = due ? FormatDayNumber(*due) : QStringLiteral("100000");
+    task[TaskField::Due] = hasDue ? FormatDayNumber(due) : QStringLiteral("100000");
     if (t.category)
         task[TaskField::Project] = OneLine(QString::fromUtf8(*t.category));
     task[TaskField::Priority] = PriorityOf(t);
@@ -1301,8 +1361,8 @@ QStringList CalendarReader::ToTask(const TodoLines& t, bool& alarmLost)
     int recurrence = Recurrence::Once;
     if (t.rrule) {
         std::optional<QDate> dueDate;
-        if (due)
-            dueDate = DayToDate(*due);
+        if (hasDue)
+            dueDate = DayToDate(due);
         const icalrecurrencetype rule =
             icalrecurrencetype_from_string(t.rrule->value.trimmed().constData());
         icalerror_clear_errno();
@@ -1318,16 +1378,16 @@ QStringList CalendarReader::ToTask(const TodoLines& t, bool& alarmLost)
     alarmLost = false;
     for (const AlarmSource& a : t.alarms) {
         QString code;
-        if (due && task[TaskField::Alarm].isEmpty()) {
-            if (a.moment) {
-                if (const std::optional<double> at = LocalDay(*a.moment))
-                    code = LeadCode(DaySeconds(*due) - DaySeconds(*at));
-            } else if (a.offset) {
+        if (hasDue && task[TaskField::Alarm].isEmpty()) {
+            if (a.fixed) {
+                if (const std::optional<double> at = LocalDay(a.moment))
+                    code = LeadCode(DaySeconds(due) - DaySeconds(*at));
+            } else if (a.relative) {
                 // Relative to the start, with a start and a due time: the distance between
                 // them counts.
-                code = a.fromStart && start
-                           ? LeadCode(DaySeconds(*due) - DaySeconds(*start) - *a.offset)
-                           : LeadCode(-*a.offset);
+                code = a.fromStart && hasStart
+                           ? LeadCode(DaySeconds(due) - DaySeconds(start) - a.offset)
+                           : LeadCode(-a.offset);
             }
         }
         if (code.isEmpty())
