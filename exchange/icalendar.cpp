@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 const char* const PriorityProperty = "X-TASKLANE-PRIORITY";
@@ -165,25 +166,72 @@ void AppendUidText(QByteArray& out, QUtf8StringView cell)
     }
 }
 
-// The UID of a task without one: a digest of its fields, so that an unchanged task keeps it;
-// a repeat of an identical task in the same file gets a number.
-QByteArray DigestUid(const StringTable& table, int row,
-                     const std::array<QUtf8StringView, 11>* cells, QHash<QByteArray, int>& seen)
-{
-    QByteArray text;
-    for (int f = 0; f < TaskTableColumns; ++f) {
-        if (f > 0)
-            text += '\t';
-        AppendUidText(text, cells ? (*cells)[size_t(f)] : table.CellView(f, row));
+using TaskCells = std::array<QUtf8StringView, 11>;
+
+// The UIDs of the to-dos of one file, each given once: a task's own UID (its spare field),
+// else a digest of its fields, so that an unchanged task keeps it; a repeat gets a number.
+// A digest never takes the own UID of another task of the file, so that an import finds
+// each task by its UID again.
+class UidMaker {
+public:
+    // The own UIDs of the rows [0, rows) of `table` that `keep` takes (none for the log).
+    template <typename Keep> UidMaker(const StringTable& table, int rows, Keep keep)
+    {
+        for (int r = 0; r < rows; ++r) {
+            const QUtf8StringView spare = table.CellView(TaskField::Spare, r);
+            if (!spare.isEmpty() && keep(r))
+                owned.push_back(Key(spare));
+        }
+        std::sort(owned.begin(), owned.end());
     }
-    const QByteArray digest =
-        QCryptographicHash::hash(text, QCryptographicHash::Sha1).toHex().left(32);
-    const int repeat = seen[digest]++;
-    QByteArray uid = digest;
-    if (repeat > 0)
-        uid += '-' + QByteArray::number(repeat + 1);
-    return uid + "@tasklane";
-}
+
+    // `cells` are the row's cells when given, else those of `table`; `digestOnly` when the
+    // spare field holds no UID. `digest` tells whether the UID is a digest.
+    QByteArray Next(const StringTable& table, int row, const TaskCells* cells, bool digestOnly,
+                    bool* digest = nullptr)
+    {
+        auto cell = [&](int f) { return cells ? (*cells)[size_t(f)] : table.CellView(f, row); };
+        const QUtf8StringView spare = cell(TaskField::Spare);
+        const bool own = !digestOnly && !spare.isEmpty();
+        if (digest)
+            *digest = !own;
+        QByteArray base;
+        if (own) {
+            base = QByteArray(spare.data(), spare.size());
+        } else {
+            QByteArray text;
+            for (int f = 0; f < TaskTableColumns; ++f) {
+                if (f > 0)
+                    text += '\t';
+                AppendUidText(text, cell(f));
+            }
+            base = QCryptographicHash::hash(text, QCryptographicHash::Sha1).toHex().left(32);
+        }
+        int& repeats = (own ? ownRepeats : digestRepeats)[Key(QUtf8StringView(base))];
+        for (;;) {
+            const int repeat = repeats++;
+            QByteArray uid = base;
+            if (repeat > 0)
+                uid += '-' + QByteArray::number(repeat + 1);
+            if (!own)
+                uid += "@tasklane";
+            // Another task's own UID is not taken (a task's first one is its own).
+            if ((own && repeat == 0) || !Owned(QUtf8StringView(uid)))
+                return uid;
+        }
+    }
+
+private:
+    static size_t Key(QUtf8StringView text) { return qHashBits(text.data(), size_t(text.size())); }
+    bool Owned(QUtf8StringView uid) const
+    {
+        return std::binary_search(owned.cbegin(), owned.cend(), Key(uid));
+    }
+
+    std::vector<size_t> owned;
+    QHash<size_t, int> ownRepeats;
+    QHash<size_t, int> digestRepeats;
+};
 
 // Whether an attachment text is already an address (a scheme of two letters or more).
 bool IsUri(const QString& text)
@@ -224,15 +272,17 @@ std::string_view View(QUtf8StringView cell)
 
 // One to-do's fields, as stored cells.
 struct TodoSource {
-    std::array<QUtf8StringView, 11> cells;
+    TaskCells cells;
     std::optional<double> logged;  // a log record: completed on that day
     bool digestOnly = false;       // the spare field is no UID (the log's record date)
 };
 
 class CalendarWriter {
 public:
-    CalendarWriter(const QDateTime& now, const std::function<void(const QByteArray&)>& sink)
+    CalendarWriter(const QDateTime& now, const std::function<void(const QByteArray&)>& sink,
+                   UidMaker uids)
         : sink(sink)
+        , uids(std::move(uids))
     {
         AppendUtc(stamp, now);
         line.reserve(256);
@@ -285,7 +335,7 @@ private:
     QByteArray stamp;
     QByteArray line;
     QByteArray out;
-    QHash<QByteArray, int> uids;
+    UidMaker uids;
 };
 
 // The alarm as the scheduler reads it: an unknown unit gives no lead, a negative amount none.
@@ -317,16 +367,7 @@ void CalendarWriter::Todo(const StringTable& table, int row, const TodoSource& s
     auto text = [&c](int f) { return View(c[size_t(f)]); };
     Line("BEGIN:VTODO");
     Start("UID:");
-    if (!source.digestOnly && !c[TaskField::Spare].isEmpty()) {
-        // The task's own UID; a repeat within one file is made unique as a digest is.
-        QByteArray own(c[TaskField::Spare].data(), c[TaskField::Spare].size());
-        const int repeat = uids[own]++;
-        if (repeat > 0)
-            own += '-' + QByteArray::number(repeat + 1);
-        AppendText(line, View(QUtf8StringView(own)));
-    } else {
-        line += DigestUid(table, row, &c, uids);
-    }
+    AppendText(line, View(QUtf8StringView(uids.Next(table, row, &c, source.digestOnly))));
     End();
     Start("DTSTAMP:");
     line += stamp;
@@ -1420,8 +1461,8 @@ void WriteTasksICalendar(const StringTable& tasks, const QDateTime& now,
                          const std::function<void(const QByteArray&)>& sink,
                          CalendarExportCount* notKept)
 {
-    CalendarWriter writer(now, sink);
     const int count = ViewTaskCount(tasks) == 0 ? 0 : tasks.RowCount();
+    CalendarWriter writer(now, sink, UidMaker(tasks, count, [](int) { return true; }));
     TodoSource source;
     for (int r = 0; r < count; ++r) {
         for (int f = 0; f < TaskTableColumns; ++f)
@@ -1436,7 +1477,10 @@ void WriteTasksICalendar(const StringTable& tasks, const QDateTime& now,
 QByteArray TasksToICalendar(const StringTable& tasks, const QDateTime& now,
                             CalendarExportCount* notKept)
 {
+    // Room for the whole calendar at once: a to-do is its cells and some 300 octets of names,
+    // and pages never written cost no memory.
     QByteArray bytes;
+    bytes.reserve(2 * tasks.StoredTextSize() + 400 * qsizetype(tasks.RowCount()) + 4096);
     WriteTasksICalendar(
         tasks, now, [&bytes](const QByteArray& chunk) { bytes += chunk; }, notKept);
     return bytes;
@@ -1448,7 +1492,7 @@ QByteArray LogToICalendar(const StringTable& log, const QDateTime& now)
     const std::function<void(const QByteArray&)> sink = [&bytes](const QByteArray& chunk) {
         bytes += chunk;
     };
-    CalendarWriter writer(now, sink);
+    CalendarWriter writer(now, sink, UidMaker(log, 0, [](int) { return false; }));
     const QByteArray completed(CompletedText);
     for (int r = 1; r < log.RowCount(); ++r) {
         if (IsBlankLogRow(log, r))
@@ -1567,10 +1611,16 @@ private:
         // The UID an export gave a task that had none: the digest of its fields.
         if (!digestsMade && uid.endsWith("@tasklane")) {
             digestsMade = true;
-            QHash<QByteArray, int> seen;
+            // The rows as an export of the table gives them their UIDs.
+            auto task = [this](int r) { return !IsBlankTaskRow(table, r); };
+            UidMaker uids(table, oldRows, task);
             for (int r = 0; r < oldRows; ++r) {
-                if (table.CellView(TaskField::Spare, r).isEmpty() && !IsBlankTaskRow(table, r))
-                    byDigest.insert(DigestUid(table, r, nullptr, seen), r);
+                bool digest = false;
+                if (IsBlankTaskRow(table, r))
+                    continue;
+                const QByteArray made = uids.Next(table, r, nullptr, false, &digest);
+                if (digest)
+                    byDigest.insert(made, r);
             }
         }
         const auto digest = byDigest.constFind(uid);

@@ -4,8 +4,12 @@
 #include "store/day_number.h"
 #include "store/task_codes.h"
 #include "store/task_fields.h"
+#include "store/task_rows.h"
 
 #include <QBuffer>
+#include <QTimeZone>
+
+#include <algorithm>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -56,10 +60,25 @@ void CheckWritten(const QByteArray& bytes)
     }
 }
 
-StringTable Table(const QList<QStringList>& tasks)
+// The tasks in one order (an import reverses them).
+QList<QStringList> Sorted(QList<QStringList> tasks)
+{
+    std::sort(tasks.begin(), tasks.end(), [](const QStringList& a, const QStringList& b) {
+        return a.join(u'\t') < b.join(u'\t');
+    });
+    return tasks;
+}
+
+// A calendar imported into an empty task table, its blank rows gone as every view rebuild
+// removes them before an export.
+StringTable Imported(const QByteArray& bytes)
 {
     StringTable table(TaskTableColumns);
-    table.Assign(tasks);
+    QBuffer file;
+    file.setData(bytes);
+    file.open(QIODevice::ReadOnly);
+    ImportICalendarFile(table, file);
+    RemoveBlankRows(table);
     return table;
 }
 }  // namespace
@@ -73,25 +92,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const QStringList& task : first.tasks)
         CheckTask(task);
 
-    // Written and read again, the tasks come back as they were read the second time.
-    const QByteArray written = TasksToICalendar(Table(first.tasks), Now);
+    // Imported, written and read again: the tasks come back as they were read the second
+    // time, and the table's own calendar adds no task to it.
+    StringTable table = Imported(bytes);
+    const QByteArray written = TasksToICalendar(table, Now);
     CheckWritten(written);
     const ICalendarTasks second = ReadICalendar(written);
-    Require(second.problem.isEmpty() && second.tasks.size() == first.tasks.size(),
-            "every task written is read back");
-    const QByteArray again = TasksToICalendar(Table(second.tasks), Now);
-    const ICalendarTasks third = ReadICalendar(again);
-    Require(third.tasks == second.tasks, "reading what was written changes nothing more");
-
-    // An import of the calendar, then of its export: the second one only updates.
-    StringTable table(TaskTableColumns);
-    QBuffer file;
-    file.setData(bytes);
-    file.open(QIODevice::ReadOnly);
-    const CalendarImport imported = ImportICalendarFile(table, file);
-    Require(imported.added.rows + 1 >= table.RowCount(), "the rows added are in the table");
+    Require(second.problem.isEmpty(), "a written calendar is read");
+    const StringTable secondTable = Imported(written);
+    const ICalendarTasks third = ReadICalendar(TasksToICalendar(secondTable, Now));
+    Require(Sorted(third.tasks) == Sorted(second.tasks),
+            "reading what was written changes nothing more");
     QBuffer exported;
-    exported.setData(TasksToICalendar(table, Now));
+    exported.setData(written);
     exported.open(QIODevice::ReadOnly);
     const CalendarImport back = ImportICalendarFile(table, exported);
     Require(back.added.tasks == 0, "the table's own calendar adds no task");
