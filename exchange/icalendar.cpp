@@ -87,32 +87,31 @@ void AppendText(QByteArray& out, std::string_view text)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
+    size_t run = 0;  // the start of the bytes taken as they are
+    auto flush = [&](size_t end) {
+        if (end > run)
+            out.append(text.data() + run, qsizetype(end - run));
+    };
     for (size_t i = 0; i < n; ++i) {
         const unsigned char c = p[i];
-        switch (c) {
-        case '\\':
-        case ';':
-        case ',':
+        const bool plain = c >= 0x20 && c != '\\' && c != ';' && c != ',' && c != 0x7F && c != 0xC2;
+        if (plain || c == '\t')
+            continue;
+        flush(i);
+        run = i + 1;
+        if (c == '\\' || c == ';' || c == ',') {
             out += '\\';
             out += char(c);
-            continue;
-        case '\n':
+        } else if (c == '\n') {
             out += "\\n";
-            continue;
-        case '\t':
-            out += '\t';
-            continue;
-        default:
-            break;
+        } else if (c == 0xC2) {
+            if (i + 1 < n && p[i + 1] >= 0x80 && p[i + 1] <= 0x9F)
+                run = ++i + 1;  // a C1 control
+            else
+                out += char(c);
         }
-        if (c < 0x20 || c == 0x7F)
-            continue;
-        if (c == 0xC2 && i + 1 < n && p[i + 1] >= 0x80 && p[i + 1] <= 0x9F) {
-            ++i;
-            continue;
-        }
-        out += char(c);
     }
+    flush(n);
 }
 
 void AppendNumber(QByteArray& out, qint64 value, int width)
@@ -159,11 +158,16 @@ void AppendUtc(QByteArray& out, const QDateTime& moment)
 // The bytes of a cell with a task's controls taken out, as the UIDs have always been made.
 void AppendUidText(QByteArray& out, QUtf8StringView cell)
 {
-    for (const char c : std::string_view(cell.data(), size_t(cell.size()))) {
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t')
-            continue;
-        out += c;
+    const char* p = cell.data();
+    const qsizetype n = cell.size();
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (static_cast<unsigned char>(p[i]) < 0x20 && p[i] != '\n' && p[i] != '\t') {
+            out.append(p + run, i - run);
+            run = i + 1;
+        }
     }
+    out.append(p + run, n - run);
 }
 
 using TaskCells = std::array<QUtf8StringView, 11>;
@@ -199,7 +203,7 @@ public:
         if (own) {
             base = QByteArray(spare.data(), spare.size());
         } else {
-            QByteArray text;
+            text.clear();
             for (int f = 0; f < TaskTableColumns; ++f) {
                 if (f > 0)
                     text += '\t';
@@ -229,6 +233,7 @@ private:
     }
 
     std::vector<size_t> owned;
+    QByteArray text;  // the fields a digest is made of
     QHash<size_t, int> ownRepeats;
     QHash<size_t, int> digestRepeats;
 };
@@ -1407,7 +1412,11 @@ QStringList CalendarReader::ToTask(const TodoLines& t, bool& alarmLost)
         const icalrecurrencetype rule =
             icalrecurrencetype_from_string(t.rrule->value.trimmed().constData());
         icalerror_clear_errno();
-        recurrence = rule.freq == ICAL_NO_RECURRENCE ? -1 : RecurrenceOfRule(rule, dueDate);
+        // A calendar system other than the Gregorian one is none of the recurrences.
+        const bool gregorian = !rule.rscale || qstricmp(rule.rscale, "GREGORIAN") == 0;
+        recurrence =
+            rule.freq == ICAL_NO_RECURRENCE || !gregorian ? -1 : RecurrenceOfRule(rule, dueDate);
+        icalmemory_free_buffer(rule.rscale);  // the parser's copy of the RSCALE name
     }
     if (recurrence < 0 || (t.recurrenceLost)) {
         ++count.recurrencesNotKept;
