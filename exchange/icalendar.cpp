@@ -966,8 +966,16 @@ CalendarReadCount CalendarReader::Run()
 void CalendarReader::Handle(const ContentLine& line)
 {
     if (zoneDepth >= 0) {
-        zoneText += raw;
-        zoneText += "\r\n";
+        // An END that closes nothing of the zone would only make the library complain.
+        bool closesNothing = false;
+        if (line.name == "END") {
+            const QByteArray name = line.value.trimmed().toUpper();
+            closesNothing = stack.lastIndexOf(name) < zoneDepth;
+        }
+        if (!closesNothing) {
+            zoneText += raw;
+            zoneText += "\r\n";
+        }
     }
     if (line.name == "BEGIN") {
         Begin(line.value.trimmed().toUpper());
