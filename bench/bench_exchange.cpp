@@ -11,6 +11,7 @@
 #include "store/task_codes.h"
 #include "store/task_fields.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QTemporaryDir>
 
@@ -136,16 +137,60 @@ void BM_ExchangeExportCalendar(benchmark::State& state)
 }
 BENCHMARK(BM_ExchangeExportCalendar)->Apply(Sizes)->Complexity(benchmark::oN);
 
+// Into an empty table: every to-do is added.
 void BM_ExchangeImportCalendar(benchmark::State& state)
 {
     const QByteArray bytes =
         TasksToICalendar(MakeTasks(int(state.range(0))), QDateTime(Today, QTime(9, 0), Qt::UTC));
     for (auto _ : state) {
         StringTable main(TaskTableColumns);
-        const ImportCount count = ImportICalendarTasks(main, ReadICalendar(bytes));
-        benchmark::DoNotOptimize(count.tasks);
+        QBuffer file;
+        file.setData(bytes);
+        file.open(QIODevice::ReadOnly);
+        const CalendarImport import = ImportICalendarFile(main, file);
+        benchmark::DoNotOptimize(import.added.tasks);
     }
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ExchangeImportCalendar)->Apply(Sizes)->Complexity(benchmark::oN);
+
+// Back into the table it came from: every to-do updates its task.
+void BM_ExchangeReimportCalendar(benchmark::State& state)
+{
+    const StringTable tasks = MakeTasks(int(state.range(0)));
+    const QByteArray bytes = TasksToICalendar(tasks, QDateTime(Today, QTime(9, 0), Qt::UTC));
+    for (auto _ : state) {
+        StringTable main = tasks;
+        QBuffer file;
+        file.setData(bytes);
+        file.open(QIODevice::ReadOnly);
+        const CalendarImport import = ImportICalendarFile(main, file);
+        benchmark::DoNotOptimize(import.updated);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ExchangeReimportCalendar)->Apply(Sizes)->Complexity(benchmark::oN);
+
+// One to-do whose notes are a single folded line of the given size: the reading cost grows
+// with its length, not its square.
+void BM_ExchangeReadFoldedLine(benchmark::State& state)
+{
+    const qsizetype size = state.range(0);
+    QByteArray bytes = "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nSUMMARY:long\r\nDESCRIPTION:";
+    bytes.reserve(size + size / 70 * 3 + 256);
+    for (qsizetype written = 0; written < size; written += 74)
+        bytes += QByteArray(74, 'x') + "\r\n ";
+    bytes += "x\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+    for (auto _ : state) {
+        const ICalendarTasks calendar = ReadICalendar(bytes);
+        benchmark::DoNotOptimize(calendar.tasks.size());
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ExchangeReadFoldedLine)
+    ->RangeMultiplier(4)
+    ->Range(1 << 20, 16 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 }  // namespace

@@ -107,7 +107,7 @@ void TExportForm::btnOKClick()
             [&table](QChar separator) {
                 return FormatDelimited(table, table.DeclaredWidth(), separator);
             },
-            [this, &table](int*) { return LogToICalendar(table, time.Now()); });
+            [this, &table](CalendarExportCount*) { return LogToICalendar(table, time.Now()); });
         accept();
         return;
     }
@@ -118,21 +118,23 @@ void TExportForm::btnOKClick()
     }
     SaveGridToFile(
         [this, &chosen](QChar separator) { return FormatExport(view, chosen, separator); },
-        [this](int* alarmsNotKept) { return TasksToICalendar(view, time.Now(), alarmsNotKept); });
+        [this](CalendarExportCount* notKept) {
+            return TasksToICalendar(view, time.Now(), notKept);
+        });
     accept();
 }
 
 void TExportForm::SaveGridToFile(const std::function<QByteArray(QChar)>& delimited,
-                                 const std::function<QByteArray(int* alarmsNotKept)>& calendar)
+                                 const std::function<QByteArray(CalendarExportCount*)>& calendar)
 {
     const QString folder = store.Read(keys::ExportPath);
     const std::optional<ExportTarget> target = chooser(this, folder);
     if (!target)
         return;
     store.Write(keys::ExportPath, QFileInfo(target->path).absolutePath());
-    int alarmsNotKept = 0;
+    CalendarExportCount notKept;
     const QByteArray bytes = target->type == ExportFileType::ICalendar
-                                 ? calendar(&alarmsNotKept)
+                                 ? calendar(&notKept)
                                  : delimited(SeparatorForType(target->type));
     QString error;
     if (!WriteExportFile(target->path, bytes, &error)) {
@@ -140,8 +142,11 @@ void TExportForm::SaveGridToFile(const std::function<QByteArray(QChar)>& delimit
         return;
     }
     QString finished = MessageText(msg::ExportFinished);
-    if (alarmsNotKept > 0)
-        finished += u'\n' + MessageText(msg::AlarmsNotKept) + QString::number(alarmsNotKept);
+    if (notKept.alarmsNotKept > 0)
+        finished +=
+            u'\n' + MessageText(msg::AlarmsNotKept) + QString::number(notKept.alarmsNotKept);
+    if (notKept.rulesNotKept > 0)
+        finished += u'\n' + MessageText(msg::RulesNotKept) + QString::number(notKept.rulesNotKept);
     prompts.Tell(BoxKind::Information, finished);
 }
 

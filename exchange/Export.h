@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/export_grid.h"
+#include "exchange/icalendar.h"
 
 #include <QDialog>
 
@@ -48,9 +49,9 @@ private:
     void btnOKClick();
     void HelpBtnClick();
     // `delimited` makes the file for a separator, `calendar` the .ics file; only the one the
-    // chosen type needs is made; `calendar` counts the alarms it could not keep.
+    // chosen type needs is made; `calendar` counts what it could not keep.
     void SaveGridToFile(const std::function<QByteArray(QChar)>& delimited,
-                        const std::function<QByteArray(int* alarmsNotKept)>& calendar);
+                        const std::function<QByteArray(CalendarExportCount*)>& calendar);
 
     std::unique_ptr<Ui::TExportForm> ui;
     const StringTable& view;

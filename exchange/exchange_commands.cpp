@@ -7,6 +7,8 @@
 #include "platform/time_source.h"
 #include "store/workspace.h"
 
+#include <QFile>
+
 namespace {
 bool Fail(QString* error, const QString& reason)
 {
@@ -48,17 +50,18 @@ bool ParseExportColumns(QStringView text, QList<int>& columns, QString* error)
     return true;
 }
 
-QByteArray ExportBytes(const Workspace& ws, const ExportOptions& options, int* alarmsNotKept)
+QByteArray ExportBytes(const Workspace& ws, const ExportOptions& options,
+                       CalendarExportCount* notKept)
 {
-    if (alarmsNotKept)
-        *alarmsNotKept = 0;
+    if (notKept)
+        *notKept = CalendarExportCount();
     if (options.log) {
         const StringTable log = LogExportTable(ws.BackGrid);
         return options.calendar ? LogToICalendar(log, ws.Time().Now())
                                 : FormatDelimited(log, LogTableColumns, options.separator);
     }
     if (options.calendar)
-        return TasksToICalendar(ws.MirrorGrid, ws.Time().Now(), alarmsNotKept);
+        return TasksToICalendar(ws.MirrorGrid, ws.Time().Now(), notKept);
     QList<int> columns = options.columns;
     if (columns.isEmpty()) {
         for (int c = 0; c < ExportColumn::Count; ++c)
@@ -95,22 +98,33 @@ bool ParseFieldMap(QStringView text, const QList<QStringList>& rows, FieldColumn
 std::optional<FileImport> ImportFile(Workspace& ws, const QString& path,
                                      const ImportOptions& options, QString* error)
 {
+    FileImport result;
+    {
+        // A calendar is read one to-do at a time, never whole.
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && IsICalendarFile(path, file.peek(64))) {
+            result.calendar = true;
+            result.calendarImport = ImportICalendarFile(ws.MainGrid, file);
+            const CalendarReadCount& read = result.calendarImport.read;
+            if (!read.problem.isEmpty()) {
+                Fail(error, read.problem);
+                return std::nullopt;
+            }
+            if (file.error() != QFileDevice::NoError) {
+                Fail(error, file.errorString());
+                return std::nullopt;
+            }
+            if (!read.readable) {
+                Fail(error, QStringLiteral("no calendar in ") + path);
+                return std::nullopt;
+            }
+            result.count = result.calendarImport.added;
+            return result;
+        }
+    }
     QByteArray bytes;
     if (!ReadWholeFile(path, bytes, error))
         return std::nullopt;
-    FileImport result;
-    if (IsICalendarFile(path, bytes)) {
-        const ICalendarTasks calendar = ReadICalendar(bytes);
-        if (!calendar.readable) {
-            Fail(error, QStringLiteral("no calendar in ") + path);
-            return std::nullopt;
-        }
-        result.calendar = true;
-        result.count = ImportICalendarTasks(ws.MainGrid, calendar);
-        result.recurrencesNotKept = calendar.recurrencesNotKept;
-        result.alarmsNotKept = calendar.alarmsNotKept;
-        return result;
-    }
     const QList<QStringList> rows = ParseImportBytes(bytes, options.separator);
     FieldColumnMap map;
     if (!ParseFieldMap(options.map, rows, map, error))

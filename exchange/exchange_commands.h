@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/icalendar.h"
 #include "exchange/import_rows.h"
 
 #include <QByteArray>
@@ -25,10 +26,10 @@ struct ExportOptions {
 bool ParseExportColumns(QStringView text, QList<int>& columns, QString* error);
 
 // The file an export writes: the tasks of the workspace's view table as it was last built,
-// or its task log, as delimited text or as a calendar. `alarmsNotKept` counts the alarms a
-// calendar leaves out (tasks without a due date).
+// or its task log, as delimited text or as a calendar. `notKept` counts what a calendar leaves
+// out (alarms and rules of tasks without a due date).
 QByteArray ExportBytes(const Workspace& ws, const ExportOptions& options,
-                       int* alarmsNotKept = nullptr);
+                       CalendarExportCount* notKept = nullptr);
 
 // What the command line's `import` reads.
 struct ImportOptions {
@@ -44,10 +45,9 @@ bool ParseFieldMap(QStringView text, const QList<QStringList>& rows, FieldColumn
 
 // What an import of a file did.
 struct FileImport {
-    ImportCount count;
+    ImportCount count;  // the tasks added
     bool calendar = false;
-    int recurrencesNotKept = 0;
-    int alarmsNotKept = 0;
+    CalendarImport calendarImport;  // for a calendar: what was added, updated and not kept
 };
 
 // Imports a calendar (known by its name or its text) or a delimited file into the top of the

@@ -33,7 +33,7 @@ void ExchangeController::Importtasks1Click()
         TfmImport wizard(context.Work().MainGrid, context.Store(), context.Questions(),
                          context.Time(), context.Window());
         ExecModal(context.Runner(), wizard);
-        imported = wizard.Imported().rows > 0;
+        imported = wizard.ChangedTasks();
     }
     // The new rows are rebuilt into the list, saved and scanned for alarms like every change.
     // Without them the list is still rebuilt (it re-filters, re-sorts and drops blank rows,

@@ -2,13 +2,17 @@
 
 #include "exchange/export_grid.h"
 #include "exchange/import_rows.h"
+#include "shell/language.h"
+#include "shell/message_ids.h"
 #include "store/day_number.h"
 #include "store/notes.h"
 #include "store/task_codes.h"
 #include "store/task_fields.h"
+#include "store/task_rows.h"
 #include "store/text_codec.h"
 #include "tasklist/view_builder.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QHash>
@@ -19,15 +23,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
-struct ComponentFree {
-    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
-};
-using Component = std::unique_ptr<icalcomponent, ComponentFree>;
-
 const char* const PriorityProperty = "X-TASKLANE-PRIORITY";
 constexpr std::array<const char*, 3> PriorityTexts = {"1 - High", "2 - Medium", "3 - Low"};
 constexpr std::array<int, 3> PriorityValues = {1, 5, 9};
@@ -46,243 +48,20 @@ constexpr std::array<const char*, Recurrence::Count> Rules = {nullptr,
                                                               "FREQ=MONTHLY;INTERVAL=2"};
 
 constexpr int SecondsPerMinute = 60;
+constexpr qint64 SecondsPerDay = 86400;
 // Alarm units 0..3 (minutes, hours, days, weeks) in minutes.
 constexpr std::array<int, 4> UnitMinutes = {1, 60, 24 * 60, 7 * 24 * 60};
 // The largest lead a task holds: the task dialog's spin box and the alarm code's range stop at
 // 99, so a larger amount would change when the task is next saved from the dialog.
 constexpr int MaxLeadAmount = 99;
-
-// Mark the commas and semicolons inside a category until the calendar is written: the
-// library writes a list value without escaping them, which would split a project name such as
-// "Smith, John" and leave "Work;Home" unescaped.
-constexpr char CategoryComma = '\x01';
-constexpr char CategorySemicolon = '\x02';
 // A content line holds at most 75 octets before it is folded.
 constexpr qsizetype FoldWidth = 75;
+// Real calendars nest three levels (calendar, to-do, alarm); far more is no calendar.
+constexpr int MaxNesting = 64;
+constexpr const char* Utf8Bom = "\xEF\xBB\xBF";
+constexpr char NotesEsc = '\x1b';
 
-// A text value as UTF-8, without the control characters iCalendar text cannot hold.
-QByteArray Utf8(const QString& text)
-{
-    QByteArray bytes = text.toUtf8();
-    bytes.removeIf(
-        [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t'; });
-    return bytes;
-}
-
-QString FromUtf8(const char* text)
-{
-    return text ? QString::fromUtf8(text) : QString();
-}
-
-icaltimetype UtcTime(const QDateTime& moment)
-{
-    return icaltime_from_timet_with_zone(time_t(moment.toSecsSinceEpoch()), 0,
-                                         icaltimezone_get_utc_timezone());
-}
-
-// A due day number as a floating local time, or a DATE when it has no time of day.
-icaltimetype FloatingTime(double day)
-{
-    icaltimetype t = icaltime_null_time();
-    const QDate date = DayToDate(day);
-    t.year = date.year();
-    t.month = date.month();
-    t.day = date.day();
-    const QTime time = DayToTime(day);
-    if (time.msecsSinceStartOfDay() == 0) {
-        t.is_date = 1;
-    } else {
-        t.hour = time.hour();
-        t.minute = time.minute();
-        t.second = time.second();
-    }
-    return t;
-}
-
-// Whether an attachment text is already an address (a scheme of two letters or more).
-bool IsUri(const QString& text)
-{
-    const qsizetype colon = text.indexOf(u':');
-    if (colon < 2)
-        return false;
-    for (qsizetype i = 0; i < colon; ++i) {
-        const QChar c = text[i];
-        if (!(c.isLetterOrNumber() || c == u'+' || c == u'-' || c == u'.') || c.unicode() > 127)
-            return false;
-    }
-    return text[0].isLetter();
-}
-
-QString AttachmentUri(const QString& attachment)
-{
-    if (IsUri(attachment))
-        return attachment;
-    return QString::fromUtf8(QUrl::fromLocalFile(attachment).toEncoded());
-}
-
-QString AttachmentFromUri(const QString& uri)
-{
-    const QUrl url(uri);
-    if (url.isLocalFile())
-        return url.toLocalFile();
-    return uri;
-}
-
-void AddText(icalcomponent* todo, icalproperty* property)
-{
-    icalcomponent_add_property(todo, property);
-}
-
-void AddPriority(icalcomponent* todo, const QString& priority)
-{
-    const PriorityLevel level = ReadPriorityLevel(priority);
-    const int index = level == PriorityLevel::High     ? 0
-                      : level == PriorityLevel::Medium ? 1
-                      : level == PriorityLevel::Low    ? 2
-                                                       : -1;
-    if (index >= 0)
-        AddText(todo, icalproperty_new_priority(PriorityValues[size_t(index)]));
-    if (priority.isEmpty() ||
-        (index >= 0 && priority == QLatin1String(PriorityTexts[size_t(index)])))
-        return;
-    // Any other text travels as it is, for a program that knows it.
-    icalproperty* x = icalproperty_new_x(Utf8(priority).constData());
-    icalproperty_set_x_name(x, PriorityProperty);
-    AddText(todo, x);
-}
-
-void AddAlarm(icalcomponent* todo, const QString& alarm, const QString& name)
-{
-    const AlarmCode code = ReadAlarmCode(alarm);
-    icaldurationtype lead = icaldurationtype_null_duration();
-    const unsigned amount = unsigned(std::max(0, code.amount));
-    switch (code.unit) {
-    case 1:
-        lead.hours = amount;
-        break;
-    case 2:
-        lead.days = amount;
-        break;
-    case 3:
-        lead.weeks = amount;
-        break;
-    default:
-        lead.minutes = amount;
-        break;
-    }
-    lead.is_neg = amount > 0 ? 1 : 0;
-    icaltriggertype trigger{};
-    trigger.time = icaltime_null_time();
-    trigger.duration = lead;
-    icalcomponent* valarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
-    icalcomponent_add_property(valarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
-    icalproperty* p = icalproperty_new_trigger(trigger);
-    icalproperty_add_parameter(p, icalparameter_new_related(ICAL_RELATED_END));
-    icalcomponent_add_property(valarm, p);
-    icalcomponent_add_property(valarm, icalproperty_new_description(Utf8(name).constData()));
-    icalcomponent_add_component(todo, valarm);
-}
-
-// The UID of a task: a digest of its fields, so that an unchanged task keeps it; a repeat of
-// an identical task in the same file gets a number.
-QByteArray TaskUid(const QStringList& fields, QHash<QByteArray, int>& seen)
-{
-    const QByteArray digest =
-        QCryptographicHash::hash(Utf8(fields.join(u'\t')), QCryptographicHash::Sha1).toHex();
-    const int repeat = seen[digest]++;
-    QByteArray uid = digest.left(32);
-    if (repeat > 0)
-        uid += '-' + QByteArray::number(repeat + 1);
-    return uid + "@tasklane";
-}
-
-struct TodoSource {
-    QStringList task;  // the task-table fields
-    std::optional<double> logged;
-};
-
-icalcomponent* MakeTodo(const TodoSource& source, const icaltimetype& stamp,
-                        QHash<QByteArray, int>& uids, int& alarmsNotKept)
-{
-    const QStringList& t = source.task;
-    auto field = [&t](int f) { return f < t.size() ? t[f] : QString(); };
-    icalcomponent* todo = icalcomponent_new(ICAL_VTODO_COMPONENT);
-    AddText(todo, icalproperty_new_uid(TaskUid(t, uids).constData()));
-    AddText(todo, icalproperty_new_dtstamp(stamp));
-    AddText(todo, icalproperty_new_summary(Utf8(field(TaskField::TaskName)).constData()));
-    const double due = ParseDue(field(TaskField::Due));
-    const bool hasDue = WholeDay(due) != NoDueDay;
-    const int recurrence = ReadRecurrence(field(TaskField::Recurrence));
-    const bool recurs = recurrence > 0 && recurrence < Recurrence::Count;
-    if (hasDue) {
-        AddText(todo, icalproperty_new_due(FloatingTime(due)));
-        // A recurrence set is anchored on the start; other readers place the repeats by it.
-        if (recurs)
-            AddText(todo, icalproperty_new_dtstart(FloatingTime(due)));
-    }
-    const int percent = std::clamp(ReadCellIntegerOr(field(TaskField::Completion), 0), 0, 100);
-    AddText(todo, icalproperty_new_percentcomplete(percent));
-    AddText(todo, icalproperty_new_status(percent == 0     ? ICAL_STATUS_NEEDSACTION
-                                          : percent == 100 ? ICAL_STATUS_COMPLETED
-                                                           : ICAL_STATUS_INPROCESS));
-    if (source.logged) {
-        const QDateTime midnight(DayToDate(*source.logged), QTime(0, 0));
-        AddText(todo, icalproperty_new_completed(UtcTime(midnight)));
-    }
-    AddPriority(todo, field(TaskField::Priority));
-    if (!field(TaskField::Project).isEmpty()) {
-        QByteArray category = Utf8(field(TaskField::Project));
-        category.replace(',', CategoryComma);
-        category.replace(';', CategorySemicolon);
-        AddText(todo, icalproperty_new_categories(category.constData()));
-    }
-    if (!field(TaskField::Assignee).isEmpty())
-        AddText(todo, icalproperty_new_contact(Utf8(field(TaskField::Assignee)).constData()));
-    const QString notes = DecodeNotesText(field(TaskField::Notes));
-    if (!notes.isEmpty())
-        AddText(todo, icalproperty_new_description(Utf8(notes).constData()));
-    if (!field(TaskField::Attachment).isEmpty()) {
-        icalattach* attach =
-            icalattach_new_from_url(Utf8(AttachmentUri(field(TaskField::Attachment))).constData());
-        AddText(todo, icalproperty_new_attach(attach));
-        icalattach_unref(attach);
-    }
-    if (recurs)
-        AddText(todo,
-                icalproperty_new_rrule(icalrecurrencetype_from_string(Rules[size_t(recurrence)])));
-    // An alarm is a lead before the due time; without a due time it has nothing to lead.
-    if (!field(TaskField::Alarm).isEmpty()) {
-        if (hasDue)
-            AddAlarm(todo, field(TaskField::Alarm), field(TaskField::TaskName));
-        else
-            ++alarmsNotKept;
-    }
-    return todo;
-}
-
-// The content lines of a calendar's bytes: every line break followed by a blank or a TAB is
-// taken out.
-QByteArray UnfoldLines(const QByteArray& bytes)
-{
-    QByteArray out;
-    out.reserve(bytes.size());
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const auto folds = [&](qsizetype at) {
-            return at < n && (bytes[at] == ' ' || bytes[at] == '\t');
-        };
-        if (bytes[i] == '\r' && i + 1 < n && bytes[i + 1] == '\n' && folds(i + 2)) {
-            i += 2;
-            continue;
-        }
-        if (bytes[i] == '\n' && folds(i + 1)) {
-            ++i;
-            continue;
-        }
-        out += bytes[i];
-    }
-    return out;
-}
+// ---- writing ----
 
 // Appends one content line, folded after at most 75 octets and never inside a UTF-8
 // character, each continuation line starting with a blank.
@@ -302,84 +81,525 @@ void AppendFolded(QByteArray& out, QByteArrayView line)
     out += "\r\n";
 }
 
-QByteArray CalendarBytes(const QList<TodoSource>& sources, const QDateTime& now, int* alarmsNotKept)
+// Escapes a TEXT value: backslash, semicolon, comma and line feed; leaves out the characters a
+// TEXT value cannot hold (the controls but TAB, DEL and the C1 controls U+0080..U+009F).
+void AppendText(QByteArray& out, std::string_view text)
 {
-    Component calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
-    icalcomponent_add_property(
-        calendar.get(),
-        icalproperty_new_prodid("-//Kestrel Bay//Tasklane PRO " TASKLANE_VERSION "//EN"));
-    const icaltimetype stamp = UtcTime(now);
-    QHash<QByteArray, int> uids;
-    int dropped = 0;
-    for (const TodoSource& source : sources)
-        icalcomponent_add_component(calendar.get(), MakeTodo(source, stamp, uids, dropped));
-    if (alarmsNotKept)
-        *alarmsNotKept = dropped;
-    char* text = icalcomponent_as_ical_string_r(calendar.get());
-    const QByteArray written(text);
-    icalmemory_free_buffer(text);
-    // The escapes make lines longer, so the lines are folded again after them.
-    QByteArray bytes;
-    bytes.reserve(written.size() + written.size() / 16);
-    for (QByteArray line : UnfoldLines(written).split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (line.isEmpty())
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    size_t run = 0;  // the start of the bytes taken as they are
+    auto flush = [&](size_t end) {
+        if (end > run)
+            out.append(text.data() + run, qsizetype(end - run));
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = p[i];
+        const bool plain = c >= 0x20 && c != '\\' && c != ';' && c != ',' && c != 0x7F && c != 0xC2;
+        if (plain || c == '\t')
             continue;
-        line.replace(CategoryComma, "\\,");
-        line.replace(CategorySemicolon, "\\;");
-        AppendFolded(bytes, line);
+        flush(i);
+        run = i + 1;
+        if (c == '\\' || c == ';' || c == ',') {
+            out += '\\';
+            out += char(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == 0xC2) {
+            if (i + 1 < n && p[i + 1] >= 0x80 && p[i + 1] <= 0x9F)
+                run = ++i + 1;  // a C1 control
+            else
+                out += char(c);
+        }
     }
-    return bytes;
+    flush(n);
+}
+
+void AppendNumber(QByteArray& out, qint64 value, int width)
+{
+    char digits[24];
+    int n = 0;
+    const bool negative = value < 0;
+    quint64 v = negative ? quint64(-value) : quint64(value);
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (negative)
+        out += '-';
+    for (int i = n; i < width; ++i)
+        out += '0';
+    while (n > 0)
+        out += digits[--n];
+}
+
+void AppendDate(QByteArray& out, const QDate& date)
+{
+    AppendNumber(out, date.year(), 4);
+    AppendNumber(out, date.month(), 2);
+    AppendNumber(out, date.day(), 2);
+}
+
+void AppendTime(QByteArray& out, const QTime& time)
+{
+    out += 'T';
+    AppendNumber(out, time.hour(), 2);
+    AppendNumber(out, time.minute(), 2);
+    AppendNumber(out, time.second(), 2);
+}
+
+void AppendUtc(QByteArray& out, const QDateTime& moment)
+{
+    const QDateTime utc = moment.toUTC();
+    AppendDate(out, utc.date());
+    AppendTime(out, utc.time());
+    out += 'Z';
+}
+
+// The bytes of a cell with a task's controls taken out, as the UIDs have always been made.
+void AppendUidText(QByteArray& out, QUtf8StringView cell)
+{
+    const char* p = cell.data();
+    const qsizetype n = cell.size();
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (static_cast<unsigned char>(p[i]) < 0x20 && p[i] != '\n' && p[i] != '\t') {
+            out.append(p + run, i - run);
+            run = i + 1;
+        }
+    }
+    out.append(p + run, n - run);
+}
+
+using TaskCells = std::array<QUtf8StringView, 11>;
+
+// The UIDs of the to-dos of one file, each given once: a task's own UID (its spare field),
+// else a digest of its fields, so that an unchanged task keeps it; a repeat gets a number.
+// A digest never takes the own UID of another task of the file, so that an import finds
+// each task by its UID again.
+class UidMaker {
+public:
+    // The own UIDs of the rows [0, rows) of `table` that `keep` takes (none for the log).
+    template <typename Keep> UidMaker(const StringTable& table, int rows, Keep keep)
+    {
+        for (int r = 0; r < rows; ++r) {
+            const QUtf8StringView spare = table.CellView(TaskField::Spare, r);
+            if (!spare.isEmpty() && keep(r))
+                owned.push_back(Key(spare));
+        }
+        std::sort(owned.begin(), owned.end());
+    }
+
+    // `cells` are the row's cells when given, else those of `table`; `digestOnly` when the
+    // spare field holds no UID. `digest` tells whether the UID is a digest.
+    QByteArray Next(const StringTable& table, int row, const TaskCells* cells, bool digestOnly,
+                    bool* digest = nullptr)
+    {
+        auto cell = [&](int f) { return cells ? (*cells)[size_t(f)] : table.CellView(f, row); };
+        const QUtf8StringView spare = cell(TaskField::Spare);
+        const bool own = !digestOnly && !spare.isEmpty();
+        if (digest)
+            *digest = !own;
+        QByteArray base;
+        if (own) {
+            base = QByteArray(spare.data(), spare.size());
+        } else {
+            text.clear();
+            for (int f = 0; f < TaskTableColumns; ++f) {
+                if (f > 0)
+                    text += '\t';
+                AppendUidText(text, cell(f));
+            }
+            base = QCryptographicHash::hash(text, QCryptographicHash::Sha1).toHex().left(32);
+        }
+        int& repeats = (own ? ownRepeats : digestRepeats)[Key(QUtf8StringView(base))];
+        for (;;) {
+            const int repeat = repeats++;
+            QByteArray uid = base;
+            if (repeat > 0)
+                uid += '-' + QByteArray::number(repeat + 1);
+            if (!own)
+                uid += "@tasklane";
+            // Another task's own UID is not taken (a task's first one is its own).
+            if ((own && repeat == 0) || !Owned(QUtf8StringView(uid)))
+                return uid;
+        }
+    }
+
+private:
+    static size_t Key(QUtf8StringView text) { return qHashBits(text.data(), size_t(text.size())); }
+    bool Owned(QUtf8StringView uid) const
+    {
+        return std::binary_search(owned.cbegin(), owned.cend(), Key(uid));
+    }
+
+    std::vector<size_t> owned;
+    QByteArray text;  // the fields a digest is made of
+    QHash<size_t, int> ownRepeats;
+    QHash<size_t, int> digestRepeats;
+};
+
+// Whether an attachment text is already an address (a scheme of two letters or more).
+bool IsUri(const QString& text)
+{
+    const qsizetype colon = text.indexOf(u':');
+    if (colon < 2)
+        return false;
+    for (qsizetype i = 0; i < colon; ++i) {
+        const QChar c = text[i];
+        if (!(c.isLetterOrNumber() || c == u'+' || c == u'-' || c == u'.') || c.unicode() > 127)
+            return false;
+    }
+    return text[0].isLetter();
+}
+
+QByteArray AttachmentUri(const QString& attachment)
+{
+    if (IsUri(attachment)) {
+        QByteArray bytes = attachment.toUtf8();
+        bytes.removeIf([](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+        return bytes;
+    }
+    return QUrl::fromLocalFile(attachment).toEncoded();
+}
+
+QString AttachmentFromUri(const QString& uri)
+{
+    const QUrl url(uri);
+    if (url.isLocalFile())
+        return url.toLocalFile();
+    return uri;
+}
+
+std::string_view View(QUtf8StringView cell)
+{
+    return {cell.data(), size_t(cell.size())};
+}
+
+// One to-do's fields, as stored cells.
+struct TodoSource {
+    TaskCells cells;
+    std::optional<double> logged;  // a log record: completed on that day
+    bool digestOnly = false;       // the spare field is no UID (the log's record date)
+};
+
+class CalendarWriter {
+public:
+    CalendarWriter(const QDateTime& now, const std::function<void(const QByteArray&)>& sink,
+                   UidMaker uids)
+        : sink(sink)
+        , uids(std::move(uids))
+    {
+        AppendUtc(stamp, now);
+        line.reserve(256);
+        out.reserve(ChunkSize + 4096);
+        Line("BEGIN:VCALENDAR");
+        Line("VERSION:2.0");
+        Line("PRODID:-//Kestrel Bay//Tasklane PRO " TASKLANE_VERSION "//EN");
+    }
+
+    void Todo(const StringTable& table, int row, const TodoSource& source);
+
+    void Finish()
+    {
+        Line("END:VCALENDAR");
+        Flush();
+    }
+
+    CalendarExportCount count;
+
+private:
+    static constexpr qsizetype ChunkSize = 1 << 20;
+
+    void Line(const char* text) { AppendFolded(out, QByteArrayView(text)); }
+    void Start(const char* name)
+    {
+        line.clear();
+        line += name;
+    }
+    void End()
+    {
+        AppendFolded(out, line);
+        if (out.size() >= ChunkSize)
+            Flush();
+    }
+    void TextLine(const char* name, std::string_view text)
+    {
+        Start(name);
+        AppendText(line, text);
+        End();
+    }
+    void Flush()
+    {
+        if (!out.isEmpty())
+            sink(out);
+        out.clear();
+    }
+    void Alarm(QStringView alarm, std::string_view name);
+
+    const std::function<void(const QByteArray&)>& sink;
+    QByteArray stamp;
+    QByteArray line;
+    QByteArray out;
+    UidMaker uids;
+};
+
+// The alarm as the scheduler reads it: an unknown unit gives no lead, a negative amount none.
+void CalendarWriter::Alarm(QStringView alarm, std::string_view name)
+{
+    const AlarmCode code = ReadAlarmCode(alarm);
+    const int amount = std::max(0, code.amount);
+    const bool known = code.unit >= 0 && code.unit <= int(AlarmUnit::Weeks);
+    Line("BEGIN:VALARM");
+    Line("ACTION:DISPLAY");
+    Start("TRIGGER;RELATED=END:");
+    if (!known || amount == 0) {
+        line += "PT0S";
+    } else {
+        line += "-P";
+        if (code.unit < int(AlarmUnit::Days))
+            line += 'T';
+        AppendNumber(line, amount, 1);
+        line += "MHDW"[code.unit];
+    }
+    End();
+    TextLine("DESCRIPTION:", name);
+    Line("END:VALARM");
+}
+
+void CalendarWriter::Todo(const StringTable& table, int row, const TodoSource& source)
+{
+    const auto& c = source.cells;
+    auto text = [&c](int f) { return View(c[size_t(f)]); };
+    Line("BEGIN:VTODO");
+    Start("UID:");
+    AppendText(line, View(QUtf8StringView(uids.Next(table, row, &c, source.digestOnly))));
+    End();
+    Start("DTSTAMP:");
+    line += stamp;
+    End();
+    TextLine("SUMMARY:", text(TaskField::TaskName));
+
+    const double due = ParseDue(c[TaskField::Due]);
+    const QDate dueDate = due == NoDueDate ? QDate() : DayToDate(due);
+    const bool hasDue = dueDate.isValid();
+    const int recurrence = ReadRecurrence(QString::fromUtf8(c[TaskField::Recurrence]));
+    const bool recurs = recurrence > 0 && recurrence < Recurrence::Count;
+    if (hasDue) {
+        const QTime time = DayToTime(due);
+        Start(time.msecsSinceStartOfDay() == 0 ? "DUE;VALUE=DATE:" : "DUE:");
+        AppendDate(line, dueDate);
+        if (time.msecsSinceStartOfDay() != 0)
+            AppendTime(line, time);
+        End();
+    }
+    // Only the exact text "100" is completed; the percentage of an open task stays below it.
+    const bool completed = c[TaskField::Completion] == QUtf8StringView(CompletedText);
+    int percent =
+        std::clamp(ReadCellIntegerOr(QString::fromUtf8(c[TaskField::Completion]), 0), 0, 100);
+    if (!completed && percent == 100)
+        percent = 99;
+    Start("PERCENT-COMPLETE:");
+    AppendNumber(line, completed ? 100 : percent, 1);
+    End();
+    Line(completed      ? "STATUS:COMPLETED"
+         : percent == 0 ? "STATUS:NEEDS-ACTION"
+                        : "STATUS:IN-PROCESS");
+    if (source.logged) {
+        Start("COMPLETED:");
+        AppendUtc(line, QDateTime(DayToDate(*source.logged), QTime(0, 0)));
+        End();
+    }
+
+    const QString priority = QString::fromUtf8(c[TaskField::Priority]);
+    const PriorityLevel level = ReadPriorityLevel(priority);
+    const int index = level == PriorityLevel::High     ? 0
+                      : level == PriorityLevel::Medium ? 1
+                      : level == PriorityLevel::Low    ? 2
+                                                       : -1;
+    if (index >= 0) {
+        Start("PRIORITY:");
+        AppendNumber(line, PriorityValues[size_t(index)], 1);
+        End();
+    }
+    // Any other text travels as it is, for a program that knows it.
+    if (!priority.isEmpty() &&
+        !(index >= 0 && priority == QLatin1String(PriorityTexts[size_t(index)]))) {
+        Start(PriorityProperty);
+        line += ':';
+        AppendText(line, text(TaskField::Priority));
+        End();
+    }
+    if (!c[TaskField::Project].isEmpty())
+        TextLine("CATEGORIES:", text(TaskField::Project));
+    if (!c[TaskField::Assignee].isEmpty())
+        TextLine("CONTACT:", text(TaskField::Assignee));
+    const std::string_view notes = text(TaskField::Notes);
+    const size_t lastEsc = notes.rfind(NotesEsc);
+    if (lastEsc == std::string_view::npos) {
+        if (!notes.empty())
+            TextLine("DESCRIPTION:", notes);
+    } else if (lastEsc > 0) {
+        std::string lines(notes.substr(0, lastEsc));
+        std::replace(lines.begin(), lines.end(), NotesEsc, '\n');
+        TextLine("DESCRIPTION:", lines);
+    }
+    if (!c[TaskField::Attachment].isEmpty()) {
+        Start("ATTACH:");
+        line += AttachmentUri(QString::fromUtf8(c[TaskField::Attachment]));
+        End();
+    }
+    // The due date anchors the rule (a start would have to lie before it); without a due date
+    // nothing does.
+    if (recurs) {
+        if (hasDue) {
+            Start("RRULE:");
+            line += Rules[size_t(recurrence)];
+            End();
+        } else {
+            ++count.rulesNotKept;
+        }
+    }
+    // An alarm is a lead before the due time; without a due time it has nothing to lead.
+    if (!c[TaskField::Alarm].isEmpty()) {
+        if (hasDue)
+            Alarm(QString::fromUtf8(c[TaskField::Alarm]), text(TaskField::TaskName));
+        else
+            ++count.alarmsNotKept;
+    }
+    Line("END:VTODO");
+    if (out.size() >= ChunkSize)
+        Flush();
 }
 
 // ---- reading ----
 
-// A time of a property as a local day number; nothing for a missing or invalid time.
-std::optional<double> LocalDay(const icaltimetype& t, icalproperty* property)
-{
-    if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t))
-        return std::nullopt;
-    const QDate date(t.year, t.month, t.day);
-    if (!date.isValid())
-        return std::nullopt;
-    if (t.is_date)
-        return DateToDay(date);
-    const QTime time(t.hour, t.minute, std::min(t.second, 59));
-    QDateTime local;
-    if (icaltime_is_utc(t)) {
-        local = QDateTime(date, time, QTimeZone::utc()).toLocalTime();
-    } else if (t.zone) {
-        local = QDateTime::fromSecsSinceEpoch(qint64(icaltime_as_timet_with_zone(t, t.zone)));
-    } else {
-        // A TZID without a VTIMEZONE: a zone name the system may know, else floating time.
-        icalparameter* tzid =
-            property ? icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER) : nullptr;
-        QTimeZone zone;
-        if (tzid) {
-            const QByteArray id = icalparameter_get_tzid(tzid);
-            zone = QTimeZone(id);
-            if (!zone.isValid())
-                zone = QTimeZone(QTimeZone::windowsIdToDefaultIanaId(id));
+// A content line: its name (upper case), its parameters and its value, as bytes.
+struct ContentLine {
+    QByteArray name;
+    QList<std::pair<QByteArray, QByteArray>> params;  // names upper case, values unquoted
+    QByteArray value;
+
+    QByteArray Param(const char* param) const
+    {
+        for (const auto& [key, v] : params) {
+            if (key == param)
+                return v;
         }
-        local = zone.isValid() ? QDateTime(date, time, zone).toLocalTime() : QDateTime(date, time);
+        return {};
     }
-    return DateTimeToDay(QDateTime(local.date(), local.time()));
+    bool HasParam(const char* param) const
+    {
+        return std::any_of(params.cbegin(), params.cend(),
+                           [param](const auto& p) { return p.first == param; });
+    }
+};
+
+// Splits one unfolded line; false when it has no name or no colon.
+bool ParseContentLine(QByteArrayView text, ContentLine& out)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && text[i] != ';' && text[i] != ':')
+        ++i;
+    if (i == 0 || i == n)
+        return false;
+    out.name = text.first(i).toByteArray().toUpper().trimmed();
+    out.params.clear();
+    while (i < n && text[i] == ';') {
+        ++i;
+        const qsizetype nameStart = i;
+        while (i < n && text[i] != '=' && text[i] != ';' && text[i] != ':')
+            ++i;
+        QByteArray key = text.sliced(nameStart, i - nameStart).toByteArray().toUpper();
+        QByteArray value;
+        if (i < n && text[i] == '=') {
+            ++i;
+            // Values separated by commas, each quoted or not; kept together.
+            while (i < n) {
+                if (text[i] == '"') {
+                    const qsizetype close = text.indexOf('"', i + 1);
+                    if (close < 0)
+                        return false;
+                    value += text.sliced(i + 1, close - i - 1);
+                    i = close + 1;
+                } else {
+                    const qsizetype start = i;
+                    while (i < n && text[i] != ',' && text[i] != ';' && text[i] != ':' &&
+                           text[i] != '"')
+                        ++i;
+                    value += text.sliced(start, i - start);
+                }
+                if (i < n && text[i] == ',') {
+                    value += ',';
+                    ++i;
+                    continue;
+                }
+                if (i < n && text[i] == '"')
+                    continue;
+                break;
+            }
+        }
+        out.params.append({std::move(key), std::move(value)});
+    }
+    if (i >= n || text[i] != ':')
+        return false;
+    out.value = text.sliced(i + 1).toByteArray();
+    return true;
 }
 
-std::optional<double> PropertyDay(icalcomponent* todo, icalproperty_kind kind)
+// The text of an escaped TEXT value; `split` cuts it at unescaped commas (a list).
+QList<QByteArray> UnescapeText(const QByteArray& value, bool split)
 {
-    icalproperty* p = icalcomponent_get_first_property(todo, kind);
-    if (!p)
-        return std::nullopt;
-    return LocalDay(icalproperty_get_datetime_with_component(p, todo), p);
+    if (!value.contains('\\') && !(split && value.contains(',')))
+        return {value};
+    QList<QByteArray> parts;
+    QByteArray part(value.size(), Qt::Uninitialized);
+    char* out = part.data();
+    const char* p = value.constData();
+    const char* const end = p + value.size();
+    for (; p < end; ++p) {
+        if (*p == '\\') {
+            if (p + 1 < end) {
+                ++p;
+                *out++ = (*p == 'n' || *p == 'N') ? '\n' : *p;
+            }
+        } else if (*p == ',' && split) {
+            part.truncate(out - part.constData());
+            parts.append(std::move(part));
+            part = QByteArray(end - p, Qt::Uninitialized);
+            out = part.data();
+        } else {
+            *out++ = *p;
+        }
+    }
+    part.truncate(out - part.constData());
+    parts.append(std::move(part));
+    return parts;
 }
 
-QString ReadContact(icalcomponent* todo)
+// A text without the characters an export leaves out, TABs as blanks.
+QByteArray TextCharacters(QByteArray text)
 {
-    icalproperty* p = icalcomponent_get_first_property(todo, ICAL_CONTACT_PROPERTY);
-    return p ? FromUtf8(icalproperty_get_contact(p)) : QString();
+    const auto odd = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7F || u == 0xC2;
+    };
+    if (std::none_of(text.cbegin(), text.cend(), odd))
+        return text;
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto u = static_cast<unsigned char>(text[i]);
+        if (u == '\t')
+            out += ' ';
+        else if (u == 0xC2 && i + 1 < text.size() &&
+                 static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                 static_cast<unsigned char>(text[i + 1]) <= 0x9F)
+            ++i;
+        else if (u >= 0x20 && u != 0x7F)
+            out += char(u);
+    }
+    return out;
 }
 
 QString OneLine(QString text)
@@ -391,52 +611,620 @@ QString OneLine(QString text)
     return text;
 }
 
-QString ReadPriority(icalcomponent* todo)
+// A DATE or DATE-TIME value: its date, its time of day (none for a DATE) and whether it is UTC.
+struct TimeValue {
+    QDate date;
+    bool timed = false;  // a DATE-TIME, not a DATE
+    QTime time;
+    bool utc = false;
+    QByteArray tzid;
+};
+
+int Digits(QByteArrayView text, qsizetype at, int count)
 {
-    for (icalproperty* p = icalcomponent_get_first_property(todo, ICAL_X_PROPERTY); p;
-         p = icalcomponent_get_next_property(todo, ICAL_X_PROPERTY)) {
-        if (qstricmp(icalproperty_get_x_name(p), PriorityProperty) == 0)
-            return OneLine(FromUtf8(icalproperty_get_x(p)));
+    int v = 0;
+    for (int i = 0; i < count; ++i) {
+        const char c = text[at + i];
+        if (c < '0' || c > '9')
+            return -1;
+        v = v * 10 + (c - '0');
     }
-    icalproperty* p = icalcomponent_get_first_property(todo, ICAL_PRIORITY_PROPERTY);
-    const int value = p ? icalproperty_get_priority(p) : 0;
-    if (value >= 1 && value <= 4)
-        return QString::fromLatin1(PriorityTexts[0]);
-    if (value == 5)
-        return QString::fromLatin1(PriorityTexts[1]);
-    if (value >= 6 && value <= 9)
-        return QString::fromLatin1(PriorityTexts[2]);
-    return QString();
+    return v;
 }
 
-QString ReadCompletion(icalcomponent* todo)
+std::optional<TimeValue> ParseTime(const ContentLine& line)
 {
-    icalproperty* status = icalcomponent_get_first_property(todo, ICAL_STATUS_PROPERTY);
-    if (status && icalproperty_get_status(status) == ICAL_STATUS_COMPLETED)
-        return QStringLiteral("100");
-    icalproperty* p = icalcomponent_get_first_property(todo, ICAL_PERCENTCOMPLETE_PROPERTY);
-    const int percent = p ? std::clamp(icalproperty_get_percentcomplete(p), 0, 100) : 0;
-    return QString::number(percent);
+    const QByteArrayView v = QByteArrayView(line.value).trimmed();
+    TimeValue t;
+    if (v.size() < 8)
+        return std::nullopt;
+    const int year = Digits(v, 0, 4), month = Digits(v, 4, 2), day = Digits(v, 6, 2);
+    if (year < 0 || month < 0 || day < 0)
+        return std::nullopt;
+    t.date = QDate(year, month, day);
+    if (!t.date.isValid())
+        return std::nullopt;
+    if (v.size() == 8)
+        return t;
+    if (v.size() < 15 || v[8] != 'T')
+        return std::nullopt;
+    const int h = Digits(v, 9, 2), m = Digits(v, 11, 2), s = Digits(v, 13, 2);
+    if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 60)
+        return std::nullopt;
+    t.timed = true;
+    t.time = QTime(h, m, std::min(s, 59));
+    if (v.size() == 16 && (v[15] == 'Z' || v[15] == 'z'))
+        t.utc = true;
+    else if (v.size() != 15)
+        return std::nullopt;
+    if (!t.utc)
+        t.tzid = line.Param("TZID");
+    return t;
 }
 
-QString ReadCategory(icalcomponent* todo)
+// A DURATION value in seconds ("-P1DT2H", "PT15M", "P2W").
+std::optional<qint64> ParseDuration(QByteArrayView v)
 {
-    icalproperty* p = icalcomponent_get_first_property(todo, ICAL_CATEGORIES_PROPERTY);
-    if (!p)
+    v = v.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < v.size() && (v[i] == '+' || v[i] == '-'))
+        negative = v[i++] == '-';
+    if (i >= v.size() || (v[i] != 'P' && v[i] != 'p'))
+        return std::nullopt;
+    ++i;
+    qint64 total = 0;
+    bool inTime = false, any = false;
+    while (i < v.size()) {
+        if (v[i] == 'T' || v[i] == 't') {
+            if (inTime)
+                return std::nullopt;
+            inTime = true;
+            ++i;
+            continue;
+        }
+        qint64 n = 0;
+        const qsizetype start = i;
+        while (i < v.size() && v[i] >= '0' && v[i] <= '9') {
+            n = n * 10 + (v[i] - '0');
+            if (n > 1'000'000'000)
+                return std::nullopt;
+            ++i;
+        }
+        if (i == start || i >= v.size())
+            return std::nullopt;
+        const char unit = char(v[i++] & ~0x20);
+        qint64 size = 0;
+        if (!inTime && unit == 'W')
+            size = 7 * SecondsPerDay;
+        else if (!inTime && unit == 'D')
+            size = SecondsPerDay;
+        else if (inTime && unit == 'H')
+            size = 3600;
+        else if (inTime && unit == 'M')
+            size = SecondsPerMinute;
+        else if (inTime && unit == 'S')
+            size = 1;
+        else
+            return std::nullopt;
+        total += n * size;
+        any = true;
+    }
+    if (!any)
+        return std::nullopt;
+    return negative ? -total : total;
+}
+
+struct ZoneFree {
+    void operator()(icaltimezone* z) const { icaltimezone_free(z, 1); }
+};
+struct ComponentFree {
+    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
+};
+
+// A VTIMEZONE of the file, read by the library; only yearly rules, as real zones have (the
+// library would expand any rule from its start up to now).
+class FileZone {
+public:
+    static std::unique_ptr<FileZone> Make(const QByteArray& text)
+    {
+        icalcomponent* c = icalparser_parse_string(text.constData());
+        if (!c)
+            return nullptr;
+        std::unique_ptr<icalcomponent, ComponentFree> owned(c);
+        if (icalcomponent_isa(c) != ICAL_VTIMEZONE_COMPONENT)
+            return nullptr;
+        for (icalcomponent* part = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); part;
+             part = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT)) {
+            for (icalproperty* p = icalcomponent_get_first_property(part, ICAL_RRULE_PROPERTY); p;
+                 p = icalcomponent_get_next_property(part, ICAL_RRULE_PROPERTY)) {
+                const icalrecurrencetype r = icalproperty_get_rrule(p);
+                if (r.freq != ICAL_YEARLY_RECURRENCE || r.interval > 1)
+                    return nullptr;
+            }
+            icalproperty* start = icalcomponent_get_first_property(part, ICAL_DTSTART_PROPERTY);
+            if (start && icalproperty_get_dtstart(start).year < 1600)
+                return nullptr;
+        }
+        auto zone = std::make_unique<FileZone>();
+        zone->zone.reset(icaltimezone_new());
+        if (!icaltimezone_set_component(zone->zone.get(), owned.get()))
+            return nullptr;
+        owned.release();  // the zone owns it now
+        return zone;
+    }
+
+    // The moment of a local time of this zone.
+    QDateTime At(const QDate& date, const QTime& time) const
+    {
+        icaltimetype t = icaltime_null_time();
+        t.year = std::min(date.year(), 2500);  // the library's table ends; offsets stay
+        t.month = date.month();
+        t.day = date.day();
+        t.hour = time.hour();
+        t.minute = time.minute();
+        t.second = time.second();
+        int dst = 0;
+        const int offset = icaltimezone_get_utc_offset(zone.get(), &t, &dst);
+        return QDateTime(date, time, QTimeZone::utc()).addSecs(-offset);
+    }
+
+private:
+    std::unique_ptr<icaltimezone, ZoneFree> zone;
+};
+
+// One VALARM as read.
+struct AlarmSource {
+    bool relative = false;  // a trigger `offset` seconds from the start or the end
+    qint64 offset = 0;
+    bool fromStart = true;
+    bool fixed = false;  // a trigger at a fixed moment
+    TimeValue moment;
+};
+
+// The properties of one VTODO as read, before they become a task.
+struct TodoLines {
+    QByteArray uid;
+    std::optional<ContentLine> summary, description, location, contact, priority, xPriority, status,
+        percent, due, start, duration, attach, rrule;
+    std::optional<QByteArray> category;
+    QList<AlarmSource> alarms;
+    bool recurrenceLost = false;
+    bool occurrence = false;  // a changed occurrence (RECURRENCE-ID) of a to-do
+    int valuesLost = 0;
+};
+
+// Sets a property kept once; a repeat of it is counted.
+void KeepFirst(std::optional<ContentLine>& slot, const ContentLine& line, int& lost)
+{
+    if (slot)
+        ++lost;
+    else
+        slot = line;
+}
+
+// Properties that only describe the entry itself, not the task: neither kept nor counted.
+bool IsBookkeeping(const QByteArray& name)
+{
+    static const std::array<const char*, 7> names = {
+        "DTSTAMP", "CREATED", "LAST-MODIFIED", "SEQUENCE", "COMPLETED", "CLASS", "UID"};
+    return std::any_of(names.cbegin(), names.cend(), [&name](const char* n) { return name == n; });
+}
+
+// Reads a calendar line by line and component by component: folded lines are joined as they
+// come, so a line of any length costs its length.
+class CalendarReader {
+public:
+    CalendarReader(QIODevice& in, const std::function<void(QStringList&&)>& todo)
+        : in(in)
+        , todo(todo)
+    {
+    }
+
+    CalendarReadCount Run();
+
+private:
+    bool NextLine();
+    void Fill();
+    void Handle(const ContentLine& line);
+    void Begin(const QByteArray& name);
+    void End(const QByteArray& name);
+    void TodoProperty(const ContentLine& line);
+    void AlarmProperty(const ContentLine& line);
+    void FinishTodo();
+    void ScanZones();
+    std::optional<double> LocalDay(const TimeValue& t);
+    QStringList ToTask(const TodoLines& t, bool& alarmLost);
+
+    QIODevice& in;
+    const std::function<void(QStringList&&)>& todo;
+    CalendarReadCount count;
+
+    QByteArray buffer;
+    qsizetype pos = 0;
+    bool atEnd = false;
+    QByteArray raw;  // the current line, unfolded
+    qint64 lineNumber = 0;
+
+    QList<QByteArray> stack;  // the open components
+    std::optional<TodoLines> current;
+    bool inAlarm = false;
+    int calendarDepth = 0;  // open components that are all calendars, from the top
+    // A VTIMEZONE being read: its lines, for the library.
+    int zoneDepth = -1;
+    QByteArray zoneText;
+    bool scanningZones = false;
+    bool zonesScanned = false;
+    std::map<QByteArray, std::unique_ptr<FileZone>> zones;
+    QHash<QByteArray, QTimeZone> systemZones;
+};
+
+void CalendarReader::Fill()
+{
+    constexpr qint64 Chunk = 1 << 20;
+    if (pos > 0) {
+        buffer.remove(0, pos);
+        pos = 0;
+    }
+    const qsizetype had = buffer.size();
+    buffer.resize(had + Chunk);
+    const qint64 got = in.read(buffer.data() + had, Chunk);
+    buffer.resize(had + std::max<qint64>(got, 0));
+    if (got <= 0)
+        atEnd = true;
+}
+
+// The next unfolded line into `line`; false at the end.
+bool CalendarReader::NextLine()
+{
+    raw.clear();
+    bool any = false;
+    for (;;) {
+        // One physical line.
+        qsizetype end = -1;
+        for (;;) {
+            const char* start = buffer.constData() + pos;
+            const qsizetype left = buffer.size() - pos;
+            const void* nl = left > 0 ? std::memchr(start, '\n', size_t(left)) : nullptr;
+            const void* cr = left > 0 ? std::memchr(start, '\r', size_t(left)) : nullptr;
+            const char* first = static_cast<const char*>(nl);
+            if (cr && (!first || static_cast<const char*>(cr) < first))
+                first = static_cast<const char*>(cr);
+            // A CR at the end of the buffer may be followed by a LF still to come.
+            if (first &&
+                !(*first == '\r' && first + 1 == buffer.constData() + buffer.size() && !atEnd)) {
+                end = first - buffer.constData();
+                break;
+            }
+            if (atEnd)
+                break;
+            // Keep what is taken of the line, then read on.
+            raw += QByteArrayView(start, left);
+            pos = buffer.size();
+            any = any || left > 0;
+            Fill();
+        }
+        if (end < 0) {
+            const qsizetype left = buffer.size() - pos;
+            raw += QByteArrayView(buffer.constData() + pos, left);
+            pos = buffer.size();
+            if (left == 0 && !any)
+                return false;
+            ++lineNumber;
+            return true;
+        }
+        raw += QByteArrayView(buffer.constData() + pos, end - pos);
+        any = true;
+        pos = end + 1;
+        if (buffer[end] == '\r') {
+            if (pos >= buffer.size() && !atEnd)
+                Fill();
+            if (pos < buffer.size() && buffer[pos] == '\n')
+                ++pos;
+        }
+        ++lineNumber;
+        // A line that begins with a blank or a TAB continues this one.
+        if (pos >= buffer.size() && !atEnd)
+            Fill();
+        if (pos < buffer.size() && (buffer[pos] == ' ' || buffer[pos] == '\t')) {
+            ++pos;
+            continue;
+        }
+        return true;
+    }
+}
+
+CalendarReadCount CalendarReader::Run()
+{
+    buffer.reserve((1 << 20) + 4096);
+    Fill();
+    if (buffer.startsWith(Utf8Bom))
+        pos = 3;
+    ContentLine content;
+    while (NextLine()) {
+        if (raw.contains('\0'))
+            raw.replace('\0', ' ');  // the library always read up to a NUL
+        if (scanningZones && zoneDepth < 0 &&
+            !(raw.size() >= 4 && (raw.startsWith("BEGIN") || raw.startsWith("begin") ||
+                                  raw.startsWith("END") || raw.startsWith("end"))))
+            continue;
+        // Each line is UTF-8 when it is valid UTF-8, else Windows-1252 (calendars written on
+        // Windows); a fold may have cut a UTF-8 character in two, so this comes after joining.
+        if (!QByteArrayView(raw).isValidUtf8())
+            raw = ReadTextLines(raw).value(0).toUtf8();
+        if (!ParseContentLine(raw, content))
+            continue;
+        Handle(content);
+        if (!count.problem.isEmpty())
+            return count;
+    }
+    while (!stack.isEmpty())
+        End(stack.back());
+    return count;
+}
+
+void CalendarReader::Handle(const ContentLine& line)
+{
+    if (zoneDepth >= 0) {
+        // An END that closes nothing of the zone would only make the library complain.
+        bool closesNothing = false;
+        if (line.name == "END") {
+            const QByteArray name = line.value.trimmed().toUpper();
+            closesNothing = stack.lastIndexOf(name) < zoneDepth;
+        }
+        if (!closesNothing) {
+            zoneText += raw;
+            zoneText += "\r\n";
+        }
+    }
+    if (line.name == "BEGIN") {
+        Begin(line.value.trimmed().toUpper());
+        return;
+    }
+    if (line.name == "END") {
+        End(line.value.trimmed().toUpper());
+        return;
+    }
+    if (scanningZones)
+        return;
+    if (current && !inAlarm && stack.size() == calendarDepth + 1)
+        TodoProperty(line);
+    else if (current && inAlarm && stack.size() == calendarDepth + 2)
+        AlarmProperty(line);
+}
+
+void CalendarReader::Begin(const QByteArray& name)
+{
+    if (stack.size() >= MaxNesting) {
+        count.problem = MessageText(msg::CalendarNestedTooDeeply) + QString::number(lineNumber);
+        return;
+    }
+    const int depth = int(stack.size());
+    stack.append(name);
+    if (name == "VCALENDAR" && depth == calendarDepth) {
+        ++calendarDepth;
+        count.readable = true;
+        return;
+    }
+    if (depth != calendarDepth || depth == 0) {
+        if (current && !inAlarm && depth == calendarDepth + 1 && name == "VALARM") {
+            inAlarm = true;
+            current->alarms.append(AlarmSource());
+        }
+        return;
+    }
+    // Right inside a calendar.
+    if (name == "VTIMEZONE") {
+        if (zonesScanned && !scanningZones)
+            return;  // read already, ahead of the to-dos
+        zoneDepth = depth;
+        zoneText = "BEGIN:VTIMEZONE\r\n";
+        return;
+    }
+    if (scanningZones)
+        return;
+    if (name == "VTODO")
+        current.emplace();
+    else if (name == "VEVENT" || name == "VJOURNAL" || name == "VFREEBUSY")
+        ++count.entriesNotKept;
+}
+
+void CalendarReader::End(const QByteArray& name)
+{
+    // An END closes the innermost component of its name and every one inside it; an END that
+    // matches none is passed over.
+    qsizetype at = stack.size() - 1;
+    while (at >= 0 && stack[at] != name)
+        --at;
+    if (at < 0)
+        return;
+    while (stack.size() > at) {
+        const QByteArray closing = stack.takeLast();
+        const int depth = int(stack.size());
+        if (depth == zoneDepth) {
+            zoneDepth = -1;
+            QByteArray tzid;
+            for (const QByteArray& l : zoneText.split('\n')) {
+                if (l.toUpper().startsWith("TZID")) {
+                    ContentLine c;
+                    if (ParseContentLine(l.trimmed(), c) && c.name == "TZID")
+                        tzid = c.value.trimmed();
+                    break;
+                }
+            }
+            if (!tzid.isEmpty() && !zones.count(tzid)) {
+                if (std::unique_ptr<FileZone> zone = FileZone::Make(zoneText))
+                    zones.emplace(tzid, std::move(zone));
+            }
+            zoneText.clear();
+        }
+        if (closing == "VALARM" && inAlarm && depth == calendarDepth + 1)
+            inAlarm = false;
+        if (closing == "VTODO" && current && depth == calendarDepth)
+            FinishTodo();
+        if (closing == "VCALENDAR" && depth == calendarDepth - 1)
+            --calendarDepth;
+    }
+}
+
+void CalendarReader::TodoProperty(const ContentLine& line)
+{
+    TodoLines& t = *current;
+    const QByteArray& n = line.name;
+    if (n == "UID") {
+        // As an export writes it back, so that the next import finds the task by it.
+        if (t.uid.isEmpty())
+            t.uid = TextCharacters(UnescapeText(line.value, false).value(0)).trimmed();
+    } else if (n == "SUMMARY") {
+        KeepFirst(t.summary, line, t.valuesLost);
+    } else if (n == "DESCRIPTION") {
+        KeepFirst(t.description, line, t.valuesLost);
+    } else if (n == "LOCATION") {
+        KeepFirst(t.location, line, t.valuesLost);
+    } else if (n == "CONTACT") {
+        KeepFirst(t.contact, line, t.valuesLost);
+    } else if (n == "PRIORITY") {
+        KeepFirst(t.priority, line, t.valuesLost);
+    } else if (n == PriorityProperty) {
+        KeepFirst(t.xPriority, line, t.valuesLost);
+    } else if (n == "STATUS") {
+        KeepFirst(t.status, line, t.valuesLost);
+    } else if (n == "PERCENT-COMPLETE") {
+        KeepFirst(t.percent, line, t.valuesLost);
+    } else if (n == "DUE") {
+        KeepFirst(t.due, line, t.valuesLost);
+    } else if (n == "DTSTART") {
+        KeepFirst(t.start, line, t.valuesLost);
+    } else if (n == "DURATION") {
+        KeepFirst(t.duration, line, t.valuesLost);
+    } else if (n == "RRULE") {
+        if (t.rrule)
+            t.recurrenceLost = true;  // two rules are none of the recurrences
+        else
+            t.rrule = line;
+    } else if (n == "RDATE" || n == "EXDATE") {
+        t.recurrenceLost = true;
+    } else if (n == "RECURRENCE-ID") {
+        t.occurrence = true;
+    } else if (n == "ATTACH") {
+        const bool binary = line.Param("VALUE").toUpper() == "BINARY" || line.HasParam("ENCODING");
+        if (binary || t.attach)
+            ++t.valuesLost;
+        else
+            t.attach = line;
+    } else if (n == "CATEGORIES") {
+        for (QByteArray& c : UnescapeText(line.value, true)) {
+            c = c.trimmed();
+            if (c.isEmpty())
+                continue;
+            if (!t.category)
+                t.category = std::move(c);
+            else
+                ++t.valuesLost;
+        }
+    } else if (!IsBookkeeping(n)) {
+        ++t.valuesLost;
+    }
+}
+
+void CalendarReader::AlarmProperty(const ContentLine& line)
+{
+    if (line.name != "TRIGGER")
+        return;
+    AlarmSource& a = current->alarms.back();
+    if (a.relative || a.fixed)
+        return;
+    if (line.Param("VALUE").toUpper() == "DATE-TIME") {
+        if (const std::optional<TimeValue> moment = ParseTime(line)) {
+            a.fixed = true;
+            a.moment = *moment;
+        }
+    } else if (const std::optional<qint64> offset = ParseDuration(line.value)) {
+        a.relative = true;
+        a.offset = *offset;
+        a.fromStart = line.Param("RELATED").toUpper() != "END";
+    }
+}
+
+// Reads the zones of the whole file once, for a time that names a zone not read yet.
+void CalendarReader::ScanZones()
+{
+    zonesScanned = true;
+    if (in.isSequential())
+        return;
+    const qint64 at = in.pos();
+    const std::function<void(QStringList &&)> ignore = [](QStringList&&) {};
+    if (!in.seek(0))
+        return;
+    CalendarReader scan(in, ignore);
+    scan.scanningZones = true;
+    scan.zonesScanned = true;
+    scan.Run();
+    for (auto& [id, zone] : scan.zones) {
+        if (!zones.count(id))
+            zones.emplace(id, std::move(zone));
+    }
+    in.seek(at);
+}
+
+// A time as a local day number; nothing for a missing or invalid time.
+std::optional<double> CalendarReader::LocalDay(const TimeValue& t)
+{
+    if (!t.timed)
+        return DateToDay(t.date);
+    if (t.utc == false && t.tzid.isEmpty())
+        return DayNumber(t.date, t.time);  // floating: as it stands
+    QDateTime local;
+    if (t.utc) {
+        local = QDateTime(t.date, t.time, QTimeZone::utc()).toLocalTime();
+    } else if (!t.tzid.isEmpty()) {
+        auto zone = zones.find(t.tzid);
+        if (zone == zones.end() && !zonesScanned) {
+            ScanZones();
+            zone = zones.find(t.tzid);
+        }
+        if (zone != zones.end()) {
+            local = zone->second->At(t.date, t.time).toLocalTime();
+        } else {
+            // A TZID without a VTIMEZONE: a zone name the system may know, else floating time.
+            auto known = systemZones.find(t.tzid);
+            if (known == systemZones.end()) {
+                QTimeZone z(t.tzid);
+                if (!z.isValid())
+                    z = QTimeZone(QTimeZone::windowsIdToDefaultIanaId(t.tzid));
+                known = systemZones.insert(t.tzid, z);
+            }
+            if (!known->isValid())
+                return DayNumber(t.date, t.time);
+            local = QDateTime(t.date, t.time, *known).toLocalTime();
+        }
+    }
+    if (!local.isValid())
+        return std::nullopt;
+    return DayNumber(local.date(), local.time());
+}
+
+// The alarm code of a lead of `seconds` before the due time: the largest unit that keeps it
+// exact within 0..99; empty (an alarm not kept) when there is none. A rounded or cut lead
+// would ring at another time than the calendar says.
+QString LeadCode(qint64 seconds)
+{
+    if (seconds < 0 || seconds % SecondsPerMinute != 0)
         return QString();
-    // The parser gives each category of a list its own property; the first one counts.
-    return OneLine(FromUtf8(icalproperty_get_categories(p)));
-}
-
-QString ReadAttachment(icalcomponent* todo)
-{
-    for (icalproperty* p = icalcomponent_get_first_property(todo, ICAL_ATTACH_PROPERTY); p;
-         p = icalcomponent_get_next_property(todo, ICAL_ATTACH_PROPERTY)) {
-        icalattach* attach = icalproperty_get_attach(p);
-        if (attach && icalattach_get_is_url(attach))
-            return OneLine(AttachmentFromUri(FromUtf8(icalattach_get_url(attach))));
+    const qint64 minutes = seconds / SecondsPerMinute;
+    if (minutes == 0)
+        return FormatAlarmCode(0, int(AlarmUnit::Minutes));
+    for (int unit = int(UnitMinutes.size()) - 1; unit >= 0; --unit) {
+        const int size = UnitMinutes[size_t(unit)];
+        if (minutes % size == 0 && minutes / size <= MaxLeadAmount)
+            return FormatAlarmCode(int(minutes / size), unit);
     }
     return QString();
+}
+
+qint64 DaySeconds(double day)
+{
+    return qint64(std::llround(ChronologicalDay(day) * double(SecondsPerDay)));
 }
 
 bool ListEmpty(const short* list)
@@ -526,187 +1314,245 @@ int RecurrenceOfRule(const icalrecurrencetype& r, std::optional<QDate> due)
     }
 }
 
-// The alarm code of a lead of `seconds` before the due time: the largest unit that keeps it
-// exact within 0..99; empty (an alarm not kept) when there is none. A rounded or cut lead
-// would ring at another time than the calendar says.
-QString LeadCode(qint64 seconds)
+QString PriorityOf(const TodoLines& t)
 {
-    if (seconds < 0 || seconds % SecondsPerMinute != 0)
-        return QString();
-    const qint64 minutes = seconds / SecondsPerMinute;
-    if (minutes == 0)
-        return FormatAlarmCode(0, int(AlarmUnit::Minutes));
-    for (int unit = int(UnitMinutes.size()) - 1; unit >= 0; --unit) {
-        const int size = UnitMinutes[size_t(unit)];
-        if (minutes % size == 0 && minutes / size <= MaxLeadAmount)
-            return FormatAlarmCode(int(minutes / size), unit);
-    }
+    if (t.xPriority)
+        return OneLine(QString::fromUtf8(UnescapeText(t.xPriority->value, false).value(0)));
+    const int value =
+        t.priority ? ReadCellIntegerOr(QString::fromLatin1(t.priority->value.trimmed()), 0) : 0;
+    if (value >= 1 && value <= 4)
+        return QString::fromLatin1(PriorityTexts[0]);
+    if (value == 5)
+        return QString::fromLatin1(PriorityTexts[1]);
+    if (value >= 6 && value <= 9)
+        return QString::fromLatin1(PriorityTexts[2]);
     return QString();
 }
 
-qint64 DaySeconds(double day)
+QString CompletionOf(const TodoLines& t)
 {
-    return qint64(std::llround(day * 86400.0));
+    if (t.status && t.status->value.trimmed().toUpper() == "COMPLETED")
+        return QString::fromLatin1(CompletedText);
+    const int percent =
+        t.percent
+            ? std::clamp(ReadCellIntegerOr(QString::fromLatin1(t.percent->value.trimmed()), 0), 0,
+                         100)
+            : 0;
+    return QString::number(percent);
 }
 
-// The alarm code of one VALARM, or empty when it gives no lead before the due time.
-QString AlarmOf(icalcomponent* valarm, std::optional<double> due, std::optional<double> start)
+QString TextOf(const std::optional<ContentLine>& line)
 {
-    icalproperty* p = icalcomponent_get_first_property(valarm, ICAL_TRIGGER_PROPERTY);
-    if (!p)
-        return QString();
-    const icaltriggertype trigger = icalproperty_get_trigger(p);
-    if (!icaltime_is_null_time(trigger.time)) {
-        // A fixed moment: its distance from the due time.
-        icaltimetype moment = trigger.time;
-        const std::optional<double> at = LocalDay(moment, p);
-        if (!due || !at)
-            return QString();
-        return LeadCode(DaySeconds(*due) - DaySeconds(*at));
-    }
-    const qint64 offset = icaldurationtype_as_int(trigger.duration);
-    icalparameter* related = icalproperty_get_first_parameter(p, ICAL_RELATED_PARAMETER);
-    const bool fromStart = !related || icalparameter_get_related(related) == ICAL_RELATED_START;
-    // Relative to the start, with a start and a due time: the distance between them counts.
-    if (fromStart && start && due)
-        return LeadCode(DaySeconds(*due) - DaySeconds(*start) - offset);
-    return LeadCode(-offset);
+    return line ? QString::fromUtf8(UnescapeText(line->value, false).value(0)) : QString();
 }
 
-struct ReadTodo {
-    QStringList task;
-    bool recurrenceLost = false;
-    bool alarmLost = false;
-};
-
-ReadTodo TodoToTask(icalcomponent* todo)
+QStringList CalendarReader::ToTask(const TodoLines& t, bool& alarmLost)
 {
-    ReadTodo out;
-    QStringList& t = out.task;
-    t = QStringList(TaskTableColumns);
-    t[TaskField::Completion] = ReadCompletion(todo);
-    t[TaskField::TaskName] = OneLine(FromUtf8(icalcomponent_get_summary(todo)));
-    const std::optional<double> due = PropertyDay(todo, ICAL_DUE_PROPERTY);
-    const bool hasDue = due && WholeDay(*due) < NoDueDay;
-    t[TaskField::Due] = hasDue ? FormatDayNumber(*due) : QStringLiteral("100000");
-    t[TaskField::Project] = ReadCategory(todo);
-    t[TaskField::Priority] = ReadPriority(todo);
-    const char* description = icalcomponent_get_description(todo);
-    t[TaskField::Notes] = description ? EncodeNotesText(FromUtf8(description)) : QString();
-    t[TaskField::Attachment] = ReadAttachment(todo);
-    t[TaskField::Assignee] = OneLine(ReadContact(todo));
+    QStringList task(TaskTableColumns);
+    task[TaskField::Completion] = CompletionOf(t);
+    task[TaskField::TaskName] = OneLine(TextOf(t.summary));
 
-    int recurrence = Recurrence::Once;
-    if (icalproperty* rule = icalcomponent_get_first_property(todo, ICAL_RRULE_PROPERTY)) {
-        std::optional<QDate> dueDate;
-        if (hasDue)
-            dueDate = DayToDate(*due);
-        recurrence = RecurrenceOfRule(icalproperty_get_rrule(rule), dueDate);
-        if (recurrence < 0) {
-            out.recurrenceLost = true;
-            recurrence = Recurrence::Once;
+    bool hasStart = false, hasDue = false;
+    double start = 0, due = 0;
+    TimeValue startTime;
+    if (t.start) {
+        if (const std::optional<TimeValue> parsed = ParseTime(*t.start)) {
+            startTime = *parsed;
+            if (const std::optional<double> day = LocalDay(startTime)) {
+                hasStart = true;
+                start = *day;
+            }
         }
     }
-    t[TaskField::Recurrence] = FormatRecurrence(recurrence);
-
-    const std::optional<double> start = PropertyDay(todo, ICAL_DTSTART_PROPERTY);
-    bool anyAlarm = false;
-    for (icalcomponent* valarm = icalcomponent_get_first_component(todo, ICAL_VALARM_COMPONENT);
-         valarm && t[TaskField::Alarm].isEmpty();
-         valarm = icalcomponent_get_next_component(todo, ICAL_VALARM_COMPONENT)) {
-        anyAlarm = true;
-        t[TaskField::Alarm] = AlarmOf(valarm, hasDue ? due : std::nullopt, start);
+    if (t.due) {
+        if (const std::optional<TimeValue> d = ParseTime(*t.due)) {
+            if (const std::optional<double> day = LocalDay(*d)) {
+                hasDue = true;
+                due = *day;
+            }
+        }
+    } else if (hasStart && t.duration) {
+        // A start and a duration give the due moment.
+        if (const std::optional<qint64> length = ParseDuration(t.duration->value)) {
+            if (!startTime.timed && *length % SecondsPerDay == 0) {
+                hasDue = true;
+                due = DateToDay(startTime.date.addDays(*length / SecondsPerDay));
+            } else {
+                const QDateTime end =
+                    QDateTime(DayToDate(start), DayToTime(start), QTimeZone::utc())
+                        .addSecs(*length);
+                if (end.isValid() && IsDueDateInRange(end.date())) {
+                    hasDue = true;
+                    due = DayNumber(end.date(), end.time());
+                }
+            }
+        }
     }
-    out.alarmLost = anyAlarm && t[TaskField::Alarm].isEmpty();
-    return out;
+    // Only the marker itself means "no due date"; every other day of the range is kept.
+    if (hasDue && (due == NoDueDate || !IsDueDateInRange(DayToDate(due)))) {
+        hasDue = false;
+        ++count.valuesNotKept;
+    }
+    task[TaskField::Due] = hasDue ? FormatDayNumber(due) : QStringLiteral("100000");
+    if (t.category)
+        task[TaskField::Project] = OneLine(QString::fromUtf8(*t.category));
+    task[TaskField::Priority] = PriorityOf(t);
+    QString notes = TextOf(t.description);
+    if (t.location) {
+        const QString place = TextOf(t.location).trimmed();
+        if (!place.isEmpty()) {
+            if (!notes.isEmpty())
+                notes += u'\n';
+            notes += MessageText(msg::LocationInNotes) + place;
+        }
+    }
+    task[TaskField::Notes] = EncodeNotesText(notes);
+    if (t.attach)
+        task[TaskField::Attachment] =
+            OneLine(AttachmentFromUri(QString::fromUtf8(t.attach->value.trimmed())));
+    task[TaskField::Assignee] = OneLine(TextOf(t.contact));
+
+    int recurrence = Recurrence::Once;
+    if (t.rrule) {
+        std::optional<QDate> dueDate;
+        if (hasDue)
+            dueDate = DayToDate(due);
+        const icalrecurrencetype rule =
+            icalrecurrencetype_from_string(t.rrule->value.trimmed().constData());
+        icalerror_clear_errno();
+        // A calendar system other than the Gregorian one is none of the recurrences.
+        const bool gregorian = !rule.rscale || qstricmp(rule.rscale, "GREGORIAN") == 0;
+        recurrence =
+            rule.freq == ICAL_NO_RECURRENCE || !gregorian ? -1 : RecurrenceOfRule(rule, dueDate);
+        icalmemory_free_buffer(rule.rscale);  // the parser's copy of the RSCALE name
+    }
+    if (recurrence < 0 || (t.recurrenceLost)) {
+        ++count.recurrencesNotKept;
+        recurrence = Recurrence::Once;
+    }
+    task[TaskField::Recurrence] = FormatRecurrence(recurrence);
+
+    // The first alarm that gives a lead before the due time is kept; every other is counted.
+    alarmLost = false;
+    for (const AlarmSource& a : t.alarms) {
+        QString code;
+        if (hasDue && task[TaskField::Alarm].isEmpty()) {
+            if (a.fixed) {
+                if (const std::optional<double> at = LocalDay(a.moment))
+                    code = LeadCode(DaySeconds(due) - DaySeconds(*at));
+            } else if (a.relative) {
+                // Relative to the start, with a start and a due time: the distance between
+                // them counts.
+                code = a.fromStart && hasStart
+                           ? LeadCode(DaySeconds(due) - DaySeconds(start) - a.offset)
+                           : LeadCode(-a.offset);
+            }
+        }
+        if (code.isEmpty())
+            ++count.alarmsNotKept;
+        else
+            task[TaskField::Alarm] = code;
+    }
+    task[TaskField::Spare] = OneLine(QString::fromUtf8(t.uid));
+    return task;
 }
 
-void CollectTodos(icalcomponent* component, ICalendarTasks& out)
+void CalendarReader::FinishTodo()
 {
-    const icalcomponent_kind kind = icalcomponent_isa(component);
-    if (kind == ICAL_VTODO_COMPONENT) {
-        const ReadTodo todo = TodoToTask(component);
-        out.tasks.append(todo.task);
-        out.recurrencesNotKept += todo.recurrenceLost ? 1 : 0;
-        out.alarmsNotKept += todo.alarmLost ? 1 : 0;
+    TodoLines t = std::move(*current);
+    current.reset();
+    inAlarm = false;
+    if (t.occurrence) {
+        // A changed occurrence of a repeating to-do: the task is the to-do itself.
+        ++count.entriesNotKept;
         return;
     }
-    // Calendars (several may follow each other in one file) hold the to-dos; events, journals
-    // and time zones are passed over.
-    if (kind != ICAL_XROOT_COMPONENT && kind != ICAL_VCALENDAR_COMPONENT)
-        return;
-    out.readable = true;
-    for (icalcomponent* c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); c;
-         c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
-        CollectTodos(c, out);
+    bool alarmLost = false;
+    QStringList task = ToTask(t, alarmLost);
+    count.valuesNotKept += t.valuesLost;
+    todo(std::move(task));
 }
 }  // namespace
 
-QByteArray TasksToICalendar(const StringTable& tasks, const QDateTime& now, int* alarmsNotKept)
+void WriteTasksICalendar(const StringTable& tasks, const QDateTime& now,
+                         const std::function<void(const QByteArray&)>& sink,
+                         CalendarExportCount* notKept)
 {
-    QList<TodoSource> sources;
     const int count = ViewTaskCount(tasks) == 0 ? 0 : tasks.RowCount();
-    sources.reserve(count);
+    CalendarWriter writer(now, sink, UidMaker(tasks, count, [](int) { return true; }));
+    TodoSource source;
     for (int r = 0; r < count; ++r) {
-        QStringList fields(TaskTableColumns);
         for (int f = 0; f < TaskTableColumns; ++f)
-            fields[f] = tasks.Cell(f, r);
-        sources.append({fields, std::nullopt});
+            source.cells[size_t(f)] = tasks.CellView(f, r);
+        writer.Todo(tasks, r, source);
     }
-    return CalendarBytes(sources, now, alarmsNotKept);
+    writer.Finish();
+    if (notKept)
+        *notKept = writer.count;
+}
+
+QByteArray TasksToICalendar(const StringTable& tasks, const QDateTime& now,
+                            CalendarExportCount* notKept)
+{
+    // Room for the whole calendar at once: a to-do is its cells and some 300 octets of names,
+    // and pages never written cost no memory.
+    QByteArray bytes;
+    bytes.reserve(2 * tasks.StoredTextSize() + 400 * qsizetype(tasks.RowCount()) + 4096);
+    WriteTasksICalendar(
+        tasks, now, [&bytes](const QByteArray& chunk) { bytes += chunk; }, notKept);
+    return bytes;
 }
 
 QByteArray LogToICalendar(const StringTable& log, const QDateTime& now)
 {
-    QList<TodoSource> sources;
+    QByteArray bytes;
+    const std::function<void(const QByteArray&)> sink = [&bytes](const QByteArray& chunk) {
+        bytes += chunk;
+    };
+    CalendarWriter writer(now, sink, UidMaker(log, 0, [](int) { return false; }));
+    const QByteArray completed(CompletedText);
     for (int r = 1; r < log.RowCount(); ++r) {
         if (IsBlankLogRow(log, r))
             continue;
-        QStringList fields(TaskTableColumns);
-        fields[TaskField::Completion] = QStringLiteral("100");
-        fields[TaskField::TaskName] = log.Cell(LogField::TaskName, r);
-        fields[TaskField::Due] = log.Cell(LogField::Due, r);
-        fields[TaskField::Project] = log.Cell(LogField::Project, r);
-        fields[TaskField::Priority] = log.Cell(LogField::Priority, r);
-        fields[TaskField::Notes] = log.Cell(LogField::Notes, r);
-        fields[TaskField::Attachment] = log.Cell(LogField::Attachment, r);
-        fields[TaskField::Assignee] = log.Cell(LogField::Assignee, r);
-        std::optional<double> logged;
+        TodoSource source;
+        auto& c = source.cells;
+        c[TaskField::Completion] = QUtf8StringView(completed);
+        c[TaskField::TaskName] = log.CellView(LogField::TaskName, r);
+        c[TaskField::Due] = log.CellView(LogField::Due, r);
+        c[TaskField::Project] = log.CellView(LogField::Project, r);
+        c[TaskField::Priority] = log.CellView(LogField::Priority, r);
+        c[TaskField::Notes] = log.CellView(LogField::Notes, r);
+        c[TaskField::Attachment] = log.CellView(LogField::Attachment, r);
+        c[TaskField::Assignee] = log.CellView(LogField::Assignee, r);
         double day = 0;
         if (ParseDayNumber(log.Cell(LogField::Logged, r), day) && WholeDay(day) != NoDueDay)
-            logged = day;
-        fields[TaskField::Spare] = log.Cell(LogField::Logged, r);  // part of the UID only
-        sources.append({fields, logged});
+            source.logged = day;
+        c[TaskField::Spare] = log.CellView(LogField::Logged, r);  // part of the UID only
+        source.digestOnly = true;
+        writer.Todo(log, r, source);
     }
-    return CalendarBytes(sources, now, nullptr);  // log entries carry no alarm
+    writer.Finish();
+    return bytes;
 }
 
 namespace {
-// The parser takes UTF-8 only. A file is decoded as import files are: UTF-8 when it is valid
-// UTF-8, else line by line UTF-8 or Windows-1252 (calendars written on Windows). Unfolded
-// first: a fold may cut a UTF-8 character in two.
-QByteArray CalendarUtf8(const QByteArray& bytes)
+CalendarReadCount ReadCalendar(QIODevice& in, const std::function<void(QStringList&&)>& todo)
 {
-    QByteArray text = UnfoldLines(bytes);
-    if (QByteArrayView(text).isValidUtf8())
-        return text;
-    text = ReadTextLines(text).join(QStringLiteral("\r\n")).toUtf8();
-    text += "\r\n";
-    return text;
+    CalendarReader reader(in, todo);
+    return reader.Run();
 }
 }  // namespace
 
 ICalendarTasks ReadICalendar(const QByteArray& bytes)
 {
     ICalendarTasks out;
-    // The parser reads up to a NUL; a file may carry a byte order mark in front.
-    QByteArray text = CalendarUtf8(bytes);
-    if (text.startsWith("\xEF\xBB\xBF"))
-        text.remove(0, 3);
-    text.replace('\0', ' ');
-    Component root(icalparser_parse_string(text.constData()));
-    if (root)
-        CollectTodos(root.get(), out);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const std::function<void(QStringList &&)> collect = [&out](QStringList&& task) {
+        out.tasks.append(std::move(task));
+    };
+    static_cast<CalendarReadCount&>(out) = ReadCalendar(buffer, collect);
     return out;
 }
 
@@ -715,19 +1561,143 @@ bool IsICalendarFile(const QString& path, const QByteArray& head)
     if (QFileInfo(path).suffix().compare(QLatin1String("ics"), Qt::CaseInsensitive) == 0)
         return true;
     QByteArray start = head.left(64).trimmed();
-    if (start.startsWith("\xEF\xBB\xBF"))
+    if (start.startsWith(Utf8Bom))
         start = start.mid(3).trimmed();
     return start.toUpper().startsWith("BEGIN:VCALENDAR");
 }
 
-ImportCount ImportICalendarTasks(StringTable& mainGrid, const ICalendarTasks& calendar)
+namespace {
+// Puts the to-dos of a calendar into a task table: a UID the table knows updates that task,
+// the others are appended and, at the end, moved to the top in reverse order.
+class CalendarMerge {
+public:
+    explicit CalendarMerge(StringTable& table)
+        : table(table)
+        , oldRows(table.RowCount())
+    {
+        for (int r = 0; r < oldRows; ++r) {
+            const QUtf8StringView uid = table.CellView(TaskField::Spare, r);
+            if (!uid.isEmpty())
+                byUid.insert(QByteArray(uid.data(), uid.size()), r);
+        }
+    }
+
+    void Add(QStringList&& task)
+    {
+        const QByteArray uid = task[TaskField::Spare].toUtf8();
+        const int row = uid.isEmpty() ? -1 : Find(uid);
+        if (row >= 0) {
+            table.SetRow(row, task);
+            ++updated;
+            return;
+        }
+        const int at = table.RowCount();
+        table.SetRowCount(at + 1);
+        table.SetRow(at, task);
+        if (!uid.isEmpty())
+            byUid.insert(uid, at);
+        ++added.rows;
+        if (!IsBlankTaskFields(task))
+            ++added.tasks;
+    }
+
+    void Finish()
+    {
+        if (added.rows == 0)
+            return;
+        auto reverse = [this](int from, int to) {  // the rows [from, to)
+            for (--to; from < to; ++from, --to)
+                table.SwapRows(from, to);
+        };
+        // The new rows to the front in reverse order, the old ones back in theirs.
+        const int total = table.RowCount();
+        reverse(0, total);
+        reverse(added.rows, total);
+        table.SetCurrentRow(0);
+    }
+
+    ImportCount added;
+    int updated = 0;
+
+private:
+    int Find(const QByteArray& uid)
+    {
+        const auto it = byUid.constFind(uid);
+        if (it != byUid.cend())
+            return *it;
+        // The UID an export gave a task that had none: the digest of its fields.
+        if (!digestsMade && uid.endsWith("@tasklane")) {
+            digestsMade = true;
+            // The rows as an export of the table gives them their UIDs.
+            auto task = [this](int r) { return !IsBlankTaskRow(table, r); };
+            UidMaker uids(table, oldRows, task);
+            for (int r = 0; r < oldRows; ++r) {
+                bool digest = false;
+                if (IsBlankTaskRow(table, r))
+                    continue;
+                const QByteArray made = uids.Next(table, r, nullptr, false, &digest);
+                if (digest)
+                    byDigest.insert(made, r);
+            }
+        }
+        const auto digest = byDigest.constFind(uid);
+        if (digest == byDigest.cend())
+            return -1;
+        const int row = *digest;
+        byDigest.erase(digest);
+        byUid.insert(uid, row);
+        return row;
+    }
+
+    StringTable& table;
+    const int oldRows;
+    QHash<QByteArray, int> byUid;
+    QHash<QByteArray, int> byDigest;
+    bool digestsMade = false;
+};
+}  // namespace
+
+CalendarImport ImportICalendarTasks(StringTable& mainGrid, const ICalendarTasks& calendar)
 {
-    QList<QStringList> rows(calendar.tasks.crbegin(), calendar.tasks.crend());
-    InsertRowsAtTop(mainGrid, rows);
-    ImportCount count;
-    count.rows = int(rows.size());
-    count.tasks = int(std::count_if(rows.cbegin(), rows.cend(), [](const QStringList& row) {
-        return !IsBlankTaskFields(row);
-    }));
-    return count;
+    CalendarImport result;
+    result.read = calendar;
+    CalendarMerge merge(mainGrid);
+    for (QStringList task : calendar.tasks)
+        merge.Add(std::move(task));
+    merge.Finish();
+    result.added = merge.added;
+    result.updated = merge.updated;
+    return result;
+}
+
+CalendarImport ImportICalendarFile(StringTable& mainGrid, QIODevice& file)
+{
+    CalendarImport result;
+    // Into a copy that shares the rows' text, so that a refused calendar changes nothing.
+    StringTable work = mainGrid;
+    CalendarMerge merge(work);
+    const std::function<void(QStringList &&)> add = [&merge](QStringList&& task) {
+        merge.Add(std::move(task));
+    };
+    result.read = ReadCalendar(file, add);
+    if (!result.read.readable || !result.read.problem.isEmpty())
+        return result;
+    merge.Finish();
+    result.added = merge.added;
+    result.updated = merge.updated;
+    mainGrid = std::move(work);
+    return result;
+}
+
+QStringList CalendarImportSummary(const CalendarImport& import)
+{
+    auto line = [](int message, int n) -> QString {
+        return MessageText(message) + QString::number(n);
+    };
+    return {line(msg::TasksAdded, import.added.tasks),
+            line(msg::TasksUpdated, import.updated),
+            line(msg::RulesNotKept, import.read.recurrencesNotKept),
+            line(msg::AlarmsNotKept, import.read.alarmsNotKept),
+            line(msg::ValuesNotKept, import.read.valuesNotKept),
+            line(msg::EntriesNotKept, import.read.entriesNotKept)};
 }

@@ -15,6 +15,7 @@
 #include "store/string_table.h"
 #include "ui_import.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -106,23 +107,37 @@ bool TfmImport::OpenFile()
 {
     const QString path = ui->fe->text().trimmed();
     const std::optional<QChar> separator = ChosenSeparator();
+    if (!path.isEmpty()) {
+        // A calendar carries its own fields: no columns to pair. It is read one to-do at a
+        // time, never whole.
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && IsICalendarFile(path, file.peek(64))) {
+            const CalendarImport calendar = ImportICalendarFile(mainGrid, file);
+            if (!calendar.read.problem.isEmpty()) {
+                prompts.Tell(BoxKind::Error, calendar.read.problem);
+                return false;
+            }
+            if (file.error() != QFileDevice::NoError) {
+                prompts.Tell(BoxKind::Error,
+                             MessageText(msg::ImportFileNotRead) + file.errorString());
+                return false;
+            }
+            if (!calendar.read.readable) {
+                prompts.Tell(BoxKind::Error, MessageText(msg::NoCalendarInFile) + path);
+                return false;
+            }
+            imported = calendar.added;
+            imported.tasks += calendar.updated;  // the summary's first line: all tasks read
+            updatedTasks = calendar.updated;
+            ShowFinish(CalendarImportSummary(calendar));
+            return true;
+        }
+    }
     QByteArray bytes;
     QString error;
     if (!path.isEmpty() && !ReadWholeFile(path, bytes, &error)) {
         prompts.Tell(BoxKind::Error, MessageText(msg::ImportFileNotRead) + error);
         return false;
-    }
-    if (!path.isEmpty() && IsICalendarFile(path, bytes)) {
-        // A calendar carries its own fields: no columns to pair.
-        const ICalendarTasks calendar = ReadICalendar(bytes);
-        if (!calendar.readable) {
-            prompts.Tell(BoxKind::Error, MessageText(msg::NoCalendarInFile) + path);
-            return false;
-        }
-        imported = ImportICalendarTasks(mainGrid, calendar);
-        ShowFinish({MessageText(msg::RulesNotKept) + QString::number(calendar.recurrencesNotKept),
-                    MessageText(msg::AlarmsNotKept) + QString::number(calendar.alarmsNotKept)});
-        return true;
     }
     if (path.isEmpty() || !separator) {
         ui->btnBack->setEnabled(false);

@@ -28,6 +28,8 @@ public:
     ~TfmImport() override;
 
     const ImportCount& Imported() const { return imported; }
+    // Whether the task table changed: rows added, or tasks a calendar updated.
+    bool ChangedTasks() const { return imported.rows > 0 || updatedTasks > 0; }
 
 private:
     void btnNextClick();
@@ -52,4 +54,5 @@ private:
     QStringList fieldNames;  // the entries of Source as the form shows them
     FieldColumnMap fieldColumnMap = UnpairedFieldColumnMap();
     ImportCount imported;
+    int updatedTasks = 0;
 };

@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
     libbenchmark-dev
-    libical-dev
+    libical-dev python3-icalendar python3-vobject
     xvfb xauth fonts-dejavu-core fonts-liberation2
     sound-theme-freedesktop gstreamer1.0-plugins-base gstreamer1.0-plugins-good dbus-daemon poppler-utils trayer
 )

@@ -221,6 +221,12 @@ inline constexpr int ImportFilesType = 1409;
 inline constexpr int TasksImported = 1410;
 inline constexpr int RulesNotKept = 1411;
 inline constexpr int AlarmsNotKept = 1412;
+inline constexpr int TasksAdded = 1650;
+inline constexpr int TasksUpdated = 1651;
+inline constexpr int ValuesNotKept = 1652;
+inline constexpr int EntriesNotKept = 1653;
+inline constexpr int LocationInNotes = 1654;
+inline constexpr int CalendarNestedTooDeeply = 1655;
 
 // Printing.
 inline constexpr int GroupProject = 655;

@@ -100,10 +100,12 @@ public:
             ApplyListOptions(c.Work(), list);
             RebuildView(c.Work(), false);
         }
-        int alarmsNotKept = 0;
-        const QByteArray bytes = ExportBytes(c.Work(), options, &alarmsNotKept);
-        if (alarmsNotKept > 0)
-            c.Note(MessageText(msg::AlarmsNotKept) + QString::number(alarmsNotKept));
+        CalendarExportCount notKept;
+        const QByteArray bytes = ExportBytes(c.Work(), options, &notKept);
+        if (notKept.alarmsNotKept > 0)
+            c.Note(MessageText(msg::AlarmsNotKept) + QString::number(notKept.alarmsNotKept));
+        if (notKept.rulesNotKept > 0)
+            c.Note(MessageText(msg::RulesNotKept) + QString::number(notKept.rulesNotKept));
         if (!parser.isSet(QStringLiteral("output"))) {
             // Task names and notes may come from any file; a terminal must not run them.
             if (!raw && c.OutputIsTerminal())
@@ -128,14 +130,16 @@ public:
 
     CliHelp Help(const QString&) const override
     {
-        return {QStringLiteral("import FILE [--separator tab|semicolon] [--first-row N] "
-                               "--map \"COLUMN=FIELD,...\" | import FILE.ics"),
-                QStringLiteral("add the rows of a TAB or semicolon file (from line N on, 1 when "
-                               "not given) as tasks at the top of the task list, as the import "
-                               "wizard does; COLUMN is a column number from 0 or a heading of "
-                               "line 1, FIELD one of Done?, Task name, Due date, Project, "
-                               "Assignee, Priority, Attached file, Notes; a calendar file needs "
-                               "no map; prints the number of tasks imported")};
+        return {
+            QStringLiteral("import FILE [--separator tab|semicolon] [--first-row N] "
+                           "--map \"COLUMN=FIELD,...\" | import FILE.ics"),
+            QStringLiteral("add the rows of a TAB or semicolon file (from line N on, 1 when "
+                           "not given) as tasks at the top of the task list, as the import "
+                           "wizard does; COLUMN is a column number from 0 or a heading of "
+                           "line 1, FIELD one of Done?, Task name, Due date, Project, "
+                           "Assignee, Priority, Attached file, Notes; a calendar file needs "
+                           "no map, and a to-do whose UID a task has updates that task; prints the "
+                           "number of tasks imported (added and updated)")};
     }
 
     QList<QCommandLineOption> Options(const QString&) const override
@@ -180,13 +184,15 @@ public:
         const std::optional<FileImport> done = ImportFile(c.Work(), path, options, &error);
         if (!done)
             return c.Fail(error);
+        int imported = done->count.tasks;
         if (done->calendar) {
-            c.Note(MessageText(msg::RulesNotKept) + QString::number(done->recurrencesNotKept));
-            c.Note(MessageText(msg::AlarmsNotKept) + QString::number(done->alarmsNotKept));
+            for (const QString& line : CalendarImportSummary(done->calendarImport))
+                c.Note(line);
+            imported += done->calendarImport.updated;
         }
         if (const int status = c.SaveTasks())
             return status;
-        c.out << done->count.tasks << "\n";
+        c.out << imported << "\n";
         c.out.flush();
         return CliOk;
     }

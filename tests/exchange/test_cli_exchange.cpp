@@ -2,6 +2,8 @@
 #include "tests/support/cli_runner.h"
 #include "tests/support/test_env.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QTest>
 
 #include <algorithm>
@@ -36,6 +38,10 @@ private Q_SLOTS:
     void exportEscapesForATerminal();
     void calendarRoundTripIntoANewDataset();
     void calendarExportCountsAlarmsLeftOut();
+    void calendarImportUpdatesTasksByUid();
+    void calendarImportSaysWhatItCouldNotKeep();
+    void deeplyNestedCalendarIsRefused();
+    void otherProgramsReadTheCalendar();
     void importsADelimitedFile();
     void refusesWhatItCannotDo_data();
     void refusesWhatItCannotDo();
@@ -97,6 +103,22 @@ void TestCliExchange::exportEscapesForATerminal()
     QVERIFY(!ics.out.contains(u'\x1b') && !ics.out.contains(u'\x07'));
 }
 
+namespace {
+// The task rows of a tasks file, without its format line and empty lines.
+QList<QByteArray> TaskLines(const QByteArray& file)
+{
+    QList<QByteArray> lines = file.split('\n').mid(1);
+    lines.removeIf([](const QByteArray& line) { return line.trimmed().isEmpty(); });
+    return lines;
+}
+
+// Field 10 of a task line.
+QByteArray Spare(const QByteArray& line)
+{
+    return line.trimmed().split('\t').value(10);
+}
+}  // namespace
+
 void TestCliExchange::calendarRoundTripIntoANewDataset()
 {
     TestEnv env;
@@ -108,13 +130,18 @@ void TestCliExchange::calendarRoundTripIntoANewDataset()
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, QString("3\n"));
     QVERIFY(run.err.contains("0"));
-    // The same tasks (the list sorts them; the table holds them in reverse file order).
-    auto sortedLines = [](const QByteArray& file) {
-        QList<QByteArray> lines = file.split('\n');
+    // The same tasks (the list sorts them; the table holds them in reverse file order), each
+    // with the UID of its to-do in its spare field.
+    auto sortedTasks = [](const QByteArray& file) {
+        QList<QByteArray> lines = TaskLines(file);
+        for (QByteArray& line : lines)
+            line = line.left(line.lastIndexOf('\t'));
         std::sort(lines.begin(), lines.end());
         return lines;
     };
-    QCOMPARE(sortedLines(into.TasksFile()), sortedLines(Tasks));
+    QCOMPARE(sortedTasks(into.TasksFile()), sortedTasks(Tasks));
+    for (const QByteArray& line : TaskLines(into.TasksFile()))
+        QVERIFY2(Spare(line).endsWith("@tasklane"), line.constData());
 }
 
 void TestCliExchange::calendarExportCountsAlarmsLeftOut()
@@ -122,15 +149,130 @@ void TestCliExchange::calendarExportCountsAlarmsLeftOut()
     TestEnv env;
     const Dataset ds(env, "ds",
                      Header + "0\tundated alarm\t100000\t\t\t\t\t\t 15=0\t0\t\r\n" +
-                         "0\ttimed alarm\t45455.4375\t\t\t\t\t\t 15=0\t0\t\r\n");
+                         "0\ttimed alarm\t45455.4375\t\t\t\t\t\t 15=0\t0\t\r\n" +
+                         "0\tundated daily\t100000\t\t\t\t\t\t\t1\t\r\n");
     const CliRun calendar = ds.Cli({"export", "--format", "ics"});
     QCOMPARE(calendar.status, 0);
     QCOMPARE(calendar.out.count("BEGIN:VALARM"), 1);
+    QCOMPARE(calendar.out.count("RRULE"), 0);  // nothing anchors a rule without a due date
     QVERIFY2(calendar.err.contains("Alarms that could not be kept: 1"), qPrintable(calendar.err));
+    QVERIFY2(calendar.err.contains("Recurrence rules that could not be kept: 1"),
+             qPrintable(calendar.err));
     // A delimited file keeps no alarms anyway, so nothing is told.
     const CliRun delimited = ds.Cli({"export"});
     QCOMPARE(delimited.status, 0);
     QCOMPARE(delimited.err, QString());
+}
+
+// A to-do with the UID of a task updates it: the same file imported again adds nothing.
+void TestCliExchange::calendarImportUpdatesTasksByUid()
+{
+    TestEnv env;
+    const Dataset ds(env, "ds", Tasks);
+    const QString ics = env.Path("tasks.ics");
+    QCOMPARE(ds.Cli({"export", "--format", "ics", "--output", ics}).status, 0);
+    // Back into the dataset it came from: its tasks had no UID, the export gave them one.
+    const CliRun back = ds.Cli({"import", ics});
+    QCOMPARE(back.status, 0);
+    QVERIFY2(back.err.contains("Tasks added: 0") && back.err.contains("Tasks updated: 3"),
+             qPrintable(back.err));
+    const QList<QByteArray> lines = TaskLines(ds.TasksFile());
+    QCOMPARE(lines.size(), 3);
+    for (const QByteArray& line : lines)
+        QVERIFY2(Spare(line).endsWith("@tasklane"), line.constData());
+    // The UIDs now stored are the ones written before.
+    const CliRun again = ds.Cli({"export", "--format", "ics"});
+    QCOMPARE(again.out.toUtf8().count("UID:"), 3);
+    for (const QByteArray& line : lines)
+        QVERIFY(again.out.contains(QString::fromUtf8("UID:" + Spare(line))));
+
+    // Into another dataset twice: added once, then updated.
+    const Dataset other(env, "other", Header);
+    QCOMPARE(other.Cli({"import", ics}).status, 0);
+    const CliRun twice = other.Cli({"import", ics});
+    QCOMPARE(twice.status, 0);
+    QVERIFY2(twice.err.contains("Tasks added: 0") && twice.err.contains("Tasks updated: 3"),
+             qPrintable(twice.err));
+    QCOMPARE(TaskLines(other.TasksFile()).size(), 3);
+}
+
+void TestCliExchange::calendarImportSaysWhatItCouldNotKeep()
+{
+    TestEnv env;
+    const Dataset ds(env, "ds", Header);
+    const CliRun run =
+        ds.Cli({"import", QStringLiteral(TEST_DATA_DIR "/exchange/kept_and_counted.ics")});
+    QCOMPARE(run.status, 0);
+    for (const char* line :
+         {"Alarms that could not be kept: 1", "Other values that could not be kept: 2",
+          "Recurrence rules that could not be kept: 0"})
+        QVERIFY2(run.err.contains(QString::fromUtf8(line)), qPrintable(run.err));
+    const CliRun events =
+        ds.Cli({"import", QStringLiteral(TEST_DATA_DIR "/exchange/rules_and_alarms.ics")});
+    QVERIFY2(events.err.contains("Calendar entries that could not be kept: 2"),
+             qPrintable(events.err));  // an event and a journal entry
+}
+
+// Calendars inside calendars, far deeper than any program writes them: refused with a
+// message, the task table untouched.
+void TestCliExchange::deeplyNestedCalendarIsRefused()
+{
+    TestEnv env;
+    const Dataset ds(env, "ds", Tasks);
+    const QString ics = env.Path("nested.ics");
+    const int depth = 300000;
+    TestEnv::WriteFile(ics, QByteArray("BEGIN:VCALENDAR\r\n").repeated(depth) +
+                                "BEGIN:VTODO\r\nSUMMARY:deep\r\nEND:VTODO\r\n" +
+                                QByteArray("END:VCALENDAR\r\n").repeated(depth));
+    const CliRun run = ds.Cli({"import", ics});
+    QVERIFY(run.status != 0);
+    QVERIFY2(run.err.contains("nested too deeply"), qPrintable(run.err));
+    QCOMPARE(ds.TasksFile(), Tasks);
+}
+
+// Two common readers take the calendar as it is: dates after 3000, recurring to-dos, text
+// with escapes and controls.
+void TestCliExchange::otherProgramsReadTheCalendar()
+{
+    // Debian's own interpreter, where its packages are.
+    const QString python3 = QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    if (QProcess::execute(python3, {"-c", "import icalendar, vobject"}) != 0)
+        QSKIP("python3-icalendar and python3-vobject are not installed");
+    TestEnv env;
+    const Dataset ds(env, "ds",
+                     Header + "40\tCall Bob, then; ask \"why\"\\ \x7f\xc2\x85\t2958465.75\tA, B\t"
+                              "1 - High\tline 1\x1bline 2\x1b\t/tmp/a b\tAnn\t 15=0\t9\t\r\n"
+                              "0\tfar\t402133\t\t\t\t\t\t  2=2\t6\t\r\n"
+                              "0\tundated\t100000\t\t\t\t\t\t\t1\tuid-1@example.org\r\n");
+    const QString ics = env.Path("tasks.ics");
+    QCOMPARE(ds.Cli({"export", "--format", "ics", "--output", ics}).status, 0);
+    const char* script = R"(
+import sys, icalendar, vobject
+data = open(sys.argv[1], 'rb').read()
+cal = icalendar.Calendar.from_ical(data)
+todos = {str(c['SUMMARY']): c for c in cal.walk('VTODO')}
+assert len(todos) == 3, list(todos)
+for t in todos.values():
+    if 'DUE' in t and 'DTSTART' in t:
+        assert t.decoded('DTSTART') < t.decoded('DUE')
+first = todos['Call Bob, then; ask "why"\\ ']
+assert str(first['DESCRIPTION']) == 'line 1\nline 2'
+assert first.decoded('DUE').year == 9999
+assert str(todos['undated']['UID']) == 'uid-1@example.org'
+v = vobject.readOne(data.decode('utf-8'))
+vt = {t.summary.value: t for t in v.vtodo_list}
+assert len(vt) == 3
+for t in vt.values():
+    if hasattr(t, 'rrule'):
+        assert t.getrruleset() is not None
+assert vt['far'].due.value.year == 3000
+print('ok')
+)";
+    QProcess python;
+    python.start(python3, {"-c", script, ics});
+    QVERIFY(python.waitForFinished(30000));
+    QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+    QCOMPARE(python.readAllStandardOutput().trimmed(), QByteArray("ok"));
 }
 
 void TestCliExchange::importsADelimitedFile()

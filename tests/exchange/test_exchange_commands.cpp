@@ -168,8 +168,8 @@ void TestExchangeCommands::importsDelimitedAndCalendarFiles()
     QVERIFY2(calendar, qPrintable(error));
     QVERIFY(calendar->calendar);
     QCOMPARE(calendar->count.tasks, 13);
-    QCOMPARE(calendar->recurrencesNotKept, 2);
-    QCOMPARE(calendar->alarmsNotKept, 2);
+    QCOMPARE(calendar->calendarImport.read.recurrencesNotKept, 2);
+    QCOMPARE(calendar->calendarImport.read.alarmsNotKept, 2);
     QCOMPARE(ws->MainGrid.RowCount(), 17);
 }
 

@@ -57,6 +57,8 @@ private Q_SLOTS:
     void everyFieldComesBack_data();
     void everyFieldComesBack();
     void writesWhatOtherProgramsRead();
+    void exportKeepsTheCalendarRules_data();
+    void exportKeepsTheCalendarRules();
     void categoriesAreEscapedAndFolded_data();
     void categoriesAreEscapedAndFolded();
     void uidsStayAndDiffer();
@@ -66,6 +68,7 @@ private Q_SLOTS:
     void windowsTextIsDecoded_data();
     void windowsTextIsDecoded();
     void rulesAndAlarms();
+    void readsWhatTheTableCanHold();
     void leadsStayInTheDialogsRange_data();
     void leadsStayInTheDialogsRange();
     void onlyCalendarsAreRead();
@@ -118,7 +121,8 @@ void TestICalendar::everyFieldComesBack()
     const ICalendarTasks back = ReadICalendar(TasksToICalendar(TaskTable({task}), Now));
     QVERIFY(back.readable);
     QCOMPARE(back.tasks.size(), 1);
-    QCOMPARE(back.tasks[0], task);
+    QCOMPARE(back.tasks[0].mid(0, TaskField::Spare), task.mid(0, TaskField::Spare));
+    QVERIFY(back.tasks[0][TaskField::Spare].endsWith("@tasklane"));  // the UID it was given
     QCOMPARE(back.recurrencesNotKept, 0);
     QCOMPARE(back.alarmsNotKept, 0);
 }
@@ -144,21 +148,77 @@ void TestICalendar::writesWhatOtherProgramsRead()
           "STATUS:IN-PROCESS", "PRIORITY:5", "RRULE:FREQ=WEEKLY;INTERVAL=2", "ACTION:DISPLAY",
           "TRIGGER;RELATED=END:-PT15M", "DUE;VALUE=DATE:20240612", "STATUS:NEEDS-ACTION",
           "X-TASKLANE-PRIORITY:urgent", "STATUS:COMPLETED", "ATTACH:file:///tmp/a%20b",
-          "DTSTART:20240612T103000", "DTSTART;VALUE=DATE:20240612"})
+          "RRULE:FREQ=DAILY"})
         QVERIFY2(lines.contains(QString::fromUtf8(line)), line);
     QCOMPARE(lines.count("BEGIN:VTODO"), 5);
     QCOMPARE(lines.filter("DUE").size(), 3);      // none for the undated tasks
-    QCOMPARE(lines.filter("DTSTART").size(), 2);  // only a rule with a due date has a start
+    QCOMPARE(lines.filter("DTSTART").size(), 0);  // the due date anchors a rule
+    QCOMPARE(lines.filter("RRULE").size(), 2);    // none for the undated rule
     QCOMPARE(lines.filter("X-TASKLANE-PRIORITY").size(), 1);
     QVERIFY(bytes.endsWith("END:VCALENDAR\r\n"));
     // An alarm needs a due time to lead; the ones left out are counted.
-    int alarmsNotKept = -1;
+    CalendarExportCount notKept;
     const QStringList undated = Lines(TasksToICalendar(
         TaskTable({WithAlarm(TaskRow("u"), 15, 0), WithAlarm(TaskRow("d").Due(Day), 15, 0),
-                   WithAlarm(TaskRow("v"), 0, 2), TaskRow("none")}),
-        Now, &alarmsNotKept));
+                   WithAlarm(TaskRow("v"), 0, 2), TaskRow("none").Recurs(Recurrence::Weekly)}),
+        Now, &notKept));
     QCOMPARE(undated.count("BEGIN:VALARM"), 1);
-    QCOMPARE(alarmsNotKept, 2);
+    QCOMPARE(notKept.alarmsNotKept, 2);
+    QCOMPARE(notKept.rulesNotKept, 1);
+}
+
+void TestICalendar::exportKeepsTheCalendarRules_data()
+{
+    QTest::addColumn<QStringList>("task");
+    QTest::addColumn<QStringList>("written");  // content lines the to-do has
+    QTest::addColumn<QStringList>("absent");   // what no line of it may hold
+    QTest::newRow("last day the program takes")
+        << QStringList(TaskRow("t").Due(QDate(9999, 12, 31), QTime(18, 0)))
+        << QStringList{"DUE:99991231T180000"} << QStringList{"00000000"};
+    QTest::newRow("after 3000, recurring")
+        << QStringList(TaskRow("t").Due(QDate(3001, 1, 1)).Recurs(Recurrence::Yearly))
+        << QStringList{"DUE;VALUE=DATE:30010101", "RRULE:FREQ=YEARLY"}
+        << QStringList{"00000000", "DTSTART"};
+    // The due date anchors a rule: a start equal to it would make the to-do end as it begins.
+    QTest::newRow("recurring with a time")
+        << QStringList(TaskRow("t").Due(Day, QTime(10, 30)).Recurs(Recurrence::Weekly))
+        << QStringList{"DUE:20240612T103000", "RRULE:FREQ=WEEKLY"} << QStringList{"DTSTART"};
+    QTest::newRow("rule without a due date")
+        << QStringList(TaskRow("t").Recurs(Recurrence::Daily)) << QStringList{"SUMMARY:t"}
+        << QStringList{"RRULE", "DTSTART", "DUE"};
+    QTest::newRow("DEL and C1 controls")
+        << QStringList(TaskRow(QString("a\u007fb\u0085c\u009fd")).Notes("x\u007fy"))
+        << QStringList{"SUMMARY:abcd", "DESCRIPTION:xy"} << QStringList{"\u007f", "\u0085"};
+    // Only the exact text "100" is done for the rest of the program.
+    QTest::newRow("100 with a blank")
+        << QStringList(TaskRow("t").Done("100 ")) << QStringList{"STATUS:IN-PROCESS"}
+        << QStringList{"COMPLETED", "PERCENT-COMPLETE:100"};
+    QTest::newRow("completed") << QStringList(TaskRow("t").Done("100"))
+                               << QStringList{"STATUS:COMPLETED", "PERCENT-COMPLETE:100"}
+                               << QStringList{"IN-PROCESS"};
+    // An alarm unit the scheduler does not know rings at the due time.
+    QStringList unknownUnit = TaskRow("t").Due(Day, QTime(9, 0));
+    unknownUnit[TaskField::Alarm] = QStringLiteral("  5=7");
+    QTest::newRow("unknown alarm unit")
+        << unknownUnit << QStringList{"TRIGGER;RELATED=END:PT0S"} << QStringList{"PT5M"};
+    // A task's own UID travels; one without gets the digest of its fields.
+    QStringList withUid = TaskRow("t");
+    withUid[TaskField::Spare] = QStringLiteral("abc-1@example.org");
+    QTest::newRow("own UID") << withUid << QStringList{"UID:abc-1@example.org"}
+                             << QStringList{"@tasklane"};
+}
+
+void TestICalendar::exportKeepsTheCalendarRules()
+{
+    QFETCH(QStringList, task);
+    QFETCH(QStringList, written);
+    QFETCH(QStringList, absent);
+    const QStringList lines = Lines(TasksToICalendar(TaskTable({task}), Now));
+    const QStringList todo = lines.mid(lines.indexOf("BEGIN:VTODO"));
+    for (const QString& line : written)
+        QVERIFY2(todo.contains(line), qPrintable(line + " in " + todo.join(" | ")));
+    for (const QString& text : absent)
+        QVERIFY2(todo.filter(text).isEmpty(), qPrintable(text + " in " + todo.join(" | ")));
 }
 
 void TestICalendar::categoriesAreEscapedAndFolded_data()
@@ -337,6 +397,26 @@ void TestICalendar::rulesAndAlarms()
     QCOMPARE(calendar.alarmsNotKept, 2);
 }
 
+// Nothing a to-do carries is dropped without a count; the due date follows from a start and a
+// duration, and every date up to the end of 9999 is kept.
+void TestICalendar::readsWhatTheTableCanHold()
+{
+    const ICalendarTasks calendar = ReadICalendar(ReadFixture("kept_and_counted.ics"));
+    QCOMPARE(calendar.tasks.size(), 7);
+    QCOMPARE(Named(calendar, "Two alarms").value(TaskField::Alarm), FormatAlarmCode(15, 0));
+    QCOMPARE(calendar.alarmsNotKept, 1);
+    QCOMPARE(Named(calendar, "Start and duration").value(TaskField::Due),
+             Local(Day, QTime(11, 30)));
+    QCOMPARE(Named(calendar, "Days from a start date").value(TaskField::Due),
+             Local(QDate(2024, 6, 14)));
+    QCOMPARE(DecodeNotes(Named(calendar, "At the town hall").value(TaskField::Notes)),
+             QStringList({"Bring the keys", "Location: Town hall, room 2"}));
+    QCOMPARE(Named(calendar, "Many categories").value(TaskField::Project), QString("Work"));
+    QCOMPARE(Named(calendar, "In the next century").value(TaskField::Due),
+             Local(QDate(2200, 1, 1), QTime(12, 0)));
+    QCOMPARE(Named(calendar, "On the last day").value(TaskField::Due), Local(QDate(9999, 12, 31)));
+}
+
 void TestICalendar::leadsStayInTheDialogsRange_data()
 {
     QTest::addColumn<QByteArray>("trigger");
@@ -372,6 +452,17 @@ void TestICalendar::onlyCalendarsAreRead()
         ReadICalendar("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nEND:VCALENDAR\r\n");
     QVERIFY(empty.readable);
     QVERIFY(empty.tasks.isEmpty());
+    // Calendars inside calendars are read to a bound; past it the file is refused.
+    auto nested = [](int depth) {
+        return ReadICalendar(QByteArray("BEGIN:VCALENDAR\r\n").repeated(depth) +
+                             "BEGIN:VTODO\r\nSUMMARY:deep\r\nBEGIN:VALARM\r\nEND:VALARM\r\n"
+                             "END:VTODO\r\n" +
+                             QByteArray("END:VCALENDAR\r\n").repeated(depth));
+    };
+    const ICalendarTasks deep = nested(62);
+    QCOMPARE(deep.tasks.size(), 1);
+    QVERIFY(deep.problem.isEmpty());
+    QVERIFY(nested(63).problem.contains("nested too deeply"));
     QVERIFY(IsICalendarFile("/x/tasks.ICS", QByteArray()));
     QVERIFY(IsICalendarFile("/x/tasks.txt", "\xEF\xBB\xBF begin:vcalendar\r\n"));
     QVERIFY(!IsICalendarFile("/x/tasks.txt", "Done?\tTask name\r\n"));
@@ -382,9 +473,9 @@ void TestICalendar::importGoesToTheTop()
     StringTable main = TaskTable({TaskRow("existing")});
     ICalendarTasks calendar;
     calendar.tasks = {TaskRow("first"), TaskRow("second"), QStringList(TaskTableColumns)};
-    const ImportCount count = ImportICalendarTasks(main, calendar);
-    QCOMPARE(count.rows, 3);
-    QCOMPARE(count.tasks, 2);
+    const CalendarImport import = ImportICalendarTasks(main, calendar);
+    QCOMPARE(import.added.rows, 3);
+    QCOMPARE(import.added.tasks, 2);
     QCOMPARE(Names(main), QStringList({"", "second", "first", "existing"}));
 }
 

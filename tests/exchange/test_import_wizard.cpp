@@ -59,6 +59,7 @@ private Q_SLOTS:
     void cancelLeavesTheTasks();
     void semicolonFileWithQuotes();
     void calendarGoesStraightToFinish();
+    void calendarAgainUpdatesAndDeepNestingIsRefused();
 
 private:
     QString Page() const;
@@ -309,7 +310,40 @@ void TestImportWizard::calendarGoesStraightToFinish()
     QVERIFY(summary.contains(MessageText(msg::TasksImported) + "13"));
     QVERIFY(summary.contains(MessageText(msg::RulesNotKept) + "2"));
     QVERIFY(summary.contains(MessageText(msg::AlarmsNotKept) + "2"));
+    QVERIFY(summary.contains(MessageText(msg::TasksAdded) + "13"));
+    QVERIFY(summary.contains(MessageText(msg::EntriesNotKept) + "2"));
     QVERIFY(!W<QPushButton>("btnBack")->isEnabled());
+}
+
+// The window reads a calendar as the command line does: the same file again updates its
+// tasks, and a calendar nested too deeply is refused with a message, the table untouched.
+void TestImportWizard::calendarAgainUpdatesAndDeepNestingIsRefused()
+{
+    auto Reopen = [this] {
+        wizard = std::make_unique<TfmImport>(main, *store, *prompts, *clock);
+        wizard->show();
+    };
+    W<QLineEdit>("fe")->setText(QStringLiteral(TEST_DATA_DIR "/exchange/rules_and_alarms.ics"));
+    Next();
+    QVERIFY(wizard->ChangedTasks());
+    const int rows = main.RowCount();
+    Reopen();
+    W<QLineEdit>("fe")->setText(QStringLiteral(TEST_DATA_DIR "/exchange/rules_and_alarms.ics"));
+    Next();
+    QCOMPARE(main.RowCount(), rows);
+    QVERIFY(wizard->ChangedTasks());
+    QVERIFY(W<QLabel>("lblSummary")->text().contains(MessageText(msg::TasksUpdated) + "13"));
+
+    Reopen();
+    const QString deep = env->Path("deep.ics");
+    TestEnv::WriteFile(deep, QByteArray("BEGIN:VCALENDAR\r\n").repeated(100000) +
+                                 "BEGIN:VTODO\r\nSUMMARY:deep\r\nEND:VTODO\r\n");
+    W<QLineEdit>("fe")->setText(deep);
+    Next();
+    QCOMPARE(Page(), QString("start"));
+    QCOMPARE(prompts->kinds, QList<BoxKind>{BoxKind::Error});
+    QVERIFY(prompts->messages.value(0).contains("nested too deeply"));
+    QCOMPARE(main.RowCount(), rows);
 }
 
 QTEST_MAIN(TestImportWizard)
