@@ -1,5 +1,6 @@
 #include "alarms/alarm.h"
 
+#include "alarms/snoozed_alarms.h"
 #include "editing/date_texts.h"
 #include "editing/task_commands.h"
 #include "platform/alarm_sound.h"
@@ -26,12 +27,14 @@
 #include <QStyle>
 #include <QWindow>
 
-TfmAlarm::TfmAlarm(Workspace& ws, Prompts& prompts, AlarmSound& sound, QWidget* parent)
+TfmAlarm::TfmAlarm(Workspace& ws, Prompts& prompts, AlarmSound& sound, SnoozedAlarms& snoozes,
+                   QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::TfmAlarm>())
     , ws(ws)
     , prompts(prompts)
     , sound(sound)
+    , snoozes(snoozes)
 {
     ui->setupUi(this);
     // No close box and no system menu: an action is the only way out.
@@ -120,8 +123,12 @@ void TfmAlarm::Act(AlarmAction action, const std::function<bool(int row)>& chang
         action == AlarmAction::RollOver)
         LeaveTopLayer();
     outcome.row = task.Locate(ws.MainGrid);
-    if (outcome.row >= 0)
+    if (outcome.row >= 0) {
+        // Dealt with: the snooze ends, found by the cells the task has before the change.
+        if (action != AlarmAction::Snooze && snoozes.Clear(ws.MainGrid, outcome.row))
+            snoozes.Save();
         outcome.tasksChanged = change(outcome.row);
+    }
     finishing = true;
     accept();
 }
@@ -142,7 +149,12 @@ void TfmAlarm::btnSnoozeClick()
             prompts.Tell(BoxKind::Error, MessageText(msg::NoSnoozeUnit));
             return false;
         }
-        return SnoozeTask(ws.MainGrid, row, ui->spinAlarm->value(), unit, ws.Time().Now());
+        snoozes.Snooze(ws.MainGrid, row,
+                       SnoozeUntil(ws.Time().Now(), ui->spinAlarm->value(), unit));
+        QString error;
+        if (!snoozes.Save(&error))
+            prompts.Tell(BoxKind::Error, MessageText(msg::SnoozeNotSaved) + error);
+        return false;  // the task stays as it is
     });
 }
 

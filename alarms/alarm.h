@@ -11,6 +11,7 @@ class TfmAlarm;
 }
 class AlarmSound;
 class Prompts;
+class SnoozedAlarms;
 class Workspace;
 
 enum class AlarmAction { None, Snooze, RollOver, Check, Edit, Delete, Disable };
@@ -24,12 +25,14 @@ struct AlarmOutcome {
 
 // The alarm dialog: shows the task of one task-table row and closes only through one of its
 // six actions. It plays the alarm sound while it waits; every button and the unit list stop it.
-// Snooze, roll over, check and disable change the row here; edit and delete run the window's
-// task commands, which do their own follow-up.
+// Snooze delays the reminder in `snoozes` and leaves the task alone; every other action ends the
+// task's snooze. Roll over, check and disable change the row here; edit and delete run the
+// window's task commands, which do their own follow-up.
 class TfmAlarm : public QDialog {
     Q_OBJECT
 public:
-    TfmAlarm(Workspace& ws, Prompts& prompts, AlarmSound& sound, QWidget* parent = nullptr);
+    TfmAlarm(Workspace& ws, Prompts& prompts, AlarmSound& sound, SnoozedAlarms& snoozes,
+             QWidget* parent = nullptr);
     ~TfmAlarm() override;
 
     // The current time after the caption, then the task's fields.
@@ -69,6 +72,7 @@ private:
     Workspace& ws;
     Prompts& prompts;
     AlarmSound& sound;
+    SnoozedAlarms& snoozes;
     AlarmTask task;
     RowCommand editTask;
     RowCommand deleteTask;

@@ -66,15 +66,23 @@ SnoozeChoice SnoozeDefaults(QStringView alarmField)
             KnownUnit(code.unit) ? code.unit : -1};
 }
 
-bool SnoozeTask(StringTable& tasks, int row, int amount, int unit, const QDateTime& now)
+QDateTime SnoozeUntil(const QDateTime& now, int amount, int unit)
 {
-    // Day numbers count wall-clock time, so a snooze over a clock change keeps its hour.
     if (!KnownUnit(unit))
-        return false;
-    tasks.SetCell(TaskField::Alarm, row, FormatAlarmCode(0, unit));
-    tasks.SetCell(TaskField::Due, row,
-                  FormatDayNumber(DateTimeToDay(now) + AlarmUnitDays(amount, unit)));
-    return true;
+        return {};
+    switch (AlarmUnit(unit)) {
+    case AlarmUnit::Minutes:
+        return now.addSecs(qint64(amount) * 60);
+    case AlarmUnit::Hours:
+        return now.addSecs(qint64(amount) * 3600);
+    case AlarmUnit::Days:
+    case AlarmUnit::Weeks:
+        // A snooze over a clock change keeps its hour.
+        return LocalMoment(
+            now.date().addDays(qint64(amount) * (unit == int(AlarmUnit::Weeks) ? 7 : 1)),
+            now.time());
+    }
+    return {};
 }
 
 bool RollOverAlarmTask(StringTable& tasks, int row, const QDateTime& now)

@@ -38,9 +38,9 @@ SnoozeChoice SnoozeDefaults(QStringView alarmField);
 inline constexpr int SnoozeMinimum = 1;
 inline constexpr int SnoozeMaximum = 99;
 
-// Snooze: the task falls due at now plus the amount of the unit, with its alarm at that moment
-// (lead 0 of the unit). False, with nothing changed, when no unit (0 to 3) is chosen.
-bool SnoozeTask(StringTable& tasks, int row, int amount, int unit, const QDateTime& now);
+// The moment a snooze of the amount of the unit rings: minutes and hours as time that passes,
+// days and weeks at the same time of day on the clock. Invalid when no unit (0 to 3) is chosen.
+QDateTime SnoozeUntil(const QDateTime& now, int amount, int unit);
 // The alarm's roll-over: a recurring task moves on until its alarm moment is later than now;
 // unlike the list's roll-over it takes no step when that moment is already ahead. False when
 // nothing was written: no due date, or a task that does not recur.

@@ -1,6 +1,7 @@
 #include "alarms/alarm_clock.h"
 
 #include "platform/time_source.h"
+#include "store/day_number.h"
 
 #include <QTimer>
 
@@ -28,24 +29,34 @@ bool AlarmClock::IsRunning() const
     return timer->isActive();
 }
 
+namespace {
+// Only whole seconds count, as the clock shows them.
+QTime WholeSeconds(const QTime& t)
+{
+    return t.isValid() ? QTime(t.hour(), t.minute(), t.second()) : QTime(0, 0);
+}
+}  // namespace
+
 void AlarmClock::SetAlarmTime(const QTime& t)
 {
-    // Only whole seconds count, as the clock shows them.
-    alarmTime = t.isValid() ? QTime(t.hour(), t.minute(), t.second()) : QTime(0, 0);
-    Rearm();
+    alarmTime = WholeSeconds(t);
+    // Never a local time that does not exist: it would count as reached at once.
+    armedFor = LocalMoment(time.Today(), alarmTime);
+    fired = false;
+}
+
+void AlarmClock::SetAlarmMoment(const QDateTime& moment)
+{
+    alarmTime = WholeSeconds(moment.time());
+    armedFor = moment.addMSecs(-moment.time().msec());
+    fired = false;
 }
 
 void AlarmClock::SetAlarmEnabled(bool on)
 {
     enabled = on;
     if (on)
-        Rearm();
-}
-
-void AlarmClock::Rearm()
-{
-    armedFor = QDateTime(time.Today(), alarmTime);
-    fired = false;
+        fired = false;
 }
 
 void AlarmClock::Tick()
@@ -54,7 +65,7 @@ void AlarmClock::Tick()
     Q_EMIT Ticked(now);
     // Reached rather than met: a tick that comes late (a suspended machine, a busy moment)
     // still rings an alarm whose second it missed.
-    if (!enabled || fired || now < armedFor)
+    if (!enabled || fired || !armedFor.isValid() || now < armedFor)
         return;
     // Marked first: the alarm's dialog runs a nested event loop in which the clock ticks on.
     fired = true;

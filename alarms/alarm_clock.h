@@ -20,9 +20,13 @@ public:
     void Stop();
     bool IsRunning() const;
 
-    // Setting the time or enabling arms the alarm for that time of the current day.
+    // Arms the alarm for that time of the current day; a time the clocks skip that day is the
+    // moment it stands for, after the gap.
     void SetAlarmTime(const QTime& time);
+    // Arms the alarm for a moment, to the second.
+    void SetAlarmMoment(const QDateTime& moment);
     QTime AlarmTime() const { return alarmTime; }
+    // Enabling arms the alarm again for the moment last set.
     void SetAlarmEnabled(bool enabled);
     bool AlarmEnabled() const { return enabled; }
     // One integer of user data: the task-table row the alarm is armed for, -1 for none.
@@ -37,8 +41,6 @@ Q_SIGNALS:
     void AlarmFired();
 
 private:
-    void Rearm();
-
     const TimeSource& time;
     QTimer* timer;
     QTime alarmTime{0, 0};

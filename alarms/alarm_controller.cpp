@@ -26,7 +26,6 @@ const char* const EnableItems[] = {"miMainMenuEnableAlarms", "miEnableAlarms"};
 TaskChangeKind ChangeOf(AlarmAction action)
 {
     switch (action) {
-    case AlarmAction::Snooze:
     case AlarmAction::RollOver:
         return TaskChangeKind::RolledOver;
     case AlarmAction::Check:
@@ -140,14 +139,16 @@ void AlarmController::ScheduleNextAlarm()
     for (;;) {
         if (host.firstShowPending && host.firstShowPending())
             return;
-        const AlarmPlan plan = PlanNextAlarm(ws.MainGrid, AlarmsEnabled(), ws.Time().Now());
+        FollowSnoozes();
+        const AlarmPlan plan =
+            PlanNextAlarm(ws.MainGrid, AlarmsEnabled(), ws.Time().Now(), &snoozes);
         clock->SetTag(plan.row);
         switch (plan.step) {
         case AlarmStep::Disarm:
             clock->SetAlarmEnabled(false);
             return;
         case AlarmStep::Arm:
-            clock->SetAlarmTime(plan.time);
+            clock->SetAlarmMoment(plan.moment);
             clock->SetAlarmEnabled(true);
             return;
         case AlarmStep::RaiseNow:
@@ -156,6 +157,15 @@ void AlarmController::ScheduleNextAlarm()
             break;
         }
     }
+}
+
+void AlarmController::FollowSnoozes()
+{
+    if (snoozes.DatasetFolder() != ws.DataPath)
+        snoozes.Load(ws.DataPath);
+    // Quietly: a stale snooze left in the file is dropped again at the next scan.
+    if (snoozes.DropStale(ws.MainGrid))
+        snoozes.Save();
 }
 
 void AlarmController::AlarmEvent1Timer()
@@ -182,7 +192,7 @@ bool AlarmController::RaiseAlarm()
     if (row < 0 || row >= ws.MainGrid.RowCount())
         return false;
     const QScopedValueRollback<bool> showing(alarmDialogShowing, true);
-    TfmAlarm dialog(ws, prompts, *sound, host.window);
+    TfmAlarm dialog(ws, prompts, *sound, snoozes, host.window);
     dialog.Fill(row);
     dialog.SetTaskCommands(host.editTask, host.deleteTask);
     // Seen also while the window is hidden, minimized or on another workspace.

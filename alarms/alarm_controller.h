@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alarms/alarm.h"
+#include "alarms/snoozed_alarms.h"
 #include "shell/modal_runner.h"
 
 #include <QDBusConnection>
@@ -56,6 +57,8 @@ public:
     DesktopNotification& Notification();
 
     int AlarmRow() const;
+    // The snoozes of the open dataset, as the last scan read them.
+    const SnoozedAlarms& Snoozes() const { return snoozes; }
     bool AlarmDialogShowing() const { return alarmDialogShowing; }
     bool AlarmsEnabled() const;
 
@@ -74,6 +77,8 @@ private:
     // Shows the alarm dialog for AlarmRow unless it must wait; true when the user acted.
     bool RaiseAlarm();
     bool TaskDialogShowing() const;
+    // Those of another dataset are read when it is opened; stale ones are dropped.
+    void FollowSnoozes();
     // The check marks of the "Enable alarms" items follow the setting, whoever changed it.
     void ShowEnabled();
 
@@ -82,6 +87,7 @@ private:
     AlarmHost host;
     AlarmClock* clock;
     std::unique_ptr<AlarmSound> sound;
+    SnoozedAlarms snoozes;
     DesktopNotification* notification = nullptr;
     bool alarmDialogShowing = false;
     QList<QAction*> enableItems;

@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace {
 constexpr int MonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 }
@@ -53,6 +55,21 @@ QDate ShiftMonth(const QDate& date, int months)
     return QDate(year, month, std::min(date.day(), DaysInMonth(month, year)));
 }
 
+QDate FirstCalendarDate()
+{
+    return DayToDate(FirstDueDay);
+}
+
+QDate LastCalendarDate()
+{
+    return DayToDate(LastDueDay);
+}
+
+QDate ClampToCalendar(const QDate& date)
+{
+    return std::clamp(date, FirstCalendarDate(), LastCalendarDate());
+}
+
 int NormalizedWeekStart(int setting)
 {
     return (setting % 7 + 7) % 7;
@@ -93,7 +110,7 @@ QString ThreeLetterMonthName(int month)
 QString DateCaption(const QDate& date)
 {
     return ThreeLetterMonthName(date.month()) + u' ' + QString::number(date.day()) +
-           QStringLiteral(", ") + QString::number(date.year());
+           QStringLiteral(", ") + QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
 }
 
 QString WeekdayCaption(const QDate& date)

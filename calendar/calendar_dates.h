@@ -19,12 +19,19 @@ int WeeksInYear(int year);
 // The same day in the month `months` away, lowered to that month's length.
 QDate ShiftMonth(const QDate& date, int months);
 
+// The calendar spans the days a due date may fall on, 1 January 100 to 31 December 9999: what
+// the window shows and stores, the command line reaches too.
+QDate FirstCalendarDate();
+QDate LastCalendarDate();
+// A date moved into that span.
+QDate ClampToCalendar(const QDate& date);
+
 // A "WeekStart" value as 0 (Sunday) to 6; values outside that range wrap around.
 int NormalizedWeekStart(int setting);
 Qt::DayOfWeek WeekStartDay(int setting);
 
-// The panel's captions: "Oct 21, 1999" (the month in three letters where the language allows),
-// "Thursday", "294/365", "43/53".
+// The panel's captions: "Oct 21, 1999" (the month in three letters where the language allows,
+// the year in four digits: "Mar 1, 0100"), "Thursday", "294/365", "43/53".
 QString DateCaption(const QDate& date);
 QString WeekdayCaption(const QDate& date);
 QString DayNumberCaption(const QDate& date);

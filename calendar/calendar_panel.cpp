@@ -10,6 +10,7 @@
 #include "shell/form_translation.h"
 #include "shell/language.h"
 #include "store/data_files.h"
+#include "store/day_number.h"
 #include "store/workspace.h"
 #include "ui_CalendarPanel.h"
 
@@ -93,6 +94,7 @@ DatePopup* CalendarPanel::DatePicker()
     if (!datePicker) {
         datePicker = new DatePopup(this);
         datePicker->SetFirstDayOfWeek(WeekStartDay(ws.Store().Read(keys::WeekStart)));
+        datePicker->SetDateRange(FirstCalendarDate(), LastCalendarDate());
         datePicker->SetDate(ws.SelectedDate);
         connect(datePicker, &DatePopup::DateAccepted, this, &CalendarPanel::MoveTo);
     }
@@ -201,7 +203,7 @@ bool CalendarPanel::FlushDiary()
 
 void CalendarPanel::MoveTo(const QDate& date)
 {
-    if (!date.isValid())
+    if (!IsDueDateInRange(date))
         return;
     ws.SelectedDate = date;
     RefreshCalendarPanel();
@@ -210,7 +212,8 @@ void CalendarPanel::MoveTo(const QDate& date)
 void CalendarPanel::ShiftSelectedDate(int days)
 {
     StoreDiaryText();
-    MoveTo(ws.SelectedDate.addDays(days));
+    // The navigation stops at the ends of the calendar.
+    MoveTo(ClampToCalendar(ws.SelectedDate.addDays(days)));
 }
 
 void CalendarPanel::GotoToday()
@@ -227,13 +230,13 @@ void CalendarPanel::FollowToday()
 void CalendarPanel::PreviousMonth()
 {
     StoreDiaryText();
-    MoveTo(ShiftMonth(ws.SelectedDate, -1));
+    MoveTo(ClampToCalendar(ShiftMonth(ws.SelectedDate, -1)));
 }
 
 void CalendarPanel::NextMonth()
 {
     StoreDiaryText();
-    MoveTo(ShiftMonth(ws.SelectedDate, 1));
+    MoveTo(ClampToCalendar(ShiftMonth(ws.SelectedDate, 1)));
 }
 
 void CalendarPanel::PickDate()

@@ -25,6 +25,11 @@ void DatePopup::SetDate(const QDate& date)
     calendar->setSelectedDate(date);
 }
 
+void DatePopup::SetDateRange(const QDate& first, const QDate& last)
+{
+    calendar->setDateRange(first, last);
+}
+
 void DatePopup::SetFirstDayOfWeek(Qt::DayOfWeek day)
 {
     calendar->setFirstDayOfWeek(day);

@@ -14,6 +14,8 @@ public:
 
     void SetDate(const QDate& date);
     void SetFirstDayOfWeek(Qt::DayOfWeek day);
+    // Days outside cannot be picked.
+    void SetDateRange(const QDate& first, const QDate& last);
     QCalendarWidget* MonthCalendar() const { return calendar; }
     // Shows the calendar below `anchor` (kept on the anchor's screen).
     void PopUp(QWidget* anchor);

@@ -45,6 +45,18 @@ QString ShortDateFormat(const QLocale& locale)
     });
 }
 
+QString ShortDateText(const QDate& date, const QLocale& locale)
+{
+    // Lists ask once per cell: the format is worked out once per locale.
+    thread_local QLocale last = QLocale::c();
+    thread_local QString format;
+    if (format.isEmpty() || !(locale == last)) {
+        last = locale;
+        format = ShortDateFormat(locale);
+    }
+    return locale.toString(date, format);
+}
+
 QString LongTimeFormat(const QLocale& locale)
 {
     const QString format = EditPattern(locale.timeFormat(QLocale::LongFormat), [](QString part) {
@@ -76,4 +88,55 @@ QString DateIsWeekdayText(const QDate& date, const QLocale& locale)
 {
     return locale.toString(date, ShortDateFormat(locale)) + MessageText(msg::Is) +
            locale.dayName(date.dayOfWeek(), QLocale::LongFormat);
+}
+
+namespace {
+// `count` ASCII digits from `at`; -1 when one of them is not a digit.
+int Digits(QStringView text, qsizetype at, qsizetype count)
+{
+    int value = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+}  // namespace
+
+bool ReadIsoDate(QStringView text, QDate& date)
+{
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
+        return false;
+    const int year = Digits(text, 0, 4);
+    const int month = Digits(text, 5, 2);
+    const int day = Digits(text, 8, 2);
+    if (year < 0 || month < 0 || day < 0 || !QDate::isValid(year, month, day))
+        return false;
+    date = QDate(year, month, day);
+    return true;
+}
+
+bool ReadIsoDateTime(QStringView text, QDate& date, QTime& time, bool& hasTime)
+{
+    QDate d;
+    if (!ReadIsoDate(text.left(10), d))
+        return false;
+    if (text.size() == 10) {
+        date = d;
+        time = QTime(0, 0);
+        hasTime = false;
+        return true;
+    }
+    if (text.size() != 16 || text[10] != u'T' || text[13] != u':')
+        return false;
+    const int hour = Digits(text, 11, 2);
+    const int minute = Digits(text, 14, 2);
+    if (hour < 0 || minute < 0 || !QTime::isValid(hour, minute, 0))
+        return false;
+    date = d;
+    time = QTime(hour, minute);
+    hasTime = true;
+    return true;
 }

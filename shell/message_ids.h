@@ -136,6 +136,7 @@ inline constexpr int NameListsNotSaved = 967;
 inline constexpr int NoSnoozeUnit = 745;
 inline constexpr int DueAtWord = 1250;
 inline constexpr int ShowAlarm = 1251;
+inline constexpr int SnoozeNotSaved = 1700;
 
 // Calendar, special days.
 inline constexpr int BackToToday = 219;

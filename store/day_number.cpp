@@ -113,22 +113,28 @@ bool ParseDayNumber(QUtf8StringView text, double& value)
     return ParseDayChars(p, text.size(), value);
 }
 
-double ParseDue(QUtf8StringView text)
+namespace {
+// A day outside the due-date range reads as no due date, from text and stored bytes alike.
+double DueInRange(double v)
 {
-    double v;
-    return ParseDayNumber(text, v) ? v : NoDueDate;
-}
-
-double ParseDue(QStringView text)
-{
-    double v;
-    if (!ParseDayNumber(text, v))
-        return NoDueDate;
     // Well inside the range no rounding to the millisecond carries a day out of it.
     if (v >= FirstDueDay - 0.99 && v <= LastDueDay + 0.99)
         return v;
     qint64 day, ms;
     return SplitDayNumber(v, day, ms) ? v : NoDueDate;
+}
+}  // namespace
+
+double ParseDue(QUtf8StringView text)
+{
+    double v;
+    return ParseDayNumber(text, v) ? DueInRange(v) : NoDueDate;
+}
+
+double ParseDue(QStringView text)
+{
+    double v;
+    return ParseDayNumber(text, v) ? DueInRange(v) : NoDueDate;
 }
 
 bool IsDueDateInRange(const QDate& date)
@@ -223,12 +229,13 @@ bool SplitDayNumber(double day, qint64& wholeDay, qint64& msOfDay)
     if (whole < FirstDueDay - 1 || whole > LastDueDay + 1)
         return false;
     // Rounded to the millisecond, so that a moment stored to the second comes back exactly;
-    // a time that rounds up to midnight is the start of the next day away from the epoch.
+    // a time that rounds up to midnight is the start of the next day, also before the epoch,
+    // where the time counts forward from its day as well: -1.9999999999 is 30 December 1899.
     qint64 d = qint64(whole);
     qint64 ms = std::llround(std::fabs(day - whole) * MsPerDay);
     if (ms >= qint64(MsPerDay)) {
         ms -= qint64(MsPerDay);
-        d += day < 0 ? -1 : 1;
+        ++d;
     }
     if (d < FirstDueDay || d > LastDueDay)
         return false;
@@ -267,7 +274,22 @@ QTime DayToTime(double day)
 
 QDateTime DayToDateTime(double day)
 {
-    return QDateTime(DayToDate(day), DayToTime(day));
+    return LocalMoment(DayToDate(day), DayToTime(day));
+}
+
+QDateTime LocalMoment(const QDate& date, const QTime& time)
+{
+    QDateTime moment(date, time);
+    if (moment.isValid() || !date.isValid() || !time.isValid())
+        return moment;
+    // In a gap. A day earlier the same time has the offset of before the change.
+    const QDateTime dayBefore(date.addDays(-1), time);
+    if (!dayBefore.isValid())
+        return moment;
+    static const QDate UnixEpoch(1970, 1, 1);
+    const qint64 wallClock =
+        UnixEpoch.daysTo(date) * qint64(MsPerDay) + time.msecsSinceStartOfDay();
+    return QDateTime::fromMSecsSinceEpoch(wallClock - qint64(dayBefore.offsetFromUtc()) * 1000);
 }
 
 int WholeDay(double day)

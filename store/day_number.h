@@ -47,7 +47,11 @@ double FromChronologicalDay(double chronological);
 // Outside the due-date range: an invalid date, midnight, NoDueDay and 0.
 QDate DayToDate(double day);  // the whole-day part
 QTime DayToTime(double day);  // the time of day, rounded to the millisecond
+// A local moment. A time the clocks skip when they go forward is read with the offset in force
+// before the change: 02:30 in a gap from 02:00 to 03:00 is 03:30, never a moment that does not
+// exist (which would count as passed long ago).
 QDateTime DayToDateTime(double day);
+QDateTime LocalMoment(const QDate& date, const QTime& time);
 int WholeDay(double day);
 double TimeOfDay(double day);  // fraction in [0, 1)
 // 1 = Sunday .. 7 = Saturday

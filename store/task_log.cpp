@@ -170,7 +170,7 @@ QString LogDateText(QStringView cell)
     if (!ParseDayNumber(cell, value) || WholeDay(value) == NoDueDay)
         return QString();
     const QLocale locale;
-    QString text = locale.toString(DayToDate(value), QLocale::ShortFormat);
+    QString text = ShortDateText(DayToDate(value), locale);
     const QTime time = DayToTime(value);
     if (time.isValid() && time.msecsSinceStartOfDay() != 0)
         text += u' ' + locale.toString(time, LongTimeFormat(locale));

@@ -1,5 +1,6 @@
 #include "tasklist/search.h"
 
+#include "editing/date_texts.h"
 #include "shell/language.h"
 #include "shell/message_ids.h"
 #include "store/cli_text.h"
@@ -238,7 +239,7 @@ void SearchDiary(const StringTable& diary, const SubjectMatcher& matcher, const 
             continue;
         if (matcher.Matches(diary.CellView(DiaryField::DiaryText, r), QUtf8StringView()))
             hits.append({SearchSource::Diary, r,
-                         date.isValid() ? locale.toString(date, QLocale::ShortFormat) : QString(),
+                         date.isValid() ? ShortDateText(date, locale) : QString(),
                          diary.Cell(DiaryField::DiaryText, r)});
     }
 }

@@ -1,5 +1,6 @@
 #include "tasklist/view_builder.h"
 
+#include "editing/date_texts.h"
 #include "store/day_number.h"
 #include "store/task_codes.h"
 #include "store/task_fields.h"
@@ -61,8 +62,7 @@ public:
         if (day != NoDueDay) {
             auto it = dates.constFind(day);
             if (it == dates.cend())
-                it = dates.insert(day,
-                                  measure(locale.toString(DayToDate(due), QLocale::ShortFormat)));
+                it = dates.insert(day, measure(ShortDateText(DayToDate(due), locale)));
             dueWidth = std::max(dueWidth, *it + WidthPadding);
         }
         const QTime time = DayToTime(due);
@@ -232,7 +232,7 @@ QString ShortDueDateText(QStringView due)
     double value;
     if (!ParseDayNumber(due, value) || WholeDay(value) == NoDueDay)
         return QString();
-    return QLocale().toString(DayToDate(value), QLocale::ShortFormat);
+    return ShortDateText(DayToDate(value));
 }
 
 QString ShortDueTimeText(QStringView due)

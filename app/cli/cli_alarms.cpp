@@ -3,6 +3,7 @@
 #include "app/cli/cli_groups.h"
 
 #include "alarms/alarm_scan.h"
+#include "alarms/snoozed_alarms.h"
 #include "settings/keys.h"
 #include "store/task_rows.h"
 
@@ -17,7 +18,7 @@ public:
                 QStringLiteral("print the alarms in the order the program raises them, one line "
                                "each: the moment (YYYY-MM-DD HH:MM:SS), the task's ROW and its "
                                "name, TAB-separated; only those the program rings today, passed "
-                               "ones included, unless --all")};
+                               "ones included, unless --all; a snoozed alarm at its snooze")};
     }
 
     QList<QCommandLineOption> Options(const QString&) const override
@@ -39,8 +40,11 @@ public:
         // The rows as `list --with-row` numbers them: the program drops blank rows first.
         StringTable& tasks = c.Work().MainGrid;
         RemoveBlankRows(tasks);
+        // A snoozed alarm rings at its snooze, as the program keeps it.
+        SnoozedAlarms snoozes;
+        snoozes.Load(c.Work().DataPath);
         for (const QString& line :
-             AlarmListLines(tasks, c.time.Now(), parser.isSet(QStringLiteral("all"))))
+             AlarmListLines(tasks, c.time.Now(), parser.isSet(QStringLiteral("all")), &snoozes))
             c.out << line << '\n';
         return CliOk;
     }

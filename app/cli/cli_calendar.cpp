@@ -46,7 +46,9 @@ public:
     {
         QDate date;
         if (args.size() != 1 || !ReadCliDate(args[0], date))
-            return CliUsageFailure(c, name, QStringLiteral("day needs a date YYYY-MM-DD"));
+            return CliUsageFailure(
+                c, name,
+                QStringLiteral("day needs a date YYYY-MM-DD from 0100-01-01 to 9999-12-31"));
         if (const int status = c.OpenDataset(DatasetSession::Access::Read, DayTables))
             return status;
         const Workspace& ws = c.Work();

@@ -89,6 +89,7 @@ public:
 // Options and values the commands share: "--name VALUE", "--name", and a date as YYYY-MM-DD.
 QCommandLineOption CliValued(const char* name, const char* value);
 QCommandLineOption CliFlag(const char* name);
+// A date argument: YYYY-MM-DD from 0100-01-01 to 9999-12-31.
 bool ReadCliDate(const QString& text, QDate& date);
 
 // A usage error of a command: the problem, the command's synopsis and a pointer to --help.

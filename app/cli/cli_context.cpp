@@ -1,10 +1,12 @@
 #include "app/cli/cli_command.h"
 
+#include "editing/date_texts.h"
 #include "platform/paths.h"
 #include "settings/keys.h"
 #include "shell/language.h"
 #include "shell/message_ids.h"
 #include "store/datasets.h"
+#include "store/day_number.h"
 #include "store/task_rows.h"
 #include "tasklist/list_output.h"
 
@@ -161,8 +163,12 @@ QCommandLineOption CliFlag(const char* name)
 
 bool ReadCliDate(const QString& text, QDate& date)
 {
-    date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    return date.isValid();
+    // Only the calendar's dates: the window cannot show or store the others.
+    QDate read;
+    if (!ReadIsoDate(text, read) || !IsDueDateInRange(read))
+        return false;
+    date = read;
+    return true;
 }
 
 int CliUsageFailure(CliContext& context, const QString& name, const QString& problem)

@@ -3,6 +3,7 @@
 #include "app/cli/cli_command.h"
 #include "app/cli/cli_groups.h"
 
+#include "editing/date_texts.h"
 #include "editing/task_commands.h"
 #include "editing/task_entry.h"
 #include "store/task_codes.h"
@@ -25,17 +26,11 @@ bool ReadDue(const QString& text, TaskEntry& entry)
         entry.hasDue = false;
         return true;
     }
-    const QString datePart = text.section(u'T', 0, 0);
-    const QString timePart = text.contains(u'T') ? text.section(u'T', 1) : QString();
-    const QDate date = QDate::fromString(datePart, QStringLiteral("yyyy-MM-dd"));
-    if (!date.isValid())
+    QDate date;
+    QTime time;
+    bool hasTime = false;
+    if (!ReadIsoDateTime(text, date, time, hasTime))
         return false;
-    QTime time(0, 0);
-    if (text.contains(u'T')) {
-        time = QTime::fromString(timePart, QStringLiteral("HH:mm"));
-        if (!time.isValid())
-            return false;
-    }
     entry.hasDue = true;
     entry.date = date;
     entry.time = time;

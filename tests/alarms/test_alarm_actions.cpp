@@ -1,11 +1,16 @@
 #include "alarms/alarm_actions.h"
+#include "alarms/snoozed_alarms.h"
+#include "platform/paths.h"
 #include "shell/language.h"
 #include "store/day_number.h"
 #include "store/string_table.h"
 #include "store/task_codes.h"
 #include "store/task_fields.h"
 #include "tests/alarms/alarm_fixture.h"
+#include "tests/support/test_env.h"
 #include "tests/tasklist/task_fixture.h"
+
+#include <QFile>
 
 #include <QTest>
 
@@ -16,12 +21,14 @@ private Q_SLOTS:
     void initTestCase();
     void snooze_data();
     void snooze();
-    void snoozeWithoutAUnitChangesNothing();
     void rollOver_data();
     void rollOver();
     void snoozeDefaults_data();
     void snoozeDefaults();
     void followsTheTask();
+    void snoozeHoldsWhileTheTaskStays_data();
+    void snoozeHoldsWhileTheTaskStays();
+    void snoozesKeptPerDataset();
     void dueText_data();
     void dueText();
     void recurrenceNamesFollowTheLanguage();
@@ -39,44 +46,25 @@ void TestAlarmActions::snooze_data()
 {
     QTest::addColumn<int>("amount");
     QTest::addColumn<int>("unit");
-    QTest::addColumn<QDateTime>("due");
-    QTest::addColumn<QString>("alarm");
+    QTest::addColumn<QDateTime>("until");  // invalid: no snooze
 
     const QDate day(2024, 3, 6);
-    QTest::newRow("10 minutes") << 10 << 0 << QDateTime(day, QTime(14, 12, 30)) << "  0=0";
-    QTest::newRow("99 minutes") << 99 << 0 << QDateTime(day, QTime(15, 41, 30)) << "  0=0";
+    QTest::newRow("10 minutes") << 10 << 0 << QDateTime(day, QTime(14, 12, 30));
+    QTest::newRow("99 minutes") << 99 << 0 << QDateTime(day, QTime(15, 41, 30));
     QTest::newRow("12 hours, past midnight")
-        << 12 << 1 << QDateTime(day.addDays(1), QTime(2, 2, 30)) << "  0=1";
-    QTest::newRow("3 days") << 3 << 2 << QDateTime(day.addDays(3), QTime(14, 2, 30)) << "  0=2";
-    QTest::newRow("2 weeks") << 2 << 3 << QDateTime(day.addDays(14), QTime(14, 2, 30)) << "  0=3";
+        << 12 << 1 << QDateTime(day.addDays(1), QTime(2, 2, 30));
+    QTest::newRow("3 days") << 3 << 2 << QDateTime(day.addDays(3), QTime(14, 2, 30));
+    QTest::newRow("2 weeks") << 2 << 3 << QDateTime(day.addDays(14), QTime(14, 2, 30));
+    QTest::newRow("no unit chosen") << 10 << -1 << QDateTime();
+    QTest::newRow("unknown unit") << 10 << 4 << QDateTime();
 }
 
 void TestAlarmActions::snooze()
 {
     QFETCH(int, amount);
     QFETCH(int, unit);
-    QFETCH(QDateTime, due);
-    QFETCH(QString, alarm);
-    const QDateTime now(QDate(2024, 3, 6), QTime(14, 2, 30));
-    StringTable tasks =
-        TaskTable({AlarmTaskRow(QStringLiteral("Call"), QDateTime(QDate(2024, 3, 6), QTime(14, 0)),
-                                QStringLiteral(" 15=0"), 1)});
-    QVERIFY(SnoozeTask(tasks, 0, amount, unit, now));
-    QCOMPARE(CellMoment(tasks, TaskField::Due, 0), due);
-    QCOMPARE(tasks.Cell(TaskField::Alarm, 0), alarm);
-    QCOMPARE(tasks.Cell(TaskField::Recurrence, 0), QStringLiteral("1"));
-}
-
-void TestAlarmActions::snoozeWithoutAUnitChangesNothing()
-{
-    const QStringList row =
-        AlarmTaskRow(QStringLiteral("Call"), QDateTime(QDate(2024, 3, 6), QTime(14, 0)),
-                     QStringLiteral("  5=7"));
-    StringTable tasks = TaskTable({row});
-    for (int unit : {-1, 4}) {
-        QVERIFY(!SnoozeTask(tasks, 0, 10, unit, QDateTime(QDate(2024, 3, 6), QTime(14, 5))));
-        QCOMPARE(tasks.Row(0), row);
-    }
+    QFETCH(QDateTime, until);
+    QCOMPARE(SnoozeUntil(QDateTime(QDate(2024, 3, 6), QTime(14, 2, 30)), amount, unit), until);
 }
 
 void TestAlarmActions::rollOver_data()
@@ -183,6 +171,118 @@ void TestAlarmActions::followsTheTask()
     tasks.DeleteRow(2);
     QCOMPARE(shown.Locate(tasks), -1);
     QCOMPARE(AlarmTask(tasks, 7).Locate(tasks), -1);
+}
+
+using TaskChange = std::function<void(StringTable&)>;
+Q_DECLARE_METATYPE(TaskChange)
+
+void TestAlarmActions::snoozeHoldsWhileTheTaskStays_data()
+{
+    QTest::addColumn<QString>("uid");
+    QTest::addColumn<TaskChange>("change");  // to row 1, the snoozed task
+    QTest::addColumn<bool>("holds");
+
+    const auto set = [](int field, const char* text) {
+        return TaskChange(
+            [field, text](StringTable& t) { t.SetCell(field, 1, QString::fromUtf8(text)); });
+    };
+    const TaskChange nothing = [](StringTable&) {};
+    const TaskChange moved = [](StringTable& t) {
+        t.InsertRow(0);
+        t.SetRow(0, AlarmTaskRow(QStringLiteral("new"), QString(), QString()));
+    };
+    const TaskChange deleted = [](StringTable& t) { t.DeleteRow(1); };
+    const TaskChange rolledOver = [](StringTable& t) {
+        t.SetCell(TaskField::Due, 1, FormatDayNumber(ParseDue(t.Cell(TaskField::Due, 1)) + 1));
+    };
+    for (const char* uid : {"", "2c9f1a7e-uid"}) {
+        const char* kind = *uid ? "uid" : "cells";
+        QTest::addRow("%s, unchanged", kind) << uid << nothing << true;
+        QTest::addRow("%s, moved to another row", kind) << uid << moved << true;
+        QTest::addRow("%s, notes typed", kind) << uid << set(TaskField::Notes, "more\x1b") << true;
+        QTest::addRow("%s, checked", kind) << uid << set(TaskField::Completion, "100") << false;
+        QTest::addRow("%s, alarm disabled", kind) << uid << set(TaskField::Alarm, "") << false;
+        QTest::addRow("%s, rolled over", kind) << uid << rolledOver << false;
+        QTest::addRow("%s, deleted", kind) << uid << deleted << false;
+        // The UID is the task whatever its name says; without one the name is part of it.
+        QTest::addRow("%s, renamed", kind)
+            << uid << set(TaskField::TaskName, "Call the bank") << bool(*uid);
+    }
+}
+
+void TestAlarmActions::snoozeHoldsWhileTheTaskStays()
+{
+    QFETCH(QString, uid);
+    QFETCH(TaskChange, change);
+    QFETCH(bool, holds);
+    TestEnv env;
+    const QDateTime due(QDate(2024, 3, 6), QTime(9, 0));
+    const QDateTime until(QDate(2024, 3, 6), QTime(9, 10, 30));
+    StringTable tasks =
+        TaskTable({AlarmTaskRow(QStringLiteral("other"), due, QStringLiteral("  0=0")),
+                   With(AlarmTaskRow(QStringLiteral("Call"), due, QStringLiteral("  5=0")),
+                        TaskField::Spare, uid),
+                   AlarmTaskRow(QStringLiteral("Call"), due.addSecs(60), QStringLiteral("  5=0"))});
+    SnoozedAlarms snoozes;
+    snoozes.Load(env.MakeFolder(QStringLiteral("dataset")));
+    snoozes.Snooze(tasks, 1, until);
+    change(tasks);
+    QCOMPARE(snoozes.DropStale(tasks), !holds);
+    QCOMPARE(snoozes.Count(), holds ? 1 : 0);
+    int snoozedRow = -1;
+    for (int r = 0; r < tasks.RowCount(); ++r) {
+        if (snoozes.Find(tasks, r).isValid())
+            snoozedRow = r;
+    }
+    if (holds) {
+        QVERIFY(snoozedRow >= 0);
+        QCOMPARE(snoozes.Find(tasks, snoozedRow), until);
+        QCOMPARE(tasks.Cell(TaskField::TaskName, snoozedRow).left(4), QStringLiteral("Call"));
+        QCOMPARE(tasks.Cell(TaskField::Due, snoozedRow), DueCell(due));
+    } else {
+        QCOMPARE(snoozedRow, -1);
+    }
+}
+
+void TestAlarmActions::snoozesKeptPerDataset()
+{
+    TestEnv env;
+    const QString home = env.MakeFolder(QStringLiteral("home"));
+    const QString work = env.MakeFolder(QStringLiteral("work"));
+    const QString link = env.Path(QStringLiteral("link-to-home"));
+    QVERIFY(QFile::link(home, link));
+    // Named after the folder itself: the same folder by another path is the same file.
+    const QString file = SnoozedAlarms::StateFile(home);
+    QVERIFY(file.startsWith(JoinPath(env.DataHome(), QStringLiteral("alarm-state/"))));
+    QCOMPARE(SnoozedAlarms::StateFile(link), file);
+    QCOMPARE(SnoozedAlarms::StateFile(home + QStringLiteral("/")), file);
+    QVERIFY(SnoozedAlarms::StateFile(work) != file);
+
+    const StringTable tasks =
+        TaskTable({AlarmTaskRow(QStringLiteral("Call"), QDateTime(QDate(2024, 3, 6), QTime(9, 0)),
+                                QStringLiteral("  5=0"))});
+    const QDateTime until(QDate(2024, 3, 6), QTime(9, 10, 30, 250));
+    SnoozedAlarms snoozes;
+    snoozes.Load(link);
+    snoozes.Snooze(tasks, 0, until);
+    QVERIFY(snoozes.Save());
+    SnoozedAlarms again;
+    again.Load(home);
+    QCOMPARE(again.Find(tasks, 0), until);
+    again.Load(work);
+    QVERIFY(again.IsEmpty());
+
+    // Damaged lines are passed over.
+    QByteArray bytes = TestEnv::ReadFile(file);
+    TestEnv::WriteFile(file, "garbage\n\tx\tnot a time\n" + bytes + "\r\n");
+    again.Load(home);
+    QCOMPARE(again.Count(), 1);
+    QCOMPARE(again.Find(tasks, 0), until);
+
+    // The last snooze gone, the file goes too.
+    QVERIFY(again.Clear(tasks, 0));
+    QVERIFY(again.Save());
+    QVERIFY(!QFile::exists(file));
 }
 
 void TestAlarmActions::dueText_data()

@@ -1,4 +1,5 @@
 #include "alarms/alarm.h"
+#include "alarms/snoozed_alarms.h"
 #include "editing/date_texts.h"
 #include "platform/time_source.h"
 #include "settings/keys.h"
@@ -26,6 +27,7 @@ const QDateTime Now(Today, QTime(14, 2, 30));
 struct Fixture : AppFixture {
     Workspace ws{store, clock};
     FakeSound sound;
+    SnoozedAlarms snoozes;
     QList<int> edited;
     QList<int> deleted;
 
@@ -34,10 +36,11 @@ struct Fixture : AppFixture {
         clock.Set(Now);
         ws.DataPath = env.MakeFolder(QStringLiteral("dataset"));
         ws.MainGrid.Assign(rows);
+        snoozes.Load(ws.DataPath);
     }
     std::unique_ptr<TfmAlarm> Open(int row)
     {
-        auto dialog = std::make_unique<TfmAlarm>(ws, prompts, sound);
+        auto dialog = std::make_unique<TfmAlarm>(ws, prompts, sound, snoozes);
         dialog->Fill(row);
         dialog->SetTaskCommands([this](int r) { edited.append(r); },
                                 [this](int r) { deleted.append(r); });
@@ -161,11 +164,9 @@ void TestAlarmDialog::actions_data()
     QTest::addColumn<QList<int>>("deleted");
 
     const QStringList task = CallRow();
-    const double snoozed = DateTimeToDay(Now) + 10.0 / (24 * 60);
-    QTest::newRow("snooze 10 minutes")
-        << QByteArray("btnSnooze") << int(AlarmAction::Snooze)
-        << With(With(task, TaskField::Due, FormatDayNumber(snoozed)), TaskField::Alarm, "  0=0")
-        << true << QList<int>{} << QList<int>{};
+    // A snooze delays the reminder and leaves the task alone.
+    QTest::newRow("snooze 10 minutes") << QByteArray("btnSnooze") << int(AlarmAction::Snooze)
+                                       << task << false << QList<int>{} << QList<int>{};
     QTest::newRow("roll over three days late")
         << QByteArray("btnRollover") << int(AlarmAction::RollOver)
         << With(task, TaskField::Due, DueCell(QDateTime(Today.addDays(1), QTime(9, 0)))) << true
@@ -192,6 +193,8 @@ void TestAlarmDialog::actions()
     QFETCH(QList<int>, deleted);
     const QStringList other = AlarmTaskRow(QStringLiteral("other"), Now, QStringLiteral("  0=0"));
     Fixture f({other, CallRow(), other});
+    // Snoozed once before: snoozing again moves the snooze, any other action ends it.
+    f.snoozes.Snooze(f.ws.MainGrid, 1, Now.addSecs(-60));
     auto dialog = f.Open(1);
     FindWidget<QSpinBox>(dialog.get(), "spinAlarm")->setValue(10);
     FindWidget<QComboBox>(dialog.get(), "cbAlarmOptions")->setCurrentIndex(0);
@@ -210,6 +213,14 @@ void TestAlarmDialog::actions()
     QCOMPARE(f.edited, edited);
     QCOMPARE(f.deleted, deleted);
     QVERIFY(f.prompts.messages.isEmpty());
+
+    const bool snoozed = action == int(AlarmAction::Snooze);
+    SnoozedAlarms saved;
+    saved.Load(f.ws.DataPath);
+    QCOMPARE(saved.Count(), snoozed ? 1 : 0);
+    QCOMPARE(f.snoozes.Count(), saved.Count());
+    if (snoozed)
+        QCOMPARE(saved.Find(f.ws.MainGrid, 1), Now.addSecs(10 * 60));
 }
 
 void TestAlarmDialog::snoozeWithoutAUnitSaysSo()

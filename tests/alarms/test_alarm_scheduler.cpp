@@ -1,6 +1,7 @@
 #include "alarms/alarm_clock.h"
 #include "alarms/alarm_controller.h"
 #include "editing/Task.h"
+#include "platform/paths.h"
 #include "platform/time_source.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
@@ -15,6 +16,7 @@
 
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 
 namespace {
@@ -34,6 +36,11 @@ struct Fixture : AppFixture {
         ws.DataPath = env.MakeFolder(QStringLiteral("dataset"));
         ws.MainGrid.Assign(rows);
         ws.LastSeenDate = Today;
+        Restart(false);
+    }
+    // A new scheduler on the same dataset, as at the next start of the program.
+    void Restart(bool scan = true)
+    {
         AlarmHost host;
         host.firstShowPending = [this] { return firstShow; };
         host.runDialog = script.Runner();
@@ -41,6 +48,8 @@ struct Fixture : AppFixture {
         alarms = std::make_unique<AlarmController>(ws, prompts, std::move(host));
         alarms->SetSound(std::make_unique<FakeSound>());
         alarms->SetNotificationBus(QDBusConnection(QStringLiteral("no bus")));
+        if (scan)
+            alarms->ScheduleNextAlarm();
     }
     // The next alarm dialog is answered with `button`.
     void Answer(const char* button, int times = 1)
@@ -72,6 +81,8 @@ private Q_SLOTS:
     void enableAlarmsOffAndOn();
     void midnightArmsTheNewDay();
     void noScanBeforeTheFirstShow();
+    void snoozeDelaysTheReminderOnly();
+    void snoozeThatCannotBeSavedIsSaid();
 };
 
 void TestAlarmScheduler::passedAlarmsComeOneAfterAnother()
@@ -220,6 +231,59 @@ void TestAlarmScheduler::noScanBeforeTheFirstShow()
     f.Answer("btnComplete");
     f.alarms->ScheduleNextAlarm();
     QCOMPARE(f.shown, QStringList{"passed"});
+}
+
+void TestAlarmScheduler::snoozeDelaysTheReminderOnly()
+{
+    const QStringList meeting = Row("Team meeting", QDateTime(Today, QTime(23, 10)), "  5=0");
+    Fixture f({meeting});
+    f.At(QTime(23, 5, 40));
+    f.script.Then([&f](QDialog& d) {
+        f.shown.append(FindWidget<QLineEdit>(&d, "lblTaskName")->text());
+        FindWidget<QSpinBox>(&d, "spinAlarm")->setValue(10);
+        Click(d, "btnSnooze");
+    });
+    f.alarms->ScheduleNextAlarm();
+    QCOMPARE(f.shown, QStringList{"Team meeting"});
+    // The task keeps its due time and its alarm; nothing of it was changed.
+    QCOMPARE(f.ws.MainGrid.Row(0), meeting);
+    QVERIFY(f.changes.isEmpty());
+    QVERIFY(f.alarms->Clock().AlarmEnabled());
+    QCOMPARE(f.alarms->Clock().AlarmTime(), QTime(23, 15, 40));
+    QVERIFY(f.prompts.messages.isEmpty());
+
+    // The next start of the program remembers the snooze.
+    f.alarms.reset();
+    f.Restart();
+    QCOMPARE(f.script.Shown(), 1);
+    QCOMPARE(f.alarms->AlarmRow(), 0);
+    QCOMPARE(f.alarms->Clock().AlarmTime(), QTime(23, 15, 40));
+
+    f.At(QTime(23, 15, 39));
+    f.alarms->Clock().Tick();
+    QCOMPARE(f.script.Shown(), 1);
+    f.Answer("btnDisable");
+    f.At(QTime(23, 15, 40, 100));
+    f.alarms->Clock().Tick();
+    QCOMPARE(f.shown, (QStringList{"Team meeting", "Team meeting"}));
+}
+
+void TestAlarmScheduler::snoozeThatCannotBeSavedIsSaid()
+{
+    Fixture f({Row("Team meeting", QDateTime(Today, QTime(23, 10)), "  5=0")});
+    // The state's folder cannot be made: a file stands in its place.
+    TestEnv::WriteFile(JoinPath(f.env.DataHome(), QStringLiteral("alarm-state")), "in the way");
+    f.At(QTime(23, 5, 40));
+    f.script.Then([](QDialog& d) {
+        FindWidget<QSpinBox>(&d, "spinAlarm")->setValue(10);
+        Click(d, "btnSnooze");
+    });
+    f.alarms->ScheduleNextAlarm();
+    QCOMPARE(f.prompts.messages.size(), 1);
+    QVERIFY2(f.prompts.messages[0].startsWith(MessageText(1700)),
+             qPrintable(f.prompts.messages[0]));
+    // This run still keeps the snooze.
+    QCOMPARE(f.alarms->Clock().AlarmTime(), QTime(23, 15, 40));
 }
 
 QTEST_MAIN(TestAlarmScheduler)

@@ -103,15 +103,11 @@ void TestAlarmWindow::actionsReachTheTasksFile_data()
     const QStringList other = AlarmTaskRow(QStringLiteral("Pay the bill"),
                                            QDateTime(Today.addDays(2), QTime(9, 0)), QString());
     const QStringList call = Call();
-    QTest::newRow("snooze 10 minutes")
-        << Step([](QDialog& d) {
-               FindWidget<QSpinBox>(&d, "spinAlarm")->setValue(10);
-               Click(d, "btnSnooze");
-           })
-        << QList<QStringList>{other, With(With(call, TaskField::Due,
-                                               DueCell(QDateTime(Today, QTime(14, 40, 0, 200)))),
-                                          TaskField::Alarm, QStringLiteral("  0=0"))}
-        << QTime(14, 40);
+    QTest::newRow("snooze 10 minutes") << Step([](QDialog& d) {
+        FindWidget<QSpinBox>(&d, "spinAlarm")->setValue(10);
+        Click(d, "btnSnooze");
+    }) << QList<QStringList>{other, call}
+                                       << QTime(14, 40);
     QTest::newRow("roll over") << Step([](QDialog& d) { Click(d, "btnRollover"); })
                                << QList<QStringList>{other, With(call, TaskField::Due,
                                                                  DueCell(QDateTime(Today.addDays(1),

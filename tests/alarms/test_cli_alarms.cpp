@@ -1,3 +1,4 @@
+#include "alarms/snoozed_alarms.h"
 #include "platform/paths.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
@@ -5,6 +6,7 @@
 #include "tests/alarms/alarm_fixture.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/test_env.h"
+#include "tests/tasklist/task_fixture.h"
 
 #include <QTest>
 
@@ -67,6 +69,19 @@ void TestCliAlarms::listsWhatTheSchedulerRaises()
     QCOMPARE(run.status, 1);
     QVERIFY(run.err.contains(QStringLiteral("unexpected today")));
     QVERIFY(run.out.isEmpty());
+
+    // A snoozed alarm is listed at its snooze, where the program rings it.
+    store.Write(keys::AlarmsEnabled, true);
+    const QDateTime snoozedUntil = later.addSecs(90);
+    SnoozedAlarms snoozes;
+    snoozes.Load(folder);
+    snoozes.Snooze(TaskTable({rows[3]}), 0, snoozedUntil);
+    QVERIFY(snoozes.Save());
+    run = RunCli({QStringLiteral("--dataset"), folder, QStringLiteral("alarms")});
+    QCOMPARE(run.out, QString());
+    run = RunCli(
+        {QStringLiteral("--dataset"), folder, QStringLiteral("alarms"), QStringLiteral("--all")});
+    QCOMPARE(run.out, next + moment(snoozedUntil) + QStringLiteral("\t2\tPassed\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCliAlarms)

@@ -160,6 +160,17 @@ void TestCalendarPanel::navigation_data()
     QTest::newRow("next month from December")
         << QDate(1999, 12, 5) << "SpeedButton3" << QDate(2000, 1, 5);
     QTest::newRow("today") << QDate(2003, 5, 5) << "btnGotoToday" << Today;
+    // The calendar ends where due dates end: 1 January 100 and 31 December 9999.
+    QTest::newRow("no day after the last")
+        << QDate(9999, 12, 31) << "btnNextDay" << QDate(9999, 12, 31);
+    QTest::newRow("next month stops at the last day")
+        << QDate(9999, 12, 5) << "SpeedButton3" << QDate(9999, 12, 31);
+    QTest::newRow("no day before the first")
+        << QDate(100, 1, 1) << "SpeedButton1" << QDate(100, 1, 1);
+    QTest::newRow("previous month stops at the first day")
+        << QDate(100, 1, 20) << "btnPrevMonth" << QDate(100, 1, 1);
+    QTest::newRow("a year of three digits")
+        << QDate(100, 3, 1) << "SpeedButton1" << QDate(100, 2, 28);
 }
 
 void TestCalendarPanel::navigation()
@@ -174,7 +185,8 @@ void TestCalendarPanel::navigation()
     QCOMPARE(f.ws.SelectedDate, to);
     QCOMPARE(f.Grid()->CalendarDate(), to);
     QCOMPARE(f.Text("lblDate"), QLocale().monthName(to.month(), QLocale::ShortFormat) + ' ' +
-                                    QString::number(to.day()) + ", " + QString::number(to.year()));
+                                    QString::number(to.day()) + ", " +
+                                    QStringLiteral("%1").arg(to.year(), 4, 10, QLatin1Char('0')));
 }
 
 void TestCalendarPanel::datePickerAcceptsADay()
@@ -187,6 +199,8 @@ void TestCalendarPanel::datePickerAcceptsADay()
     QVERIFY(picker->isVisible());
     QCOMPARE(picker->MonthCalendar()->selectedDate(), Today);
     QCOMPARE(picker->MonthCalendar()->firstDayOfWeek(), Qt::Monday);
+    QCOMPARE(picker->MonthCalendar()->minimumDate(), QDate(100, 1, 1));
+    QCOMPARE(picker->MonthCalendar()->maximumDate(), QDate(9999, 12, 31));
     QCOMPARE(LoadDiaryText(f.ws.gridDiary, Today), QStringLiteral("typed"));  // stored first
     Q_EMIT picker->MonthCalendar()->clicked(QDate(2000, 2, 29));
     QVERIFY(!picker->isVisible());

@@ -57,6 +57,13 @@ void TestCliCalendar::dayShowsTheDayInfo()
         d.Cli({"day", "1999-10-20"}).out,
         QStringLiteral("Oct 20, 1999\nWednesday\nDay: 293/365\nWeek: 42/53\n\nTasks to do:\n"));
     QCOMPARE(d.Cli({"day", "21.10.1999"}).status, 1);
+    // Four digits for every year of the calendar, and nothing outside it.
+    QCOMPARE(d.Cli({"day", "0100-03-01"}).out.section(u'\n', 0, 0), QStringLiteral("Mar 1, 0100"));
+    for (const char* outside : {"0099-12-31", "10000-01-01"}) {
+        const CliRun r = d.Cli({"day", outside});
+        QCOMPARE(r.status, 1);
+        QVERIFY(r.out.isEmpty());
+    }
 }
 
 void TestCliCalendar::specialDays()

@@ -330,10 +330,10 @@ void TestReports::taskLogReport()
     const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
     log.SetCell(LogField::Due, 2, FormatDayNumber(DateToDay(QDate(2027, 1, 1)) + 0.75));
     const PageRecording page = f.Build()[0];
-    QVERIFY(page.Find(QStringLiteral("2/1/24")));
+    QVERIFY(page.Find(QStringLiteral("2/1/2024")));
     // A time after the date, as the viewer shows it (wrapped in the narrow column).
-    QVERIFY(LogViewText(log, 1, 2).startsWith(QLatin1String("1/1/27 ")));
-    QVERIFY(page.Find(QStringLiteral("1/1/27")));
+    QVERIFY(LogViewText(log, 1, 2).startsWith(QLatin1String("1/1/2027 ")));
+    QVERIFY(page.Find(QStringLiteral("1/1/2027")));
     QCOMPARE(BoldTexts(page), (QStringList{QStringLiteral("Task name"), QStringLiteral("Due date"),
                                            QStringLiteral("Project"), QStringLiteral("Log date")}));
     const DrawnText* old = page.Find(QStringLiteral("Old task"));

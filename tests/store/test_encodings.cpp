@@ -142,6 +142,9 @@ void TestEncodings::dueOutsideTheRangeIsNone()
     QFETCH(QString, text);
     const double day = ParseDue(text);
     QCOMPARE(day, NoDueDate);
+    // The same for a cell read as stored bytes.
+    const QByteArray stored = text.toUtf8();
+    QCOMPARE(ParseDue(QUtf8StringView(stored)), NoDueDate);
     double raw;
     QVERIFY(ParseDayNumber(text, raw));
     QVERIFY(!DayToDate(raw).isValid());

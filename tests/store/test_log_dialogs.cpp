@@ -147,8 +147,8 @@ void TestLogDialogs::viewerShowsTheFile()
     auto* grid = FindWidget<QTableView>(&viewer, "LogGrid");
     // The blank row is gone; the rows follow BackGrid from row 1.
     QCOMPARE(ListColumn(grid, 0), (QStringList{"Pay rent", "Call Bob"}));
-    QCOMPARE(ListColumn(grid, 1), (QStringList{"3/5/24 12:00:00 PM", ""}));
-    QCOMPARE(ListColumn(grid, 4), (QStringList{"2/28/24", "2/29/24"}));
+    QCOMPARE(ListColumn(grid, 1), (QStringList{"3/5/2024 12:00:00 PM", ""}));
+    QCOMPARE(ListColumn(grid, 4), (QStringList{"2/28/2024", "2/29/2024"}));
     QCOMPARE(ListColumn(grid, 5), (QStringList{"Ann", ""}));
     QCOMPARE(grid->model()->headerData(4, Qt::Horizontal).toString(), MessageText(msg::LogDate));
     QCOMPARE(viewer.SelectedLogRow(), 2);

@@ -279,9 +279,9 @@ void TestTaskLog::dateTexts_data()
     QTest::addColumn<QString>("cell");
     QTest::addColumn<QString>("text");
     QTest::newRow("whole day") << "36526"
-                               << "1/1/00";
+                               << "1/1/2000";
     QTest::newRow("with a time") << "36526.4284722222"
-                                 << "1/1/00 10:17:00 AM";
+                                 << "1/1/2000 10:17:00 AM";
     QTest::newRow("no due date") << "100000"
                                  << "";
     QTest::newRow("not a number") << "soon"
@@ -367,7 +367,7 @@ void TestTaskLog::commandLineListing()
                   {"Pay\\rent", "36526.5", "Home", "1 - High", "36527", "n", "", "Ann"},
                   {"Call", "100000", "", "", "bad"}});
     QCOMPARE(FormatTaskLog(log, LogListFormat::Tsv),
-             QStringLiteral("Pay\\\\rent\t1/1/00 12:00:00 PM\tHome\t1 - High\t1/2/00\tAnn\n"
+             QStringLiteral("Pay\\\\rent\t1/1/2000 12:00:00 PM\tHome\t1 - High\t1/2/2000\tAnn\n"
                             "Call\t\t\t\t\t\n"));
     const QString table = FormatTaskLog(log, LogListFormat::Table);
     const QStringList lines = table.split(u'\n', Qt::SkipEmptyParts);

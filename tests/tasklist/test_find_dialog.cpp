@@ -172,7 +172,7 @@ void TestFindDialog::findChecksAndHistory()
     history->setEditText(QStringLiteral("rain"));
     QTest::keyClick(history, Qt::Key_Return);
     QVERIFY(dialog.Expanded());
-    QCOMPARE(Labels(dialog), QStringList{"Diary 2/2/00"});
+    QCOMPARE(Labels(dialog), QStringList{"Diary 2/2/2000"});
     QCOMPARE(history->count(), 3);
 }
 
@@ -184,7 +184,7 @@ void TestFindDialog::resultsAndTheirState()
     Search(dialog, QStringLiteral("MILK"));
     auto* grid = FindWidget<QTableView>(&dialog, "gridSearch");
     QCOMPARE(Labels(dialog), (QStringList{"Active tasks Buy milk", "Active tasks Milkman",
-                                          "Task Log Old milk", "Diary 3/1/00"}));
+                                          "Task Log Old milk", "Diary 3/1/2000"}));
     QCOMPARE(grid->model()->rowCount(), 4);
     QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), MessageText(msg::FoundIn));
     QCOMPARE(grid->model()->index(1, 2).data().toString(), QStringLiteral("pay"));

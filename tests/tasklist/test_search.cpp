@@ -109,23 +109,19 @@ void TestSearch::caseAndSubject_data()
     // View order by name: "ab", "ABC Ltd", "Leap abc", "Old abc", "Undated abc".
     QTest::newRow("any case, in the list's order, then log, then diary")
         << "abc" << false
-        << QStringList{"Active tasks 0 ab",
-                       "Active tasks 1 ABC Ltd",
-                       "Active tasks 2 Leap abc",
-                       "Active tasks 3 Old abc",
-                       "Active tasks 4 Undated abc",
-                       "Task Log 1 Logged abc",
-                       "Task Log 2 x",
-                       "Diary 0 3/1/00",
-                       "Diary 1 12/31/99"};
+        << QStringList{
+               "Active tasks 0 ab",      "Active tasks 1 ABC Ltd",     "Active tasks 2 Leap abc",
+               "Active tasks 3 Old abc", "Active tasks 4 Undated abc", "Task Log 1 Logged abc",
+               "Task Log 2 x",           "Diary 0 3/1/2000",           "Diary 1 12/31/1999"};
     QTest::newRow("case sensitive: neither ABC Ltd nor Abc, but ab + c from the notes")
         << "abc" << true << QStringList{"Active tasks 0 ab",      "Active tasks 2 Leap abc",
                                         "Active tasks 3 Old abc", "Active tasks 4 Undated abc",
                                         "Task Log 1 Logged abc",  "Task Log 2 x",
-                                        "Diary 1 12/31/99"};
+                                        "Diary 1 12/31/1999"};
     QTest::newRow("a piece running from the name into the notes")
         << "BCA" << false << QStringList{"Active tasks 0 ab"};
-    QTest::newRow("upper case beyond ASCII") << "ÉTUDE" << false << QStringList{"Diary 1 12/31/99"};
+    QTest::newRow("upper case beyond ASCII")
+        << "ÉTUDE" << false << QStringList{"Diary 1 12/31/1999"};
 }
 
 void TestSearch::caseAndSubject()
@@ -150,7 +146,7 @@ void TestSearch::turkishUpperCase()
     QCOMPARE(f.Find(c).size(), 1);
     // Elsewhere too the upper case of ı is I.
     c.text = QStringLiteral("KIR");
-    QCOMPARE(f.Find(c), QStringList{"Diary 1 3/2/00"});
+    QCOMPARE(f.Find(c), QStringList{"Diary 1 3/2/2000"});
     c.text = QStringLiteral("KIT");
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     const QStringList turkish = f.Find(c);
@@ -251,7 +247,7 @@ void TestSearch::dateLimitedSearch_data()
     QTest::addColumn<QStringList>("hits");
     QTest::newRow("last 1 day: 29 February 22:00 and 1 March, no undated task")
         << int(SearchDates::LastDays) << QDate() << QDate()
-        << QStringList{"Active tasks 2 Leap abc", "Task Log 1 Logged abc", "Diary 0 3/1/00"};
+        << QStringList{"Active tasks 2 Leap abc", "Task Log 1 Logged abc", "Diary 0 3/1/2000"};
     QTest::newRow("a range holding day 100000 finds undated rows and unreadable dates")
         << int(SearchDates::Range) << QDate(2173, 10, 14) << QDate(2173, 10, 14)
         << QStringList{"Active tasks 0 ab", "Active tasks 1 ABC Ltd", "Active tasks 4 Undated abc",
@@ -301,9 +297,9 @@ void TestSearch::output()
 {
     const QList<SearchHit> hits{
         {SearchSource::Tasks, 3, QStringLiteral("ab"), EncodeNotesText(QStringLiteral("c\\d\ne"))},
-        {SearchSource::Diary, 0, QStringLiteral("3/1/00"), QStringLiteral("x\x01")}};
+        {SearchSource::Diary, 0, QStringLiteral("3/1/2000"), QStringLiteral("x\x01")}};
     QCOMPARE(FormatSearchHits(hits),
-             QStringLiteral("Active tasks\tab\tc\\\\d\\ne\\n\nDiary\t3/1/00\tx\\x01\n"));
+             QStringLiteral("Active tasks\tab\tc\\\\d\\ne\\n\nDiary\t3/1/2000\tx\\x01\n"));
     QCOMPARE(HitTextForDisplay(EncodeNotesText(QStringLiteral("one\ntwo"))),
              QStringLiteral("one \u23CE two"));
     for (SearchSource s : {SearchSource::Tasks, SearchSource::TaskLog, SearchSource::Diary})
