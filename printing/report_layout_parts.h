@@ -22,7 +22,8 @@ public:
 private:
     void ActiveTasks(ActiveTasksChoice choice, const QDate& dueBefore);
     void TasksByGroup(bool byProject);
-    void TaskLog(const StringTable& display);
+    // `display` as the viewer shows it (headings first), `log` the rows it shows (the notes).
+    void TaskLog(const StringTable& display, const StringTable& log);
     void SpecialDaysList();
     void DiaryReport();
     void DailySchedule();
