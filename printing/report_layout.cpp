@@ -201,9 +201,14 @@ void ReportLayout::WriteTaskTable(const StringTable& rows, int groupField)
             case TaskField::TaskName:
                 cells.append(NameWithNotes(value, rows.Cell(TaskField::Notes, r), c.notes));
                 break;
-            case TaskField::Due:
-                cells.append(ReportDateText(value));
+            case TaskField::Due: {
+                // Many tasks share a due date: each text is made once per report.
+                auto known = dueTexts.constFind(value);
+                if (known == dueTexts.cend())
+                    known = dueTexts.insert(value, ReportDateText(value));
+                cells.append(*known);
                 break;
+            }
             default:
                 cells.append(value);
                 break;

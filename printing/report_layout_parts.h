@@ -4,6 +4,7 @@
 #include "printing/report_options.h"
 #include "store/string_table.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -44,4 +45,5 @@ private:
     TPagePrinter& prn;
     const ReportOptions& options;
     const Workspace& ws;
+    QHash<QString, QString> dueTexts;  // due cells as printed
 };
