@@ -638,7 +638,7 @@ TPagePrinter::Fit TPagePrinter::FitText(QStringView text, double width, bool atW
     // Most cells fit whole: measured alone they need no line layout. A text that looks too
     // long for the width goes to the layout at once.
     if (length > CachedLength && bound == length &&
-        length * metrics.averageCharWidth() <= 1.5 * width && MeasuresAsALine(text)) {
+        double(length) * metrics.averageCharWidth() <= 1.5 * width && MeasuresAsALine(text)) {
         const double whole = metrics.horizontalAdvance(Raw(text)) +
                              std::max(0.0, -metrics.rightBearing(text.back()));
         if (whole <= width)
