@@ -1,5 +1,6 @@
 // The "Active tasks" report with notes at 100, 1,000 and 10,000 tasks: laying it out, turning
-// a page of the preview at 100 %, and writing it as a PDF file as the command line does.
+// a page of the preview at 100 %, and writing it as a PDF file as the command line does. And
+// reports on one huge text (a task name, a special day, a diary note of some megabytes).
 #include "platform/time_source.h"
 #include "printing/PagePrnt.h"
 #include "printing/page_preview.h"
@@ -13,6 +14,7 @@
 #include "store/workspace.h"
 
 #include <QImage>
+#include <QLocale>
 #include <QPrinter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -128,4 +130,61 @@ void BM_WriteActiveTasksPdf(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WriteActiveTasksPdf)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Words of a pasted text, `bytes` long.
+QString HugeText(qsizetype bytes)
+{
+    const QStringList words = {QStringLiteral("lorem"), QStringLiteral("ipsum"),
+                               QStringLiteral("dolor"), QStringLiteral("sit"),
+                               QStringLiteral("amet,"), QStringLiteral("consectetur")};
+    QString text;
+    text.reserve(bytes + 16);
+    for (int i = 0; text.size() < bytes; ++i)
+        text += words[i % 7 % words.size()] + u' ';
+    return text;
+}
+
+// One report (0 active tasks, 4 special days, 5 diary) whose one text is range(1) MB long,
+// word-wrapped over many pages or (range(2) 0) cut at the column's edge.
+void BM_LayOutHugeText(benchmark::State& state)
+{
+    Data data(0);
+    const QString text = HugeText(state.range(1) * 1'000'000);
+    data.options.kind = ReportKind(state.range(0));
+    data.options.wordWrap = state.range(2) != 0;
+    switch (data.options.kind) {
+    case ReportKind::SpecialDays:
+        data.ws.gridSpecial.SetRow(0, {text, QStringLiteral("M"), QStringLiteral("3"),
+                                       QStringLiteral("14"), QString(), QString()});
+        for (int m = 1; m <= 12; ++m)
+            data.options.monthNames.append(QLocale::c().monthName(m));
+        break;
+    case ReportKind::Diary:
+        data.ws.gridDiary.SetRow(0, {QStringLiteral("2024"), QStringLiteral("6"),
+                                     QStringLiteral("12"), EncodeNotes({text})});
+        data.options.diaryDay = Now.date();
+        break;
+    default:
+        data.ws.MainGrid.SetRowCount(1);
+        data.ws.MainGrid.SetCell(TaskField::Completion, 0, QStringLiteral("0"));
+        data.ws.MainGrid.SetCell(TaskField::TaskName, 0, text);
+        data.ws.MainGrid.SetCell(TaskField::Due, 0, QStringLiteral("100000"));
+        break;
+    }
+    int pages = 0;
+    for (auto _ : state) {
+        TPagePrinter prn(data.time, &data.printer);
+        data.Build(prn);
+        pages = prn.PageCount();
+    }
+    state.counters["pages"] = pages;
+    state.SetBytesProcessed(state.iterations() * text.size());
+}
+BENCHMARK(BM_LayOutHugeText)
+    ->ArgNames({"report", "MB", "wrap"})
+    ->ArgsProduct({{int(ReportKind::ActiveTasks), int(ReportKind::SpecialDays),
+                    int(ReportKind::Diary)},
+                   {5, 20},
+                   {1, 0}})
+    ->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 constexpr int ScreenDpi = 96;
@@ -74,12 +75,29 @@ private:
 };
 }  // namespace
 
-// The part of a table cell that is still to be printed.
+// The part of a table cell that is still to be printed. The next line feed and macro are
+// looked for once, not again on every printed line, so a long cell is read once.
 struct TPagePrinter::Cell {
     QString text;
     qsizetype pos = 0;
+    qsizetype feed = -2;    // the next line feed at or after pos; -1 none, -2 not looked for
+    qsizetype macro = -2;   // the same for "{$"
+    bool expanded = false;  // expanding changes nothing more
     QStringView Rest() const { return QStringView(text).mid(pos); }
     bool Empty() const { return pos >= text.size(); }
+    qsizetype Next(qsizetype& at, QStringView what) const
+    {
+        if (at == -2 || (at >= 0 && at < pos))
+            at = text.indexOf(what, pos);
+        return at;
+    }
+    void Replace(QString expansion)
+    {
+        expanded = expansion == Rest();
+        text = std::move(expansion);
+        pos = 0;
+        feed = macro = -2;
+    }
 };
 
 TPagePrinter::TPagePrinter(const TimeSource& time, QPrinter* printer)
@@ -135,11 +153,24 @@ QFont TPagePrinter::DeviceFont(const QFont& f) const
 
 void TPagePrinter::RefreshMetrics()
 {
-    deviceFont = DeviceFont(font);
-    metrics = QFontMetricsF(deviceFont);
-    widths = &widthCache[deviceFont.key()];  // a map: the pointer stays valid
+    fontState = nullptr;
+    for (const std::unique_ptr<FontState>& state : fontStates) {
+        if (state->dpi == geometry.dpiY && state->font == font) {
+            fontState = state.get();
+            break;
+        }
+    }
+    if (!fontState) {
+        const QFont device = DeviceFont(font);
+        fontStates.push_back(std::make_unique<FontState>(
+            FontState{font, geometry.dpiY, device, QFontMetricsF(device), {}, -1}));
+        fontState = fontStates.back().get();
+    }
+    deviceFont = fontState->device;
+    metrics = fontState->metrics;
+    widths = &fontState->widths;
     lineHeight = int(deviceFont.pixelSize() * SpacingFactor(LineSpacing));
-    currentFont = -1;
+    currentFont = fontState->recorded;
 }
 
 void TPagePrinter::SetFont(const QFont& f)
@@ -482,7 +513,7 @@ void TPagePrinter::DrawText(int atX, const QString& text)
     if (text.isEmpty())
         return;
     if (currentFont < 0)
-        currentFont = FontIndex(deviceFont);
+        currentFont = fontState->recorded = FontIndex(deviceFont);
     currentPage.texts.append(
         {QPointF(origin.x() + atX, origin.y() + y + metrics.ascent()), text, currentFont});
     bodyText = bodyText || !insideHeaderFooter;
@@ -490,7 +521,61 @@ void TPagePrinter::DrawText(int atX, const QString& text)
 
 namespace {
 constexpr qsizetype CachedLength = 48;
+
+bool RightToLeft(QChar c)
+{
+    switch (c.direction()) {
+    case QChar::DirR:
+    case QChar::DirAL:
+    case QChar::DirAN:
+    case QChar::DirRLE:
+    case QChar::DirRLO:
+    case QChar::DirRLI:
+    case QChar::DirFSI:
+    case QChar::DirLRE:
+    case QChar::DirLRO:
+    case QChar::DirPDF:
+    case QChar::DirLRI:
+    case QChar::DirPDI:
+        return true;
+    default:
+        return false;
+    }
 }
+
+// A text without right-to-left letters or direction controls: laid out in its own order.
+bool LeftToRight(QStringView text)
+{
+    return std::none_of(text.begin(), text.end(), RightToLeft);
+}
+
+// Left-to-right text without control or format characters, marks or surrogates: each part of
+// it measures alone as it does inside a longer line, give or take the kerning at its ends.
+bool PlainText(QStringView text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u <= 0xa0) || c.isSurrogate() || c.isMark() || RightToLeft(c))
+            return false;
+        switch (c.category()) {
+        case QChar::Other_Format:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+// A text that QFontMetricsF measures as a laid-out line would, once the overhang of the last
+// glyph is added: plain, and no blank at its end (a line leaves those out).
+bool MeasuresAsALine(QStringView text)
+{
+    return !text.isEmpty() && !text.back().isSpace() && PlainText(text);
+}
+}  // namespace
 
 double TPagePrinter::Advance(QStringView text) const
 {
@@ -532,6 +617,12 @@ qsizetype TPagePrinter::FitByDoubling(QStringView text, double width, qsizetype 
     return good;
 }
 
+qsizetype TPagePrinter::LineBound(double width) const
+{
+    const double average = std::max(1.0, metrics.averageCharWidth());
+    return qsizetype(std::max(0.0, 4 * width / average)) + 8;
+}
+
 TPagePrinter::Fit TPagePrinter::FitText(QStringView text, double width, bool atWords) const
 {
     const qsizetype length = text.size();
@@ -543,29 +634,60 @@ TPagePrinter::Fit TPagePrinter::FitText(QStringView text, double width, bool atW
             return {length, whole};
     }
     // No line holds more characters than this, so the rest of a long cell is never measured.
-    const double average = std::max(1.0, metrics.averageCharWidth());
-    const qsizetype bound =
-        std::min<qsizetype>(length, qsizetype(std::max(0.0, 4 * width / average)) + 8);
-    // One shaping of the candidate part gives the width of every prefix; the interval of
-    // prefixes that fit is halved on those widths.
-    QTextLayout layout(Raw(text.left(bound)), deviceFont);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
-    if (bound == length && line.naturalTextWidth() <= width)
-        return {length, line.naturalTextWidth()};
-    qsizetype n = 0;
-    qsizetype bad = bound + 1;
-    while (bad - n > 1) {
-        const qsizetype mid = n + (bad - n) / 2;
-        if (line.cursorToX(int(mid)) <= width)
-            n = mid;
-        else
-            bad = mid;
+    const qsizetype bound = std::min(length, LineBound(width));
+    // Most cells fit whole: measured alone they need no line layout. A text that looks too
+    // long for the width goes to the layout at once.
+    if (length > CachedLength && bound == length &&
+        double(length) * metrics.averageCharWidth() <= 1.5 * width && MeasuresAsALine(text)) {
+        const double whole = metrics.horizontalAdvance(Raw(text)) +
+                             std::max(0.0, -metrics.rightBearing(text.back()));
+        if (whole <= width)
+            return {length, whole};
     }
+    // One shaping of the candidate part gives the width of every prefix; the interval of
+    // prefixes that fit is halved on those widths. A part a little longer than a line of
+    // average characters holds the answer unless the line reaches near its end; the shaping
+    // of a prefix does not depend on what follows a few characters later, so the answer is
+    // the same as from the whole candidate part.
+    std::optional<double> whole;
+    std::optional<QTextLayout> layout;
+    QTextLine line;
+    qsizetype laidOut = 0;
+    auto longestFitting = [&](qsizetype part) {
+        layout.emplace(Raw(text.left(part)), deviceFont);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout->setTextOption(option);
+        layout->beginLayout();
+        line = layout->createLine();
+        layout->endLayout();
+        laidOut = part;
+        if (part == length && line.naturalTextWidth() <= width) {
+            whole = line.naturalTextWidth();
+            return length;
+        }
+        qsizetype good = 0;
+        qsizetype bad = part + 1;
+        while (bad - good > 1) {
+            const qsizetype mid = good + (bad - good) / 2;
+            if (line.cursorToX(int(mid)) <= width)
+                good = mid;
+            else
+                bad = mid;
+        }
+        return good;
+    };
+    constexpr qsizetype Context = 8;
+    const double average = std::max(1.0, metrics.averageCharWidth());
+    // Right-to-left parts are reordered as a whole, so there the whole candidate part counts.
+    const bool leftToRight = LeftToRight(text.left(bound));
+    const qsizetype first =
+        leftToRight ? std::min(bound, qsizetype(1.25 * width / average) + 2 * Context) : bound;
+    qsizetype n = longestFitting(first);
+    if (first < bound && !whole && n + Context >= first)
+        n = longestFitting(bound);
+    if (whole)
+        return {length, *whole};
     if (n == bound && bound < length)
         n = FitByDoubling(text, width, n);
     if (n > 0 && n < length && text[n].isLowSurrogate())
@@ -583,7 +705,14 @@ TPagePrinter::Fit TPagePrinter::FitText(QStringView text, double width, bool atW
             }
         }
     }
-    // The part drawn alone decides: kerning at the cut can make it a little wider.
+    // The part drawn alone decides: kerning at the cut can make it a little wider than it is
+    // inside the longer text. That differs by less than the font's size, so only a part that
+    // comes that close to the width is measured again.
+    if (leftToRight && n <= laidOut && layout && PlainText(text.left(n))) {
+        const double inside = line.cursorToX(int(n));
+        if (inside < width - deviceFont.pixelSize())
+            return {n, inside, false};
+    }
     double fitted = Advance(text.left(n));
     while (n > 1 && fitted > width)
         fitted = Advance(text.left(--n));
@@ -595,8 +724,11 @@ void TPagePrinter::WriteLine(const QString& text)
     if (!inDocument)
         throw EPagePrinter(QStringLiteral("No document is open"));
     const QString line = ExpandTabs(text, TabSize);
-    const double width = metrics.horizontalAdvance(line);
     const int area = TextWidth();
+    // A line far longer than the area is not measured whole: its start is already too wide.
+    const qsizetype bound = LineBound(area);
+    const bool tooLong = line.size() > bound && Advance(QStringView(line).left(bound)) > area;
+    const double width = tooLong ? area + 1.0 : metrics.horizontalAdvance(line);
     if (width > area && line.size() > 1) {
         x = 0;
         if (WordWrap) {
@@ -670,10 +802,30 @@ void TPagePrinter::WriteLines(bool asTable)
     }
 }
 
+const TPagePrinter::ParsedFormat& TPagePrinter::Columns()
+{
+    ParsedFormat& p = parsedFormat;
+    if (p.format != TableFormat || p.separator != TokenSeparator ||
+        p.defaultWidth != DefaultColWidth || p.unit != unit || p.dpi != geometry.dpiX) {
+        p = ParsedFormat{TableFormat,
+                         TokenSeparator,
+                         DefaultColWidth,
+                         unit,
+                         geometry.dpiX,
+                         ParseTableFormat(TableFormat, TokenSeparator, DefaultColWidth),
+                         {}};
+        for (const TableColumn& c : p.columns)
+            p.widths.append(ToPixelsX(c.width));
+    }
+    return p;
+}
+
 void TPagePrinter::WriteRow(const QStringList& texts, bool expandMacros)
 {
-    const QList<TableColumn> columns =
-        ParseTableFormat(TableFormat, TokenSeparator, DefaultColWidth);
+    // A copy: a header written on a page break inside the row reads its own format.
+    const ParsedFormat format = Columns();
+    const QList<TableColumn>& columns = format.columns;
+    const QList<int>& widths = format.widths;
     if (columns.isEmpty()) {
         if (!insideHeaderFooter)
             NewLine();
@@ -682,9 +834,6 @@ void TPagePrinter::WriteRow(const QStringList& texts, bool expandMacros)
     QList<Cell> cells(columns.size());
     for (qsizetype i = 0; i < cells.size() && i < texts.size(); ++i)
         cells[i].text = texts[i];
-    QList<int> widths;
-    for (const TableColumn& c : columns)
-        widths.append(ToPixelsX(c.width));
 
     const int inset = ReferenceInset * (geometry.dpiX / ReferenceDpi);
     const int raise = int(metrics.leading() * SpacingFactor(LineSpacing));
@@ -699,13 +848,13 @@ void TPagePrinter::WriteRow(const QStringList& texts, bool expandMacros)
         for (qsizetype i = 0; i < columns.size(); ++i) {
             Cell& cell = cells[i];
             const int width = widths[i];
-            if (expandMacros && cell.Rest().contains(QLatin1String("{$"))) {
+            if (expandMacros && !cell.expanded && cell.Next(cell.macro, u"{$") >= 0) {
                 MacroValues values{lineCount, pageNumber, time.Now(), Title};
-                cell.text = ExpandMacros(cell.Rest().toString(), values);
-                cell.pos = 0;
+                cell.Replace(ExpandMacros(cell.Rest().toString(), values));
             }
             const QStringView rest = cell.Rest();
-            const qsizetype feed = rest.indexOf(u'\n');
+            const qsizetype next = cell.Next(cell.feed, u"\n");
+            const qsizetype feed = next < 0 ? -1 : next - cell.pos;
             const QStringView segment = feed < 0 ? rest : rest.left(feed);
             qsizetype taken;
             const Fit fit = FitText(segment, width, WordWrap);
@@ -720,7 +869,11 @@ void TPagePrinter::WriteRow(const QStringList& texts, bool expandMacros)
             }
             cell.pos += taken;
             if (!part.isEmpty()) {
-                const double partWidth = fit.width;
+                // Where the width is close to deciding the place it is measured exactly.
+                double partWidth = fit.width;
+                if (!fit.exact && (columns[i].align != TextAlign::Left ||
+                                   std::abs(partWidth - (width - inset)) <= deviceFont.pixelSize()))
+                    partWidth = Advance(part);
                 const bool roomForInset = partWidth < width - inset;
                 int px = cx + (roomForInset ? inset : 0);
                 if (columns[i].align == TextAlign::Right)

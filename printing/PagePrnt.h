@@ -17,8 +17,8 @@
 
 #include <exception>
 #include <functional>
-#include <map>
 #include <memory>
+#include <vector>
 
 class QPainter;
 class QPrinter;
@@ -180,6 +180,20 @@ public:
     QRect MarginPixels() const;
     int LineHeight() const { return lineHeight; }
 
+    // One recorded page: what was drawn, in printer pixels from the printable area's corner.
+    struct RecordedText {
+        QPointF at;  // baseline start
+        QString text;
+        int font;  // index into RecordedFonts()
+    };
+    struct RecordedPage {
+        QList<QLine> lines;
+        QList<RecordedText> texts;
+    };
+    const RecordedPage& Recording(int index) const { return pages[index]; }
+    const QList<QFont>& RecordedFonts() const { return fonts; }
+    int RecordedPenWidth() const { return penWidth; }
+
 private:
     enum Side { Left, Top, Right, Bottom };
     struct Cell;
@@ -208,8 +222,11 @@ private:
     struct Fit {
         qsizetype count;
         double width;
+        bool exact = true;  // else within the font's size of the width drawn alone
     };
     Fit FitText(QStringView text, double width, bool atWords) const;
+    // How many characters of a text are measured for one line of `width` at most.
+    qsizetype LineBound(double width) const;
     qsizetype FitByDoubling(QStringView text, double width, qsizetype good) const;
     void WriteWrapped(const QString& text);
     void WriteRow(const QStringList& cells, bool expandMacros);
@@ -229,20 +246,33 @@ private:
     QFont font;
     QFont deviceFont;
     QFontMetricsF metrics{QFont()};
-    std::map<QString, QHash<QString, double>> widthCache;  // by font, then text
+    // What a font needs for measuring, made once per font and resolution: reports switch fonts
+    // from row to row (headings, struck-out tasks).
+    struct FontState {
+        QFont font;
+        int dpi;
+        QFont device;
+        QFontMetricsF metrics;
+        QHash<QString, double> widths;  // of short texts
+        int recorded = -1;              // index into `fonts` once something was drawn with it
+    };
+    std::vector<std::unique_ptr<FontState>> fontStates;
+    FontState* fontState = nullptr;
     QHash<QString, double>* widths = nullptr;
     int lineHeight = 0;
+    // The last table format read, in pixels.
+    struct ParsedFormat {
+        QString format;
+        QString separator;
+        double defaultWidth = 0;
+        TMeasureUnit unit = TMeasureUnit::muInches;
+        int dpi = 0;
+        QList<TableColumn> columns;
+        QList<int> widths;
+    };
+    ParsedFormat parsedFormat;
+    const ParsedFormat& Columns();
 
-    // One recorded page: what was drawn, in printer pixels from the printable area's corner.
-    struct RecordedText {
-        QPointF at;  // baseline start
-        QString text;
-        int font;  // index into `fonts`
-    };
-    struct RecordedPage {
-        QList<QLine> lines;
-        QList<RecordedText> texts;
-    };
     void RecordLine(int x1, int y1, int x2, int y2);
     void PrintPlainText() const;
     int FontIndex(const QFont& f);

@@ -1,7 +1,9 @@
 #include "calendar/calendar_dates.h"
 #include "calendar/diary.h"
 #include "calendar/special_days.h"
+#include "calendar/special_rules.h"
 #include "editing/date_texts.h"
+#include "platform/time_source.h"
 #include "printing/PagePrnt.h"
 #include "printing/report_layout_parts.h"
 #include "shell/language.h"
@@ -18,10 +20,24 @@
 
 namespace {
 constexpr double DayColumnWidth = 0.5;  // inches
-// Special days are listed for a leap year, so 29 February always has its place.
+// Day-of-month rules are listed for a leap year, so 29 February always has its place.
 constexpr int ListYear = 2000;
 const QDate FirstDiaryDay(1900, 1, 1);
 const QDate LastDiaryDay(2099, 1, 1);
+
+// The descriptions of each day of a month in table order: a day-of-month rule on its day, a
+// weekday rule on its date of `year`, as the calendar shows it this year.
+MonthSpecialDays ListedSpecialDays(const StringTable& rules, int year, int month)
+{
+    MonthSpecialDays days;
+    for (int r = 0; r < rules.RowCount(); ++r) {
+        const int day =
+            RuleDayInMonth(rules, r, ReadSpecialRule(rules, r).byWeek ? year : ListYear, month);
+        if (day > 0)
+            days[day].append(rules.Cell(SpecialField::Description, r));
+    }
+    return days;
+}
 
 QDate DiaryDate(const StringTable& diary, int row)
 {
@@ -66,7 +82,8 @@ void ReportLayout::SpecialDaysList()
         WriteLarger(options.monthNames.value(month - 1));
         prn.TableFormat =
             u'>' + Number(day) + prn.TokenSeparator + u'<' + Number(prn.PrintableWidth() - day);
-        const MonthSpecialDays days = SpecialDaysOfMonth(ws.gridSpecial, ListYear, month);
+        const MonthSpecialDays days =
+            ListedSpecialDays(ws.gridSpecial, ws.Time().Today().year(), month);
         for (int d = 1; d <= DaysInMonth(month, ListYear); ++d) {
             if (!days[d].isEmpty())
                 prn.WriteTableCells({QString::number(d), days[d].join(u'\n')});

@@ -201,9 +201,14 @@ void ReportLayout::WriteTaskTable(const StringTable& rows, int groupField)
             case TaskField::TaskName:
                 cells.append(NameWithNotes(value, rows.Cell(TaskField::Notes, r), c.notes));
                 break;
-            case TaskField::Due:
-                cells.append(ReportDateText(value));
+            case TaskField::Due: {
+                // Many tasks share a due date: each text is made once per report.
+                auto known = dueTexts.constFind(value);
+                if (known == dueTexts.cend())
+                    known = dueTexts.insert(value, ReportDateText(value));
+                cells.append(*known);
                 break;
+            }
             default:
                 cells.append(value);
                 break;
@@ -293,7 +298,7 @@ void ReportLayout::TasksByGroup(bool byProject)
     }
 }
 
-void ReportLayout::TaskLog(const StringTable& display)
+void ReportLayout::TaskLog(const StringTable& display, const StringTable& log)
 {
     const LogColumns& c = options.logColumns;
     struct LogColumn {
@@ -322,10 +327,18 @@ void ReportLayout::TaskLog(const StringTable& display)
             cells.append(display.Cell(col, row));
         return cells;
     };
-    WriteHeadingRow(cellsOf(0));
+    // The viewer's empty line under the headings of an empty log is no entry; a log without
+    // entries prints nothing, so it reads as an empty report.
+    bool headings = false;
     for (int r = 1; r < display.RowCount(); ++r) {
+        if (r < log.RowCount() && IsEmptyLogRow(log, r))
+            continue;
+        if (!headings) {
+            WriteHeadingRow(cellsOf(0));
+            headings = true;
+        }
         QStringList cells = cellsOf(r);
-        cells[0] = NameWithNotes(cells[0], ws.BackGrid.Cell(LogField::Notes, r), c.notes);
+        cells[0] = NameWithNotes(cells[0], log.Cell(LogField::Notes, r), c.notes);
         prn.WriteTableCells(cells);
     }
 }
@@ -343,10 +356,14 @@ void ReportLayout::Build(const StringTable* logDisplay)
         TasksByGroup(false);
         break;
     case ReportKind::TaskLog:
-        if (logDisplay)
-            TaskLog(*logDisplay);
-        else
-            TaskLog(LogDisplayTable(ws.BackGrid));
+        if (logDisplay) {
+            TaskLog(*logDisplay, ws.BackGrid);
+        } else {
+            // The rows the viewer lists, blank lines of the file gone; the log stays as it is.
+            StringTable log = ws.BackGrid;
+            PrepareLogRows(log);
+            TaskLog(LogDisplayTable(log), log);
+        }
         break;
     case ReportKind::SpecialDays:
         SpecialDaysList();

@@ -4,6 +4,7 @@
 #include "printing/report_options.h"
 #include "store/string_table.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,7 +23,8 @@ public:
 private:
     void ActiveTasks(ActiveTasksChoice choice, const QDate& dueBefore);
     void TasksByGroup(bool byProject);
-    void TaskLog(const StringTable& display);
+    // `display` as the viewer shows it (headings first), `log` the rows it shows (the notes).
+    void TaskLog(const StringTable& display, const StringTable& log);
     void SpecialDaysList();
     void DiaryReport();
     void DailySchedule();
@@ -43,4 +45,5 @@ private:
     TPagePrinter& prn;
     const ReportOptions& options;
     const Workspace& ws;
+    QHash<QString, QString> dueTexts;  // due cells as printed
 };

@@ -72,6 +72,8 @@ private Q_SLOTS:
     void lineFeedBreaksOneCell();
     void cuttingWithoutWordWrap_data();
     void cuttingWithoutWordWrap();
+    void hugeTextsAreReadOnce_data();
+    void hugeTextsAreReadOnce();
     void longLinesWrapAtWords();
     void friendlyHeader_data();
     void friendlyHeader();
@@ -241,6 +243,56 @@ void TestPagePrinter::cuttingWithoutWordWrap()
     QVERIFY(cut.width > room - 40);  // cut at the edge, not at the last blank before it
     QVERIFY(longText.startsWith(cut.text));
     QCOMPARE(page.texts[1].at.y(), cut.at.y() + d.Line());
+}
+
+void TestPagePrinter::hugeTextsAreReadOnce_data()
+{
+    QTest::addColumn<bool>("asTable");
+    QTest::addColumn<bool>("wrap");
+    QTest::newRow("wrapped cell") << true << true;
+    QTest::newRow("cut cell") << true << false;
+    QTest::newRow("wrapped line") << false << true;
+    QTest::newRow("cut line") << false << false;
+}
+
+void TestPagePrinter::hugeTextsAreReadOnce()
+{
+    // A text of some megabytes (a pasted file as a task name) prints in time proportional to
+    // its length: every character is drawn once, or the cut line holds what fits.
+    QFETCH(bool, asTable);
+    QFETCH(bool, wrap);
+    QString text;
+    const QStringList words = {QStringLiteral("lorem"), QStringLiteral("ipsum"),
+                               QStringLiteral("dolor"), QStringLiteral("sit"),
+                               QStringLiteral("amet,"), QStringLiteral("consectetur")};
+    for (int i = 0; text.size() < 5'000'000; ++i)
+        text += words[i % 7 % words.size()] + u' ';
+    Doc d;
+    d.prn.WordWrap = wrap;
+    d.prn.BeginDoc();
+    d.prn.TableFormat = QStringLiteral("<6.5");
+    if (asTable)
+        d.prn.WriteTableCells({text});
+    else
+        d.prn.WriteLine(text);
+    d.prn.EndDoc();
+    QString drawn;
+    const QFontMetricsF metrics(d.prn.RecordedFonts().value(0));
+    const double room = 6.5 * Doc::Inch - (asTable ? 6 : 0);
+    for (int p = 0; p < d.prn.PageCount(); ++p) {
+        for (const TPagePrinter::RecordedText& t : d.prn.Recording(p).texts) {
+            drawn += t.text;
+            QVERIFY2(metrics.horizontalAdvance(t.text) <= room + 1, qPrintable(t.text));
+        }
+    }
+    if (wrap) {
+        QVERIFY(d.prn.PageCount() > 100);
+        QCOMPARE(drawn.remove(u' '), QString(text).remove(u' '));
+    } else {
+        QCOMPARE(d.prn.PageCount(), 1);
+        QVERIFY(text.startsWith(drawn));
+        QVERIFY(metrics.horizontalAdvance(drawn) > room - 2 * metrics.maxWidth());
+    }
 }
 
 void TestPagePrinter::longLinesWrapAtWords()

@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -85,6 +86,7 @@ template <typename T> T* W(QWidget* form, const char* name)
 class TestPrintDialogs : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void noPrinterWithinReach();
     void reportChoiceSwitchesPages_data();
     void reportChoiceSwitchesPages();
     void marginsFollowTheUnit();
@@ -98,6 +100,16 @@ private Q_SLOTS:
     void galleryEntryPointOrder();
     void progressWindow();
 };
+
+void TestPrintDialogs::noPrinterWithinReach()
+{
+    // The machine's printers stay out of the tests: a printer that is found would take the
+    // jobs meant for files, and its paper would change the layouts.
+    QVERIFY2(QPrinterInfo::availablePrinterNames().isEmpty(),
+             qPrintable(QPrinterInfo::availablePrinterNames().join(u", ")));
+    QVERIFY(QPrinterInfo::defaultPrinterName().isEmpty());
+    QCOMPARE(QPrinter().outputFormat(), QPrinter::PdfFormat);
+}
 
 void TestPrintDialogs::reportChoiceSwitchesPages_data()
 {

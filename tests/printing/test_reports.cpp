@@ -86,6 +86,7 @@ private Q_SLOTS:
     void specificAssignee();
     void separatePagePerGroup();
     void taskLogReport();
+    void taskLogPrintsTheViewersRows();
     void specialDaysList();
     void diaryInDateOrderFromACopy();
     void dailySchedule();
@@ -343,6 +344,41 @@ void TestReports::taskLogReport()
     QVERIFY(!f.Build()[0].Find(QStringLiteral("kept note")));
 }
 
+void TestReports::taskLogPrintsTheViewersRows()
+{
+    Fixture f;
+    StringTable& log = f.ws.BackGrid;
+    // As a log file loads: the placeholder row, blank lines between and after the records.
+    log.SetRowCount(6);
+    log.SetCell(LogField::TaskName, 1, QStringLiteral("First"));
+    log.SetCell(LogField::TaskName, 3, QStringLiteral("Second"));
+    log.SetCell(LogField::Notes, 3, EncodeNotesText(QStringLiteral("its note")));
+    log.SetCell(LogField::Notes, 4, EncodeNotesText(QStringLiteral("no record")));
+    f.options.kind = ReportKind::TaskLog;
+    const PageRecording page = f.Build()[0];
+    const DrawnText* first = page.Find(QStringLiteral("First"));
+    QVERIFY(first);
+    QCOMPARE(page.Find(QStringLiteral("Second"))->at.y(), first->at.y() + f.line);
+    QCOMPARE(page.Find(QStringLiteral("its note"))->at.y(), first->at.y() + 2 * f.line);
+    QVERIFY(!page.Find(QStringLiteral("no record")));
+    // The table's boxes end under the last record's note: no empty rows below it.
+    double lowest = 0;
+    for (const QLineF& l : page.Horizontal())
+        if (l.y1() < 225 + 9 * 300)
+            lowest = std::max(lowest, l.y1());
+    QVERIFY2(lowest < first->at.y() + 3 * f.line, qPrintable(QString::number(lowest)));
+    QCOMPARE(log.RowCount(), 6);  // the log itself is only read
+
+    // A cleared log keeps its rows, all empty: nothing to print, not pages of empty boxes.
+    log.Clear();
+    log.SetRowCount(10000);
+    TPagePrinter prn(f.time);
+    ApplyReportPreset(prn);
+    BuildReport(prn, f.options, f.ws);
+    QCOMPARE(prn.PageCount(), 1);
+    QVERIFY(!prn.HasBodyText());
+}
+
 namespace {
 void AddRule(StringTable& rules, const QStringList& cells)
 {
@@ -375,8 +411,16 @@ QStringList Months()
 void TestReports::specialDaysList()
 {
     Fixture f;
-    f.time.Set(QDateTime(QDate(2023, 6, 1), QTime(9, 0)));  // not a leap year
+    f.time.Set(QDateTime(QDate(2027, 6, 1), QTime(9, 0)));  // not a leap year
     StringTable& rules = f.ws.gridSpecial;
+    // Weekday rules fall on this year's dates, as the calendar shows them: 25 November 2027
+    // and 31 May 2027 (in 2000 they were the 23rd and the 29th).
+    AddRule(rules, {QStringLiteral("Thanksgiving"), QStringLiteral("W"), QStringLiteral("11"),
+                    QString(), QStringLiteral("4"), QStringLiteral("5")});
+    AddRule(rules, {QStringLiteral("Memorial Day"), QStringLiteral("W"), QStringLiteral("5"),
+                    QString(), QStringLiteral("5"), QStringLiteral("2")});
+    AddRule(rules, {QStringLiteral("Aunt's birthday"), QStringLiteral("M"), QStringLiteral("11"),
+                    QStringLiteral("25"), QString(), QString()});
     AddRule(rules, {QStringLiteral("Leap day"), QStringLiteral("M"), QStringLiteral("2"),
                     QStringLiteral("29"), QString(), QString()});
     AddRule(rules, {QStringLiteral("Christmas"), QStringLiteral("M"), QStringLiteral("12"),
@@ -392,11 +436,24 @@ void TestReports::specialDaysList()
     QCOMPARE(body.indexOf(QStringLiteral("29")), body.indexOf(QStringLiteral("February")) + 1);
     QCOMPARE(body.indexOf(QStringLiteral("Leap day")), body.indexOf(QStringLiteral("29")) + 1);
     // Two special days of one date share its row, one line each; the day is right-aligned.
+    // The day number drawn on a description's row.
+    auto dayOf = [&](const QString& description) -> const DrawnText* {
+        const DrawnText* entry = page.Find(description);
+        for (const DrawnText& t : page.texts)
+            if (t.at.y() == entry->at.y() && t.at.x() < entry->at.x())
+                return &t;
+        return nullptr;
+    };
     const DrawnText* christmas = page.Find(QStringLiteral("Christmas"));
-    const DrawnText* day = page.Find(QStringLiteral("25"));
+    const DrawnText* day = dayOf(QStringLiteral("Christmas"));
     QCOMPARE(page.Find(QStringLiteral("Gift day"))->at.y(), christmas->at.y() + f.line);
+    QCOMPARE(day->text, QStringLiteral("25"));
     QCOMPARE(qRound(day->at.x() + day->width), 225 + 150 - 6);
-    QVERIFY(day->at.y() == christmas->at.y());
+    QCOMPARE(dayOf(QStringLiteral("Thanksgiving"))->text, QStringLiteral("25"));
+    QCOMPARE(dayOf(QStringLiteral("Memorial Day"))->text, QStringLiteral("31"));
+    // A weekday rule and a day-of-month rule of one date share its row in table order.
+    QCOMPARE(page.Find(QStringLiteral("Aunt's birthday"))->at.y(),
+             page.Find(QStringLiteral("Thanksgiving"))->at.y() + f.line);
 
     f.options.allMonths = false;
     f.options.month = 2;

@@ -12,6 +12,10 @@ void SetDefault(const char* name, const char* value)
 const bool ready = [] {
     SetDefault("TASKLANE_RESOURCES", TEST_RESOURCES_DIR);
     SetDefault("QT_QPA_PLATFORM", "offscreen");
+    // Tests print to files only. A print server that cannot exist keeps the machine's printers
+    // out of reach, whatever the caller's environment names: no test depends on them or sends
+    // them a job.
+    ::setenv("CUPS_SERVER", "/dev/null/no-print-server", 1);
     return true;
 }();
 }  // namespace
