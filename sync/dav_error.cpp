@@ -72,7 +72,10 @@ QString ServerWords(const QByteArray& body, const QByteArray& contentType,
                     QRegularExpression::DotMatchesEverythingOption);
             const QRegularExpressionMatch m = title.match(text);
             static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-            text = m.hasMatch() ? m.captured(2) : text.remove(tag);
+            if (m.hasMatch())
+                text = m.captured(2).simplified();
+            else
+                text.remove(tag);
         }
         words = text.section(u'\n', 0, 0, QString::SectionSkipEmpty);
     }
