@@ -9,10 +9,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSet>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslError>
-#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -149,40 +149,38 @@ void CalDavClient::RunOne(Reply& r, const QByteArray& verb, const QByteArray& bo
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, read);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(reply, &QNetworkReply::sslErrors, reply,
-                     [&](const QList<QSslError>& errors) {
-                         QSslCertificate certificate =
-                             reply->sslConfiguration().peerCertificate();
-                         if (certificate.isNull() && !errors.isEmpty())
-                             certificate = errors.first().certificate();
-                         const QString fingerprint =
-                             FormatFingerprint(certificate.digest(QCryptographicHash::Sha256));
-                         if (!options.trustedFingerprint.isEmpty() &&
-                             NormalizeFingerprint(options.trustedFingerprint) == fingerprint) {
-                             reply->ignoreSslErrors(errors);
-                             return;
-                         }
-                         QStringList why;
-                         for (const QSslError& e : errors)
-                             why.append(e.errorString());
-                         r.error = MakeError(DavErrorKind::Tls,
-                                             MessageText(msg::SyncCertificate)
-                                                 .arg(PrintableText(why.join(QStringLiteral("; "))),
-                                                      fingerprint));
-                         r.error.fingerprint = fingerprint;
-                     });
-    const QMetaObject::Connection auth = QObject::connect(
-        network.get(), &QNetworkAccessManager::authenticationRequired, reply,
-        [&](QNetworkReply* asking, QAuthenticator* authenticator) {
-            // Unanswered, the question ends the request with 401: a second one for the same
-            // request means the password was refused, so it is never asked in a loop.
-            if (asking != reply || answered || user.isEmpty())
-                return;
-            answered = true;
-            ++requests;
-            authenticator->setUser(user);
-            authenticator->setPassword(QString::fromUtf8(password.Bytes()));
-        });
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [&](const QList<QSslError>& errors) {
+        QSslCertificate certificate = reply->sslConfiguration().peerCertificate();
+        if (certificate.isNull() && !errors.isEmpty())
+            certificate = errors.first().certificate();
+        const QString fingerprint =
+            FormatFingerprint(certificate.digest(QCryptographicHash::Sha256));
+        if (!options.trustedFingerprint.isEmpty() &&
+            NormalizeFingerprint(options.trustedFingerprint) == fingerprint) {
+            reply->ignoreSslErrors(errors);
+            return;
+        }
+        QStringList why;
+        for (const QSslError& e : errors)
+            why.append(e.errorString());
+        r.error = MakeError(DavErrorKind::Tls,
+                            MessageText(msg::SyncCertificate)
+                                .arg(PrintableText(why.join(QStringLiteral("; "))), fingerprint));
+        r.error.fingerprint = fingerprint;
+    });
+    const QMetaObject::Connection auth =
+        QObject::connect(network.get(), &QNetworkAccessManager::authenticationRequired, reply,
+                         [&](QNetworkReply* asking, QAuthenticator* authenticator) {
+                             // Unanswered, the question ends the request with 401: a second one for
+                             // the same request means the password was refused, so it is never
+                             // asked in a loop.
+                             if (asking != reply || answered || user.isEmpty())
+                                 return;
+                             answered = true;
+                             ++requests;
+                             authenticator->setUser(user);
+                             authenticator->setPassword(QString::fromUtf8(password.Bytes()));
+                         });
     QObject::connect(&overall, &QTimer::timeout, reply, [&] {
         timedOut = true;
         reply->abort();
@@ -211,15 +209,16 @@ void CalDavClient::RunOne(Reply& r, const QByteArray& verb, const QByteArray& bo
     } else if (r.error.kind == DavErrorKind::Tls) {
         // told by the certificate check
     } else if (timedOut || failure == QNetworkReply::OperationCanceledError) {
-        r.error = MakeError(DavErrorKind::Unreachable,
-                            MessageText(msg::SyncNoAnswer)
-                                .arg(QString::number(
-                                    (timedOut ? options.requestLimitMs : options.timeoutMs) /
-                                    1000.0)));
+        r.error =
+            MakeError(DavErrorKind::Unreachable,
+                      MessageText(msg::SyncNoAnswer)
+                          .arg(QString::number(
+                              (timedOut ? options.requestLimitMs : options.timeoutMs) / 1000.0)));
     } else if (failure == QNetworkReply::SslHandshakeFailedError) {
         r.error = MakeError(DavErrorKind::Tls,
                             MessageText(msg::SyncCertificate).arg(failureText, QString()));
-    } else if (failure != QNetworkReply::NoError && failure < QNetworkReply::ProxyConnectionRefusedError) {
+    } else if (failure != QNetworkReply::NoError &&
+               failure < QNetworkReply::ProxyConnectionRefusedError) {
         // A failure of the connection itself (HTTP error statuses have codes of their own).
         r.error = MakeError(DavErrorKind::Unreachable,
                             MessageText(msg::SyncUnreachable).arg(PrintableText(failureText)));
@@ -236,8 +235,8 @@ CalDavClient::Reply CalDavClient::Send(const QByteArray& verb, const QUrl& url,
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() ||
         (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        r.error = MakeError(DavErrorKind::Protocol,
-                            MessageText(msg::SyncNotHttp).arg(AddressText(url)));
+        r.error =
+            MakeError(DavErrorKind::Protocol, MessageText(msg::SyncNotHttp).arg(AddressText(url)));
         return r;
     }
     // Redirects are followed here rather than by the network manager, which would turn a
@@ -261,8 +260,8 @@ CalDavClient::Reply CalDavClient::Send(const QByteArray& verb, const QUrl& url,
                 return r;
             }
             if (hop >= options.maxRedirects) {
-                r.error = MakeError(DavErrorKind::Protocol,
-                                    MessageText(msg::SyncTooManyRedirects), r.status);
+                r.error = MakeError(DavErrorKind::Protocol, MessageText(msg::SyncTooManyRedirects),
+                                    r.status);
                 return r;
             }
             r.url = next;
@@ -305,8 +304,8 @@ DavError CalDavClient::Multistatus(const QByteArray& verb, const QUrl& url, cons
     DavError error = r.error;
     if (!error.IsError() && r.status != 207) {
         if (r.status >= 200 && r.status < 300)
-            error = ProtocolError(QStringLiteral("HTTP %1 without a multistatus document")
-                                      .arg(r.status));
+            error = ProtocolError(
+                QStringLiteral("HTTP %1 without a multistatus document").arg(r.status));
         else
             error = HttpError(r);
     }
@@ -327,7 +326,8 @@ DavCollection CollectionFrom(const QUrl& base, const DavResponse& response)
     if (const DavProperty* set = response.Find(davns::CalDav, "supported-calendar-component-set"))
         c.components = set->components;
     if (const DavProperty* reports = response.Find(davns::Dav, "supported-report-set"))
-        c.supportsSyncCollection = reports->children.contains(DavKey(davns::Dav, "sync-collection"));
+        c.supportsSyncCollection =
+            reports->children.contains(DavKey(davns::Dav, "sync-collection"));
     return c;
 }
 
@@ -459,13 +459,13 @@ DavListResult CalDavClient::ListTodos(const QUrl& collection)
 {
     DavListResult result;
     const QString own = SamePath(HrefOf(collection));
-    result.error = Multistatus("REPORT", collection, TodoQueryBody(), "1",
-                               [&](DavResponse&& response) {
-                                   const QString href = HrefOf(Resolve(collection, response.href));
-                                   const DavProperty* etag = response.Find(davns::Dav, "getetag");
-                                   if (SamePath(href) != own && etag)
-                                       result.items.append(DavItem{href, etag->text.trimmed()});
-                               });
+    result.error =
+        Multistatus("REPORT", collection, TodoQueryBody(), "1", [&](DavResponse&& response) {
+            const QString href = HrefOf(Resolve(collection, response.href));
+            const DavProperty* etag = response.Find(davns::Dav, "getetag");
+            if (SamePath(href) != own && etag)
+                result.items.append(DavItem{href, etag->text.trimmed()});
+        });
     return result;
 }
 
@@ -479,8 +479,8 @@ DavMultigetResult CalDavClient::Multiget(const QUrl& collection, const QStringLi
         for (const QString& href : part)
             wanted.append(HrefOf(Resolve(collection, href)));
         QSet<QString> asked(wanted.cbegin(), wanted.cend());
-        result.error = Multistatus(
-            "REPORT", collection, MultigetBody(part), "1", [&](DavResponse&& response) {
+        result.error =
+            Multistatus("REPORT", collection, MultigetBody(part), "1", [&](DavResponse&& response) {
                 const QString href = HrefOf(Resolve(collection, response.href));
                 const DavProperty* data = response.Find(davns::CalDav, "calendar-data");
                 if (!asked.remove(href))

@@ -18,12 +18,12 @@ class QNetworkReply;
 
 // How the client talks to a server.
 struct DavOptions {
-    int timeoutMs = 30000;               // a request that receives nothing for this long fails
-    int requestLimitMs = 300000;         // and one that takes longer than this in all
-    qint64 responseLimit = 16 << 20;     // bytes of one answer; larger answers are refused
+    int timeoutMs = 30000;            // a request that receives nothing for this long fails
+    int requestLimitMs = 300000;      // and one that takes longer than this in all
+    qint64 responseLimit = 16 << 20;  // bytes of one answer; larger answers are refused
     int maxRedirects = 5;
-    QString trustedFingerprint;          // SHA-256 of a certificate accepted unverified
-    int multigetBatch = 100;             // hrefs per calendar-multiget request
+    QString trustedFingerprint;  // SHA-256 of a certificate accepted unverified
+    int multigetBatch = 100;     // hrefs per calendar-multiget request
 };
 
 // A calendar collection (or, for discovery, any collection) as the server describes it.
@@ -140,8 +140,7 @@ private:
                const QList<std::pair<QByteArray, QByteArray>>& headers,
                const std::function<void(DavResponse&&)>& onResponse, QString* syncToken);
     void RunOne(Reply& r, const QByteArray& verb, const QByteArray& body,
-                const QList<std::pair<QByteArray, QByteArray>>& headers,
-                MultistatusReader* reader);
+                const QList<std::pair<QByteArray, QByteArray>>& headers, MultistatusReader* reader);
     DavError HttpError(const Reply& r) const;
     DavError Multistatus(const QByteArray& verb, const QUrl& url, const QByteArray& body,
                          const QByteArray& depth,

@@ -93,8 +93,8 @@ DavDiscovery DiscoverCalendars(CalDavClient& client, const QUrl& start)
     d.home = FirstHref(where, own, davns::CalDav, "calendar-home-set");
     if (d.home.isEmpty() && !d.principal.isEmpty()) {
         DavError error;
-        const DavResponse p = client.ReadProperties(
-            d.principal, {{davns::CalDav, "calendar-home-set"}}, error);
+        const DavResponse p =
+            client.ReadProperties(d.principal, {{davns::CalDav, "calendar-home-set"}}, error);
         if (error.IsError()) {
             d.error = error;
             return d;
@@ -128,8 +128,8 @@ CalendarChoice ChooseCalendar(const DavDiscovery& discovery, const QString& name
             choice.problem = MessageText(msg::SyncCalendarWithoutTodos).arg(name);
             choice.index = -1;
         } else if (choice.index < 0 && discovery.startIsCalendar) {
-            choice.problem = MessageText(msg::SyncCollectionOtherName)
-                                 .arg(calendars.first().displayName, name);
+            choice.problem =
+                MessageText(msg::SyncCollectionOtherName).arg(calendars.first().displayName, name);
         } else if (choice.index < 0) {
             choice.create = true;
         }
@@ -144,12 +144,13 @@ CalendarChoice ChooseCalendar(const DavDiscovery& discovery, const QString& name
     }
     if (names.size() > 1) {
         choice.index = -1;
-        choice.problem = MessageText(msg::SyncSeveralCalendars).arg(names.join(QStringLiteral(", ")));
+        choice.problem =
+            MessageText(msg::SyncSeveralCalendars).arg(names.join(QStringLiteral(", ")));
     } else if (names.isEmpty()) {
-        choice.problem = discovery.startIsCalendar
-                             ? MessageText(msg::SyncCalendarWithoutTodos)
-                                   .arg(calendars.first().displayName)
-                             : MessageText(msg::SyncNoTodoCalendar);
+        choice.problem =
+            discovery.startIsCalendar
+                ? MessageText(msg::SyncCalendarWithoutTodos).arg(calendars.first().displayName)
+                : MessageText(msg::SyncNoTodoCalendar);
     }
     return choice;
 }

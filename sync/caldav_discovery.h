@@ -39,7 +39,7 @@ QUrl NewCalendarUrl(const QUrl& home);
 struct CalendarSetup {
     DavCollection collection;
     bool created = false;
-    DavError error;  // a failure of the server or the network
-    QString problem; // or no calendar to choose (the reason)
+    DavError error;   // a failure of the server or the network
+    QString problem;  // or no calendar to choose (the reason)
 };
 CalendarSetup FindOrCreateCalendar(CalDavClient& client, const QUrl& start, const QString& name);

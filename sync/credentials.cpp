@@ -38,16 +38,17 @@ bool RunPasswordCommand(const QString& command, SecretBytes& password, QString& 
         timedOut = true;
         loop.quit();
     });
+    // Room for all of it up front, so that no outgrown copy of the password is left behind.
+    output.reserve(limits.outputLimit + 1);
     QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, [&] {
-        const QByteArray chunk = process.readAllStandardOutput();
+        QByteArray chunk = process.readAllStandardOutput();
         if (output.size() + chunk.size() > limits.outputLimit) {
             tooMuch = true;
             loop.quit();
         } else {
             output += chunk;
         }
-        QByteArray wipe = chunk;
-        WipeBytes(wipe);
+        WipeBytes(chunk);
     });
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     timer.start(limits.timeoutMs);
@@ -57,14 +58,16 @@ bool RunPasswordCommand(const QString& command, SecretBytes& password, QString& 
         process.kill();
         process.waitForFinished(5000);
         WipeBytes(output);
-        error = timedOut ? MessageText(msg::SyncPasswordCommandTimeout)
-                               .arg(limits.timeoutMs / 1000)
-                         : MessageText(msg::SyncPasswordCommandFailed)
-                               .arg(QStringLiteral("it printed more than %1 bytes")
-                                        .arg(limits.outputLimit));
+        error =
+            timedOut
+                ? MessageText(msg::SyncPasswordCommandTimeout).arg(limits.timeoutMs / 1000)
+                : MessageText(msg::SyncPasswordCommandFailed)
+                      .arg(QStringLiteral("it printed more than %1 bytes").arg(limits.outputLimit));
         return false;
     }
-    output += process.readAllStandardOutput();
+    QByteArray rest = process.readAllStandardOutput();
+    output += rest.left(limits.outputLimit - output.size());
+    WipeBytes(rest);
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         WipeBytes(output);
         error = MessageText(msg::SyncPasswordCommandFailed)

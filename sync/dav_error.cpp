@@ -55,8 +55,7 @@ QString ErrorElements(const QByteArray& body)
 }
 }  // namespace
 
-QString ServerWords(const QByteArray& body, const QByteArray& contentType,
-                    const QByteArray& secret)
+QString ServerWords(const QByteArray& body, const QByteArray& contentType, const QByteArray& secret)
 {
     QString words;
     const QByteArray type = contentType.toLower();

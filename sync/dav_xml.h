@@ -16,10 +16,10 @@ inline constexpr char CalendarServer[] = "http://calendarserver.org/ns/";
 
 // One property of a response, as far as the client reads properties.
 struct DavProperty {
-    QString text;           // the character data of the element and all it holds
-    QStringList hrefs;      // the DAV:href elements inside (principal, home set)
-    QStringList children;   // "{namespace}name" of every element inside (resource type, reports)
-    QStringList components; // the name attribute of CalDAV comp elements inside
+    QString text;            // the character data of the element and all it holds
+    QStringList hrefs;       // the DAV:href elements inside (principal, home set)
+    QStringList children;    // "{namespace}name" of every element inside (resource type, reports)
+    QStringList components;  // the name attribute of CalDAV comp elements inside
 };
 
 // One DAV:response of a multistatus answer.

@@ -96,9 +96,10 @@ bool UnescapeField(const QString& text, QString& out)
         case 'x': {
             bool ok = false;
             const QString hex = text.mid(i + 1, 2);
-            const bool digits = hex.size() == 2 && std::all_of(hex.cbegin(), hex.cend(), [](QChar h) {
-                return h.isDigit() || (h.toLower() >= u'a' && h.toLower() <= u'f');
-            });
+            const bool digits =
+                hex.size() == 2 && std::all_of(hex.cbegin(), hex.cend(), [](QChar h) {
+                    return h.isDigit() || (h.toLower() >= u'a' && h.toLower() <= u'f');
+                });
             const int code = digits ? hex.toInt(&ok, 16) : 0;
             if (!ok)
                 return false;
@@ -150,8 +151,8 @@ QByteArray FormatSyncState(const QString& datasetFolder, const SyncState& s)
     t += Line("PasswordCommand", s.account.passwordCommand);
     t += Line("TrustedFingerprint", s.account.trustedFingerprint);
     t += Line("IntervalMinutes", QString::number(s.account.intervalMinutes));
-    t += Line("SyncAtStartAndExit", s.account.syncAtStartAndExit ? QStringLiteral("1")
-                                                                 : QStringLiteral("0"));
+    t += Line("SyncAtStartAndExit",
+              s.account.syncAtStartAndExit ? QStringLiteral("1") : QStringLiteral("0"));
     t += QStringLiteral("[State]\r\n");
     t += Line("SyncToken", s.syncToken);
     t += Line("CTag", s.ctag);
@@ -161,8 +162,8 @@ QByteArray FormatSyncState(const QString& datasetFolder, const SyncState& s)
     // One line per to-do: UID, href, entity tag and the agreed text, TAB-separated.
     t += QStringLiteral("[Items]\r\n");
     for (auto it = s.items.cbegin(); it != s.items.cend(); ++it)
-        t += EscapeField(it.key()) + u'\t' + EscapeField(it->href) + u'\t' +
-             EscapeField(it->etag) + u'\t' + EscapeField(it->agreedText) + QStringLiteral("\r\n");
+        t += EscapeField(it.key()) + u'\t' + EscapeField(it->href) + u'\t' + EscapeField(it->etag) +
+             u'\t' + EscapeField(it->agreedText) + QStringLiteral("\r\n");
     return t.toUtf8();
 }
 

@@ -11,7 +11,7 @@
 // starts over from a full listing. No password is ever in it.
 
 struct SyncAccount {
-    QString server;           // the address given at set-up
+    QString server;  // the address given at set-up
     QString user;
     QString collection;       // the calendar collection's URL
     QString calendarName;     // its display name when set up

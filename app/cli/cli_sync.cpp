@@ -4,10 +4,10 @@
 #include "app/cli/cli_command.h"
 #include "app/cli/cli_groups.h"
 
-#include "sync/caldav_discovery.h"
-#include "sync/credentials.h"
 #include "shell/language.h"
 #include "shell/message_ids.h"
+#include "sync/caldav_discovery.h"
+#include "sync/credentials.h"
 #include "sync/sync_state.h"
 
 #include <QDir>
@@ -83,9 +83,9 @@ public:
             return CliUsageFailure(c, name, QStringLiteral("sync needs setup, status or forget"));
         if (action == QLatin1String("setup"))
             return Setup(name, c, p);
-        const bool setupOption = std::any_of(
-            setupOptions.cbegin(), setupOptions.cend(),
-            [&](const char* o) { return p.isSet(QString::fromLatin1(o)); });
+        const bool setupOption =
+            std::any_of(setupOptions.cbegin(), setupOptions.cend(),
+                        [&](const char* o) { return p.isSet(QString::fromLatin1(o)); });
         if (setupOption)
             return CliUsageFailure(c, name, QStringLiteral("these options belong to sync setup"));
         if (action == QLatin1String("status"))
@@ -234,8 +234,8 @@ private:
         line("Last successful sync: ",
              state.lastSync.isValid() ? LocalTime(state.lastSync) : QStringLiteral("never"));
         if (!state.lastError.isEmpty())
-            line("Last error: ", LocalTime(state.lastErrorTime) + QStringLiteral(" ") +
-                                     state.lastError);
+            line("Last error: ",
+                 LocalTime(state.lastErrorTime) + QStringLiteral(" ") + state.lastError);
         line("Tasks agreed with the server: ", QString::number(state.items.size()));
         const std::optional<int> pending =
             countLocalChanges ? countLocalChanges(state) : std::nullopt;

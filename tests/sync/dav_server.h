@@ -167,9 +167,9 @@ private:
                             QFile::encodeName(StorageFolder()) +
                             "\n[web]\ntype = none\n[logging]\nlevel = warning\n";
         if (tls)
-            config += "[server]\nssl = True\ncertificate = " + QFile::encodeName(CertificateFile()) +
-                      "\nkey = " + QFile::encodeName(dir->filePath(QStringLiteral("key.pem"))) +
-                      "\n";
+            config +=
+                "[server]\nssl = True\ncertificate = " + QFile::encodeName(CertificateFile()) +
+                "\nkey = " + QFile::encodeName(dir->filePath(QStringLiteral("key.pem"))) + "\n";
         Write(QStringLiteral("config"), config);
         process->start(QStringLiteral("radicale"),
                        {QStringLiteral("--config"), dir->filePath(QStringLiteral("config")),

@@ -213,7 +213,9 @@ void TestCalDavServers::syncCollectionWithAndWithoutToken()
     CalDavClient& client = Client();
     const QUrl calendar = Calendar();
     const QString a = Unique("sync-a"), b = Unique("sync-b"), c = Unique("sync-c");
-    auto member = [&](const QString& uid) { return Member(calendar, uid + QStringLiteral(".ics")); };
+    auto member = [&](const QString& uid) {
+        return Member(calendar, uid + QStringLiteral(".ics"));
+    };
     for (const QString& uid : {a, b})
         QCOMPARE(client.Put(member(uid), Todo(uid, uid), QString()).outcome,
                  DavWriteResult::Outcome::Done);
@@ -280,13 +282,16 @@ void TestCalDavServers::todoListingAndMultiget()
     const QUrl calendar = Calendar();
     // xandikos takes events in the same calendar: the listing must leave them out.
     const QString todo = Unique("list"), event = Unique("event");
-    QCOMPARE(client.Put(Member(calendar, todo + QStringLiteral(".ics")), Todo(todo, QStringLiteral("Ünïcode, \\ and ;")), QString()).outcome,
+    QCOMPARE(client
+                 .Put(Member(calendar, todo + QStringLiteral(".ics")),
+                      Todo(todo, QStringLiteral("Ünïcode, \\ and ;")), QString())
+                 .outcome,
              DavWriteResult::Outcome::Done);
     if (Server().Kind() == DavServerKind::Xandikos)
-        QCOMPARE(client.Put(Member(calendar, event + QStringLiteral(".ics")), Event(event),
-                            QString())
-                     .outcome,
-                 DavWriteResult::Outcome::Done);
+        QCOMPARE(
+            client.Put(Member(calendar, event + QStringLiteral(".ics")), Event(event), QString())
+                .outcome,
+            DavWriteResult::Outcome::Done);
 
     const DavListResult list = client.ListTodos(calendar);
     QVERIFY2(!list.error.IsError(), qPrintable(list.error.message));
@@ -297,14 +302,16 @@ void TestCalDavServers::todoListingAndMultiget()
     }
     const QString todoHref = CalDavClient::HrefOf(Member(calendar, todo + QStringLiteral(".ics")));
     QVERIFY(hrefs.contains(todoHref));
-    QVERIFY(!hrefs.contains(CalDavClient::HrefOf(Member(calendar, event + QStringLiteral(".ics")))));
+    QVERIFY(
+        !hrefs.contains(CalDavClient::HrefOf(Member(calendar, event + QStringLiteral(".ics")))));
 
     // In small batches, with one href that is not there.
     DavOptions options = client.Options();
     options.multigetBatch = 2;
     CalDavClient batched(options);
     if (Server().HasAuthentication())
-        batched.SetCredentials(QString::fromLatin1(DavServer::User), SecretBytes(DavServer::Password));
+        batched.SetCredentials(QString::fromLatin1(DavServer::User),
+                               SecretBytes(DavServer::Password));
     const QString missing = CalDavClient::HrefOf(Member(calendar, QStringLiteral("none.ics")));
     const DavMultigetResult got = batched.Multiget(calendar, hrefs + QStringList{missing});
     QVERIFY2(!got.error.IsError(), qPrintable(got.error.message));
@@ -374,7 +381,8 @@ void TestCalDavServers::unverifiedCertificates()
         DavOptions options;
         options.trustedFingerprint = trusted;
         CalDavClient client(options);
-        client.SetCredentials(QString::fromLatin1(DavServer::User), SecretBytes(DavServer::Password));
+        client.SetCredentials(QString::fromLatin1(DavServer::User),
+                              SecretBytes(DavServer::Password));
         return DiscoverCalendars(client, secure.Root());
     };
     const DavDiscovery refused = discover(QString());

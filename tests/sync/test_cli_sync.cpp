@@ -41,8 +41,9 @@ namespace {
 QString MakeDataset(const TestEnv& env)
 {
     const QString folder = env.MakeFolder(QStringLiteral("Tasks"));
-    TestEnv::WriteFile(JoinPath(folder, QStringLiteral("tasks.tln")),
-                       "300\t\t\t\t\t\t\t\t\t\t\r\n0\tWater the plants\t100000\t\t\t\t\t\t\t\t\r\n");
+    TestEnv::WriteFile(
+        JoinPath(folder, QStringLiteral("tasks.tln")),
+        "300\t\t\t\t\t\t\t\t\t\t\r\n0\tWater the plants\t100000\t\t\t\t\t\t\t\t\r\n");
     return folder;
 }
 
@@ -76,8 +77,9 @@ void TestCliSync::initTestCase()
     // radicale's calendar for to-dos, beside one for events that setup must pass over.
     CalDavClient client;
     client.SetCredentials(QString::fromLatin1(DavServer::User), SecretBytes(DavServer::Password));
-    QVERIFY(!client.MakeCalendar(radicale->At(QStringLiteral("/ann/todo/")), QStringLiteral("To do"))
-                 .IsError());
+    QVERIFY(
+        !client.MakeCalendar(radicale->At(QStringLiteral("/ann/todo/")), QStringLiteral("To do"))
+             .IsError());
 }
 
 void TestCliSync::cleanupTestCase()
@@ -88,9 +90,13 @@ void TestCliSync::cleanupTestCase()
 
 QStringList TestCliSync::Setup(const DavServer& server, const QStringList& more) const
 {
-    QStringList args{QStringLiteral("sync"), QStringLiteral("setup"), QStringLiteral("--url"),
-                     server.Root().toString(), QStringLiteral("--user"),
-                     QString::fromLatin1(DavServer::User), QStringLiteral("--password-command"),
+    QStringList args{QStringLiteral("sync"),
+                     QStringLiteral("setup"),
+                     QStringLiteral("--url"),
+                     server.Root().toString(),
+                     QStringLiteral("--user"),
+                     QString::fromLatin1(DavServer::User),
+                     QStringLiteral("--password-command"),
                      PasswordCommand(DavServer::Password)};
     // Other tests add calendars to the same servers: each names the one it means.
     if (!more.contains(QLatin1String("--calendar")) && !more.contains(QLatin1String("--any")))
@@ -154,8 +160,7 @@ void TestCliSync::setupCreatesTheNamedCalendarOnce()
     TestEnv env;
     const QString dataset = MakeDataset(env);
     const QString name = QStringLiteral("Home & garden %1").arg(server);
-    const CliRun made =
-        RunCliOn(dataset, Setup(s, {QStringLiteral("--calendar"), name}));
+    const CliRun made = RunCliOn(dataset, Setup(s, {QStringLiteral("--calendar"), name}));
     QVERIFY2(made.status == 0, qPrintable(made.err));
     QVERIFY(made.err.contains(QLatin1String("created")));
     const QUrl url(made.out.trimmed());
@@ -276,9 +281,9 @@ void TestCliSync::statusAndForget()
              qPrintable(run.out));
     QVERIFY(run.out.contains(QStringLiteral("Collection: ") +
                              radicale->At(QStringLiteral("/ann/todo/")).toString()));
-    QVERIFY(run.out.contains(QStringLiteral("Last successful sync: ") +
-                             state.lastSync.toLocalTime().toString(
-                                 QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+    QVERIFY(run.out.contains(
+        QStringLiteral("Last successful sync: ") +
+        state.lastSync.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
     QVERIFY(run.out.contains(QLatin1String("Tasks agreed with the server: 1")));
     QVERIFY(run.out.contains(QLatin1String("Local changes not yet sent: ")));
 
@@ -317,8 +322,8 @@ void TestCliSync::usageErrors_data()
     const QString urlOpt = QStringLiteral("--url");
     QTest::newRow("no action") << QStringList{s} << QStringLiteral("setup, status or forget");
     QTest::newRow("no url") << QStringList{s, setup, u, ann, pc, cmd} << QStringLiteral("--url");
-    QTest::newRow("not http") << QStringList{s, setup, urlOpt, QStringLiteral("ftp://h/"), u, ann,
-                                             pc, cmd}
+    QTest::newRow("not http") << QStringList{s, setup, urlOpt, QStringLiteral("ftp://h/"),
+                                             u, ann,   pc,     cmd}
                               << QStringLiteral("https://");
     QTest::newRow("password in the url")
         << QStringList{s, setup, urlOpt, QStringLiteral("http://ann:secret@h/"), u, ann, pc, cmd}
@@ -330,10 +335,17 @@ void TestCliSync::usageErrors_data()
     QTest::newRow("two passwords")
         << QStringList{s, setup, urlOpt, url, u, ann, pc, cmd, QStringLiteral("--password-stdin")}
         << QStringLiteral("--password-stdin");
-    QTest::newRow("bad fingerprint")
-        << QStringList{s, setup, urlOpt, url, u, ann, pc, cmd, QStringLiteral("--trust-fingerprint"),
-                       QStringLiteral("AB:CD")}
-        << QStringLiteral("64 hex digits");
+    QTest::newRow("bad fingerprint") << QStringList{s,
+                                                    setup,
+                                                    urlOpt,
+                                                    url,
+                                                    u,
+                                                    ann,
+                                                    pc,
+                                                    cmd,
+                                                    QStringLiteral("--trust-fingerprint"),
+                                                    QStringLiteral("AB:CD")}
+                                     << QStringLiteral("64 hex digits");
     QTest::newRow("setup option on status")
         << QStringList{s, QStringLiteral("status"), urlOpt, url} << QStringLiteral("sync setup");
 }

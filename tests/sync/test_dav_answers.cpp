@@ -88,8 +88,7 @@ QByteArray Member(const QByteArray& href, const QByteArray& etag)
 
 QByteArray Multistatus(const QByteArray& inner)
 {
-    return "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\">" + inner +
-           "</d:multistatus>";
+    return "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\">" + inner + "</d:multistatus>";
 }
 }  // namespace
 
@@ -114,7 +113,8 @@ void TestDavAnswers::brokenXmlIsAProtocolError()
     const DavListResult r = client.ListTodos(fake.Url(QStringLiteral("/c/")));
     QCOMPARE(r.error.kind, DavErrorKind::Protocol);
     QCOMPARE(r.error.status, 0);
-    QVERIFY2(r.error.message.contains(QLatin1String("cannot be read")), qPrintable(r.error.message));
+    QVERIFY2(r.error.message.contains(QLatin1String("cannot be read")),
+             qPrintable(r.error.message));
     QCOMPARE(client.RequestCount(), 1);
 }
 
@@ -150,8 +150,8 @@ void TestDavAnswers::fullDiskIsAServerError()
     FakeServer fake;
     fake.Answer("507 Insufficient Storage", "text/plain", "Quota of 1 MB reached\n");
     CalDavClient client;
-    const DavWriteResult r = client.Put(fake.Url(QStringLiteral("/c/1.ics")), "BEGIN:VCALENDAR\r\n",
-                                        QString());
+    const DavWriteResult r =
+        client.Put(fake.Url(QStringLiteral("/c/1.ics")), "BEGIN:VCALENDAR\r\n", QString());
     QCOMPARE(r.outcome, DavWriteResult::Outcome::Failed);
     QCOMPARE(r.error.kind, DavErrorKind::Http);
     QCOMPARE(r.error.status, 507);
@@ -192,8 +192,8 @@ void TestDavAnswers::largeListingWithinTheLimitIsRead()
     QByteArray inner;
     int members = 0;
     while (inner.size() < (10 << 20)) {
-        inner += Member("/c/" + QByteArray::number(members) + ".ics",
-                        "\"" + QByteArray(40, 'e') + "\"");
+        inner +=
+            Member("/c/" + QByteArray::number(members) + ".ics", "\"" + QByteArray(40, 'e') + "\"");
         ++members;
     }
     fake.Answer("207 Multi-Status", Xml, Multistatus(inner + "<d:sync-token>t</d:sync-token>"));

@@ -110,14 +110,14 @@ void TestDavProtocol::unusableAnswersAreRefused_data()
     QTest::newRow("a web page") << QByteArray("<html><body>Welcome</body></html>");
     QTest::newRow("not XML") << QByteArray("Internal error\n");
     QTest::newRow("cut off") << Listing.left(Listing.size() / 2);
-    QTest::newRow("tags crossed")
-        << QByteArray("<d:multistatus xmlns:d=\"DAV:\"><d:response><d:href>/a</d:response>"
-                      "</d:href></d:multistatus>");
+    QTest::newRow("tags crossed") << QByteArray(
+        "<d:multistatus xmlns:d=\"DAV:\"><d:response><d:href>/a</d:response>"
+        "</d:href></d:multistatus>");
     // Entities of the server's own could grow without end.
-    QTest::newRow("doctype")
-        << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE m [<!ENTITY a \"aaaa\">]>"
-                      "<d:multistatus xmlns:d=\"DAV:\"><d:response><d:href>&a;</d:href>"
-                      "</d:response></d:multistatus>");
+    QTest::newRow("doctype") << QByteArray(
+        "<?xml version=\"1.0\"?><!DOCTYPE m [<!ENTITY a \"aaaa\">]>"
+        "<d:multistatus xmlns:d=\"DAV:\"><d:response><d:href>&a;</d:href>"
+        "</d:response></d:multistatus>");
 }
 
 void TestDavProtocol::unusableAnswersAreRefused()
@@ -142,10 +142,11 @@ void TestDavProtocol::serverWordsAreShortAndPlain_data()
                                 << QByteArray("text/html")
                                 << QStringLiteral("507 Insufficient Storage");
     QTest::newRow("first line") << QByteArray("\n  Quota exceeded\x1b[31m\nmore\n")
-                                << QByteArray("text/plain") << QStringLiteral("Quota exceeded [31m");
-    QTest::newRow("echoed password") << QByteArray("bad password s3cret for ann")
-                                     << QByteArray("text/plain")
-                                     << QStringLiteral("bad password *** for ann");
+                                << QByteArray("text/plain")
+                                << QStringLiteral("Quota exceeded [31m");
+    QTest::newRow("echoed password")
+        << QByteArray("bad password s3cret for ann") << QByteArray("text/plain")
+        << QStringLiteral("bad password *** for ann");
     QTest::newRow("long") << QByteArray(500, 'x') << QByteArray("text/plain")
                           << QString(200, u'x') + QChar(0x2026);
 }

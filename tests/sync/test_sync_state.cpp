@@ -98,8 +98,8 @@ void TestSyncState::damagedFilesAreTold_data()
     QTest::newRow("no NAME=VALUE") << head + "[State]\r\nSyncToken\r\n" << QStringLiteral("line 5");
     QTest::newRow("no version") << QByteArray("[Account]\r\nUser=a\r\n")
                                 << QStringLiteral("version");
-    QTest::newRow("newer version") << QByteArray("[Sync]\r\nVersion=2\r\n")
-                                   << QStringLiteral("another version");
+    QTest::newRow("newer version")
+        << QByteArray("[Sync]\r\nVersion=2\r\n") << QStringLiteral("another version");
 }
 
 void TestSyncState::damagedFilesAreTold()
@@ -137,12 +137,13 @@ void TestSyncState::oneFilePerDatasetOutsideIt()
     QVERIFY(path.startsWith(ProgramDataFolder() + u'/'));
     QCOMPARE(TestEnv::ModeOf(path), 0600);
     QCOMPARE(TestEnv::ModeOf(SyncStateFolder()), 0700);
-    QVERIFY(QDir(dataset).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
-                .isEmpty());
+    QVERIFY(
+        QDir(dataset).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 
     // Every spelling of the folder finds the same state; another dataset has none.
-    for (const QString& spelling : {env.Path(QStringLiteral("link")),
-                                    env.Path(QStringLiteral("Other/../Tasks")), QString(dataset + u'/')}) {
+    for (const QString& spelling :
+         {env.Path(QStringLiteral("link")), env.Path(QStringLiteral("Other/../Tasks")),
+          QString(dataset + u'/')}) {
         SyncState back;
         QCOMPARE(LoadSyncState(spelling, back, &error), SyncStateLoad::Loaded);
         QCOMPARE(back.account.collection, s.account.collection);
