@@ -132,7 +132,7 @@ void CalDavClient::RunOne(Reply& r, const QByteArray& verb, const QByteArray& bo
     auto read = [&] {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         while (reply->bytesAvailable() > 0 && !tooLarge) {
-            const QByteArray chunk = reply->read(64 * 1024);
+            const QByteArray chunk = reply->read(qint64(64) << 10);
             received += chunk.size();
             if (received > options.responseLimit)
                 return tooBig();

@@ -187,3 +187,29 @@ SecretStore::Result KeychainStore::Remove(const QString& key, QString& error)
     const Result result = Outcome(job, RunJob(job, timeoutMs), error);
     return result == Result::NotFound ? Result::Ok : result;
 }
+
+QString SyncSecretKey(const QString& datasetFolder)
+{
+    return QStringLiteral("sync-") + DatasetSyncId(datasetFolder);
+}
+
+bool FetchAccountPassword(const SyncAccount& account, const QString& datasetFolder,
+                          SecretStore& store, SecretBytes& password, QString& error,
+                          const PasswordCommandLimits& limits)
+{
+    if (!account.passwordCommand.isEmpty())
+        return RunPasswordCommand(account.passwordCommand, password, error, limits);
+    switch (store.Read(SyncSecretKey(datasetFolder), password, error)) {
+    case SecretStore::Result::Ok:
+        return true;
+    case SecretStore::Result::NotFound:
+        error = MessageText(msg::SyncPasswordNotStored);
+        return false;
+    case SecretStore::Result::Unavailable:
+        return false;
+    case SecretStore::Result::Failed:
+        error = MessageText(msg::SyncSecretStoreRead).arg(error);
+        return false;
+    }
+    return false;
+}

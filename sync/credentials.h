@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sync/secret_bytes.h"
+#include "sync/sync_state.h"
 
 #include <QString>
 
@@ -49,3 +50,12 @@ private:
 
 // The name the program's entries have in the secret store.
 inline constexpr const char* SecretStoreService = "Tasklane PRO";
+
+// The key of a dataset's password in the secret store.
+QString SyncSecretKey(const QString& datasetFolder);
+
+// The password of the dataset's account, from its command or from the store; false with the
+// reason when there is none to be had.
+bool FetchAccountPassword(const SyncAccount& account, const QString& datasetFolder,
+                          SecretStore& store, SecretBytes& password, QString& error,
+                          const PasswordCommandLimits& limits = PasswordCommandLimits());

@@ -165,7 +165,7 @@ void MultistatusReader::End()
     } else if (depth == InResponse && key == Propstat) {
         if (propstatStatus == 0 || (propstatStatus >= 200 && propstatStatus < 300)) {
             for (auto it = propstat.begin(); it != propstat.end(); ++it)
-                current.found.insert(it.key(), std::move(it.value()));
+                current.found.emplace(it.key(), std::move(it.value()));
         }
         propstat.clear();
     } else if (depth == InPropstat && key == Status) {
@@ -173,7 +173,7 @@ void MultistatusReader::End()
     } else if (depth == InProp && !property.isEmpty()) {
         for (QString& h : currentProperty.hrefs)
             h = h.trimmed();
-        propstat.insert(property, std::move(currentProperty));
+        propstat.emplace(property, std::move(currentProperty));
         currentProperty = DavProperty();
         property.clear();
     } else if (depth > InProp && !property.isEmpty()) {

@@ -25,11 +25,6 @@ namespace {
 // not known and the status says so.
 using LocalChangeCounter = std::function<std::optional<int>(const SyncState&)>;
 
-QString SecretKey(const QString& datasetFolder)
-{
-    return QStringLiteral("sync-") + DatasetSyncId(datasetFolder);
-}
-
 QString Shown(const QUrl& url)
 {
     return url.toDisplayString(QUrl::RemoveUserInfo);
@@ -137,7 +132,7 @@ private:
         if (const int status = c.OpenDataset(DatasetSession::Access::Write, 0))
             return status;
         const QString folder = c.Work().DataPath;
-        const QString key = SecretKey(folder);
+        const QString key = SyncSecretKey(folder);
         ProtectProcessMemory();
         KeychainStore store;
         SecretBytes password;
@@ -259,7 +254,7 @@ private:
         // A damaged file may have named the store as well; removing a missing entry is harmless.
         if (loaded == SyncStateLoad::Damaged || state.account.passwordCommand.isEmpty()) {
             KeychainStore store;
-            if (store.Remove(SecretKey(folder), why) != SecretStore::Result::Ok &&
+            if (store.Remove(SyncSecretKey(folder), why) != SecretStore::Result::Ok &&
                 loaded == SyncStateLoad::Loaded)
                 c.Note(why);
         }
