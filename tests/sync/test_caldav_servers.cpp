@@ -14,6 +14,8 @@ private Q_SLOTS:
     void initTestCase();
     void discoveryFromEveryStart_data();
     void discoveryFromEveryStart();
+    void wellKnownRedirectKeepsTheRequest_data();
+    void wellKnownRedirectKeepsTheRequest();
     void conditionalWrites_data();
     void conditionalWrites();
     void syncCollectionWithAndWithoutToken_data();
@@ -159,6 +161,31 @@ void TestCalDavServers::discoveryFromEveryStart()
     QCOMPARE(d.calendars[choice.index].url, calendar);
     if (start != QLatin1String("collection"))
         QVERIFY(!d.home.isEmpty());
+}
+
+void TestCalDavServers::wellKnownRedirectKeepsTheRequest_data()
+{
+    conditionalWrites_data();
+}
+
+void TestCalDavServers::wellKnownRedirectKeepsTheRequest()
+{
+    // Both servers redirect /.well-known/caldav (301, 302): followed as the PROPFIND it was,
+    // not as a GET, it names the user's principal.
+    CalDavClient& client = Client();
+    QUrl known = Server().Root();
+    known.setPath(QStringLiteral("/.well-known/caldav"));
+    const int before = client.RequestCount();
+    DavError error;
+    const DavResponse r =
+        client.ReadProperties(known, {{davns::Dav, "current-user-principal"}}, error);
+    QVERIFY2(!error.IsError(), qPrintable(error.message));
+    QCOMPARE(QUrl(r.href), Server().Root());
+    const DavProperty* principal = r.Find(davns::Dav, "current-user-principal");
+    QVERIFY(principal);
+    QCOMPARE(CalDavClient::Resolve(Server().Root(), principal->hrefs.value(0)),
+             Server().Principal());
+    QCOMPARE(client.RequestCount() - before, 2);
 }
 
 void TestCalDavServers::conditionalWrites_data()
