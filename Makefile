@@ -62,7 +62,7 @@ tidy:
 	cmake --build $(TIDY) -j $(JOBS) --target tasklane_core_autogen tasklane_ui_autogen \
 	    tasklane_autogen tasklane-cli_autogen
 	run-clang-tidy -p $(TIDY) -j $(JOBS) -quiet \
-	    '$(CURDIR)/(app|app/cli|platform|settings|shell|store|tasklist|editing|alarms|calendar|exchange|printing|preferences)/[^/]+\.cpp$$'
+	    '$(CURDIR)/(app|app/cli|platform|settings|shell|store|tasklist|editing|alarms|calendar|exchange|printing|preferences|sync)/[^/]+\.cpp$$'
 
 # What the CI runs.
 ci:

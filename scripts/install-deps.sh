@@ -8,6 +8,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
     libbenchmark-dev
     libical-dev python3-icalendar python3-vobject
+    # CalDAV sync: the secret store's library; the servers and keyring its tests run privately
+    qtkeychain-qt6-dev libsecret-1-0 radicale xandikos python3-caldav openssl gnome-keyring
     xvfb xauth fonts-dejavu-core fonts-liberation2
     sound-theme-freedesktop gstreamer1.0-plugins-base gstreamer1.0-plugins-good dbus-daemon poppler-utils trayer
 )

@@ -291,4 +291,31 @@ inline constexpr int WaveFiles = 1551;
 inline constexpr int AllSoundFiles = 1552;
 inline constexpr int StoredPasswordDamaged = 1750;
 inline constexpr int StoredPasswordDamagedInSetup = 1751;
+
+// Synchronization with a CalDAV server.
+inline constexpr int SyncUnreachable = 1900;
+inline constexpr int SyncNoAnswer = 1901;
+inline constexpr int SyncAuthRefused = 1902;
+inline constexpr int SyncAuthMissing = 1903;
+inline constexpr int SyncCertificate = 1904;
+inline constexpr int SyncHttpError = 1905;
+inline constexpr int SyncBadAnswer = 1906;
+inline constexpr int SyncAnswerTooLarge = 1907;
+inline constexpr int SyncRedirectRefused = 1908;
+inline constexpr int SyncTooManyRedirects = 1909;
+inline constexpr int SyncNotHttp = 1910;
+inline constexpr int SyncNoHome = 1911;
+inline constexpr int SyncNoTodoCalendar = 1912;
+inline constexpr int SyncSeveralCalendars = 1913;
+inline constexpr int SyncCalendarWithoutTodos = 1914;
+inline constexpr int SyncCollectionOtherName = 1915;
+inline constexpr int SyncPasswordCommandFailed = 1916;
+inline constexpr int SyncPasswordCommandEmpty = 1917;
+inline constexpr int SyncPasswordCommandTimeout = 1918;
+inline constexpr int SyncNoSecretStore = 1919;
+inline constexpr int SyncSecretStoreRead = 1920;
+inline constexpr int SyncStateDamaged = 1921;
+inline constexpr int SyncNotSetUp = 1922;
+inline constexpr int SyncPasswordNotStored = 1923;
+inline constexpr int SyncStateNotWritten = 1924;
 }  // namespace msg

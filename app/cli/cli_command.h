@@ -20,7 +20,13 @@
 
 struct ListOptions;
 
-enum CliStatus { CliOk = 0, CliUsageError = 1, CliDataError = 2, CliDatasetInUse = 3 };
+enum CliStatus {
+    CliOk = 0,
+    CliUsageError = 1,
+    CliDataError = 2,
+    CliDatasetInUse = 3,
+    CliServerUnreachable = 4,  // sync: the server could not be reached, nothing was changed
+};
 
 // The command line never waits for an answer: confirmations go ahead (the command is already
 // the user's explicit choice) and messages are printed to standard error.

@@ -20,3 +20,4 @@ std::unique_ptr<CliCommand> MakeDiaryCommand();
 std::unique_ptr<CliCommand> MakeExportCommand();
 std::unique_ptr<CliCommand> MakeImportCommand();
 std::unique_ptr<CliCommand> MakeReportCommand();
+std::unique_ptr<CliCommand> MakeSyncCommand();

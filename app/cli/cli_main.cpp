@@ -87,7 +87,8 @@ QString HelpText()
         "                      folder of that name here when no dataset has it\n"
         "  --help              show this help (COMMAND --help: that command's part)\n"
         "  --version           show the version\n"
-        "\nExit status: 0 success, 1 wrong usage, 2 data error, 3 dataset in use.\n");
+        "\nExit status: 0 success, 1 wrong usage, 2 data error, 3 dataset in use, 4 the sync\n"
+        "server cannot be reached.\n");
     return text;
 }
 

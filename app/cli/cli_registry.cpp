@@ -20,6 +20,7 @@ const QList<CliCommand*>& CliCommands()
         MakeExportCommand(),
         MakeImportCommand(),
         MakeReportCommand(),
+        MakeSyncCommand(),
     };
     // clang-format on
     static const QList<CliCommand*> list = [] {

@@ -1,0 +1,271 @@
+// The sync commands of tasklane-cli: setting up the CalDAV account of a dataset, its status,
+// and forgetting it. The account and the sync state live in the program data folder; the
+// password in the secret store, or as a command that prints it.
+#include "app/cli/cli_command.h"
+#include "app/cli/cli_groups.h"
+
+#include "shell/language.h"
+#include "shell/message_ids.h"
+#include "sync/caldav_discovery.h"
+#include "sync/credentials.h"
+#include "sync/sync_state.h"
+
+#include <QDir>
+#include <QLocale>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <optional>
+
+#include <unistd.h>
+
+namespace {
+// Counts the local changes not yet sent; the sync engine provides it. Without it the count is
+// not known and the status says so.
+using LocalChangeCounter = std::function<std::optional<int>(const SyncState&)>;
+
+QString Shown(const QUrl& url)
+{
+    return url.toDisplayString(QUrl::RemoveUserInfo);
+}
+
+QString LocalTime(const QDateTime& utc)
+{
+    return utc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+const char* const StoreHint =
+    " Give a command that prints the password instead: --password-command CMD (for example "
+    "--password-command 'pass show caldav' or --password-command 'secret-tool lookup service "
+    "caldav')";
+
+class SyncCommand final : public CliCommand {
+public:
+    QStringList Names() const override { return {QStringLiteral("sync")}; }
+
+    CliHelp Help(const QString&) const override
+    {
+        return {QStringLiteral(
+                    "sync setup --url URL --user NAME (--password-command CMD | "
+                    "--password-stdin) [--calendar NAME] [--trust-fingerprint SHA256] | sync "
+                    "status | sync forget"),
+                QStringLiteral(
+                    "setup: find the CalDAV calendar for the dataset's to-dos from URL (the "
+                    "server's root, the user's principal or the calendar itself) and keep the "
+                    "account; --calendar picks the calendar of that name, or creates it; the "
+                    "password comes from CMD (run through /bin/sh at each sync) or once from "
+                    "standard input into the desktop's secret store; prints the calendar's URL. "
+                    "status: the account and the last sync. forget: remove the account and the "
+                    "sync state; the tasks stay. A server that cannot be reached exits with 4")};
+    }
+
+    QList<QCommandLineOption> Options(const QString&) const override
+    {
+        return {CliValued("url", "URL"),
+                CliValued("user", "NAME"),
+                CliValued("password-command", "CMD"),
+                CliFlag("password-stdin"),
+                CliValued("calendar", "NAME"),
+                CliValued("trust-fingerprint", "SHA256")};
+    }
+
+    int Run(const QString& name, CliContext& c, const QCommandLineParser& p,
+            const QStringList& args) override
+    {
+        const QString action = args.value(0);
+        if (args.size() != 1)
+            return CliUsageFailure(c, name, QStringLiteral("sync needs setup, status or forget"));
+        if (action == QLatin1String("setup"))
+            return Setup(name, c, p);
+        const bool setupOption =
+            std::any_of(setupOptions.cbegin(), setupOptions.cend(),
+                        [&](const char* o) { return p.isSet(QString::fromLatin1(o)); });
+        if (setupOption)
+            return CliUsageFailure(c, name, QStringLiteral("these options belong to sync setup"));
+        if (action == QLatin1String("status"))
+            return Status(c, LocalChangeCounter());
+        if (action == QLatin1String("forget"))
+            return Forget(c);
+        return CliUsageFailure(c, name, QStringLiteral("sync needs setup, status or forget"));
+    }
+
+private:
+    static constexpr std::array<const char*, 6> setupOptions = {
+        "url", "user", "password-command", "password-stdin", "calendar", "trust-fingerprint"};
+
+    static int Setup(const QString& name, CliContext& c, const QCommandLineParser& p)
+    {
+        auto value = [&](const char* o) { return p.value(QString::fromLatin1(o)); };
+        QUrl url(value("url"), QUrl::StrictMode);
+        const QString scheme = url.scheme().toLower();
+        if (!p.isSet(QStringLiteral("url")) || !url.isValid() || url.host().isEmpty() ||
+            (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+            return CliUsageFailure(c, name,
+                                   QStringLiteral("sync setup needs --url with an http:// or "
+                                                  "https:// address"));
+        // A password in the address would end up in the account file.
+        if (!url.password().isEmpty())
+            return CliUsageFailure(c, name,
+                                   QStringLiteral("give the password with --password-command or "
+                                                  "--password-stdin, not in the address"));
+        url.setUserInfo(QString());
+        const QString user = value("user");
+        if (user.isEmpty())
+            return CliUsageFailure(c, name, QStringLiteral("sync setup needs --user NAME"));
+        const bool fromStdin = p.isSet(QStringLiteral("password-stdin"));
+        const QString command = value("password-command");
+        if (fromStdin == p.isSet(QStringLiteral("password-command")) ||
+            (!fromStdin && command.trimmed().isEmpty()))
+            return CliUsageFailure(c, name,
+                                   QStringLiteral("give one of --password-command CMD and "
+                                                  "--password-stdin"));
+        QString fingerprint;
+        if (p.isSet(QStringLiteral("trust-fingerprint")) &&
+            (fingerprint = NormalizeFingerprint(value("trust-fingerprint"))).isEmpty())
+            return CliUsageFailure(c, name,
+                                   QStringLiteral("--trust-fingerprint needs the 64 hex digits "
+                                                  "of a SHA-256 fingerprint"));
+        const QString calendar = value("calendar");
+
+        // The dataset's account changes: as for any change, the dataset must not be in use.
+        if (const int status = c.OpenDataset(DatasetSession::Access::Write, 0))
+            return status;
+        const QString folder = c.Work().DataPath;
+        const QString key = SyncSecretKey(folder);
+        ProtectProcessMemory();
+        KeychainStore store;
+        SecretBytes password;
+        QString problem;
+        if (fromStdin) {
+            // Without a secret store there is nowhere to keep the password: refused before it is
+            // read or sent anywhere.
+            SecretBytes old;
+            if (store.Read(key, old, problem) == SecretStore::Result::Unavailable)
+                return c.Fail(problem + QLatin1String(StoreHint));
+            if (!ReadPasswordLine(STDIN_FILENO, password))
+                return c.Fail(QStringLiteral("no password on standard input"));
+        } else if (!RunPasswordCommand(command, password, problem)) {
+            return c.Fail(problem);
+        }
+
+        DavOptions options;
+        options.trustedFingerprint = fingerprint;
+        CalDavClient client(options);
+        client.SetCredentials(user, password);
+        const CalendarSetup setup = FindOrCreateCalendar(client, url, calendar);
+        if (setup.error.IsError())
+            return ServerFailure(c, setup.error);
+        if (!setup.problem.isEmpty())
+            return c.Fail(setup.problem);
+        if (fromStdin && store.Write(key, password, problem) != SecretStore::Result::Ok)
+            return c.Fail(problem + QLatin1String(StoreHint));
+        password.Clear();
+
+        SyncState state;
+        QString why;
+        const SyncStateLoad loaded = LoadSyncState(folder, state, &why);
+        if (loaded == SyncStateLoad::Damaged)
+            c.Note(MessageText(msg::SyncStateDamaged)
+                       .arg(why, QDir::toNativeSeparators(SyncStatePath(folder))));
+        const QString collection = setup.collection.url.toString(QUrl::FullyEncoded);
+        // What was agreed with another calendar (or as another user) says nothing about this one.
+        if (state.account.collection != collection || state.account.user != user)
+            state.ForgetServerState();
+        if (!fromStdin && state.HasAccount() && state.account.passwordCommand.isEmpty())
+            store.Remove(key, why);  // the command replaces the stored password
+        state.account.server = url.toString(QUrl::FullyEncoded);
+        state.account.user = user;
+        state.account.collection = collection;
+        state.account.calendarName = setup.collection.displayName;
+        state.account.passwordCommand = fromStdin ? QString() : command;
+        state.account.trustedFingerprint = fingerprint;
+        if (!SaveSyncState(folder, state, &why))
+            return c.Fail(MessageText(msg::SyncStateNotWritten).arg(why));
+        if (setup.created)
+            c.Note(QStringLiteral("created the calendar \"%1\"").arg(setup.collection.displayName));
+        c.out << Shown(setup.collection.url) << "\n";
+        return CliOk;
+    }
+
+    static int ServerFailure(CliContext& c, const DavError& error)
+    {
+        c.Note(error.message);
+        if (error.kind == DavErrorKind::Tls && !error.fingerprint.isEmpty())
+            c.Note(QStringLiteral("to trust this certificate: --trust-fingerprint %1")
+                       .arg(error.fingerprint));
+        return error.kind == DavErrorKind::Unreachable ? CliServerUnreachable : CliDataError;
+    }
+
+    static int Status(CliContext& c, const LocalChangeCounter& countLocalChanges)
+    {
+        if (const int status = c.OpenDataset(DatasetSession::Access::Read, 0))
+            return status;
+        const QString folder = c.Work().DataPath;
+        SyncState state;
+        QString why;
+        switch (LoadSyncState(folder, state, &why)) {
+        case SyncStateLoad::Damaged:
+            return c.Fail(MessageText(msg::SyncStateDamaged)
+                              .arg(why, QDir::toNativeSeparators(SyncStatePath(folder))));
+        case SyncStateLoad::Missing:
+            c.out << MessageText(msg::SyncNotSetUp) << "\n";
+            return CliOk;
+        case SyncStateLoad::Loaded:
+            break;
+        }
+        const SyncAccount& a = state.account;
+        auto line = [&](const char* label, const QString& value) {
+            c.out << QLatin1String(label) << value << "\n";
+        };
+        line("Account: ", a.user + QStringLiteral(" on ") + a.server);
+        line("Calendar: ", a.calendarName);
+        line("Collection: ", a.collection);
+        line("Password: ", a.passwordCommand.isEmpty()
+                               ? QStringLiteral("in the secret store")
+                               : QStringLiteral("printed by: ") + a.passwordCommand);
+        if (!a.trustedFingerprint.isEmpty())
+            line("Trusted certificate: ", a.trustedFingerprint);
+        line("Last successful sync: ",
+             state.lastSync.isValid() ? LocalTime(state.lastSync) : QStringLiteral("never"));
+        if (!state.lastError.isEmpty())
+            line("Last error: ",
+                 LocalTime(state.lastErrorTime) + QStringLiteral(" ") + state.lastError);
+        line("Tasks agreed with the server: ", QString::number(state.items.size()));
+        const std::optional<int> pending =
+            countLocalChanges ? countLocalChanges(state) : std::nullopt;
+        line("Local changes not yet sent: ",
+             pending ? QString::number(*pending) : QStringLiteral("not counted yet"));
+        return CliOk;
+    }
+
+    static int Forget(CliContext& c)
+    {
+        if (const int status = c.OpenDataset(DatasetSession::Access::Write, 0))
+            return status;
+        const QString folder = c.Work().DataPath;
+        SyncState state;
+        QString why;
+        const SyncStateLoad loaded = LoadSyncState(folder, state, &why);
+        if (loaded == SyncStateLoad::Missing) {
+            c.Note(MessageText(msg::SyncNotSetUp));
+            return CliOk;
+        }
+        // A damaged file may have named the store as well; removing a missing entry is harmless.
+        if (loaded == SyncStateLoad::Damaged || state.account.passwordCommand.isEmpty()) {
+            KeychainStore store;
+            if (store.Remove(SyncSecretKey(folder), why) != SecretStore::Result::Ok &&
+                loaded == SyncStateLoad::Loaded)
+                c.Note(why);
+        }
+        if (!RemoveSyncState(folder, &why))
+            return c.Fail(why);
+        return CliOk;
+    }
+};
+}  // namespace
+
+std::unique_ptr<CliCommand> MakeSyncCommand()
+{
+    return std::make_unique<SyncCommand>();
+}

@@ -1,0 +1,6 @@
+tasklane_add_test(sync/test_sync_state.cpp)
+tasklane_add_test(sync/test_dav_protocol.cpp)
+tasklane_add_test(sync/test_dav_answers.cpp)
+tasklane_add_test(sync/test_caldav_servers.cpp)
+tasklane_add_test(sync/test_cli_sync.cpp CLI)
+tasklane_add_test(sync/test_secret_store.cpp CLI)
