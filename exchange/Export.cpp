@@ -107,7 +107,7 @@ void TExportForm::btnOKClick()
             [&table](QChar separator) {
                 return FormatDelimited(table, table.DeclaredWidth(), separator);
             },
-            [this, &table](int*) { return LogToICalendar(table, time.Now()); });
+            [this, &table](int*) { return LogToICalendar(table, time.Now()); }, logMode);
         accept();
         return;
     }
@@ -118,12 +118,14 @@ void TExportForm::btnOKClick()
     }
     SaveGridToFile(
         [this, &chosen](QChar separator) { return FormatExport(view, chosen, separator); },
-        [this](int* alarmsNotKept) { return TasksToICalendar(view, time.Now(), alarmsNotKept); });
+        [this](int* alarmsNotKept) { return TasksToICalendar(view, time.Now(), alarmsNotKept); },
+        tasksMode);
     accept();
 }
 
 void TExportForm::SaveGridToFile(const std::function<QByteArray(QChar)>& delimited,
-                                 const std::function<QByteArray(int* alarmsNotKept)>& calendar)
+                                 const std::function<QByteArray(int* alarmsNotKept)>& calendar,
+                                 int sourceMode)
 {
     const QString folder = store.Read(keys::ExportPath);
     const std::optional<ExportTarget> target = chooser(this, folder);
@@ -135,7 +137,7 @@ void TExportForm::SaveGridToFile(const std::function<QByteArray(QChar)>& delimit
                                  ? calendar(&alarmsNotKept)
                                  : delimited(SeparatorForType(target->type));
     QString error;
-    if (!WriteExportFile(target->path, bytes, &error)) {
+    if (!WriteExportFile(target->path, bytes, &error, sourceMode)) {
         prompts.Tell(BoxKind::Error, MessageText(msg::ExportNotWritten) + error);
         return;
     }

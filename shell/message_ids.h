@@ -273,4 +273,12 @@ inline constexpr int WrongPassword = 792;
 inline constexpr int ChooseAlarmSound = 1550;
 inline constexpr int WaveFiles = 1551;
 inline constexpr int AllSoundFiles = 1552;
+
+// Files the user names, backups and restores, changes of several data files.
+inline constexpr int LinkOfAnotherUser = 1600;
+inline constexpr int NotARegularFile = 1601;
+inline constexpr int BackupIntoDataset = 1602;
+inline constexpr int BackupFileDamaged = 1603;
+inline constexpr int TaskLogFileUnknown = 1604;
+inline constexpr int ChangeFinishedAtNextOpen = 1605;
 }  // namespace msg

@@ -9,6 +9,8 @@
 #include "exchange/icalendar.h"
 #include "shell/language.h"
 #include "shell/message_ids.h"
+#include "store/data_files.h"
+#include "store/output_files.h"
 #include "tasklist/list_output.h"
 #include "tasklist/view_builder.h"
 
@@ -105,7 +107,9 @@ public:
             return CliOk;
         }
         QString error;
-        if (!WriteExportFile(parser.value(QStringLiteral("output")), bytes, &error))
+        const char* source = options.log ? DataFile::TaskLog : DataFile::Tasks;
+        if (!WriteExportFile(parser.value(QStringLiteral("output")), bytes, &error,
+                             DataFilesMode(c.Work(), {QString::fromLatin1(source)})))
             return c.Fail(MessageText(msg::ExportNotWritten) + error);
         return CliOk;
     }

@@ -92,18 +92,15 @@ private:
         if (const int status = c.OpenDataset(DatasetSession::Access::Write,
                                              DatasetSession::TasksAndNames | LogTables))
             return status;
-        int saved = CliOk;
-        PurgeWrites writes;
-        writes.write = c.Session().TableWriter();
-        writes.tasks = [&] { return (saved = c.SaveTasks()) == CliOk; };
         QuietPrompts prompts(c);
         // Blank log rows go first, as the viewer drops them, so that they do not pile up.
         RemoveEmptyLogRows(c.Work().BackGrid);
-        const PurgeResult result = PurgeToLog(c.Work(), prompts, mode, date, writes);
-        if (!result.logSaved)
+        const PurgeResult result =
+            PurgeToLog(c.Work(), prompts, mode, date, c.Session().TableWriter());
+        if (!result.saved)
             return CliDataError;
         c.out << PurgeCountText(result.moved) << "\n";
-        return saved;
+        return CliOk;
     }
 
     static int Log(const QString& name, CliContext& c, const QCommandLineParser& p,
@@ -303,10 +300,10 @@ private:
         QStringList present;
         if (FindBackupFiles(folder, present) && !p.isSet(QStringLiteral("overwrite")))
             return c.Fail(MessageText(msg::BackupExists) + QStringLiteral(" (--overwrite)"));
+        // One state of the dataset: no writer changes it while its files are read.
         if (const int status =
-                c.OpenDataset(DatasetSession::Access::Read, DatasetSession::AllTables))
+                c.OpenDataset(DatasetSession::Access::Snapshot, DatasetSession::AllTables))
             return status;
-        QDir().mkpath(folder);
         QString error;
         if (!WriteBackupFiles(c.Work(), folder, &error))
             return c.Fail(MessageText(msg::BackupError) + QStringLiteral("\n") + error);
@@ -322,12 +319,10 @@ private:
         if (const int status =
                 c.OpenDataset(DatasetSession::Access::Write, DatasetSession::AllTables))
             return status;
-        int saved = CliOk;
         QuietPrompts prompts(c);
-        RestoreData(
-            c.Work(), prompts, folder, replace ? RestoreMode::Replace : RestoreMode::Merge,
-            [&] { return (saved = c.SaveTasks()) == CliOk; }, c.Session().TableWriter());
-        return prompts.told ? CliDataError : saved;
+        RestoreData(c.Work(), prompts, folder, replace ? RestoreMode::Replace : RestoreMode::Merge,
+                    {}, c.Session().TableWriter());
+        return prompts.told ? CliDataError : CliOk;
     }
 };
 }  // namespace
