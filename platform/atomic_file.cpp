@@ -114,15 +114,18 @@ bool IsTemporaryOf(const QString& candidate, const QString& base)
 // write starting meanwhile sees it gone.
 bool RemoveIfAbandoned(const QByteArray& path)
 {
+    // Only a regular file is opened: opening a device can do things of its own.
+    struct stat named {};
+    if (::lstat(path.constData(), &named) != 0 || !S_ISREG(named.st_mode))
+        return false;
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     bool removed = false;
     struct stat held {};
-    struct stat named {};
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
-        ::lstat(path.constData(), &named) == 0 && S_ISREG(named.st_mode) &&
-        held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+        ::lstat(path.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino)
         removed = ::unlink(path.constData()) == 0;
     ::close(fd);
     return removed;

@@ -270,8 +270,10 @@ public:
         if (name == QLatin1String("backup"))
             return {QStringLiteral("backup DIR [--overwrite]"),
                     QStringLiteral("write the six data files into the folder DIR (made when "
-                                   "missing); a folder that already holds a backup is refused "
-                                   "unless --overwrite is given")};
+                                   "missing) as one state of the dataset, waiting a few seconds "
+                                   "while another command changes it; a folder that already "
+                                   "holds a backup is refused unless --overwrite is given, a "
+                                   "database's folder always")};
         return {QStringLiteral("restore DIR --replace|--merge"),
                 QStringLiteral("bring back the backup in DIR: --replace puts its files in place "
                                "of the dataset's tables, --merge adds the entries the dataset "
