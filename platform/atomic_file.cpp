@@ -332,11 +332,6 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* e
     return WriteTarget(target, data, forcedMode, 07777, error, written);
 }
 
-bool WriteResolvedFile(const QString& target, const QByteArray& data, int modeLimit, QString* error)
-{
-    return WriteTarget(AbsolutePath(target), data, -1, modeLimit, error, nullptr);
-}
-
 bool ReadWholeFile(const QString& path, QByteArray& data, QString* error)
 {
     QFile f(path);
@@ -374,22 +369,32 @@ int RemoveLeftoverTemporaries(const QString& folder, const QStringList& fileName
 
 GroupWrite WriteFilesTogether(const QString& journal, const QList<FileWrite>& files, QString* error)
 {
-    if (files.size() == 1)
-        return WriteFileAtomically(files[0].path, files[0].data, error) ? GroupWrite::Written
-                                                                        : GroupWrite::NotWritten;
-    std::vector<StagedFile> staged(size_t(files.size()));
-    QByteArray record = QByteArray(JournalHeader) + '\n';
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        QByteArray target = AbsolutePath(files[i].path);
+    if (files.isEmpty())
+        return GroupWrite::Written;
+    // The file each write replaces.
+    QList<QByteArray> targets;
+    for (const FileWrite& file : files) {
+        QByteArray target = AbsolutePath(file.path);
         int err = 0;
-        if (!ResolveLinks(target, err)) {
+        if (!file.resolved && !ResolveLinks(target, err)) {
             Fail(error, target, err);
             return GroupWrite::NotWritten;
         }
+        targets.append(target);
+    }
+    if (files.size() == 1)
+        return WriteTarget(targets[0], files[0].data, -1, files[0].modeLimit, error, nullptr)
+                   ? GroupWrite::Written
+                   : GroupWrite::NotWritten;
+    std::vector<StagedFile> staged(size_t(files.size()));
+    QByteArray record = QByteArray(JournalHeader) + '\n';
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QByteArray& target = targets[i];
+        int err = 0;
         RemoveLeftoversOf(target);
         StagedFile& file = staged[size_t(i)];
         QByteArray about;
-        if (!file.Stage(target, files[i].data, -1, 07777, err, about)) {
+        if (!file.Stage(target, files[i].data, -1, files[i].modeLimit, err, about)) {
             Fail(error, about, err);
             return GroupWrite::NotWritten;
         }

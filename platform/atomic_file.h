@@ -18,11 +18,6 @@
 bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr,
                          int forcedMode = -1, FileIdentity* written = nullptr);
 
-// WriteFileAtomically for a path whose links the caller has followed itself: a link in the
-// file's place is replaced, not followed. The mode it would get is narrowed to `modeLimit`.
-bool WriteResolvedFile(const QString& target, const QByteArray& data, int modeLimit,
-                       QString* error = nullptr);
-
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const QString& path, QByteArray& data, QString* error = nullptr);
 
@@ -32,13 +27,18 @@ bool ReadWholeFile(const QString& path, QByteArray& data, QString* error = nullp
 int RemoveLeftoverTemporaries(const QString& folder, const QStringList& fileNames);
 
 // Writes several files as one change: either all of them are replaced or none, after a crash
-// too. Each is written beside its target first; `journal` then records them, and only then does
-// each replace its target. A failure before the journal is on disk changes nothing (NotWritten);
-// a failure while the files are put in place leaves the journal (Unfinished), and
-// FinishInterruptedWrite completes the change. The caller holds the lock that guards the files.
+// too (one file is just written as WriteFileAtomically writes it). Each is written beside its
+// target first; `journal` then records them, and only then does each replace its target. A failure
+// before the journal is on disk changes nothing (NotWritten); a failure while the files are put in
+// place leaves the journal (Unfinished), and FinishInterruptedWrite completes the change. The
+// caller holds the lock that guards the files.
 struct FileWrite {
     QString path;
     QByteArray data;
+    // The caller has followed the links itself: a link in the file's place is not followed.
+    bool resolved = false;
+    // The mode the file would get is narrowed to this.
+    int modeLimit = 07777;
 };
 enum class GroupWrite { Written, NotWritten, Unfinished };
 GroupWrite WriteFilesTogether(const QString& journal, const QList<FileWrite>& files,

@@ -100,18 +100,28 @@ bool Resolve(const QString& path, QByteArray& resolved, OutputProblem* problem)
 bool WriteOutputFile(const QString& path, const QByteArray& data, int sourceMode,
                      OutputProblem* problem)
 {
-    QByteArray target;
-    if (!Resolve(path, target, problem))
-        return false;
-    struct stat st {};
-    if (::lstat(target.constData(), &st) == 0 && !S_ISREG(st.st_mode))
-        return Refuse(problem, OutputProblem::Kind::NotRegularFile, target);
+    return WriteOutputFiles(QString(), {{path, data, sourceMode}}, problem);
+}
+
+bool WriteOutputFiles(const QString& journal, const QList<OutputFile>& files,
+                      OutputProblem* problem)
+{
+    QList<FileWrite> writes;
+    for (const OutputFile& file : files) {
+        QByteArray target;
+        if (!Resolve(file.path, target, problem))
+            return false;
+        struct stat st {};
+        if (::lstat(target.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+            return Refuse(problem, OutputProblem::Kind::NotRegularFile, target);
+        writes.append({QFile::decodeName(target), file.data, true,
+                       file.sourceMode >= 0 ? file.sourceMode : 07777});
+    }
     QString error;
-    if (WriteResolvedFile(QFile::decodeName(target), data, sourceMode >= 0 ? sourceMode : 07777,
-                          &error))
+    if (WriteFilesTogether(journal, writes, &error) == GroupWrite::Written)
         return true;
     if (problem)
-        *problem = {OutputProblem::Kind::System, QFile::decodeName(target), error};
+        *problem = {OutputProblem::Kind::System, QString(), error};
     return false;
 }
 

@@ -21,6 +21,15 @@ struct OutputProblem {
 // a rewritten one keeps its mode narrowed to `sourceMode`; -1 when there is no source.
 bool WriteOutputFile(const QString& path, const QByteArray& data, int sourceMode,
                      OutputProblem* problem);
+// Several such files as one change (see WriteFilesTogether, `journal` beside them): a set that
+// belongs together is replaced whole or not at all. Nothing is written when one is refused.
+struct OutputFile {
+    QString path;
+    QByteArray data;
+    int sourceMode = -1;
+};
+bool WriteOutputFiles(const QString& journal, const QList<OutputFile>& files,
+                      OutputProblem* problem);
 // Makes the missing folders of `folder`, under the same rule for links on the way.
 bool MakeOutputFolder(const QString& folder, OutputProblem* problem);
 

@@ -14,7 +14,8 @@ and checked:
     not killed (tasks compared without their UID cell), so nothing is lost or duplicated; in
     particular each task of the sample is in exactly one of the tasks file and the task log;
   - no temporary file and no journal of an unfinished change is left in the dataset folder;
-  - for a backup, every backup file there is whole and holds the dataset or the older backup.
+  - for a backup, the backup folder, as the next restore from it finds it, holds either the
+    older backup or the new one, whole.
 
 It runs in a private home (HOME, XDG_*, TASKLANE_HOME in a temporary folder). Not part of
 `make test`; use the Release build (`make release`). Exits 1 when any trial failed.
@@ -261,11 +262,18 @@ class Run:
         return killed, outcome, problems
 
     def check_backup(self, backup, dataset, problems):
-        older = state_of(self.backup)
-        for name in DATA_FILES:
-            rows = records(backup, name)
-            if rows is not None and rows != dataset[name] and rows != older[name]:
-                problems.append("backup %s holds neither the dataset nor the older backup" % name)
+        # As the next restore from it finds it: the older set or the new one, whole.
+        scratch = self.fresh("scratch")
+        shutil.copytree(self.template, scratch)
+        run(self.cli, self.env, scratch, ["restore", backup, "--merge"], check=False)
+        now = state_of(backup)
+        if now != state_of(self.backup) and now != dataset:
+            mixed = ["%s %s" % (n, "newer" if now[n] == dataset[n] else "older")
+                     for n in DATA_FILES if dataset[n] != state_of(self.backup)[n]]
+            problems.append("the backup mixes an older set and the new one (%s)" %
+                            ", ".join(mixed))
+        if leftovers(backup):
+            problems.append("left in the backup folder: %s" % leftovers(backup))
 
 
 def main(argv):

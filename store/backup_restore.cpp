@@ -353,8 +353,10 @@ bool WriteBackupFiles(Workspace& ws, const QString& folder, QString* error)
     // A copy is no more open than its data file; a file the dataset lacks yet, than the rest.
     const int strictest = DataFilesMode(ws, DatasetFiles());
     // A table that stands in for an unreadable data file holds nothing of the user's; the other
-    // files are still worth having, so they are written and each one left out is named.
+    // files are still worth having, so they are written and each one left out is named. The
+    // set is replaced whole: a restore never meets a mix of an older backup and this one.
     QStringList leftOut;
+    QList<OutputFile> files;
     for (const char* name : BackupOrder) {
         if (ws.UnreadableFiles.contains(QString::fromLatin1(name))) {
             leftOut.append(MessageText(msg::FileKeptUnreadable) +
@@ -362,10 +364,10 @@ bool WriteBackupFiles(Workspace& ws, const QString& folder, QString* error)
             continue;
         }
         const int own = DataFilesMode(ws, {QString::fromLatin1(name)});
-        if (!WriteUserFile(Path(folder, name), DataFileBytes(ws, name), own >= 0 ? own : strictest,
-                           error))
-            return false;
+        files.append({Path(folder, name), DataFileBytes(ws, name), own >= 0 ? own : strictest});
     }
+    if (!WriteUserFiles(folder, files, error))
+        return false;
     if (leftOut.isEmpty())
         return true;
     SetError(error, leftOut.join(u'\n'));
@@ -402,6 +404,8 @@ RestoreOutcome RestoreData(Workspace& ws, Prompts& prompts, const QString& folde
                            const std::function<void()>& tasksRestored, const DatasetWrite& write)
 {
     RestoreOutcome outcome;
+    // A backup killed while it was put in place is completed first.
+    FinishInterruptedWork(folder);
     QStringList files;
     if (!FindBackupFiles(folder, files)) {
         prompts.Tell(BoxKind::Error, MessageText(msg::NoBackupFiles) + u'\n' +

@@ -23,12 +23,12 @@ bool FindBackupFiles(const QString& folder, QStringList& files);
 // dataset of the database manager or of the open one (a backup would replace that dataset's
 // files); empty when it may.
 QString BackupFolderProblem(const Workspace& ws, const QString& folder);
-// Writes the six files from the tables in memory into `folder` (made when missing), each
-// atomically and in the formats of a dataset, each no more open than the data file it copies,
-// under the rules for files the user names (WriteUserFile). A failed write stops it (the files
-// written before stay). A table that stands in for an unreadable data file is left out (an
-// older copy in `folder` stays) while the others are written; false then too, `error` naming
-// each file left out. A folder BackupFolderProblem refuses is left alone.
+// Writes the six files from the tables in memory into `folder` (made when missing) in the
+// formats of a dataset, each no more open than the data file it copies, under the rules for
+// files the user names, as one change (WriteUserFiles): a failed or killed backup leaves the
+// older set whole. A table that stands in for an unreadable data file is left out (an older
+// copy in `folder` stays) while the others are written; false then too, `error` naming each
+// file left out. A folder BackupFolderProblem refuses is left alone.
 bool WriteBackupFiles(Workspace& ws, const QString& folder, QString* error = nullptr);
 
 enum class BackupResult { Written, Declined, Failed };
@@ -53,7 +53,8 @@ struct RestoreOutcome {
 // given, or asked (258, 259: Yes replaces, No merges, Cancel restores nothing and shows 260);
 // then every backup file is read, in order, and the tables it changes are written to the
 // dataset through `write` as one change, the tasks file with them; `tasksRestored` follows when
-// the tasks changed. Message 263 closes every case without an error. A backup file that cannot
+// the tasks changed; a backup set killed while it was written is completed first. Message 263
+// closes every case without an error. A backup file that cannot
 // be read, or a tasks file or task log of no known format (an empty one included), or a failed
 // write shows 264 with the reason: nothing of the dataset is changed then.
 RestoreOutcome RestoreData(Workspace& ws, Prompts& prompts, const QString& folder,

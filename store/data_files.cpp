@@ -198,14 +198,6 @@ bool SaveKind(Workspace& ws, const char* name, QString* error)
 {
     return SaveDataFile(ws, name, KindNamed(name).bytes(ws), error);
 }
-
-// What a program killed in the middle of a change left: the change finished, the rest gone.
-void FinishInterruptedWork(const QString& folder)
-{
-    const QString journal = JoinPath(folder, QString::fromLatin1(ChangeJournal));
-    FinishInterruptedWrite(journal);
-    RemoveLeftoverTemporaries(folder, DatasetFiles() << QString::fromLatin1(ChangeJournal));
-}
 }  // namespace
 
 bool ReadFileBytes(const QString& path, QByteArray& bytes, QString* error)
@@ -360,6 +352,13 @@ bool LoadAssignees(Workspace& ws, QString* error)
 bool SaveAssignees(Workspace& ws, QString* error)
 {
     return SaveKind(ws, DataFile::Assignees, error);
+}
+
+void FinishInterruptedWork(const QString& folder)
+{
+    const QString journal = JoinPath(folder, QString::fromLatin1(ChangeJournal));
+    FinishInterruptedWrite(journal);
+    RemoveLeftoverTemporaries(folder, DatasetFiles() << QString::fromLatin1(ChangeJournal));
 }
 
 QByteArray DataFileBytes(const Workspace& ws, const char* fileName)

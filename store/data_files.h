@@ -60,6 +60,9 @@ QByteArray DataFileBytes(const Workspace& ws, const char* fileName);
 // the lock is next taken: true then, with `notice` (when given) saying so.
 bool SaveTogether(Workspace& ws, const QList<bool (*)(Workspace&, QString*)>& saves,
                   QString* error = nullptr, QString* notice = nullptr);
+// What a program killed in the middle of such a change left in a dataset's or a backup's
+// folder: the change finished, the leftovers of its data files gone.
+void FinishInterruptedWork(const QString& folder);
 // Name list files outside the workspace's lists (the options dialog writes its own copies).
 bool ReadNameListFile(const QString& path, NameList& list, QString* error = nullptr);
 bool WriteNameListFile(const QString& path, const QStringList& names, QString* error = nullptr);

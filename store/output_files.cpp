@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 #include "shell/language.h"
 #include "shell/message_ids.h"
+#include "store/data_files.h"
 #include "store/workspace.h"
 
 #include <QDir>
@@ -34,6 +35,14 @@ bool WriteUserFile(const QString& path, const QByteArray& data, int sourceMode, 
 {
     OutputProblem problem;
     return WriteOutputFile(path, data, sourceMode, &problem) || Told(problem, error);
+}
+
+bool WriteUserFiles(const QString& folder, const QList<OutputFile>& files, QString* error)
+{
+    OutputProblem problem;
+    return WriteOutputFiles(JoinPath(folder, QString::fromLatin1(ChangeJournal)), files,
+                            &problem) ||
+           Told(problem, error);
 }
 
 bool MakeUserFolder(const QString& folder, QString* error)

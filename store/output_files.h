@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/output_file.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +15,9 @@ class Workspace;
 // its source (`sourceMode`, -1 for none). A refusal or failure is told in `error` in the
 // program's words, with the path.
 bool WriteUserFile(const QString& path, const QByteArray& data, int sourceMode, QString* error);
+// Files that belong together (a backup set) written as one change, the journal in `folder`
+// (see FinishInterruptedWork).
+bool WriteUserFiles(const QString& folder, const QList<OutputFile>& files, QString* error);
 // Makes the missing folders of a folder the user named, under the same rules.
 bool MakeUserFolder(const QString& folder, QString* error);
 

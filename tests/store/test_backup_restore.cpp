@@ -1,3 +1,4 @@
+#include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
@@ -50,6 +51,7 @@ class TestBackupRestore : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void backupIntoEmptyThenUsedFolder();
+    void failedBackupKeepsTheOlderSet();
     void backupKeepsAnUnreadableTableOut_data();
     void backupKeepsAnUnreadableTableOut();
     void restoreOnlyTheDiary();
@@ -96,6 +98,28 @@ void TestBackupRestore::backupIntoEmptyThenUsedFolder()
     QVERIFY(TestEnv::ReadFile(f.Backup(DataFile::Tasks)).contains("Changed"));
     // Other files of the folder are left alone.
     QVERIFY(!QFileInfo::exists(f.Backup("tlanepro.dta")));
+}
+
+void TestBackupRestore::failedBackupKeepsTheOlderSet()
+{
+    Fixture f;
+    QVERIFY(WriteBackupFiles(f.ws, f.backup));
+    QHash<QString, QByteArray> older;
+    for (const QString& name : BackupFileNames())
+        older[name] = TestEnv::ReadFile(JoinPath(f.backup, name));
+    // Since then: a task added and a long diary entry, which fills the disk.
+    f.ws.MainGrid.SetCell(TaskField::TaskName, 0, QStringLiteral("Changed"));
+    SetRows(f.ws.gridDiary, {{"2024", "3", "9", QString(8000, u'x')}});
+    InjectWriteFailureAfter(4096);
+    QString error;
+    const bool written = WriteBackupFiles(f.ws, f.backup, &error);
+    InjectWriteFailureAfter(-1);
+    QVERIFY(!written);
+    QVERIFY2(error.contains(QStringLiteral("diary.tln")), qPrintable(error));
+    // Never the new tasks beside the old diary: the older set stays as it was, whole.
+    for (const QString& name : BackupFileNames())
+        QCOMPARE(TestEnv::ReadFile(JoinPath(f.backup, name)), older[name]);
+    QCOMPARE(QDir(f.backup).entryList(QDir::Files).size(), 6);
 }
 
 void TestBackupRestore::backupKeepsAnUnreadableTableOut_data()
