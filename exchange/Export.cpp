@@ -107,7 +107,8 @@ void TExportForm::btnOKClick()
             [&table](QChar separator) {
                 return FormatDelimited(table, table.DeclaredWidth(), separator);
             },
-            [this, &table](CalendarExportCount*) { return LogToICalendar(table, time.Now()); });
+            [this, &table](CalendarExportCount*) { return LogToICalendar(table, time.Now()); },
+            logMode);
         accept();
         return;
     }
@@ -120,12 +121,14 @@ void TExportForm::btnOKClick()
         [this, &chosen](QChar separator) { return FormatExport(view, chosen, separator); },
         [this](CalendarExportCount* notKept) {
             return TasksToICalendar(view, time.Now(), notKept);
-        });
+        },
+        tasksMode);
     accept();
 }
 
 void TExportForm::SaveGridToFile(const std::function<QByteArray(QChar)>& delimited,
-                                 const std::function<QByteArray(CalendarExportCount*)>& calendar)
+                                 const std::function<QByteArray(CalendarExportCount*)>& calendar,
+                                 int sourceMode)
 {
     const QString folder = store.Read(keys::ExportPath);
     const std::optional<ExportTarget> target = chooser(this, folder);
@@ -137,7 +140,7 @@ void TExportForm::SaveGridToFile(const std::function<QByteArray(QChar)>& delimit
                                  ? calendar(&notKept)
                                  : delimited(SeparatorForType(target->type));
     QString error;
-    if (!WriteExportFile(target->path, bytes, &error)) {
+    if (!WriteExportFile(target->path, bytes, &error, sourceMode)) {
         prompts.Tell(BoxKind::Error, MessageText(msg::ExportNotWritten) + error);
         return;
     }

@@ -41,6 +41,12 @@ public:
     void SetFileChooser(ExportFileChooser chooser) { this->chooser = std::move(chooser); }
     // The chosen columns, in the order of the destination list.
     QList<int> ChosenColumns() const;
+    // The modes of the tasks file and the task log: an export is no more open than its data.
+    void SetSourceModes(int tasks, int taskLog)
+    {
+        tasksMode = tasks;
+        logMode = taskLog;
+    }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -51,7 +57,8 @@ private:
     // `delimited` makes the file for a separator, `calendar` the .ics file; only the one the
     // chosen type needs is made; `calendar` counts what it could not keep.
     void SaveGridToFile(const std::function<QByteArray(QChar)>& delimited,
-                        const std::function<QByteArray(CalendarExportCount*)>& calendar);
+                        const std::function<QByteArray(CalendarExportCount*)>& calendar,
+                        int sourceMode);
 
     std::unique_ptr<Ui::TExportForm> ui;
     const StringTable& view;
@@ -61,4 +68,6 @@ private:
     const TimeSource& time;
     DualList* columns = nullptr;
     ExportFileChooser chooser = ChooseExportFile;
+    int tasksMode = -1;
+    int logMode = -1;
 };

@@ -4,6 +4,8 @@
 #include "exchange/import.h"
 #include "shell/command_registry.h"
 #include "shell/window_context.h"
+#include "store/data_files.h"
+#include "store/output_files.h"
 
 ExchangeController::ExchangeController(WindowContext& context, QObject* parent)
     : QObject(parent)
@@ -21,6 +23,8 @@ void ExchangeController::Saveas1Click()
     Workspace& ws = context.Work();
     TExportForm dialog(ws.MirrorGrid, ws.BackGrid, context.Store(), context.Questions(),
                        context.Time(), context.Window());
+    dialog.SetSourceModes(DataFilesMode(ws, {QString::fromLatin1(DataFile::Tasks)}),
+                          DataFilesMode(ws, {QString::fromLatin1(DataFile::TaskLog)}));
     ExecModal(context.Runner(), dialog);
 }
 

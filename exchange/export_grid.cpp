@@ -2,8 +2,8 @@
 
 #include "editing/date_texts.h"
 #include "exchange/delimited.h"
-#include "platform/atomic_file.h"
 #include "store/day_number.h"
+#include "store/output_files.h"
 #include "store/task_fields.h"
 #include "tasklist/view_builder.h"
 
@@ -251,7 +251,7 @@ QString DefaultSuffixForType(ExportFileType type)
     return QStringLiteral("txt");
 }
 
-bool WriteExportFile(const QString& path, const QByteArray& bytes, QString* error)
+bool WriteExportFile(const QString& path, const QByteArray& bytes, QString* error, int sourceMode)
 {
-    return WriteFileAtomically(path, bytes, error);
+    return WriteUserFile(path, bytes, sourceMode, error);
 }

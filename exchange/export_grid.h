@@ -58,6 +58,8 @@ QChar SeparatorForType(ExportFileType type);
 // The extension the type adds to a file name typed without one.
 QString DefaultSuffixForType(ExportFileType type);
 
-// Writes an export file at once and whole: on failure the old file, if any, is untouched and
-// `error` says why.
-bool WriteExportFile(const QString& path, const QByteArray& bytes, QString* error);
+// Writes an export file at once and whole, as a file the user names (WriteUserFile), no more
+// open than its data (`sourceMode`, -1 for none): on failure the old file, if any, is untouched
+// and `error` says why.
+bool WriteExportFile(const QString& path, const QByteArray& bytes, QString* error,
+                     int sourceMode = -1);

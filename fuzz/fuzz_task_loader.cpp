@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadTaskLogBytes(bytes, log, prompts);
     CheckWidth(log, LogTableColumns);
     StringTable logAgain(LogTableColumns);
-    Require(!ReadTaskLogBytes(FormatTaskLogBytes(log), logAgain, none), "no second conversion");
+    Require(ReadTaskLogBytes(FormatTaskLogBytes(log), logAgain, none) == TasksRead::Current,
+            "no second conversion");
     Require(SameCells(log, logAgain, LogTableColumns), "a saved log loads back byte for byte");
     return 0;
 }

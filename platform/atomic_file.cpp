@@ -7,27 +7,45 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 qint64 injectedFailureAfter = -1;
+int killBeforeRename = -1;
 
 // Temporary files are named "<file>.tmp-" and six letters or digits.
 constexpr const char* TempInfix = ".tmp-";
 constexpr int TempSuffixLength = 6;
 constexpr char TempAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
+constexpr const char* JournalHeader = "tasklane files written together 1";
+constexpr const char* JournalEnd = "end";
+
 QByteArray FolderOf(const QByteArray& path)
 {
     const qsizetype slash = path.lastIndexOf('/');
     return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
+
+QByteArray NameOf(const QByteArray& path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+QByteArray AbsolutePath(const QString& path)
+{
+    return QFile::encodeName(QFileInfo(path).absoluteFilePath());
 }
 
 // The file a write to `path` replaces: the final target of a chain of symbolic links (which
@@ -54,7 +72,9 @@ bool ResolveLinks(QByteArray& path, int& err)
     return false;
 }
 
-// A new temporary file beside `target`, created as a new file is (0666 less the umask).
+// A new temporary file beside `target`, created as a new file is (0666 less the umask). It is
+// locked for as long as it is open, so that a clean-up elsewhere never takes it for a leftover;
+// one removed by a clean-up just before the lock was taken has no name left and is not used.
 int CreateTemporary(const QByteArray& target, QByteArray& temp)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -63,8 +83,18 @@ int CreateTemporary(const QByteArray& target, QByteArray& temp)
             temp += TempAlphabet[QRandomGenerator::global()->bounded(int(sizeof TempAlphabet - 1))];
         const int fd =
             ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return -1;
+        }
+        ::flock(fd, LOCK_EX);  // file systems without it go without
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_nlink == 0) {
+            ::close(fd);
+            continue;
+        }
+        return fd;
     }
     errno = EEXIST;
     return -1;
@@ -78,6 +108,49 @@ bool IsTemporaryOf(const QString& candidate, const QString& base)
     return std::all_of(candidate.cbegin() + prefix.size(), candidate.cend(), [](QChar c) {
         return c.unicode() < 128 && std::strchr(TempAlphabet, char(c.unicode())) != nullptr;
     });
+}
+
+// Removes a temporary that no running write holds; the lock is held while it goes, so that a
+// write starting meanwhile sees it gone.
+bool RemoveIfAbandoned(const QByteArray& path)
+{
+    // Only a regular file is opened: opening a device can do things of its own.
+    struct stat named {};
+    if (::lstat(path.constData(), &named) != 0 || !S_ISREG(named.st_mode))
+        return false;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool removed = false;
+    struct stat held {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+        ::lstat(path.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino)
+        removed = ::unlink(path.constData()) == 0;
+    ::close(fd);
+    return removed;
+}
+
+// The leftovers of these files, all in `folder` (their links already followed).
+int RemoveLeftoversIn(const QString& folder, const QStringList& names)
+{
+    const QDir dir(folder);
+    int removed = 0;
+    const QStringList entries =
+        dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString& entry : entries) {
+        const bool leftover = std::any_of(names.cbegin(), names.cend(), [&](const QString& file) {
+            return IsTemporaryOf(entry, file);
+        });
+        if (leftover && RemoveIfAbandoned(QFile::encodeName(dir.filePath(entry))))
+            ++removed;
+    }
+    return removed;
+}
+
+void RemoveLeftoversOf(const QByteArray& target)
+{
+    RemoveLeftoversIn(QFile::decodeName(FolderOf(target)), {QFile::decodeName(NameOf(target))});
 }
 
 bool WriteAll(int fd, const char* data, qint64 size, int& err)
@@ -119,6 +192,124 @@ bool Fail(QString* error, const QByteArray& path, int err)
         *error = ErrnoText(QFile::decodeName(path), err);
     return false;
 }
+
+int Renamed(const QByteArray& from, const QByteArray& to)
+{
+    if (killBeforeRename >= 0 && killBeforeRename-- == 0)
+        ::raise(SIGKILL);
+    return ::rename(from.constData(), to.constData());
+}
+
+// The new version of one file, written and synced beside it, not yet in its place. Unless it
+// was put in place or kept, the temporary goes with this object.
+class StagedFile {
+public:
+    StagedFile() = default;
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+    ~StagedFile()
+    {
+        if (!done && !temp.isEmpty())
+            ::unlink(temp.constData());
+    }
+
+    // `target` has its links followed. False with the error and the path it concerns.
+    bool Stage(const QByteArray& file, const QByteArray& data, int forcedMode, int modeLimit,
+               int& err, QByteArray& about)
+    {
+        target = file;
+        about = target;
+        // The rename would go round the file's own protection: a file the user may not write,
+        // or has made read-only for everyone (which binds the administrator too), stays as it
+        // is; so does anything that is not a file of data.
+        struct stat old {};
+        const bool replacing = ::lstat(target.constData(), &old) == 0;
+        if (replacing && !S_ISREG(old.st_mode)) {
+            err = S_ISDIR(old.st_mode) ? EISDIR : S_ISLNK(old.st_mode) ? ELOOP : EINVAL;
+            return false;
+        }
+        if (replacing && (old.st_mode & 0222) == 0) {
+            err = EACCES;
+            return false;
+        }
+        if (replacing && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0) {
+            err = errno;
+            return false;
+        }
+        before = IdentityOf(QFile::decodeName(target));
+        const int fd = CreateTemporary(target, temp);
+        if (fd < 0) {
+            err = errno;
+            about = FolderOf(target);
+            temp.clear();
+            return false;
+        }
+        struct stat created {};
+        ::fstat(fd, &created);
+        const mode_t base = replacing ? old.st_mode : created.st_mode;
+        const mode_t mode =
+            forcedMode >= 0 ? mode_t(forcedMode) : (base & 07777 & mode_t(modeLimit));
+        if (mode != (created.st_mode & 07777))
+            ::fchmod(fd, mode);
+        bool ok = WriteAll(fd, data.constData(), data.size(), err);
+        if (ok && ::fsync(fd) != 0) {
+            err = errno;
+            ok = false;
+        }
+        if (ok)
+            written = IdentityOfHandle(fd);
+        if (::close(fd) != 0 && ok) {
+            err = errno;
+            ok = false;
+        }
+        return ok;
+    }
+
+    bool Commit(int& err)
+    {
+        if (Renamed(temp, target) != 0) {
+            err = errno;
+            return false;
+        }
+        done = true;
+        return true;
+    }
+    // Left where it is, for the journal to put in place.
+    void Keep() { done = true; }
+
+    QByteArray target;
+    QByteArray temp;
+    FileIdentity before;
+    FileIdentity written;
+
+private:
+    bool done = false;
+};
+
+bool WriteTarget(const QByteArray& target, const QByteArray& data, int forcedMode, int modeLimit,
+                 QString* error, FileIdentity* written)
+{
+    RemoveLeftoversOf(target);
+    StagedFile staged;
+    int err = 0;
+    QByteArray about;
+    if (!staged.Stage(target, data, forcedMode, modeLimit, err, about))
+        return Fail(error, about, err);
+    if (!staged.Commit(err))
+        return Fail(error, target, err);
+    SyncFolder(FolderOf(target));
+    if (written)
+        *written = staged.written;
+    return true;
+}
+
+QByteArray IdentityText(const FileIdentity& id)
+{
+    if (!id.exists)
+        return "-";
+    return QByteArray::number(id.device) + ' ' + QByteArray::number(id.inode) + ' ' +
+           QByteArray::number(id.size) + ' ' + QByteArray::number(id.mtimeNs);
+}
 }  // namespace
 
 void InjectWriteFailureAfter(qint64 bytes)
@@ -126,51 +317,19 @@ void InjectWriteFailureAfter(qint64 bytes)
     injectedFailureAfter = bytes;
 }
 
+void InjectKillBeforeRename(int n)
+{
+    killBeforeRename = n;
+}
+
 bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* error,
                          int forcedMode, FileIdentity* written)
 {
-    QByteArray target = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    QByteArray target = AbsolutePath(path);
     int err = 0;
     if (!ResolveLinks(target, err))
         return Fail(error, target, err);
-    // The rename would go round the file's own protection: a file the user may not write, or
-    // has made read-only for everyone (which binds the administrator too), stays as it is.
-    struct stat old {};
-    const bool replacing = ::stat(target.constData(), &old) == 0;
-    if (replacing && (old.st_mode & 0222) == 0)
-        return Fail(error, target, EACCES);
-    if (replacing && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
-        return Fail(error, target, errno);
-
-    QByteArray temp;
-    const int fd = CreateTemporary(target, temp);
-    if (fd < 0)
-        return Fail(error, FolderOf(target), errno);
-    if (forcedMode >= 0)
-        ::fchmod(fd, mode_t(forcedMode));
-    else if (replacing)
-        ::fchmod(fd, old.st_mode & 07777);
-    bool ok = WriteAll(fd, data.constData(), data.size(), err);
-    if (ok && ::fsync(fd) != 0) {
-        err = errno;
-        ok = false;
-    }
-    if (ok && written)
-        *written = IdentityOfHandle(fd);
-    if (::close(fd) != 0 && ok) {
-        err = errno;
-        ok = false;
-    }
-    if (ok && ::rename(temp.constData(), target.constData()) != 0) {
-        err = errno;
-        ok = false;
-    }
-    if (!ok) {
-        ::unlink(temp.constData());
-        return Fail(error, target, err);
-    }
-    SyncFolder(FolderOf(target));
-    return true;
+    return WriteTarget(target, data, forcedMode, 07777, error, written);
 }
 
 bool ReadWholeFile(const QString& path, QByteArray& data, QString* error)
@@ -203,17 +362,106 @@ int RemoveLeftoverTemporaries(const QString& folder, const QStringList& fileName
         targets[resolved.absolutePath()].append(resolved.fileName());
     }
     int removed = 0;
-    for (auto it = targets.cbegin(); it != targets.cend(); ++it) {
-        const QDir dir(it.key());
-        const QStringList entries =
-            dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-        for (const QString& entry : entries) {
-            const bool leftover = std::any_of(it->cbegin(), it->cend(), [&](const QString& file) {
-                return IsTemporaryOf(entry, file);
-            });
-            if (leftover && QFile::remove(dir.filePath(entry)))
-                ++removed;
-        }
-    }
+    for (auto it = targets.cbegin(); it != targets.cend(); ++it)
+        removed += RemoveLeftoversIn(it.key(), it.value());
     return removed;
+}
+
+GroupWrite WriteFilesTogether(const QString& journal, const QList<FileWrite>& files, QString* error)
+{
+    if (files.isEmpty())
+        return GroupWrite::Written;
+    // The file each write replaces.
+    QList<QByteArray> targets;
+    for (const FileWrite& file : files) {
+        QByteArray target = AbsolutePath(file.path);
+        int err = 0;
+        if (!file.resolved && !ResolveLinks(target, err)) {
+            Fail(error, target, err);
+            return GroupWrite::NotWritten;
+        }
+        targets.append(target);
+    }
+    if (files.size() == 1)
+        return WriteTarget(targets[0], files[0].data, -1, files[0].modeLimit, error, nullptr)
+                   ? GroupWrite::Written
+                   : GroupWrite::NotWritten;
+    std::vector<StagedFile> staged(size_t(files.size()));
+    QByteArray record = QByteArray(JournalHeader) + '\n';
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QByteArray& target = targets[i];
+        int err = 0;
+        RemoveLeftoversOf(target);
+        StagedFile& file = staged[size_t(i)];
+        QByteArray about;
+        if (!file.Stage(target, files[i].data, -1, files[i].modeLimit, err, about)) {
+            Fail(error, about, err);
+            return GroupWrite::NotWritten;
+        }
+        record +=
+            file.temp.toHex() + '\t' + target.toHex() + '\t' + IdentityText(file.before) + '\n';
+    }
+    record += QByteArray(JournalEnd) + '\n';
+    if (!WriteFileAtomically(journal, record, error))
+        return GroupWrite::NotWritten;
+    // From here on the change is made: what is not in place yet, the journal puts there.
+    QSet<QByteArray> folders;
+    for (StagedFile& file : staged) {
+        int err = 0;
+        if (!file.Commit(err)) {
+            Fail(error, file.target, err);
+            for (StagedFile& rest : staged)
+                rest.Keep();
+            return GroupWrite::Unfinished;
+        }
+        folders.insert(FolderOf(file.target));
+    }
+    for (const QByteArray& folder : folders)
+        SyncFolder(folder);
+    const QByteArray journalPath = AbsolutePath(journal);
+    ::unlink(journalPath.constData());
+    SyncFolder(FolderOf(journalPath));
+    return GroupWrite::Written;
+}
+
+bool FinishInterruptedWrite(const QString& journal)
+{
+    const QByteArray journalPath = AbsolutePath(journal);
+    QByteArray text;
+    if (!QFileInfo::exists(journal) || !ReadWholeFile(journal, text))
+        return !QFileInfo::exists(journal);
+    QList<QByteArray> lines = text.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    // The journal is written whole before any file is put in place; one of another kind is
+    // no record of ours, and its files are left to the clean-up of leftovers.
+    const bool ours =
+        lines.size() >= 2 && lines.first() == JournalHeader && lines.last() == JournalEnd;
+    bool finished = true;
+    QSet<QByteArray> folders;
+    for (qsizetype i = 1; ours && i + 1 < lines.size(); ++i) {
+        const QList<QByteArray> cells = lines[i].split('\t');
+        if (cells.size() != 3)
+            continue;
+        const QByteArray temp = QByteArray::fromHex(cells[0]);
+        const QByteArray target = QByteArray::fromHex(cells[1]);
+        struct stat st {};
+        if (::lstat(temp.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;  // already in place
+        // A target changed since is another writer's work: the old change is not forced on it.
+        if (IdentityText(IdentityOf(QFile::decodeName(target))) != cells[2]) {
+            ::unlink(temp.constData());
+            continue;
+        }
+        if (Renamed(temp, target) != 0)
+            finished = false;
+        folders.insert(FolderOf(target));
+    }
+    for (const QByteArray& folder : folders)
+        SyncFolder(folder);
+    if (!finished)
+        return false;
+    ::unlink(journalPath.constData());
+    SyncFolder(FolderOf(journalPath));
+    return true;
 }

@@ -3,16 +3,18 @@
 #include "platform/file_identity.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 // Writes a whole file atomically: a temporary file beside it is written, synced and renamed
 // over the old one, so a crash or a full disk leaves either the old or the new file. A path
 // that is a symbolic link is written through: the link's final target is replaced and the link
-// stays. A file the user may not write is refused like any failed write. On failure the old
-// file is untouched and `error` (when given) says why. A rewritten file keeps the mode of the
-// old one, a new file gets 0666 less the umask; `forcedMode` overrides both. `written` (when
-// given) receives the identity of the new file.
+// stays. A file the user may not write is refused like any failed write, and so is anything but
+// a regular file in the file's place. On failure the old file is untouched and `error` (when
+// given) says why. A rewritten file keeps the mode of the old one, a new file gets 0666 less the
+// umask; `forcedMode` overrides both. `written` (when given) receives the identity of the new
+// file. Leftover temporaries of earlier writes of the same file are removed first.
 bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr,
                          int forcedMode = -1, FileIdentity* written = nullptr);
 
@@ -20,9 +22,35 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* e
 bool ReadWholeFile(const QString& path, QByteArray& data, QString* error = nullptr);
 
 // Removes the temporary files that interrupted writes of these files of `folder` left behind
-// (beside each file's link target, where the writes go). Only safe while no other program
-// writes them, i.e. under the lock that guards them. Returns how many were removed.
+// (beside each file's link target, where the writes go). A temporary that a running write
+// still holds is left alone, so this is safe at any time. Returns how many were removed.
 int RemoveLeftoverTemporaries(const QString& folder, const QStringList& fileNames);
 
-// Test hook of the file layer: the next writes fail after `bytes` bytes (-1 switches it off).
+// Writes several files as one change: either all of them are replaced or none, after a crash
+// too (one file is just written as WriteFileAtomically writes it). Each is written beside its
+// target first; `journal` then records them, and only then does each replace its target. A failure
+// before the journal is on disk changes nothing (NotWritten); a failure while the files are put in
+// place leaves the journal (Unfinished), and FinishInterruptedWrite completes the change. The
+// caller holds the lock that guards the files.
+struct FileWrite {
+    QString path;
+    QByteArray data;
+    // The caller has followed the links itself: a link in the file's place is not followed.
+    bool resolved = false;
+    // The mode the file would get is narrowed to this.
+    int modeLimit = 07777;
+};
+enum class GroupWrite { Written, NotWritten, Unfinished };
+GroupWrite WriteFilesTogether(const QString& journal, const QList<FileWrite>& files,
+                              QString* error = nullptr);
+// Completes what an interrupted WriteFilesTogether recorded in `journal`: each file not yet in
+// place replaces its target, unless the target was changed since; then the journal goes. Run
+// under the same lock before anything else writes the files. False when a file could not be
+// put in place (the journal then stays for the next try).
+bool FinishInterruptedWrite(const QString& journal);
+
+// Test hooks of the file layer. The next writes fail after `bytes` bytes (-1 switches it off).
 void InjectWriteFailureAfter(qint64 bytes);
+// The process is killed just before its n-th rename from now (0: the next one), where a crash
+// would stop it; -1 switches it off.
+void InjectKillBeforeRename(int n);

@@ -2,8 +2,10 @@
 
 #include "platform/paths.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -41,17 +43,7 @@ bool DatasetLock::Open(const QString& dataFolder)
     struct stat st {};
     if (::fstat(handle, &st) != 0 || !S_ISREG(st.st_mode))
         return refuse(Error::NotWritable, path, EINVAL);
-    // An open-file-description lock belongs to this handle alone: another handle of the same
-    // process conflicts with it too, and closing some other handle of the file keeps it.
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = 0;
-    lock.l_len = 0;
-    int rc = ::fcntl(handle, F_OFD_SETLK, &lock);
-    if (rc != 0 && errno == EINVAL)
-        rc = ::fcntl(handle, F_SETLK, &lock);  // file systems without them
-    if (rc != 0)
+    if (SetLock(handle, F_WRLCK) != 0)
         return refuse(errno == EAGAIN || errno == EACCES ? Error::InUse : Error::NotWritable, path,
                       errno);
     if (::ftruncate(handle, 0) != 0)
@@ -63,6 +55,56 @@ bool DatasetLock::Open(const QString& dataFolder)
     fd = handle;
     folder = dataFolder;
     return true;
+}
+
+int DatasetLock::SetLock(int handle, short type)
+{
+    // An open-file-description lock belongs to this handle alone: another handle of the same
+    // process conflicts with it too, and closing some other handle of the file keeps it.
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    int rc = ::fcntl(handle, F_OFD_SETLK, &lock);
+    if (rc != 0 && errno == EINVAL)
+        rc = ::fcntl(handle, F_SETLK, &lock);  // file systems without them
+    return rc;
+}
+
+bool DatasetLock::OpenShared(const QString& dataFolder, int waitMs)
+{
+    Close();
+    error = Error::None;
+    reason.clear();
+    const QByteArray path = QFile::encodeName(JoinPath(dataFolder, QString::fromLatin1(FileName)));
+    const int handle = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0)
+        return Refuse(Error::NotWritable, path, errno);
+    struct stat st {};
+    if (::fstat(handle, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(handle);
+        return Refuse(Error::NotWritable, path, EINVAL);
+    }
+    // Writers hold it for one command; a short poll is enough.
+    const QDeadlineTimer deadline(waitMs);
+    while (SetLock(handle, F_RDLCK) != 0) {
+        const int err = errno;
+        if ((err != EAGAIN && err != EACCES && err != EINTR) || deadline.hasExpired()) {
+            ::close(handle);
+            return Refuse(err == EAGAIN || err == EACCES ? Error::InUse : Error::NotWritable, path,
+                          err);
+        }
+        QThread::msleep(5);
+    }
+    fd = handle;
+    folder = dataFolder;
+    return true;
+}
+
+bool DatasetLock::ShareWithReaders()
+{
+    return fd >= 0 && SetLock(fd, F_RDLCK) == 0;
 }
 
 void DatasetLock::Close()

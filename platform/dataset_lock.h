@@ -19,6 +19,12 @@ public:
     // Creates the lock file when missing, takes the lock and empties the file; false when
     // another program holds it or the folder cannot be written (see LastError).
     bool Open(const QString& folder);
+    // Takes the lock shared with other readers (who read the dataset as one state while no
+    // writer changes it), waiting up to `waitMs` while a writer holds it (InUse after that).
+    // The lock file is neither made nor emptied: without one there is nothing to take.
+    bool OpenShared(const QString& folder, int waitMs);
+    // The held lock becomes one shared with readers, with no moment unlocked in between.
+    bool ShareWithReaders();
     void Close();
     bool IsHeld() const { return fd >= 0; }
     const QString& Folder() const { return folder; }
@@ -37,6 +43,7 @@ public:
 
 private:
     bool Refuse(Error kind, const QByteArray& path, int err);
+    static int SetLock(int handle, short type);
 
     int fd = -1;
     QString folder;

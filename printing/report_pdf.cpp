@@ -8,6 +8,8 @@
 #include "printing/report_settings.h"
 #include "shell/language.h"
 #include "shell/message_ids.h"
+#include "store/data_files.h"
+#include "store/output_files.h"
 
 #include <QLocale>
 #include <QPrinter>
@@ -83,7 +85,9 @@ QString WriteReportPdf(const PdfReportRequest& request, const Workspace& ws,
     }
     QByteArray bytes;
     QString error;
-    if (!ReadWholeFile(pdf, bytes, &error) || !WriteFileAtomically(request.pdfFile, bytes, &error))
+    // A report shows the data of every file it reads: it is no more open than any of them.
+    if (!ReadWholeFile(pdf, bytes, &error) ||
+        !WriteUserFile(request.pdfFile, bytes, DataFilesMode(ws, DatasetFiles()), &error))
         return MessageText(msg::ReportNotPrinted) + error;
     return QString();
 }

@@ -318,4 +318,12 @@ inline constexpr int SyncStateDamaged = 1921;
 inline constexpr int SyncNotSetUp = 1922;
 inline constexpr int SyncPasswordNotStored = 1923;
 inline constexpr int SyncStateNotWritten = 1924;
+
+// Files the user names, backups and restores, changes of several data files.
+inline constexpr int LinkOfAnotherUser = 1600;
+inline constexpr int NotARegularFile = 1601;
+inline constexpr int BackupIntoDataset = 1602;
+inline constexpr int BackupFileDamaged = 1603;
+inline constexpr int TaskLogFileUnknown = 1604;
+inline constexpr int ChangeFinishedAtNextOpen = 1605;
 }  // namespace msg

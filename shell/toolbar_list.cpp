@@ -4,8 +4,10 @@
 #include "platform/paths.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
+#include "store/output_files.h"
 #include "store/text_codec.h"
 
+#include <QFileInfo>
 #include <QHash>
 
 namespace {
@@ -112,8 +114,8 @@ void LoadToolbarList(const SettingsStore& store, ToolbarList& list)
         return;
     }
     QStringList lines = ReadTextLines(bytes);
-    // The final line break ends the last line; it starts no empty one.
-    if (!lines.isEmpty() && lines.last().isEmpty())
+    // An empty line is a line that names no entry; only beyond the full list does it go.
+    while (lines.size() > ToolbarEntryCount && lines.last().isEmpty())
         lines.removeLast();
     list.clear();
     for (const QString& line : lines)
@@ -133,11 +135,18 @@ bool SaveToolbarList(SettingsStore& store, const ToolbarList& list, QString* err
     QByteArray bytes;
     for (const ToolbarItem& item : list)
         bytes += item.text.toUtf8() + "\r\n";
-    if (!WriteFileAtomically(ToolbarOrderFilePath(), bytes, error))
+    // Written only when it changes: every start saves the list it has just read.
+    const QString path = ToolbarOrderFilePath();
+    QByteArray onDisk;
+    if (ReadWholeFile(path, onDisk) && onDisk == bytes)
+        RemoveLeftoverTemporaries(ProgramDataFolder(), {QFileInfo(path).fileName()});
+    else if (!WriteUserFile(path, bytes, -1, error))
         return false;
     SettingsBatch batch(store);
-    for (int i = 0; i < list.size(); ++i)
-        store.Write(keys::ToolbarButtons, i, list[i].checked);
+    for (int i = 0; i < list.size(); ++i) {
+        if (store.Read(keys::ToolbarButtons, i, !list[i].checked) != list[i].checked)
+            store.Write(keys::ToolbarButtons, i, list[i].checked);
+    }
     return true;
 }
 

@@ -15,12 +15,12 @@
 
 #include <QCalendarWidget>
 
-TfmBackup::TfmBackup(Workspace& ws, Prompts& prompts, PurgeWrites writes, QWidget* parent)
+TfmBackup::TfmBackup(Workspace& ws, Prompts& prompts, DatasetWrite write, QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::TfmBackup>())
     , ws(ws)
     , prompts(prompts)
-    , writes(std::move(writes))
+    , write(std::move(write))
 {
     ui->setupUi(this);
     TranslateForm(this, [this] { ui->retranslateUi(this); });
@@ -58,7 +58,7 @@ void TfmBackup::btnOKClick()
         MessageText(msg::ConfirmPurge) + u'\n' + MessageText(msg::PurgeRemoves);
     if (!ConfirmAction(ws.Store(), prompts, keys::ConfirmDataCleanup, question))
         return;
-    outcome = PurgeToLog(ws, prompts, Mode(), Date(), writes);
+    outcome = PurgeToLog(ws, prompts, Mode(), Date(), write);
     accept();
 }
 

@@ -17,7 +17,7 @@ class Workspace;
 class TfmBackup : public QDialog {
     Q_OBJECT
 public:
-    TfmBackup(Workspace& ws, Prompts& prompts, PurgeWrites writes = {}, QWidget* parent = nullptr);
+    TfmBackup(Workspace& ws, Prompts& prompts, DatasetWrite write = {}, QWidget* parent = nullptr);
     ~TfmBackup() override;
 
     PurgeMode Mode() const;
@@ -32,6 +32,6 @@ private:
     std::unique_ptr<Ui::TfmBackup> ui;
     Workspace& ws;
     Prompts& prompts;
-    PurgeWrites writes;
+    DatasetWrite write;
     PurgeResult outcome;
 };

@@ -1,12 +1,15 @@
 #include "store/backup_restore.h"
 
-#include "platform/atomic_file.h"
+#include "platform/dataset_lock.h"
+#include "platform/file_identity.h"
 #include "platform/paths.h"
 #include "shell/language.h"
 #include "shell/message_ids.h"
 #include "shell/prompts.h"
 #include "store/data_files.h"
+#include "store/datasets.h"
 #include "store/name_list.h"
+#include "store/output_files.h"
 #include "store/row_filter.h"
 #include "store/stored_cells.h"
 #include "store/task_fields.h"
@@ -16,7 +19,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMultiHash>
+#include <QSet>
 
+#include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -35,16 +41,17 @@ QString Path(const QString& folder, const char* name)
     return JoinPath(folder, QString::fromLatin1(name));
 }
 
-QByteArray BackupBytes(const Workspace& ws, const char* name)
+// The same folder, also when named by another path (a link, a trailing slash).
+bool SameFolder(const QString& a, const QString& b)
 {
-    const QString file = QString::fromLatin1(name);
-    if (file == QLatin1String(DataFile::Tasks))
-        return FormatTasksBytes(ws.MainGrid);
-    if (file == QLatin1String(DataFile::TaskLog))
-        return FormatTaskLogBytes(ws.BackGrid);
-    if (file == QLatin1String(DataFile::Diary))
-        return FormatTableBytes(ws.gridDiary, DiaryTableColumns);
-    return FormatTableBytes(ws.gridSpecial, SpecialTableColumns);
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const FileIdentity x = IdentityOf(a);
+    const FileIdentity y = IdentityOf(b);
+    if (x.exists && y.exists)
+        return x.device == y.device && x.inode == y.inode;
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
+           QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
 // Diary rows without a date are dropped, at least one row stays.
@@ -83,122 +90,201 @@ bool SameFields(const StringTable& a, int rowA, const StringTable& b, int rowB, 
     return true;
 }
 
-// One file of a restore: replaced or merged into its table, the table written at once.
-class RestoreStep {
+// A tasks file or a task log always has its format line: one without any is damaged.
+bool HasContent(const QByteArray& bytes)
+{
+    return std::any_of(bytes.cbegin(), bytes.cend(),
+                       [](char c) { return c != ' ' && c != '\t' && c != '\r' && c != '\n'; });
+}
+
+QString Damaged(const QString& path)
+{
+    return MessageText(msg::BackupFileDamaged) + QDir::toNativeSeparators(path);
+}
+
+// A restore: every backup file is read first, then the tables it changes are replaced or merged
+// and written as one change; a failure anywhere leaves every table as it was.
+class Restore {
 public:
-    RestoreStep(Workspace& ws, Prompts& prompts, RestoreMode mode, const DatasetWrite& write)
+    Restore(Workspace& ws, Prompts& prompts, RestoreMode mode)
         : ws(ws)
         , prompts(prompts)
         , merge(mode == RestoreMode::Merge)
-        , write(write)
     {
     }
 
-    bool Run(const QString& path, RestoreOutcome& outcome, QString* error)
+    bool Read(const QString& path, QString* error)
     {
         const QString name = QFileInfo(path).fileName();
         if (name == QLatin1String(DataFile::Tasks))
-            return outcome.tasks = Tasks(path, error);
+            return ReadFormatted(path, TaskTableColumns, &ReadTasksBytes, tasks, error);
         if (name == QLatin1String(DataFile::TaskLog))
-            return outcome.log = TaskLog(path, error);
+            return ReadFormatted(path, LogTableColumns, &ReadTaskLogBytes, log, error);
         if (name == QLatin1String(DataFile::Diary))
-            return outcome.diary = Diary(path, error);
+            return ReadTable(path, DiaryTableColumns, diary, error);
         if (name == QLatin1String(DataFile::Special))
-            return outcome.special = Special(path, error);
-        if (name == QLatin1String(DataFile::Projects))
-            return outcome.projects = Names(path, ws.Projects, DataFile::Projects, error);
-        return outcome.assignees = Names(path, ws.Assignees, DataFile::Assignees, error);
+            return ReadTable(path, SpecialTableColumns, special, error);
+        return ReadNames(path, name == QLatin1String(DataFile::Projects) ? projects : assignees,
+                         error);
     }
 
-private:
-    // Replacing a table makes the data file writable again, even when it could not be read.
-    void Replaced(const char* file) { ws.UnreadableFiles.remove(QString::fromLatin1(file)); }
-
-    bool Tasks(const QString& path, QString* error)
+    bool Apply(const DatasetWrite& write, RestoreOutcome& outcome, QString* error)
     {
-        if (merge) {
-            QByteArray bytes;
-            if (!ReadWholeFile(path, bytes, error))
-                return false;
-            // Read as the loader reads it: an older backup is converted first, and its format
-            // line is no task.
-            StringTable backup(TaskTableColumns);
-            ReadTasksBytes(bytes, backup, prompts);
-            MergeTable(ws.MainGrid, backup, TaskField::Recurrence + 1);
-        } else if (LoadTasks(ws, prompts, path, error)) {
-            Replaced(DataFile::Tasks);
-        } else {
+        const Tables before(ws, *this);
+        SaveFunctions saves;
+        if (tasks) {
+            if (merge)
+                MergeTable(ws.MainGrid, *tasks, TaskField::Recurrence + 1);
+            else
+                Replace(ws.MainGrid, *tasks, DataFile::Tasks);
+            RemoveBlankRows(ws.MainGrid);
+            saves.append(&SaveTasks);
+        }
+        if (log) {
+            if (!merge)
+                log->InsertRow(0);  // the placeholder, as the loader puts it in front
+            Take(ws.BackGrid, *log, LogTableColumns, DataFile::TaskLog);
+            saves.append(&SaveTaskLog);
+        }
+        if (diary) {
+            Take(ws.gridDiary, *diary, DiaryTableColumns, DataFile::Diary);
+            DropUndatedDiaryRows(ws.gridDiary);
+            saves.append(&SaveDiary);
+        }
+        if (special) {
+            Take(ws.gridSpecial, *special, SpecialTableColumns, DataFile::Special);
+            saves.append(&SaveSpecialDays);
+        }
+        if (projects) {
+            Take(ws.Projects, *projects, DataFile::Projects);
+            saves.append(&SaveProjects);
+        }
+        if (assignees) {
+            Take(ws.Assignees, *assignees, DataFile::Assignees);
+            saves.append(&SaveAssignees);
+        }
+        if (!WriteDataFiles(ws, write, saves, error)) {
+            before.PutBack(ws);
             return false;
         }
-        RemoveBlankRows(ws.MainGrid);
+        outcome.tasks = tasks.has_value();
+        outcome.log = log.has_value();
+        outcome.diary = diary.has_value();
+        outcome.special = special.has_value();
+        outcome.projects = projects.has_value();
+        outcome.assignees = assignees.has_value();
         return true;
     }
 
-    bool TaskLog(const QString& path, QString* error)
+private:
+    // The tables a restore is about to change, to put back when it cannot be written.
+    template <typename T> static std::optional<T> CopyIf(bool changed, const T& table)
+    {
+        return changed ? std::optional<T>(table) : std::nullopt;
+    }
+    struct Tables {
+        Tables(const Workspace& ws, const Restore& r)
+            : tasks(CopyIf(r.tasks.has_value(), ws.MainGrid))
+            , log(CopyIf(r.log.has_value(), ws.BackGrid))
+            , diary(CopyIf(r.diary.has_value(), ws.gridDiary))
+            , special(CopyIf(r.special.has_value(), ws.gridSpecial))
+            , projects(CopyIf(r.projects.has_value(), ws.Projects))
+            , assignees(CopyIf(r.assignees.has_value(), ws.Assignees))
+            , unreadable(ws.UnreadableFiles)
+        {
+        }
+        void PutBack(Workspace& ws) const
+        {
+            auto back = [](auto& table, const auto& copy) {
+                if (copy)
+                    table = *copy;
+            };
+            back(ws.MainGrid, tasks);
+            back(ws.BackGrid, log);
+            back(ws.gridDiary, diary);
+            back(ws.gridSpecial, special);
+            back(ws.Projects, projects);
+            back(ws.Assignees, assignees);
+            ws.UnreadableFiles = unreadable;
+        }
+        std::optional<StringTable> tasks, log, diary, special;
+        std::optional<NameList> projects, assignees;
+        QSet<QString> unreadable;
+    };
+
+    // The file read as the loader reads its own: an older backup converted first, its format
+    // line no row. Neither a format line nor the old format: damaged, as it is on open.
+    using Reader = TasksRead (*)(const QByteArray&, StringTable&, Prompts&);
+    bool ReadFormatted(const QString& path, int width, Reader reader,
+                       std::optional<StringTable>& into, QString* error)
     {
         QByteArray bytes;
-        if (!ReadWholeFile(path, bytes, error))
+        if (!ReadFileBytes(path, bytes, error))
             return false;
-        StringTable backup(LogTableColumns);
-        ReadTaskLogBytes(bytes, backup, prompts);
-        if (!merge)
-            backup.InsertRow(0);  // the placeholder, as the loader puts it in front
-        Take(ws.BackGrid, backup, LogTableColumns, DataFile::TaskLog);
-        return Save(&SaveTaskLog, error);
+        StringTable table(width);
+        if (!HasContent(bytes) || reader(bytes, table, prompts) == TasksRead::Unreadable) {
+            SetError(error, Damaged(path));
+            return false;
+        }
+        into = std::move(table);
+        return true;
     }
 
-    bool Diary(const QString& path, QString* error)
+    static bool ReadTable(const QString& path, int width, std::optional<StringTable>& into,
+                          QString* error)
     {
-        StringTable backup(DiaryTableColumns);
-        if (!ReadTableFile(path, backup, error))
+        StringTable table(width);
+        if (!ReadTableFile(path, table, error))
             return false;
-        Take(ws.gridDiary, backup, DiaryTableColumns, DataFile::Diary);
-        DropUndatedDiaryRows(ws.gridDiary);
-        return Save(&SaveDiary, error);
+        into = std::move(table);
+        return true;
     }
 
-    bool Special(const QString& path, QString* error)
+    static bool ReadNames(const QString& path, std::optional<QStringList>& into, QString* error)
     {
-        StringTable backup(SpecialTableColumns);
-        if (!ReadTableFile(path, backup, error))
+        NameList names;
+        if (!ReadNameListFile(path, names, error))
             return false;
-        Take(ws.gridSpecial, backup, SpecialTableColumns, DataFile::Special);
-        return Save(&SaveSpecialDays, error);
+        into = names.Names();
+        return true;
+    }
+
+    // Replacing a table makes the data file writable again, even when it could not be read.
+    void Replace(StringTable& table, const StringTable& backup, const char* file)
+    {
+        table = backup;
+        ws.UnreadableFiles.remove(QString::fromLatin1(file));
     }
 
     // The backup's rows merged into the table, or the table replaced by them.
     void Take(StringTable& table, StringTable& backup, int fields, const char* file)
     {
         backup.SetDeclaredWidth(fields);
-        if (merge) {
+        if (merge)
             MergeTable(table, backup, fields);
-        } else {
-            table = backup;
-            Replaced(file);
-        }
+        else
+            Replace(table, backup, file);
     }
 
-    bool Names(const QString& path, NameList& list, const char* file, QString* error)
+    void Take(NameList& list, const QStringList& backup, const char* file)
     {
-        NameList backup;
-        if (!ReadNameListFile(path, backup, error))
-            return false;
         if (merge) {
-            MergeList(list, backup.Names());
+            MergeList(list, backup);
         } else {
-            list.Assign(backup.Names());
-            Replaced(file);
+            list.Assign(backup);
+            ws.UnreadableFiles.remove(QString::fromLatin1(file));
         }
-        const bool projects = QLatin1String(file) == QLatin1String(DataFile::Projects);
-        return Save(projects ? &SaveProjects : &SaveAssignees, error);
     }
-
-    bool Save(SaveFunction save, QString* error) { return WriteDataFile(ws, write, save, error); }
 
     Workspace& ws;
     Prompts& prompts;
     bool merge;
-    const DatasetWrite& write;
+    std::optional<StringTable> tasks;
+    std::optional<StringTable> log;
+    std::optional<StringTable> diary;
+    std::optional<StringTable> special;
+    std::optional<QStringList> projects;
+    std::optional<QStringList> assignees;
 };
 
 std::optional<RestoreMode> AskRestoreMode(Prompts& prompts)
@@ -241,29 +327,47 @@ bool FindBackupFiles(const QString& folder, QStringList& files)
     return !files.isEmpty();
 }
 
+QString BackupFolderProblem(const Workspace& ws, const QString& folder)
+{
+    // A folder holding a lock file is a dataset's, open or not; the manager's datasets and the
+    // open one are known by their folders even before they hold one.
+    const QString lockFile = JoinPath(folder, QString::fromLatin1(DatasetLock::FileName));
+    bool dataset = QFileInfo(lockFile).exists() || QFileInfo(lockFile).isSymLink() ||
+                   SameFolder(folder, ws.DataPath);
+    const DatasetList datasets = LoadDatasetList(ws.Store());
+    for (const DatasetEntry& entry : datasets)
+        dataset = dataset || SameFolder(folder, entry.Folder);
+    return dataset ? MessageText(msg::BackupIntoDataset) + QDir::toNativeSeparators(folder)
+                   : QString();
+}
+
 bool WriteBackupFiles(Workspace& ws, const QString& folder, QString* error)
 {
+    const QString refused = BackupFolderProblem(ws, folder);
+    if (!refused.isEmpty()) {
+        SetError(error, refused);
+        return false;
+    }
+    if (!MakeUserFolder(folder, error))
+        return false;
+    // A copy is no more open than its data file; a file the dataset lacks yet, than the rest.
+    const int strictest = DataFilesMode(ws, DatasetFiles());
     // A table that stands in for an unreadable data file holds nothing of the user's; the other
-    // files are still worth having, so they are written and each one left out is named.
+    // files are still worth having, so they are written and each one left out is named. The
+    // set is replaced whole: a restore never meets a mix of an older backup and this one.
     QStringList leftOut;
+    QList<OutputFile> files;
     for (const char* name : BackupOrder) {
-        const QString path = Path(folder, name);
         if (ws.UnreadableFiles.contains(QString::fromLatin1(name))) {
             leftOut.append(MessageText(msg::FileKeptUnreadable) +
                            QDir::toNativeSeparators(DataFilePath(ws, name)));
             continue;
         }
-        bool written;
-        const QLatin1String file(name);
-        if (file == QLatin1String(DataFile::Projects))
-            written = WriteNameListFile(path, ws.Projects.Names(), error);
-        else if (file == QLatin1String(DataFile::Assignees))
-            written = WriteNameListFile(path, ws.Assignees.Names(), error);
-        else
-            written = WriteFileAtomically(path, BackupBytes(ws, name), error);
-        if (!written)
-            return false;
+        const int own = DataFilesMode(ws, {QString::fromLatin1(name)});
+        files.append({Path(folder, name), DataFileBytes(ws, name), own >= 0 ? own : strictest});
     }
+    if (!WriteUserFiles(folder, files, error))
+        return false;
     if (leftOut.isEmpty())
         return true;
     SetError(error, leftOut.join(u'\n'));
@@ -272,6 +376,13 @@ bool WriteBackupFiles(Workspace& ws, const QString& folder, QString* error)
 
 BackupResult BackupData(Workspace& ws, Prompts& prompts, const QString& folder)
 {
+    auto failed = [&prompts](const QString& error) {
+        prompts.Tell(BoxKind::Error, WithReason(msg::BackupError, error));
+        return BackupResult::Failed;
+    };
+    const QString refused = BackupFolderProblem(ws, folder);
+    if (!refused.isEmpty())
+        return failed(refused);
     QStringList present;
     if (FindBackupFiles(folder, present)) {
         const QString question =
@@ -282,19 +393,19 @@ BackupResult BackupData(Workspace& ws, Prompts& prompts, const QString& folder)
         }
     }
     QString error;
-    if (!WriteBackupFiles(ws, folder, &error)) {
-        prompts.Tell(BoxKind::Error, WithReason(msg::BackupError, error));
-        return BackupResult::Failed;
-    }
+    if (!WriteBackupFiles(ws, folder, &error))
+        return failed(error);
     prompts.Tell(BoxKind::Information, MessageText(msg::BackupFinished));
     return BackupResult::Written;
 }
 
 RestoreOutcome RestoreData(Workspace& ws, Prompts& prompts, const QString& folder,
-                           std::optional<RestoreMode> mode, const std::function<bool()>& saveTasks,
-                           const DatasetWrite& write)
+                           std::optional<RestoreMode> mode,
+                           const std::function<void()>& tasksRestored, const DatasetWrite& write)
 {
     RestoreOutcome outcome;
+    // A backup killed while it was put in place is completed first.
+    FinishInterruptedWork(folder);
     QStringList files;
     if (!FindBackupFiles(folder, files)) {
         prompts.Tell(BoxKind::Error, MessageText(msg::NoBackupFiles) + u'\n' +
@@ -305,21 +416,18 @@ RestoreOutcome RestoreData(Workspace& ws, Prompts& prompts, const QString& folde
         if (!mode) {
             prompts.Tell(BoxKind::Information, MessageText(msg::NothingRestored));
         } else {
-            RestoreStep step(ws, prompts, *mode, write);
+            Restore restore(ws, prompts, *mode);
             QString error;
-            for (const QString& path : files) {
-                if (!step.Run(path, outcome, &error)) {
-                    outcome.failed = true;
-                    break;
-                }
-            }
-            // The restored tasks reach the dataset now, not only at the next save point.
-            if (outcome.tasks)
-                SaveTasksAfterCommand(ws, prompts, saveTasks);
-            if (outcome.failed) {
+            const bool read = std::all_of(files.cbegin(), files.cend(), [&](const QString& path) {
+                return restore.Read(path, &error);
+            });
+            if (!read || !restore.Apply(write, outcome, &error)) {
+                outcome.failed = true;
                 prompts.Tell(BoxKind::Error, WithReason(msg::RestoreError, error));
                 return outcome;
             }
+            if (outcome.tasks && tasksRestored)
+                tasksRestored();
         }
     }
     prompts.Tell(BoxKind::Information, MessageText(msg::RestoreFinished));

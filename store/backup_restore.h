@@ -19,10 +19,16 @@ QStringList BackupFileNames();
 // The paths of those of the six files that exist in `folder`, in that order; true when any.
 bool FindBackupFiles(const QString& folder, QStringList& files);
 
-// Writes the six files from the tables in memory into `folder`, each atomically and in the
-// formats of a dataset; a failed write stops it (the files written before stay). A table that
-// stands in for an unreadable data file is left out (an older copy in `folder` stays) while
-// the others are written; false then too, `error` naming each file left out.
+// Why `folder` takes no backup: it holds a dataset's lock file, or it is the folder of a
+// dataset of the database manager or of the open one (a backup would replace that dataset's
+// files); empty when it may.
+QString BackupFolderProblem(const Workspace& ws, const QString& folder);
+// Writes the six files from the tables in memory into `folder` (made when missing) in the
+// formats of a dataset, each no more open than the data file it copies, under the rules for
+// files the user names, as one change (WriteUserFiles): a failed or killed backup leaves the
+// older set whole. A table that stands in for an unreadable data file is left out (an older
+// copy in `folder` stays) while the others are written; false then too, `error` naming each
+// file left out. A folder BackupFolderProblem refuses is left alone.
 bool WriteBackupFiles(Workspace& ws, const QString& folder, QString* error = nullptr);
 
 enum class BackupResult { Written, Declined, Failed };
@@ -40,17 +46,20 @@ struct RestoreOutcome {
     bool special = false;
     bool projects = false;
     bool assignees = false;
-    bool failed = false;  // message 264 was shown; the later files were not handled
+    bool failed = false;  // message 264 was shown; nothing was restored
     bool Any() const { return tasks || log || diary || special || projects || assignees; }
 };
 // The restore command once the folder is chosen. No backup file: 261, 262. Otherwise the mode
 // given, or asked (258, 259: Yes replaces, No merges, Cancel restores nothing and shows 260);
-// then every backup file in order, each table written to the dataset at once through `write`,
-// the tasks file last through `saveTasks` (empty: SaveTasks, a failure told with 900). Message
-// 263 closes every case without an error; an error shows 264 and ends the restore there.
+// then every backup file is read, in order, and the tables it changes are written to the
+// dataset through `write` as one change, the tasks file with them; `tasksRestored` follows when
+// the tasks changed; a backup set killed while it was written is completed first. Message 263
+// closes every case without an error. A backup file that cannot
+// be read, or a tasks file or task log of no known format (an empty one included), or a failed
+// write shows 264 with the reason: nothing of the dataset is changed then.
 RestoreOutcome RestoreData(Workspace& ws, Prompts& prompts, const QString& folder,
                            std::optional<RestoreMode> mode = std::nullopt,
-                           const std::function<bool()>& saveTasks = {},
+                           const std::function<void()>& tasksRestored = {},
                            const DatasetWrite& write = {});
 
 // Appends, in order, each row of `source` whose first `fields` fields equal those of no row of

@@ -53,12 +53,7 @@ bool ReadDataFile(Workspace& ws, const QString& path, const QByteArray& initial,
             WriteFileAtomically(path, initial);
         return true;
     }
-    QString reason;
-    if (QFileInfo(path).isDir() || !ReadWholeFile(path, bytes, &reason)) {
-        SetError(error, ProblemText(msg::FileUnreadable, path, reason));
-        return false;
-    }
-    return true;
+    return ReadFileBytes(path, bytes, error);
 }
 
 // Loads one data file of the dataset; `apply` fills the table and returns false, with the
@@ -159,11 +154,54 @@ QStringList NameLines(const QByteArray& bytes)
 const QByteArray NewTasksFile = QByteArrayLiteral("250\r\n\t\t\t\t\t\t\t\t\r\n");
 const QByteArray NewTaskLogFile = QByteArrayLiteral("250\r\n");
 const QByteArray NewDiaryFile = QByteArrayLiteral("1\t1\t1\t\t\r\n");
+
+// Each data file: its save, its name, the bytes of its table.
+struct DataFileKind {
+    bool (*save)(Workspace&, QString*);
+    const char* name;
+    QByteArray (*bytes)(const Workspace&);
+};
+const DataFileKind Kinds[] = {
+    {&SaveTasks, DataFile::Tasks,
+     [](const Workspace& ws) { return FormatTasksBytes(ws.MainGrid); }},
+    {&SaveTaskLog, DataFile::TaskLog,
+     [](const Workspace& ws) { return FormatTaskLogBytes(ws.BackGrid); }},
+    {&SaveDiary, DataFile::Diary,
+     [](const Workspace& ws) { return FormatTableBytes(ws.gridDiary, DiaryTableColumns); }},
+    {&SaveSpecialDays, DataFile::Special,
+     [](const Workspace& ws) { return FormatTableBytes(ws.gridSpecial, SpecialTableColumns); }},
+    {&SaveProjects, DataFile::Projects,
+     [](const Workspace& ws) { return FormatNameListBytes(ws.Projects.Names()); }},
+    {&SaveAssignees, DataFile::Assignees,
+     [](const Workspace& ws) { return FormatNameListBytes(ws.Assignees.Names()); }},
+};
+
+const DataFileKind* KindOf(bool (*save)(Workspace&, QString*))
+{
+    for (const DataFileKind& kind : Kinds) {
+        if (kind.save == save)
+            return &kind;
+    }
+    return nullptr;
+}
+
+const DataFileKind& KindNamed(const char* name)
+{
+    for (const DataFileKind& kind : Kinds) {
+        if (qstrcmp(kind.name, name) == 0)
+            return kind;
+    }
+    return Kinds[0];
+}
+
+bool SaveKind(Workspace& ws, const char* name, QString* error)
+{
+    return SaveDataFile(ws, name, KindNamed(name).bytes(ws), error);
+}
 }  // namespace
 
-bool ReadTableFile(const QString& path, StringTable& table, QString* error)
+bool ReadFileBytes(const QString& path, QByteArray& bytes, QString* error)
 {
-    QByteArray bytes;
     QString reason;
     if (QFileInfo(path).isDir() || !ReadWholeFile(path, bytes, &reason)) {
         // The text is made only when asked for: the datasets list is read before the language.
@@ -171,6 +209,14 @@ bool ReadTableFile(const QString& path, StringTable& table, QString* error)
             *error = ProblemText(msg::FileUnreadable, path, reason);
         return false;
     }
+    return true;
+}
+
+bool ReadTableFile(const QString& path, StringTable& table, QString* error)
+{
+    QByteArray bytes;
+    if (!ReadFileBytes(path, bytes, error))
+        return false;
     ReadTableBytes(bytes, table);
     return true;
 }
@@ -215,7 +261,7 @@ bool LoadTasks(Workspace& ws, Prompts& prompts, const QString& fileName, QString
 
 bool SaveTasks(Workspace& ws, QString* error)
 {
-    return SaveDataFile(ws, DataFile::Tasks, FormatTasksBytes(ws.MainGrid), error);
+    return SaveKind(ws, DataFile::Tasks, error);
 }
 
 bool LoadTaskLog(Workspace& ws, Prompts& prompts, QString* error)
@@ -224,13 +270,22 @@ bool LoadTaskLog(Workspace& ws, Prompts& prompts, QString* error)
     const bool locked = HoldsDatasetLock(ws);
     const bool read =
         LoadDataFile(ws, DataFile::TaskLog, NewTaskLogFile, error, [&](const QByteArray& b) {
-            if (!ReadTaskLogBytes(b, ws.BackGrid, prompts) || !locked)
+            switch (ReadTaskLogBytes(b, ws.BackGrid, prompts)) {
+            case TasksRead::Current:
+                return true;
+            case TasksRead::Unreadable:
+                SetError(error, ProblemText(msg::TaskLogFileUnknown, path));
+                return false;
+            case TasksRead::Converted:
+                break;
+            }
+            if (!locked)
                 return true;
             // A converted log is written at once, before the placeholder row goes in front,
             // and only once its original is kept.
             if (!KeepOriginal(ws, path, b, error))
                 return false;
-            SaveDataFile(ws, DataFile::TaskLog, FormatTaskLogBytes(ws.BackGrid), nullptr);
+            SaveKind(ws, DataFile::TaskLog, nullptr);
             return true;
         });
     ws.BackGrid.InsertRow(0);
@@ -239,7 +294,7 @@ bool LoadTaskLog(Workspace& ws, Prompts& prompts, QString* error)
 
 bool SaveTaskLog(Workspace& ws, QString* error)
 {
-    return SaveDataFile(ws, DataFile::TaskLog, FormatTaskLogBytes(ws.BackGrid), error);
+    return SaveKind(ws, DataFile::TaskLog, error);
 }
 
 bool LoadDiary(Workspace& ws, QString* error)
@@ -257,8 +312,7 @@ bool LoadDiary(Workspace& ws, QString* error)
 
 bool SaveDiary(Workspace& ws, QString* error)
 {
-    return SaveDataFile(ws, DataFile::Diary, FormatTableBytes(ws.gridDiary, DiaryTableColumns),
-                        error);
+    return SaveKind(ws, DataFile::Diary, error);
 }
 
 bool LoadSpecialDays(Workspace& ws, QString* error)
@@ -271,8 +325,7 @@ bool LoadSpecialDays(Workspace& ws, QString* error)
 
 bool SaveSpecialDays(Workspace& ws, QString* error)
 {
-    return SaveDataFile(ws, DataFile::Special,
-                        FormatTableBytes(ws.gridSpecial, SpecialTableColumns), error);
+    return SaveKind(ws, DataFile::Special, error);
 }
 
 bool LoadProjects(Workspace& ws, QString* error)
@@ -285,7 +338,7 @@ bool LoadProjects(Workspace& ws, QString* error)
 
 bool SaveProjects(Workspace& ws, QString* error)
 {
-    return SaveDataFile(ws, DataFile::Projects, FormatNameListBytes(ws.Projects.Names()), error);
+    return SaveKind(ws, DataFile::Projects, error);
 }
 
 bool LoadAssignees(Workspace& ws, QString* error)
@@ -298,7 +351,53 @@ bool LoadAssignees(Workspace& ws, QString* error)
 
 bool SaveAssignees(Workspace& ws, QString* error)
 {
-    return SaveDataFile(ws, DataFile::Assignees, FormatNameListBytes(ws.Assignees.Names()), error);
+    return SaveKind(ws, DataFile::Assignees, error);
+}
+
+void FinishInterruptedWork(const QString& folder)
+{
+    const QString journal = JoinPath(folder, QString::fromLatin1(ChangeJournal));
+    FinishInterruptedWrite(journal);
+    RemoveLeftoverTemporaries(folder, DatasetFiles() << QString::fromLatin1(ChangeJournal));
+}
+
+QByteArray DataFileBytes(const Workspace& ws, const char* fileName)
+{
+    return KindNamed(fileName).bytes(ws);
+}
+
+bool SaveTogether(Workspace& ws, const QList<bool (*)(Workspace&, QString*)>& saves, QString* error,
+                  QString* notice)
+{
+    if (saves.size() == 1)
+        return saves[0](ws, error);
+    if (!FolderReady(ws, error))
+        return false;
+    QList<FileWrite> files;
+    for (const auto save : saves) {
+        const DataFileKind* kind = KindOf(save);
+        if (!kind)
+            continue;
+        const QString path = DataFilePath(ws, kind->name);
+        if (ws.UnreadableFiles.contains(QString::fromLatin1(kind->name))) {
+            SetError(error, ProblemText(msg::FileKeptUnreadable, path));
+            return false;
+        }
+        files.append({path, kind->bytes(ws)});
+    }
+    QString reason;
+    switch (WriteFilesTogether(DataFilePath(ws, ChangeJournal), files, &reason)) {
+    case GroupWrite::Written:
+        return true;
+    case GroupWrite::Unfinished:
+        if (notice)
+            *notice = MessageText(msg::ChangeFinishedAtNextOpen) + u'\n' + reason;
+        return true;
+    case GroupWrite::NotWritten:
+        break;
+    }
+    SetError(error, reason);
+    return false;
 }
 
 bool ReadNameListFile(const QString& path, NameList& list, QString* error)
@@ -307,11 +406,8 @@ bool ReadNameListFile(const QString& path, NameList& list, QString* error)
     if (!QFileInfo::exists(path))
         return true;
     QByteArray bytes;
-    QString reason;
-    if (QFileInfo(path).isDir() || !ReadWholeFile(path, bytes, &reason)) {
-        SetError(error, ProblemText(msg::FileUnreadable, path, reason));
+    if (!ReadFileBytes(path, bytes, error))
         return false;
-    }
     list.Assign(NameLines(bytes));
     return true;
 }
@@ -344,8 +440,32 @@ bool OpenDatasetLock(Workspace& ws, DatasetLock::Error* why, QString* reason)
         return false;
     }
     ws.Lock.Swap(fresh);  // the previous lock is released as `fresh` goes
-    RemoveLeftoverTemporaries(ws.DataPath, DatasetFiles());
+    FinishInterruptedWork(ws.DataPath);
     return true;
+}
+
+bool OpenDatasetForReading(Workspace& ws, DatasetLock& lock, int waitMs, DatasetLock::Error* why)
+{
+    if (CheckDataFolder(ws) != FolderState::Ready)
+        return false;
+    DatasetLock fresh;
+    // Nobody holds it: what a killed writer left is finished before the readers come.
+    if (fresh.Open(ws.DataPath)) {
+        FinishInterruptedWork(ws.DataPath);
+        fresh.ShareWithReaders();
+        lock.Swap(fresh);
+        return true;
+    }
+    const bool inUse = fresh.LastError() == DatasetLock::Error::InUse;
+    if (fresh.OpenShared(ws.DataPath, waitMs)) {
+        lock.Swap(fresh);
+        return true;
+    }
+    if (!inUse && fresh.LastError() != DatasetLock::Error::InUse)
+        return true;  // nothing to lock: no writer of ours can work here either
+    if (why)
+        *why = DatasetLock::Error::InUse;
+    return false;
 }
 
 bool HoldsDatasetLock(const Workspace& ws)

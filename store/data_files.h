@@ -15,6 +15,8 @@ class NameList;
 class Prompts;
 class Workspace;
 
+// A whole file, or false with the reason and the path (message 906).
+bool ReadFileBytes(const QString& path, QByteArray& bytes, QString* error = nullptr);
 bool ReadTableFile(const QString& path, StringTable& table, QString* error = nullptr);
 
 // The data files of a dataset, in the order moves and removals process them.
@@ -27,6 +29,8 @@ inline constexpr const char* TaskLog = "tasklog.tln";
 inline constexpr const char* Tasks = "tasks.tln";
 }  // namespace DataFile
 QStringList DatasetFiles();
+// Where a change of several data files is recorded until all of them are in place.
+inline constexpr const char* ChangeJournal = "tlanepro.jnl";
 
 // Loads and saves of the active dataset (Workspace::DataPath). Each begins with
 // CheckDataFolder; a load creates a missing file first. Old formats are converted, telling
@@ -48,6 +52,17 @@ bool LoadProjects(Workspace& ws, QString* error = nullptr);
 bool SaveProjects(Workspace& ws, QString* error = nullptr);
 bool LoadAssignees(Workspace& ws, QString* error = nullptr);
 bool SaveAssignees(Workspace& ws, QString* error = nullptr);
+// The bytes the save of data file `fileName` writes (of the tables in memory).
+QByteArray DataFileBytes(const Workspace& ws, const char* fileName);
+// Writes the files of these save functions as one change: all of them or none, after a crash
+// too (a change interrupted by one is finished when the lock is next taken). One save is just
+// that save. A change that is made but could not be put in place whole yet is finished when
+// the lock is next taken: true then, with `notice` (when given) saying so.
+bool SaveTogether(Workspace& ws, const QList<bool (*)(Workspace&, QString*)>& saves,
+                  QString* error = nullptr, QString* notice = nullptr);
+// What a program killed in the middle of such a change left in a dataset's or a backup's
+// folder: the change finished, the leftovers of its data files gone.
+void FinishInterruptedWork(const QString& folder);
 // Name list files outside the workspace's lists (the options dialog writes its own copies).
 bool ReadNameListFile(const QString& path, NameList& list, QString* error = nullptr);
 bool WriteNameListFile(const QString& path, const QStringList& names, QString* error = nullptr);
@@ -61,7 +76,14 @@ void DropEmptyDiaryRows(StringTable& diary);
 // Takes the lock of the active dataset (CheckDataFolder first). A lock already held on that
 // folder's lock file is kept; otherwise the new lock is taken before the old one is released,
 // so a refused lock leaves the previous one in place. A refusal says whether the dataset is
-// in use elsewhere or cannot be written at all (with the system's reason).
+// in use elsewhere or cannot be written at all (with the system's reason). A new lock first
+// finishes what a killed program left unfinished (see SaveTogether) and removes its leftovers.
 bool OpenDatasetLock(Workspace& ws, DatasetLock::Error* why = nullptr, QString* reason = nullptr);
+// Takes the lock of the active dataset shared with other readers into `lock`, so that the
+// dataset is read as one state: waits up to `waitMs` while a writer holds it, then gives up
+// (InUse). A dataset this program cannot lock at all (a read-only folder without a lock file)
+// is read as it is.
+bool OpenDatasetForReading(Workspace& ws, DatasetLock& lock, int waitMs,
+                           DatasetLock::Error* why = nullptr);
 // True when the workspace holds the lock of the folder it names.
 bool HoldsDatasetLock(const Workspace& ws);

@@ -121,6 +121,32 @@ void ConvertOldTaskLog(StringTable& rows)
     }
 }
 
+// The old log has no format line. Its rows keep both dates as year, month and day cells, so a
+// file is taken for one only when those cells hold numbers or nothing, and some hold numbers;
+// a damaged format line or a foreign file is never converted into records.
+bool IsOldTaskLog(const StringTable& rows)
+{
+    static constexpr int DateCells[] = {OldLogField::DueYear,     OldLogField::DueMonth,
+                                        OldLogField::DueDay,      OldLogField::LoggedYear,
+                                        OldLogField::LoggedMonth, OldLogField::LoggedDay};
+    bool dated = false;
+    for (int r = 0; r < rows.RowCount(); ++r) {
+        if (rows.RowIsEmpty(r))
+            continue;
+        for (const int c : DateCells) {
+            const QString cell = rows.Cell(c, r);
+            if (cell.trimmed().isEmpty())
+                continue;
+            bool number = false;
+            ReadInteger(cell, &number);
+            if (!number)
+                return false;
+            dated = true;
+        }
+    }
+    return dated;
+}
+
 bool AnyContent(const StringTable& rows)
 {
     for (int r = 0; r < rows.RowCount(); ++r) {
@@ -183,22 +209,26 @@ TasksRead ReadTasksRows(StringTable rows, StringTable& table, Prompts& prompts)
     return result;
 }
 
-bool ReadTaskLogBytes(const QByteArray& bytes, StringTable& table, Prompts& prompts)
+TasksRead ReadTaskLogBytes(const QByteArray& bytes, StringTable& table, Prompts& prompts)
 {
     StringTable rows(LogTableColumns);
     ReadTableBytes(bytes, rows);
-    bool converted = false;
-    if (ReadInteger(rows.Cell(0, 0)) < TaskLogFormat) {
-        if (AnyContent(rows)) {
-            prompts.Tell(BoxKind::Warning, TwoLines(msg::OldTaskLog, msg::OldTaskLogConverting));
-            ConvertOldTaskLog(rows);
-            converted = true;
-        }
-    } else {
+    bool isNumber = false;
+    const int format = ReadInteger(rows.Cell(0, 0), &isNumber);
+    TasksRead result = TasksRead::Current;
+    if (isNumber && format >= TaskLogFormat) {
         rows.DeleteRow(0);
+    } else if (AnyContent(rows)) {
+        if (!IsOldTaskLog(rows)) {
+            table = StringTable(LogTableColumns);
+            return TasksRead::Unreadable;
+        }
+        prompts.Tell(BoxKind::Warning, TwoLines(msg::OldTaskLog, msg::OldTaskLogConverting));
+        ConvertOldTaskLog(rows);
+        result = TasksRead::Converted;
     }
     Finish(rows, LogTableColumns, table);
-    return converted;
+    return result;
 }
 
 QByteArray FormatTasksBytes(const StringTable& table)

@@ -32,10 +32,11 @@ inline constexpr int LoggedMonth = 7;
 inline constexpr int LoggedDay = 8;
 }  // namespace OldLogField
 
+// How a tasks file or a task log was read.
 enum class TasksRead {
     Current,     // current format, or an empty file
     Converted,   // an older format, converted in memory (with its warning)
-    Unreadable,  // neither a format line nor rows of the oldest format: nothing was read
+    Unreadable,  // neither a format line nor rows of the old format: nothing was read
 };
 
 // The table of a tasks file (the loader's core, without file access). Older formats are
@@ -44,9 +45,9 @@ TasksRead ReadTasksBytes(const QByteArray& bytes, StringTable& table, Prompts& p
 // The two steps of ReadTasksBytes: the bytes split into rows, and the rows read as tasks.
 StringTable SplitTasksBytes(QByteArrayView bytes);
 TasksRead ReadTasksRows(StringTable rows, StringTable& table, Prompts& prompts);
-// The table of a task log file, without the placeholder row; true when an old log was
-// converted, which must then be saved.
-bool ReadTaskLogBytes(const QByteArray& bytes, StringTable& table, Prompts& prompts);
+// The table of a task log file, without the placeholder row; a converted old log must then be
+// saved. An unreadable file leaves `table` as one empty row.
+TasksRead ReadTaskLogBytes(const QByteArray& bytes, StringTable& table, Prompts& prompts);
 // The bytes SaveTasks and SaveTaskLog write: the format line, then every row.
 QByteArray FormatTasksBytes(const StringTable& table);
 QByteArray FormatTaskLogBytes(const StringTable& table);

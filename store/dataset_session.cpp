@@ -172,30 +172,32 @@ bool DatasetSession::FolderMadeAgain() const
            !QFileInfo::exists(DataFilePath(workspace, DataFile::Tasks));
 }
 
-bool DatasetSession::WriteGuarded(QString* error, bool (*save)(Workspace&, QString*),
-                                  bool checkOtherWriter)
+bool DatasetSession::WriteGuarded(QString* error, const SaveFunctions& saves, bool checkOtherWriter)
 {
-    // Once the folder is back, every table this program holds is written, not just the one
+    // Once the folder is back, every table this program holds is written, not just the ones
     // asked for.
     const bool madeAgain = FolderMadeAgain();
     if (!EnsureLockForWrite(error))
         return false;
     if (checkOtherWriter && !madeAgain && !ConfirmOverwriteOfChangedTasks())
         return true;  // the other program's tasks were loaded instead
-    if (!save(workspace, error))
+    QString notice;
+    if (!SaveTogether(workspace, saves, error, &notice))
         return false;
+    if (!notice.isEmpty())
+        prompts->Tell(BoxKind::Warning, notice);
     if (madeAgain)
-        WriteEveryTable(save);
+        WriteEveryTable(saves);
     return true;
 }
 
-void DatasetSession::WriteEveryTable(bool (*written)(Workspace&, QString*))
+void DatasetSession::WriteEveryTable(const SaveFunctions& written)
 {
     QStringList problems;
     for (auto save : {&::SaveTasks, &::SaveDiary, &::SaveSpecialDays, &::SaveProjects,
                       &::SaveAssignees, &::SaveTaskLog}) {
         QString error;
-        if (save == written || save(workspace, &error)) {
+        if (written.contains(save) || save(workspace, &error)) {
             if (save == &::SaveTasks) {
                 tasksAsSaved = workspace.MainGrid;
                 RememberTasksFile();
@@ -206,40 +208,40 @@ void DatasetSession::WriteEveryTable(bool (*written)(Workspace&, QString*))
             problems.append(error);
         }
     }
-    // The table asked for was written; the others would otherwise be lost without a word.
+    // The tables asked for were written; the others would otherwise be lost without a word.
     Report(problems);
 }
 
 bool DatasetSession::WriteTasks(QString* error)
 {
-    if (!WriteGuarded(error, &::SaveTasks, true))
-        return false;
-    tasksAsSaved = workspace.MainGrid;
-    RememberTasksFile();
-    return true;
+    return WriteTables({&::SaveTasks}, error);
 }
 
 bool DatasetSession::WriteDiary(QString* error)
 {
-    if (!WriteGuarded(error, &::SaveDiary))
-        return false;
-    diaryAsSaved = workspace.gridDiary;
-    return true;
+    return WriteTables({&::SaveDiary}, error);
 }
 
 DatasetWrite DatasetSession::TableWriter()
 {
-    return [this](SaveFunction save, QString* error) { return WriteTable(save, error); };
+    return [this](const SaveFunctions& saves, QString* error) { return WriteTables(saves, error); };
 }
 
-bool DatasetSession::WriteTable(bool (*save)(Workspace&, QString*), QString* error)
+bool DatasetSession::WriteTables(const SaveFunctions& saves, QString* error)
 {
+    // Before the tasks alone are written, another writer's tasks file may be loaded instead. A
+    // change of several files is written whole: loading one of them in between would split it.
+    const bool tasks = saves.contains(&::SaveTasks);
+    if (!WriteGuarded(error, saves, tasks && saves.size() == 1))
+        return false;
     // The tasks and the diary keep what was written, behind "unsaved changes".
-    if (save == &::SaveTasks)
-        return WriteTasks(error);
-    if (save == &::SaveDiary)
-        return WriteDiary(error);
-    return WriteGuarded(error, save);
+    if (tasks) {
+        tasksAsSaved = workspace.MainGrid;
+        RememberTasksFile();
+    }
+    if (saves.contains(&::SaveDiary))
+        diaryAsSaved = workspace.gridDiary;
+    return true;
 }
 
 bool DatasetSession::SaveTasks()
@@ -269,11 +271,11 @@ bool DatasetSession::SaveDiary()
     return false;
 }
 
-bool DatasetSession::SaveTold(std::initializer_list<bool (*)(Workspace&, QString*)> saves)
+bool DatasetSession::SaveTold(std::initializer_list<SaveFunction> saves)
 {
     QString error;
     for (auto save : saves) {
-        if (!WriteGuarded(&error, save)) {
+        if (!WriteTables({save}, &error)) {
             if (!SwitchPending())
                 prompts->Tell(BoxKind::Error, error);
             return false;
@@ -357,6 +359,10 @@ DatasetSession::CommandOpen DatasetSession::OpenForCommand(const QString& folder
     if (!QFileInfo(workspace.DataPath).isDir()) {
         *problem = MessageText(msg::FolderMissing) + Native(workspace.DataPath);
         return CommandOpen::Unreadable;
+    }
+    if (access == Access::Snapshot && !OpenDatasetForReading(workspace, readLock, SnapshotWaitMs)) {
+        *problem = DatasetInUseText();
+        return CommandOpen::InUse;
     }
     if (access == Access::Write) {
         // A folder this user cannot write is no lock held elsewhere: retrying will not help.

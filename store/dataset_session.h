@@ -76,22 +76,27 @@ public:
     // written into a dataset whose lock this program does not hold.
     bool WriteTasks(QString* error);
     bool WriteDiary(QString* error);
-    // Any data file, by its save function (SaveTaskLog, SaveSpecialDays ...), the same way.
-    bool WriteTable(bool (*save)(Workspace&, QString*), QString* error);
-    // WriteTable as the write step the task log and restore commands take.
+    // Data files, by their save functions (SaveTaskLog, SaveSpecialDays ...), the same way;
+    // several are written as one change (SaveTogether; a change finished only at the next
+    // open is told).
+    bool WriteTables(const SaveFunctions& saves, QString* error);
+    // WriteTables as the write step the task log and restore commands take.
     DatasetWrite TableWriter();
 
     // -- One command of the command-line companion -------------------------------------------
     enum class Tables { Tasks = 1, Names = 2, Diary = 4, Special = 8, TaskLog = 16 };
     static constexpr int TasksAndNames = 3;
     static constexpr int AllTables = 31;
-    enum class Access { Read, Write };
+    // Read takes no lock (it works while the program has the dataset open); Snapshot reads it
+    // as one state, under the lock shared with other readers; Write takes the lock.
+    enum class Access { Read, Snapshot, Write };
     enum class CommandOpen { Ok, Unreadable, InUse };
     // Opens a folder for one command: with Write the lock is taken first (InUse only when
     // another program holds it, Unreadable with the reason when the folder or the lock file
-    // cannot be written); then the
-    // tables asked for are loaded.
+    // cannot be written), with Snapshot the shared one (InUse when a writer keeps it longer
+    // than SnapshotWaitMs); then the tables asked for are loaded.
     CommandOpen OpenForCommand(const QString& folder, Access access, int tables, QString* problem);
+    static constexpr int SnapshotWaitMs = 5000;
 
 Q_SIGNALS:
     // The tables of a dataset were loaded (or replaced): every view must follow.
@@ -101,19 +106,19 @@ Q_SIGNALS:
     void StorePendingDiary();
 
 private:
-    bool WriteGuarded(QString* error, bool (*save)(Workspace&, QString*),
-                      bool checkOtherWriter = false);
-    bool SaveTold(std::initializer_list<bool (*)(Workspace&, QString*)> saves);
+    bool WriteGuarded(QString* error, const SaveFunctions& saves, bool checkOtherWriter = false);
+    bool SaveTold(std::initializer_list<SaveFunction> saves);
     bool EnsureLockForWrite(QString* error);
     bool ConfirmOverwriteOfChangedTasks();
     bool FolderMadeAgain() const;
-    void WriteEveryTable(bool (*written)(Workspace&, QString*));
+    void WriteEveryTable(const SaveFunctions& written);
     void RememberSaved();
     void RememberTasksFile();
     QString LockProblem() const;
     void Report(const QStringList& problems);
 
     Workspace workspace;
+    DatasetLock readLock;  // a Snapshot command's
     Prompts* prompts;
     StringTable tasksAsSaved;
     StringTable diaryAsSaved;

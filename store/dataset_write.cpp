@@ -1,17 +1,9 @@
 #include "store/dataset_write.h"
 
-#include "shell/language.h"
-#include "shell/message_ids.h"
-#include "shell/prompts.h"
 #include "store/data_files.h"
 
-bool SaveTasksAfterCommand(Workspace& ws, Prompts& prompts, const std::function<bool()>& save)
+bool WriteDataFiles(Workspace& ws, const DatasetWrite& write, const SaveFunctions& saves,
+                    QString* error)
 {
-    if (save)
-        return save();
-    QString error;
-    if (SaveTasks(ws, &error))
-        return true;
-    prompts.Tell(BoxKind::Error, MessageText(msg::TasksNotSaved) + QStringLiteral("\n\n") + error);
-    return false;
+    return write ? write(saves, error) : SaveTogether(ws, saves, error);
 }

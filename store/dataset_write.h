@@ -1,24 +1,25 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <functional>
 
 class Workspace;
 
-// How a command writes one data file of the open dataset. The program and the command line
-// write through their dataset session, which makes sure it holds the lock; none calls the file's
-// save function directly. False with the reason in `error`.
+// How a command writes data files of the open dataset. The program and the command line
+// write through their dataset session, which makes sure it holds the lock; none calls the files'
+// save functions directly. The files of `saves` are written as one change, all of them or none
+// (after a crash too). False with the reason in `error`.
 using SaveFunction = bool (*)(Workspace&, QString*);
-using DatasetWrite = std::function<bool(SaveFunction save, QString* error)>;
+using SaveFunctions = QList<SaveFunction>;
+using DatasetWrite = std::function<bool(const SaveFunctions& saves, QString* error)>;
 
+// Through `write` when given, else straight to the files (SaveTogether).
+bool WriteDataFiles(Workspace& ws, const DatasetWrite& write, const SaveFunctions& saves,
+                    QString* error);
 inline bool WriteDataFile(Workspace& ws, const DatasetWrite& write, SaveFunction save,
                           QString* error)
 {
-    return write ? write(save, error) : save(ws, error);
+    return WriteDataFiles(ws, write, {save}, error);
 }
-
-class Prompts;
-// The tasks file after a command: `save` when given (the caller's told save), else SaveTasks
-// with a failure told (message 900).
-bool SaveTasksAfterCommand(Workspace& ws, Prompts& prompts, const std::function<bool()>& save);

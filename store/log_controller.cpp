@@ -117,16 +117,12 @@ void TaskLogController::Cleanup1Click()
     bool purged = false;
     {
         FlagScope modal = context.ModalScope();
-        PurgeWrites writes;
-        writes.write = context.Session().TableWriter();
-        // The follow-up of the change saves the tasks file, once the log is on disk.
-        writes.tasks = [] { return true; };
-        TfmBackup dialog(context.Work(), context.Questions(), writes, context.Window());
+        TfmBackup dialog(context.Work(), context.Questions(), context.Session().TableWriter(),
+                         context.Window());
         purged = ExecModal(context.Runner(), dialog) == QDialog::Accepted;
         purge = dialog.Result();
     }
-    if (purged && purge.logSaved) {
-        // Saved before the count is shown: until then both files would hold the moved tasks.
+    if (purged && purge.saved) {
         context.AfterTaskChange({TaskChangeKind::TasksReplaced, -1, false});
         context.Questions().Tell(BoxKind::Information, PurgeCountText(purge.moved));
     }
@@ -192,13 +188,12 @@ void TaskLogController::Loaddata1Click()
             return;
         // What was typed into the diary box is part of the data being replaced or merged.
         Q_EMIT context.Session().StorePendingDiary();
-        // The restored tasks take the one follow-up path, which writes them, before the restore
-        // says it has finished.
+        // The restored tasks take the one follow-up path before the restore says it has
+        // finished.
         outcome = RestoreData(
             context.Work(), context.Questions(), folder, std::nullopt,
             [this] {
                 context.AfterTaskChange({TaskChangeKind::TasksReplaced, -1, false});
-                return true;
             },
             context.Session().TableWriter());
     }
@@ -212,7 +207,5 @@ void TaskLogController::LogCompletedAtClose()
 {
     if (!context.Session().IsOpen())
         return;
-    PurgeWrites writes;
-    writes.write = context.Session().TableWriter();
-    ::LogCompletedAtClose(context.Work(), context.Questions(), writes);
+    ::LogCompletedAtClose(context.Work(), context.Questions(), context.Session().TableWriter());
 }

@@ -66,23 +66,6 @@ bool AskDeletion(const Workspace& ws, Prompts& prompts, int first, int second)
     return prompts.Ask(BoxKind::Confirmation, Buttons::YesNo, text) == Answer::Yes;
 }
 
-// Moves the tasks and writes the log; on a failed write both tables go back as they were.
-PurgeResult MoveAndWriteLog(Workspace& ws, Prompts& prompts, PurgeMode mode, const QDate& date,
-                            const PurgeWrites& writes)
-{
-    const StringTable tasksBefore = ws.MainGrid;
-    const StringTable logBefore = ws.BackGrid;
-    PurgeResult result;
-    result.moved = PurgeTasks(ws, mode, date);
-    QString error;
-    if (WriteDataFile(ws, writes.write, &SaveTaskLog, &error))
-        return result;
-    ws.MainGrid = tasksBefore;
-    ws.BackGrid = logBefore;
-    prompts.Tell(BoxKind::Error,
-                 MessageText(msg::LogNotSavedNothingMoved) + QStringLiteral("\n\n") + error);
-    return {0, false};
-}
 }  // namespace
 
 int PurgeTasks(Workspace& ws, PurgeMode mode, const QDate& date)
@@ -118,20 +101,29 @@ void MoveTaskToLog(Workspace& ws, int row)
 }
 
 PurgeResult PurgeToLog(Workspace& ws, Prompts& prompts, PurgeMode mode, const QDate& date,
-                       const PurgeWrites& writes)
+                       const DatasetWrite& write)
 {
-    const PurgeResult result = MoveAndWriteLog(ws, prompts, mode, date, writes);
-    if (!result.logSaved)
+    const StringTable tasksBefore = ws.MainGrid;
+    const StringTable logBefore = ws.BackGrid;
+    PurgeResult result;
+    result.moved = PurgeTasks(ws, mode, date);
+    // Blank rows are no tasks; the program's view drops them before every save as well.
+    RemoveBlankRows(ws.MainGrid);
+    QString error;
+    if (WriteDataFiles(ws, write, {&SaveTaskLog, &SaveTasks}, &error))
         return result;
-    SaveTasksAfterCommand(ws, prompts, writes.tasks);
-    return result;
+    ws.MainGrid = tasksBefore;
+    ws.BackGrid = logBefore;
+    prompts.Tell(BoxKind::Error,
+                 MessageText(msg::LogNotSavedNothingMoved) + QStringLiteral("\n\n") + error);
+    return {0, false};
 }
 
-bool LogCompletedAtClose(Workspace& ws, Prompts& prompts, const PurgeWrites& writes)
+bool LogCompletedAtClose(Workspace& ws, Prompts& prompts, const DatasetWrite& write)
 {
     if (!ws.Store().Read(keys::AutoLogCompleted))
         return true;
-    return MoveAndWriteLog(ws, prompts, PurgeMode::Completed, ws.Time().Today(), writes).logSaved;
+    return PurgeToLog(ws, prompts, PurgeMode::Completed, ws.Time().Today(), write).saved;
 }
 
 QString PurgeCountText(int moved)

@@ -23,26 +23,19 @@ int PurgeTasks(Workspace& ws, PurgeMode mode, const QDate& date);
 // Appends the log record of task-table row `row` (logged today) and deletes the row.
 void MoveTaskToLog(Workspace& ws, int row);
 
-// How the purge's files reach the disk: `write` for the task log; `tasks` saves the tasks file
-// and tells a failure as every save does (empty: SaveTasks, told with message 900). The window
-// passes one that leaves it to the follow-up of the change, which saves the tasks next.
-struct PurgeWrites {
-    DatasetWrite write;
-    std::function<bool()> tasks;
-};
 struct PurgeResult {
     int moved = 0;
-    bool logSaved = true;
+    bool saved = true;
 };
-// The purge command after its question: PurgeTasks, then the task log file and only once that
-// is on disk the tasks file. When the log cannot be written the moved tasks go back where they
-// were, both tables as before, and the user is told (message 1350).
+// The purge command after its question: PurgeTasks, then the task log and the tasks file written
+// as one change through `write`, so that no task is ever in both files or in neither, a crash
+// included. When they cannot be written the moved tasks go back where they were, both tables
+// as before, and the user is told (message 1350).
 PurgeResult PurgeToLog(Workspace& ws, Prompts& prompts, PurgeMode mode, const QDate& date,
-                       const PurgeWrites& writes = {});
-// The close sequence's automatic logging ("AutoLogCompleted"): completed tasks to the log and
-// the log written, no question; the close writes the tasks file next. A failed log write puts
-// the tasks back and is told. False only then.
-bool LogCompletedAtClose(Workspace& ws, Prompts& prompts, const PurgeWrites& writes = {});
+                       const DatasetWrite& write = {});
+// The close sequence's automatic logging ("AutoLogCompleted"): completed tasks to the log the
+// same way, no question. False only when nothing could be moved (told).
+bool LogCompletedAtClose(Workspace& ws, Prompts& prompts, const DatasetWrite& write = {});
 // The line the purge shows: the count followed by message 244.
 QString PurgeCountText(int moved);
 

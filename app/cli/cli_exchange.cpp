@@ -10,6 +10,8 @@
 #include "shell/language.h"
 #include "shell/message_ids.h"
 #include "store/cli_text.h"
+#include "store/data_files.h"
+#include "store/output_files.h"
 #include "tasklist/list_output.h"
 #include "tasklist/view_builder.h"
 
@@ -118,7 +120,9 @@ public:
             return CliOk;
         }
         QString error;
-        if (!WriteExportFile(parser.value(QStringLiteral("output")), bytes, &error))
+        const char* source = options.log ? DataFile::TaskLog : DataFile::Tasks;
+        if (!WriteExportFile(parser.value(QStringLiteral("output")), bytes, &error,
+                             DataFilesMode(c.Work(), {QString::fromLatin1(source)})))
             return c.Fail(MessageText(msg::ExportNotWritten) + error);
         return CliOk;
     }

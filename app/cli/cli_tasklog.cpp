@@ -92,18 +92,15 @@ private:
         if (const int status = c.OpenDataset(DatasetSession::Access::Write,
                                              DatasetSession::TasksAndNames | LogTables))
             return status;
-        int saved = CliOk;
-        PurgeWrites writes;
-        writes.write = c.Session().TableWriter();
-        writes.tasks = [&] { return (saved = c.SaveTasks()) == CliOk; };
         QuietPrompts prompts(c);
         // Blank log rows go first, as the viewer drops them, so that they do not pile up.
         RemoveEmptyLogRows(c.Work().BackGrid);
-        const PurgeResult result = PurgeToLog(c.Work(), prompts, mode, date, writes);
-        if (!result.logSaved)
+        const PurgeResult result =
+            PurgeToLog(c.Work(), prompts, mode, date, c.Session().TableWriter());
+        if (!result.saved)
             return CliDataError;
         c.out << PurgeCountText(result.moved) << "\n";
-        return saved;
+        return CliOk;
     }
 
     static int Log(const QString& name, CliContext& c, const QCommandLineParser& p,
@@ -273,8 +270,10 @@ public:
         if (name == QLatin1String("backup"))
             return {QStringLiteral("backup DIR [--overwrite]"),
                     QStringLiteral("write the six data files into the folder DIR (made when "
-                                   "missing); a folder that already holds a backup is refused "
-                                   "unless --overwrite is given")};
+                                   "missing) as one state of the dataset, waiting a few seconds "
+                                   "while another command changes it; a folder that already "
+                                   "holds a backup is refused unless --overwrite is given, a "
+                                   "database's folder always")};
         return {QStringLiteral("restore DIR --replace|--merge"),
                 QStringLiteral("bring back the backup in DIR: --replace puts its files in place "
                                "of the dataset's tables, --merge adds the entries the dataset "
@@ -303,10 +302,10 @@ private:
         QStringList present;
         if (FindBackupFiles(folder, present) && !p.isSet(QStringLiteral("overwrite")))
             return c.Fail(MessageText(msg::BackupExists) + QStringLiteral(" (--overwrite)"));
+        // One state of the dataset: no writer changes it while its files are read.
         if (const int status =
-                c.OpenDataset(DatasetSession::Access::Read, DatasetSession::AllTables))
+                c.OpenDataset(DatasetSession::Access::Snapshot, DatasetSession::AllTables))
             return status;
-        QDir().mkpath(folder);
         QString error;
         if (!WriteBackupFiles(c.Work(), folder, &error))
             return c.Fail(MessageText(msg::BackupError) + QStringLiteral("\n") + error);
@@ -322,12 +321,10 @@ private:
         if (const int status =
                 c.OpenDataset(DatasetSession::Access::Write, DatasetSession::AllTables))
             return status;
-        int saved = CliOk;
         QuietPrompts prompts(c);
-        RestoreData(
-            c.Work(), prompts, folder, replace ? RestoreMode::Replace : RestoreMode::Merge,
-            [&] { return (saved = c.SaveTasks()) == CliOk; }, c.Session().TableWriter());
-        return prompts.told ? CliDataError : saved;
+        RestoreData(c.Work(), prompts, folder, replace ? RestoreMode::Replace : RestoreMode::Merge,
+                    {}, c.Session().TableWriter());
+        return prompts.told ? CliDataError : CliOk;
     }
 };
 }  // namespace

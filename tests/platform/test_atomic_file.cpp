@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 class TestAtomicFile : public QObject {
@@ -21,6 +24,9 @@ private Q_SLOTS:
     void modes_data();
     void modes();
     void leftoverTemporariesAreRemoved();
+    void temporaryOfARunningWriteStays();
+    void killedGroupWriteIsFinished_data();
+    void killedGroupWriteIsFinished();
     void identityOfTheWrittenFile();
 };
 
@@ -173,6 +179,72 @@ void TestAtomicFile::leftoverTemporariesAreRemoved()
     for (const QString& f : others)
         QVERIFY2(QFileInfo::exists(env.Path(f)), qPrintable(f));
     QVERIFY(QFileInfo(ds + QStringLiteral("/projects.tln.tmp-Zz9Zz9")).isSymLink());
+}
+
+void TestAtomicFile::temporaryOfARunningWriteStays()
+{
+    TestEnv env;
+    const QString temp = env.Path(QStringLiteral("tasks.tln.tmp-Ab3xY9"));
+    TestEnv::WriteFile(temp, "half written");
+    // Another program's write holds its temporary while it writes.
+    const int fd = ::open(QFile::encodeName(temp).constData(), O_RDONLY);
+    QVERIFY(fd >= 0);
+    QVERIFY(::flock(fd, LOCK_EX) == 0);
+    QCOMPARE(RemoveLeftoverTemporaries(env.Path(), {QStringLiteral("tasks.tln")}), 0);
+    QVERIFY(WriteFileAtomically(env.Path(QStringLiteral("tasks.tln")), "mine"));
+    QVERIFY(QFileInfo::exists(temp));
+    ::close(fd);  // it ended without putting the file in place
+    QVERIFY(WriteFileAtomically(env.Path(QStringLiteral("tasks.tln")), "mine again"));
+    QVERIFY(!QFileInfo::exists(temp));
+}
+
+void TestAtomicFile::killedGroupWriteIsFinished_data()
+{
+    QTest::addColumn<int>("killedBefore");   // the rename the write is killed before
+    QTest::addColumn<bool>("changedSince");  // the second file was written again meanwhile
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("second");
+    QTest::newRow("before the journal") << 0 << false << QByteArray("old 1") << QByteArray("old 2");
+    QTest::newRow("before the first file")
+        << 1 << false << QByteArray("new 1") << QByteArray("new 2");
+    QTest::newRow("between the files") << 2 << false << QByteArray("new 1") << QByteArray("new 2");
+    QTest::newRow("between, second written since")
+        << 2 << true << QByteArray("new 1") << QByteArray("since");
+}
+
+void TestAtomicFile::killedGroupWriteIsFinished()
+{
+    QFETCH(int, killedBefore);
+    QFETCH(bool, changedSince);
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
+    TestEnv env;
+    const QString a = env.Path(QStringLiteral("a.tln"));
+    const QString b = env.Path(QStringLiteral("b.tln"));
+    const QString journal = env.Path(QStringLiteral("journal"));
+    TestEnv::WriteFile(a, "old 1");
+    TestEnv::WriteFile(b, "old 2");
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        InjectKillBeforeRename(killedBefore);
+        WriteFilesTogether(journal, {{a, "new 1"}, {b, "new 2"}});
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status));
+    if (changedSince)
+        TestEnv::WriteFile(b, "since");  // by a program that writes in place
+
+    QVERIFY(FinishInterruptedWrite(journal));
+    QCOMPARE(TestEnv::ReadFile(a), first);
+    QCOMPARE(TestEnv::ReadFile(b), second);
+    QVERIFY(!QFileInfo::exists(journal));
+    RemoveLeftoverTemporaries(
+        env.Path(), {QStringLiteral("a.tln"), QStringLiteral("b.tln"), QStringLiteral("journal")});
+    QCOMPARE(QDir(env.Path()).entryList(QDir::Files),
+             (QStringList{QStringLiteral("a.tln"), QStringLiteral("b.tln")}));
 }
 
 void TestAtomicFile::identityOfTheWrittenFile()

@@ -21,12 +21,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 struct Fixture : HomeDatasetFixture {
@@ -91,6 +95,7 @@ private Q_SLOTS:
     void firstStartBuildsTheDefaultToolbar();
     void checkedButtonFollowsHiddenCompletedTasks();
     void unwritableOrderFileIsToldAndStartGoesOn();
+    void laterStartKeepsTheOrderFileAndClearsLeftovers();
     void trayMenuAndTrayPicture();
     void withoutATrayMinimizingStaysInTheTaskbar();
     void hiddenInTheTrayAndBack();
@@ -143,6 +148,25 @@ void TestShellWindow::unwritableOrderFileIsToldAndStartGoesOn()
     QVERIFY(f.prompts.messages[0].startsWith(MessageText(msg::ToolbarNotSetUp)));
     QVERIFY(window.isVisible());
     QCOMPARE(f.Buttons().size(), 12);  // the defaults
+}
+
+void TestShellWindow::laterStartKeepsTheOrderFileAndClearsLeftovers()
+{
+    Fixture f;
+    f.Open();
+    f.window.reset();
+    struct stat written {};
+    QVERIFY(::stat(QFile::encodeName(ToolbarOrderFilePath()).constData(), &written) == 0);
+    // A start killed while it wrote the order file left its copy behind.
+    const QString leftover = ToolbarOrderFilePath() + QStringLiteral(".tmp-Ab12Cd");
+    TestEnv::WriteFile(leftover, "File-Save data\r\n");
+    f.Open();
+    QVERIFY(!QFileInfo::exists(leftover));
+    struct stat now {};
+    QVERIFY(::stat(QFile::encodeName(ToolbarOrderFilePath()).constData(), &now) == 0);
+    QCOMPARE(now.st_ino, written.st_ino);
+    QCOMPARE(now.st_mtim.tv_nsec, written.st_mtim.tv_nsec);
+    QCOMPARE(f.Buttons().size(), 12);
 }
 
 void TestShellWindow::trayMenuAndTrayPicture()

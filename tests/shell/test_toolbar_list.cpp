@@ -41,6 +41,8 @@ private Q_SLOTS:
     void firstRunWritesTheWholeDefaultToolbar();
     void orderFileCases_data();
     void orderFileCases();
+    void emptyLinesAtTheEnd_data();
+    void emptyLinesAtTheEnd();
     void unwritableOrderFileLeavesTheSettings();
     void commandsFollowThePicture();
     void trayIconChoice_data();
@@ -117,6 +119,33 @@ void TestToolbarList::orderFileCases()
     LoadToolbarList(store, list);
     QCOMPARE(Texts(list).mid(0, texts.size()), texts);
     QCOMPARE(Captions(ToolbarControls(list)).mid(0, captions.size()), captions);
+}
+
+void TestToolbarList::emptyLinesAtTheEnd_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("texts");
+    QStringList own;
+    for (const ToolbarEntry& e : ToolbarEntries())
+        own.append(QString::fromLatin1(e.menuPath));
+    own.move(29, 0);
+    // The user's order stays in both cases; only a line beyond the full list is dropped.
+    QStringList lastEmpty = own;
+    lastEmpty.last().clear();
+    QTest::newRow("the last of the lines is empty") << Lines(lastEmpty) << lastEmpty;
+    QTest::newRow("an empty line after the last") << Lines(own) + "\r\n" << own;
+}
+
+void TestToolbarList::emptyLinesAtTheEnd()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, texts);
+    TestEnv env;
+    SettingsStore store(env.ConfigFile());
+    TestEnv::WriteFile(ToolbarOrderFilePath(), file);
+    ToolbarList list;
+    LoadToolbarList(store, list);
+    QCOMPARE(Texts(list), texts);
 }
 
 void TestToolbarList::unwritableOrderFileLeavesTheSettings()

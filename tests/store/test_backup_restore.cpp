@@ -1,3 +1,5 @@
+#include "platform/atomic_file.h"
+#include "platform/paths.h"
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
 #include "shell/language.h"
@@ -14,6 +16,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QTest>
 
 namespace {
@@ -48,6 +51,7 @@ class TestBackupRestore : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void backupIntoEmptyThenUsedFolder();
+    void failedBackupKeepsTheOlderSet();
     void backupKeepsAnUnreadableTableOut_data();
     void backupKeepsAnUnreadableTableOut();
     void restoreOnlyTheDiary();
@@ -56,6 +60,8 @@ private Q_SLOTS:
     void noFilesAndCancel_data();
     void noFilesAndCancel();
     void errorEndsTheRestore();
+    void damagedBackupChangesNothing_data();
+    void damagedBackupChangesNothing();
     void mergeTable_data();
     void mergeTable();
 };
@@ -92,6 +98,28 @@ void TestBackupRestore::backupIntoEmptyThenUsedFolder()
     QVERIFY(TestEnv::ReadFile(f.Backup(DataFile::Tasks)).contains("Changed"));
     // Other files of the folder are left alone.
     QVERIFY(!QFileInfo::exists(f.Backup("tlanepro.dta")));
+}
+
+void TestBackupRestore::failedBackupKeepsTheOlderSet()
+{
+    Fixture f;
+    QVERIFY(WriteBackupFiles(f.ws, f.backup));
+    QHash<QString, QByteArray> older;
+    for (const QString& name : BackupFileNames())
+        older[name] = TestEnv::ReadFile(JoinPath(f.backup, name));
+    // Since then: a task added and a long diary entry, which fills the disk.
+    f.ws.MainGrid.SetCell(TaskField::TaskName, 0, QStringLiteral("Changed"));
+    SetRows(f.ws.gridDiary, {{"2024", "3", "9", QString(8000, u'x')}});
+    InjectWriteFailureAfter(4096);
+    QString error;
+    const bool written = WriteBackupFiles(f.ws, f.backup, &error);
+    InjectWriteFailureAfter(-1);
+    QVERIFY(!written);
+    QVERIFY2(error.contains(QStringLiteral("diary.tln")), qPrintable(error));
+    // Never the new tasks beside the old diary: the older set stays as it was, whole.
+    for (const QString& name : BackupFileNames())
+        QCOMPARE(TestEnv::ReadFile(JoinPath(f.backup, name)), older[name]);
+    QCOMPARE(QDir(f.backup).entryList(QDir::Files).size(), 6);
 }
 
 void TestBackupRestore::backupKeepsAnUnreadableTableOut_data()
@@ -243,15 +271,76 @@ void TestBackupRestore::errorEndsTheRestore()
 {
     Fixture f;
     QVERIFY(WriteBackupFiles(f.ws, f.backup));
+    SetRows(f.ws.MainGrid, {TaskRow(QStringLiteral("Other"))});
     f.ws.Projects.Assign({QStringLiteral("Work")});
-    // The dataset's special days file cannot be written: the restore stops there.
+    SetRows(f.ws.gridDiary, {{"2024", "3", "1", EncodeNotesText(QStringLiteral("fog"))}});
+    // The dataset's special days file cannot be written: the restore is one change, so none of
+    // the backup's files is restored, in memory or on disk.
     QVERIFY(QDir().mkpath(f.Data(DataFile::Special)));
     const RestoreOutcome outcome = RestoreData(f.ws, f.prompts, f.backup, RestoreMode::Replace);
-    QVERIFY(outcome.failed && outcome.diary && !outcome.projects);
+    QVERIFY(outcome.failed && !outcome.Any());
     QVERIFY(f.prompts.messages.last().startsWith(MessageText(msg::RestoreError)));
+    QVERIFY(
+        f.prompts.messages.last().contains(QDir::toNativeSeparators(f.Data(DataFile::Special))));
     QCOMPARE(f.ws.Projects.Names(), QStringList{"Work"});
-    // The tasks restored before the error are written all the same.
-    QVERIFY(TestEnv::ReadFile(f.Data(DataFile::Tasks)).contains("Pay rent"));
+    QCOMPARE(Column(f.ws.gridDiary, DiaryField::DiaryDay), QStringList{"1"});
+    QCOMPARE(Column(f.ws.MainGrid, TaskField::TaskName), QStringList{"Other"});
+    for (const char* name : {DataFile::Tasks, DataFile::Diary, DataFile::Projects})
+        QVERIFY2(!QFileInfo::exists(f.Data(name)), name);
+}
+
+void TestBackupRestore::damagedBackupChangesNothing_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("merge");
+    const QByteArray prose("Shopping list\r\nmilk\tbread\r\n");
+    QTest::newRow("empty tasks file, replace") << "tasks.tln" << QByteArray("") << false;
+    QTest::newRow("empty tasks file, merge") << "tasks.tln" << QByteArray("") << true;
+    QTest::newRow("tasks without a format line, replace") << "tasks.tln" << prose << false;
+    QTest::newRow("tasks without a format line, merge") << "tasks.tln" << prose << true;
+    QTest::newRow("empty task log, replace") << "tasklog.tln" << QByteArray("") << false;
+    QTest::newRow("task log without a format line, replace") << "tasklog.tln" << prose << false;
+    QTest::newRow("task log without a format line, merge") << "tasklog.tln" << prose << true;
+}
+
+void TestBackupRestore::damagedBackupChangesNothing()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, merge);
+    Fixture f;
+    QVERIFY(WriteBackupFiles(f.ws, f.backup));
+    TestEnv::WriteFile(f.backup + u'/' + file, bytes);
+    // Since the backup: a task added and logged, a project renamed; all of it saved.
+    f.ws.MainGrid.InsertRow(0);
+    f.ws.MainGrid.SetCell(TaskField::TaskName, 0, QStringLiteral("Since the backup"));
+    SetRows(f.ws.BackGrid, {QStringList(), {"Logged since", "36000", "", "", "36001"}});
+    f.ws.Projects.Assign({QStringLiteral("Work")});
+    for (auto save :
+         {&SaveTasks, &SaveTaskLog, &SaveDiary, &SaveSpecialDays, &SaveProjects, &SaveAssignees})
+        QVERIFY(save(f.ws, nullptr));
+    QHash<QString, QByteArray> onDisk;
+    for (const QString& name : BackupFileNames())
+        onDisk[name] = TestEnv::ReadFile(JoinPath(f.ws.DataPath, name));
+    const QStringList tasks = Column(f.ws.MainGrid, TaskField::TaskName);
+    const QStringList log = Column(f.ws.BackGrid, LogField::TaskName);
+
+    const RestoreOutcome outcome =
+        RestoreData(f.ws, f.prompts, f.backup, merge ? RestoreMode::Merge : RestoreMode::Replace);
+    QVERIFY(outcome.failed);
+    QVERIFY(!outcome.Any());
+    // One error naming the damaged file; no conversion of it, no "finished".
+    QCOMPARE(f.prompts.messages.size(), 1);
+    QCOMPARE(f.prompts.kinds[0], BoxKind::Error);
+    QVERIFY(f.prompts.messages[0].startsWith(MessageText(msg::RestoreError)));
+    QVERIFY2(f.prompts.messages[0].contains(QDir::toNativeSeparators(f.backup + u'/' + file)),
+             qPrintable(f.prompts.messages[0]));
+    QCOMPARE(Column(f.ws.MainGrid, TaskField::TaskName), tasks);
+    QCOMPARE(Column(f.ws.BackGrid, LogField::TaskName), log);
+    QCOMPARE(f.ws.Projects.Names(), QStringList{"Work"});
+    for (const QString& name : BackupFileNames())
+        QCOMPARE(TestEnv::ReadFile(JoinPath(f.ws.DataPath, name)), onDisk[name]);
 }
 
 void TestBackupRestore::mergeTable_data()

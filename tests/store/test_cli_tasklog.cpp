@@ -5,6 +5,7 @@
 #include "shell/language.h"
 #include "shell/message_ids.h"
 #include "store/data_files.h"
+#include "store/datasets.h"
 #include "store/day_number.h"
 #include "store/log_output.h"
 #include "store/task_log.h"
@@ -18,7 +19,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 const QByteArray TasksHeader = "300\t\t\t\t\t\t\t\t\t\t\r\n";
@@ -80,6 +84,10 @@ private Q_SLOTS:
     void findRefusals_data();
     void findRefusals();
     void backupAndRestore();
+    void restoreOfADamagedBackupIsRefused();
+    void backupIntoADatasetIsRefused_data();
+    void backupIntoADatasetIsRefused();
+    void backupWaitsForAWriter();
 };
 
 void TestCliTaskLog::purge_data()
@@ -259,6 +267,74 @@ void TestCliTaskLog::backupAndRestore()
     const CliRun none = d.Cli({"restore", d.env.MakeFolder(QStringLiteral("empty")), "--merge"});
     QCOMPARE(none.status, 2);
     QVERIFY(none.err.contains(MessageText(msg::NoBackupFiles)));
+}
+
+void TestCliTaskLog::restoreOfADamagedBackupIsRefused()
+{
+    Dataset d;
+    const QString backup = d.env.Path(QStringLiteral("backup"));
+    QCOMPARE(d.Cli({"backup", backup}).status, 0);
+    const QString tasks = JoinPath(backup, QStringLiteral("tasks.tln"));
+    TestEnv::WriteFile(tasks, "");
+    QCOMPARE(d.Cli({"purge", "completed"}).status, 0);
+    const QByteArray tasksBefore = d.Read(DataFile::Tasks);
+    const QByteArray logBefore = d.Read(DataFile::TaskLog);
+    const CliRun run = d.Cli({"restore", backup, "--replace"});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(QDir::toNativeSeparators(tasks)), qPrintable(run.err));
+    QCOMPARE(d.Read(DataFile::Tasks), tasksBefore);
+    QCOMPARE(d.Read(DataFile::TaskLog), logBefore);
+}
+
+void TestCliTaskLog::backupIntoADatasetIsRefused_data()
+{
+    QTest::addColumn<bool>("locked");  // else only registered in the database manager
+    QTest::newRow("dataset the program has open") << true;
+    QTest::newRow("registered dataset") << false;
+}
+
+void TestCliTaskLog::backupIntoADatasetIsRefused()
+{
+    QFETCH(bool, locked);
+    Dataset d;
+    Dataset other;
+    DatasetLock program;
+    if (locked) {
+        QVERIFY(program.Open(other.folder));
+    } else {
+        QVERIFY(SaveDatasetList({DatasetEntry{QStringLiteral("Other"), other.folder}}));
+    }
+    const QByteArray tasks = other.Read(DataFile::Tasks);
+    const CliRun run = d.Cli({"backup", other.folder, "--overwrite"});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(QDir::toNativeSeparators(other.folder)), qPrintable(run.err));
+    QCOMPARE(other.Read(DataFile::Tasks), tasks);
+}
+
+void TestCliTaskLog::backupWaitsForAWriter()
+{
+    Dataset d;
+    const QString backup = d.env.Path(QStringLiteral("backup"));
+    // A purge under way: "Pay rent" is in the log already and still in the tasks file.
+    auto writer = std::make_unique<DatasetLock>();
+    QVERIFY(writer->Open(d.folder));
+    TestEnv::WriteFile(d.File(DataFile::TaskLog),
+                       Log + "Pay rent\t45361.5\tHome\t\t36526\tbank\x1b\t\t\r\n");
+    QProcess run;
+    run.start(QStringLiteral(TEST_BIN_DIR "/tasklane-cli"),
+              {QStringLiteral("--dataset"), d.folder, QStringLiteral("backup"), backup});
+    QVERIFY(run.waitForStarted());
+    QTest::qWait(1000);
+    const QByteArray purged =
+        QByteArray(Tasks).replace("100\tPay rent\t45361.5\tHome\t\tbank\x1b\t\t\t\t0\t\r\n", "");
+    QVERIFY(!purged.contains("Pay rent"));
+    TestEnv::WriteFile(d.File(DataFile::Tasks), purged);
+    writer.reset();
+    QVERIFY(run.state() == QProcess::NotRunning || run.waitForFinished(30000));
+    QCOMPARE(run.exitCode(), 0);
+    const QByteArray backedUp = TestEnv::ReadFile(JoinPath(backup, QStringLiteral("tasks.tln"))) +
+                                TestEnv::ReadFile(JoinPath(backup, QStringLiteral("tasklog.tln")));
+    QCOMPARE(backedUp.count("Pay rent"), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCliTaskLog)

@@ -109,6 +109,8 @@ private Q_SLOTS:
     void emptyFolderGetsNewFiles();
     void unlockedLoadCreatesNothing();
     void taskLogFormats();
+    void unknownTaskLogIsLeftAlone_data();
+    void unknownTaskLogIsLeftAlone();
     void diarySpecialDaysAndNameLists();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
@@ -382,6 +384,29 @@ void TestDataFiles::taskLogFormats()
     QCOMPARE(d.ws.BackGrid.RowCount(), 3);
     QVERIFY(SaveTaskLog(d.ws));
     QVERIFY(d.Read(DataFile::TaskLog).startsWith("250\t\t\t\t\t\t\t\r\n\t\t\t\t\t\t\t\r\nOld\t"));
+}
+
+void TestDataFiles::unknownTaskLogIsLeftAlone_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("lines of text") << QByteArray("Shopping list\r\nmilk and bread\r\n");
+    QTest::newRow("TAB-separated text") << QByteArray("milk\tbread\tbutter\r\ntea\tsugar\r\n");
+}
+
+void TestDataFiles::unknownTaskLogIsLeftAlone()
+{
+    QFETCH(QByteArray, file);
+    Dataset d;
+    d.Write(DataFile::TaskLog, file);
+    // Neither a format line nor the old layout's dates: not taken for an old log and converted.
+    QString error;
+    QVERIFY(!LoadTaskLog(d.ws, d.prompts, &error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(d.File(DataFile::TaskLog))),
+             qPrintable(error));
+    QVERIFY(d.prompts.messages.isEmpty());
+    QVERIFY(!SaveTaskLog(d.ws));
+    QCOMPARE(d.Read(DataFile::TaskLog), file);
+    QCOMPARE(QDir(d.folder).entryList({QStringLiteral("*.bak-*")}, QDir::Files), QStringList());
 }
 
 void TestDataFiles::diarySpecialDaysAndNameLists()

@@ -78,6 +78,7 @@ class TestLogWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void purgeFromTheMenu();
+    void purgeMovesNothingWhenTheTasksCannotBeWritten();
     void completedTasksGoToTheLogAtClose();
     void closeLosesNoTaskWhenTheLogCannotBeWritten();
     void findAndGoToEachPlace();
@@ -124,6 +125,26 @@ void TestLogWindow::purgeFromTheMenu()
     f.Trigger("Viewlogfile1");
     QVERIFY(f.script.Done());
     QVERIFY(galleryOpened);
+}
+
+void TestLogWindow::purgeMovesNothingWhenTheTasksCannotBeWritten()
+{
+    Fixture f;
+    const QString tasksFile = JoinPath(f.folder, QString::fromLatin1(DataFile::Tasks));
+    QVERIFY(QFile::setPermissions(tasksFile, QFileDevice::ReadOwner));
+    const QByteArray tasksBefore = f.Read(DataFile::Tasks);
+    const QByteArray logBefore = f.Read(DataFile::TaskLog);
+    const QStringList shown = f.Shown();
+    f.prompts.QueueConfirm(true);
+    f.script.Then([](QDialog& d) { Click(d, "btnOK"); });
+    f.Trigger("Cleanup1");
+    QVERIFY(f.script.Done());
+    QCOMPARE(f.prompts.messages.size(), 1);
+    QVERIFY(f.prompts.messages[0].startsWith(MessageText(msg::LogNotSavedNothingMoved)));
+    QCOMPARE(Names(f.Ws().MainGrid), (QStringList{"Paid the rent", "Water the garden"}));
+    QCOMPARE(f.Shown(), shown);
+    QCOMPARE(f.Read(DataFile::Tasks), tasksBefore);
+    QCOMPARE(f.Read(DataFile::TaskLog), logBefore);
 }
 
 void TestLogWindow::completedTasksGoToTheLogAtClose()

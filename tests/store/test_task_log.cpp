@@ -15,8 +15,12 @@
 #include "tests/tasklist/task_fixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 // A dataset on disk with a loaded task log; today is 1 January 2000, 15:00 (day 36526).
@@ -46,9 +50,12 @@ private Q_SLOTS:
     void purgeModes_data();
     void purgeModes();
     void logRecordKeepsAndLoses();
-    void purgeWritesTheLogThenTheTasks();
+    void purgeWritesTheLogAndTheTasksAsOneChange();
     void purgeLosesNothingWhenTheLogCannotBeWritten();
-    void failedTasksWriteIsTold();
+    void failedTasksWriteMovesNothing_data();
+    void failedTasksWriteMovesNothing();
+    void killedPurgeMovesEachTaskOnce_data();
+    void killedPurgeMovesEachTaskOnce();
     void autoLogAtClose_data();
     void autoLogAtClose();
     void removeEmptyLogRows_data();
@@ -141,25 +148,20 @@ void TestTaskLog::logRecordKeepsAndLoses()
     QCOMPARE(Cells(f.ws.BackGrid, last, LogTableColumns + 1), record);
 }
 
-void TestTaskLog::purgeWritesTheLogThenTheTasks()
+void TestTaskLog::purgeWritesTheLogAndTheTasksAsOneChange()
 {
     Fixture f;
     SetRows(f.ws.MainGrid,
             {TaskRow(QStringLiteral("Done")).Done(), TaskRow(QStringLiteral("Open"))});
-    QStringList order;
-    PurgeWrites writes;
-    writes.write = [&](SaveFunction save, QString* e) {
-        order.append(save == &SaveTaskLog ? QStringLiteral("log") : QStringLiteral("other"));
-        return save(f.ws, e);
+    QList<SaveFunctions> writes;
+    const DatasetWrite write = [&](const SaveFunctions& saves, QString* e) {
+        writes.append(saves);
+        return SaveTogether(f.ws, saves, e);
     };
-    writes.tasks = [&] {
-        order.append(QStringLiteral("tasks"));
-        return SaveTasks(f.ws);
-    };
-    const PurgeResult result = PurgeToLog(f.ws, f.prompts, PurgeMode::Completed, March5, writes);
+    const PurgeResult result = PurgeToLog(f.ws, f.prompts, PurgeMode::Completed, March5, write);
     QCOMPARE(result.moved, 1);
-    QVERIFY(result.logSaved);
-    QCOMPARE(order, (QStringList{"log", "tasks"}));
+    QVERIFY(result.saved);
+    QCOMPARE(writes, QList<SaveFunctions>{(SaveFunctions{&SaveTaskLog, &SaveTasks})});
     QVERIFY(f.prompts.messages.isEmpty());
     QVERIFY(TestEnv::ReadFile(f.File(DataFile::TaskLog)).contains("\r\nDone\t100000\t"));
     const QByteArray tasks = TestEnv::ReadFile(f.File(DataFile::Tasks));
@@ -185,7 +187,7 @@ void TestTaskLog::purgeLosesNothingWhenTheLogCannotBeWritten()
     const PurgeResult result = PurgeToLog(f.ws, f.prompts, PurgeMode::Completed, March5);
     InjectWriteFailureAfter(-1);
 
-    QVERIFY(!result.logSaved);
+    QVERIFY(!result.saved);
     QCOMPARE(result.moved, 0);
     QCOMPARE(f.prompts.messages.size(), 1);
     QVERIFY(f.prompts.messages[0].startsWith(MessageText(msg::LogNotSavedNothingMoved)));
@@ -199,18 +201,106 @@ void TestTaskLog::purgeLosesNothingWhenTheLogCannotBeWritten()
     QCOMPARE(TestEnv::ReadFile(f.File(DataFile::TaskLog)), logBefore);
 }
 
-void TestTaskLog::failedTasksWriteIsTold()
+void TestTaskLog::failedTasksWriteMovesNothing_data()
 {
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("folder in its place") << "folder";
+    QTest::newRow("write-protected") << "protected";
+    QTest::newRow("disk full") << "full";
+}
+
+void TestTaskLog::failedTasksWriteMovesNothing()
+{
+    QFETCH(QString, failure);
     Fixture f;
-    SetRows(f.ws.MainGrid, {TaskRow(QStringLiteral("Done")).Done()});
-    // A folder where the tasks file belongs: the log is written, the tasks file is not.
-    QVERIFY(QDir().mkpath(f.File(DataFile::Tasks)));
+    // Many open tasks make the tasks file far longer than the log.
+    QList<QStringList> rows{TaskRow(QStringLiteral("Done")).Done()};
+    for (int i = 0; i < 2000; ++i)
+        rows.append(TaskRow(QStringLiteral("Open %1").arg(i)));
+    SetRows(f.ws.MainGrid, rows);
+    SetRows(f.ws.BackGrid, {QStringList(), {"Old entry", "36000", "", "", "36001"}});
+    QVERIFY(SaveTaskLog(f.ws));
+    const QString tasksFile = f.File(DataFile::Tasks);
+    if (failure == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(tasksFile));
+    } else {
+        QVERIFY(SaveTasks(f.ws));
+        if (failure == QLatin1String("protected"))
+            QVERIFY(QFile::setPermissions(tasksFile, QFileDevice::ReadOwner));
+    }
+    const QByteArray tasksBefore = TestEnv::ReadFile(tasksFile);
+    const QByteArray logBefore = TestEnv::ReadFile(f.File(DataFile::TaskLog));
+    const QStringList namesBefore = Column(f.ws.MainGrid, TaskField::TaskName);
+    const QStringList logNamesBefore = Column(f.ws.BackGrid, LogField::TaskName);
+
+    if (failure == QLatin1String("full"))
+        InjectWriteFailureAfter(4096);
     const PurgeResult result = PurgeToLog(f.ws, f.prompts, PurgeMode::Completed, March5);
-    QCOMPARE(result.moved, 1);
-    QVERIFY(result.logSaved);
-    QVERIFY(TestEnv::ReadFile(f.File(DataFile::TaskLog)).contains("Done"));
+    InjectWriteFailureAfter(-1);
+
+    QCOMPARE(result.moved, 0);
+    QVERIFY(!result.saved);
     QCOMPARE(f.prompts.messages.size(), 1);
-    QVERIFY(f.prompts.messages[0].startsWith(MessageText(msg::TasksNotSaved)));
+    QCOMPARE(f.prompts.kinds[0], BoxKind::Error);
+    QVERIFY(f.prompts.messages[0].startsWith(MessageText(msg::LogNotSavedNothingMoved)));
+    QVERIFY2(f.prompts.messages[0].contains(QDir::toNativeSeparators(tasksFile)),
+             qPrintable(f.prompts.messages[0]));
+    QCOMPARE(Column(f.ws.MainGrid, TaskField::TaskName), namesBefore);
+    QCOMPARE(Column(f.ws.BackGrid, LogField::TaskName), logNamesBefore);
+    QCOMPARE(TestEnv::ReadFile(tasksFile), tasksBefore);
+    QCOMPARE(TestEnv::ReadFile(f.File(DataFile::TaskLog)), logBefore);
+    QCOMPARE(QDir(f.ws.DataPath).entryList(QDir::Files | QDir::Hidden).filter(".tmp-"),
+             QStringList());
+}
+
+void TestTaskLog::killedPurgeMovesEachTaskOnce_data()
+{
+    QTest::addColumn<int>("killedBefore");  // the rename the purge is killed before
+    for (int n = 0; n < 4; ++n)
+        QTest::addRow("before rename %d", n) << n;
+}
+
+void TestTaskLog::killedPurgeMovesEachTaskOnce()
+{
+    QFETCH(int, killedBefore);
+    Fixture f;
+    SetRows(f.ws.MainGrid,
+            {TaskRow(QStringLiteral("Done A")).Done(), TaskRow(QStringLiteral("Open")),
+             TaskRow(QStringLiteral("Done B")).Done()});
+    SetRows(f.ws.BackGrid, {QStringList(), {"Old entry", "36000", "", "", "36001"}});
+    QVERIFY(SaveTasks(f.ws));
+    QVERIFY(SaveTaskLog(f.ws));
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        InjectKillBeforeRename(killedBefore);
+        PurgeToLog(f.ws, f.prompts, PurgeMode::Completed, March5);
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    f.ws.Lock.Close();
+
+    // The next program to open the dataset, and its own purge.
+    const QStringList all{"Done A", "Open", "Done B", "Old entry"};
+    for (int pass = 0; pass < 2; ++pass) {
+        Workspace next(f.store, f.clock);
+        next.DataPath = f.ws.DataPath;
+        QVERIFY(OpenDatasetLock(next));
+        QVERIFY(LoadTasks(next, f.prompts));
+        QVERIFY(LoadTaskLog(next, f.prompts));
+        const QStringList tasks = Column(next.MainGrid, TaskField::TaskName);
+        const QStringList logged = Column(next.BackGrid, LogField::TaskName);
+        for (const QString& name : all)
+            QVERIFY2(tasks.count(name) + logged.count(name) == 1,
+                     qPrintable(QStringLiteral("pass %1: %2 in %3 | %4")
+                                    .arg(pass)
+                                    .arg(name, tasks.join(u','), logged.join(u','))));
+        QVERIFY(tasks.contains(QStringLiteral("Open")));
+        if (pass == 0)
+            PurgeToLog(next, f.prompts, PurgeMode::Completed, March5);
+    }
 }
 
 void TestTaskLog::autoLogAtClose_data()
