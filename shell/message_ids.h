@@ -217,6 +217,8 @@ inline constexpr int ImportFilesType = 1409;
 inline constexpr int TasksImported = 1410;
 inline constexpr int RulesNotKept = 1411;
 inline constexpr int AlarmsNotKept = 1412;
+inline constexpr int ImportOutOfMemory = 1680;
+inline constexpr int ImportLineTooLong = 1681;
 
 // Printing.
 inline constexpr int GroupProject = 655;
