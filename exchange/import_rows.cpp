@@ -4,7 +4,6 @@
 #include "exchange/delimited.h"
 #include "store/day_number.h"
 #include "store/notes.h"
-#include "store/stored_cells.h"
 
 #include <algorithm>
 #include <charconv>
@@ -427,8 +426,32 @@ bool ReadImportRows(QIODevice& file, QChar separator, StringTable& rows, QString
     DelimitedReader reader(file, separator);
     StringTable read(0);
     read.ClearRows();
-    while (reader.Next())
-        AppendStoredCells(read, reader.Cells());
+    QByteArray text;
+    std::vector<uint32_t> ends;
+    QStringList decoded;
+    while (reader.Next()) {
+        const std::span<const QUtf8StringView> cells = reader.Cells();
+        text.clear();
+        ends.clear();
+        bool breaks = false;
+        for (const QUtf8StringView cell : cells) {
+            if (!ends.empty())
+                text += '\t';
+            text.append(cell.data(), cell.size());
+            ends.push_back(uint32_t(text.size()));
+            breaks = breaks || std::any_of(cell.data(), cell.data() + cell.size(), IsBreak);
+        }
+        if (!breaks) {
+            read.AppendStoredRow(text.constData(), uint32_t(text.size()), ends.data(),
+                                 uint32_t(ends.size()));
+            continue;
+        }
+        // A quoted cell may hold a TAB or a line break: the table keeps it as set by code.
+        decoded.clear();
+        for (const QUtf8StringView cell : cells)
+            decoded.append(DecodeStoredText(cell));
+        read.AppendRow(decoded);
+    }
     if (!reader.Error().isEmpty()) {
         if (error)
             *error = reader.Error();
