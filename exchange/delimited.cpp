@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QIODevice>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstdint>
@@ -234,8 +235,13 @@ QByteArrayView DelimitedReader::Decoded(QByteArrayView bytes)
         return bytes;
     // With a byte order mark every line is UTF-8, a damaged sequence one replacement
     // character; without one the line is read as data files read it.
-    decoded = encoding == Encoding::Utf8 ? DecodeStoredText(QUtf8StringView(bytes)).toUtf8()
-                                         : ReadTextLines(bytes).value(0).toUtf8();
+    if (encoding == Encoding::Utf8) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                      QStringDecoder::Flag::ConvertInitialBom);
+        decoded = QString(utf8.decode(bytes)).toUtf8();
+    } else {
+        decoded = ReadTextLines(bytes).value(0).toUtf8();
+    }
     return decoded;
 }
 

@@ -287,6 +287,10 @@ void TestImport::readsFilesAsDataFilesAre_data()
     QTest::newRow("UTF-8 byte order mark: no line is Windows-1252")
         << QByteArray("\xEF\xBB\xBFName\r\nCaf\xE9\r\n") << TabSeparator
         << QList<QStringList>{{"Name"}, {"Caf\uFFFD"}};
+    // A second mark is a character; a sequence cut at a line's end is not dropped.
+    QTest::newRow("UTF-8 byte order mark, damaged line")
+        << QByteArray("\xEF\xBB\xBF\r\n\xEF\xBB\xBFin\xE2\x82\r\n") << TabSeparator
+        << QList<QStringList>{{}, {QChar(0xFEFF) + QString("in") + QString(2, QChar(0xFFFD))}};
 }
 
 void TestImport::readsFilesAsDataFilesAre()
