@@ -396,29 +396,24 @@ ImportCount ImportRows(StringTable& mainGrid, const StringTable& fileRows, int f
 
 void InsertRowsAtTop(StringTable& table, const QList<QStringList>& rows)
 {
-    const int old = table.RowCount();
-    const int added = int(rows.size());
-    if (added == 0)
+    if (rows.isEmpty())
         return;
-    // Append the new rows, then rotate them to the front with three reversals: every row is
-    // swapped about twice, where inserting one at a time would move the whole table each time.
-    table.SetRowCount(old + added);
-    for (int i = 0; i < added; ++i) {
-        // From the last cell on, so that a row grows once.
-        const QStringList& cells = rows[i];
-        for (int c = int(cells.size()) - 1; c >= 0; --c) {
-            if (!cells[c].isEmpty())
-                table.SetCell(c, old + i, cells[c]);
-        }
+    // A new table that shares the old rows' text, put in place only when it stands whole, so
+    // that memory running out on the way changes nothing.
+    StringTable merged(table.DeclaredWidth());
+    merged.ClearRows();
+    merged.Reserve(int(rows.size()) + table.RowCount());
+    for (const QStringList& cells : rows) {
+        // Up to the last cell with text, as a row set cell by cell holds them.
+        qsizetype kept = cells.size();
+        while (kept > 0 && cells[kept - 1].isEmpty())
+            --kept;
+        merged.AppendRow(kept == cells.size() ? cells : cells.first(kept));
     }
-    auto reverse = [&table](int from, int to) {  // the rows [from, to)
-        for (--to; from < to; ++from, --to)
-            table.SwapRows(from, to);
-    };
-    reverse(0, old + added);
-    reverse(0, added);
-    reverse(added, old + added);
-    table.SetCurrentRow(0);
+    for (int r = 0; r < table.RowCount(); ++r)
+        merged.AppendSharedRow(table, r, table.Origin(r));
+    merged.SetCurrentRow(0);
+    table = std::move(merged);
 }
 
 bool ReadImportRows(QIODevice& file, QChar separator, StringTable& rows, QString* error)

@@ -134,7 +134,8 @@ ImportCount ImportRows(StringTable& mainGrid, const StringTable& fileRows, int f
                        const QLocale& locale = QLocale());
 
 // Inserts `rows` in front of the table's rows, rows[0] becoming row 0, in one pass over the
-// table; the new row 0 becomes the current row.
+// table; the new row 0 becomes the current row. A failure on the way leaves the table as it
+// was.
 void InsertRowsAtTop(StringTable& table, const QList<QStringList>& rows);
 
 // Replaces `rows` by the records of an import file, one row each (a record's cells may hold
