@@ -144,7 +144,7 @@ public:
             return CliUsageFailure(c, name,
                                    args.isEmpty() ? QStringLiteral("import needs a FILE")
                                                   : QStringLiteral("unexpected ") + args[1]);
-        const QString path = args[0];
+        const QString& path = args[0];
         ImportOptions options;
         if (parser.isSet(QStringLiteral("separator"))) {
             const std::optional<QChar> separator =
