@@ -1,7 +1,8 @@
-// Export and import at 1,000, 10,000 and 100,000 tasks: a TAB export of every column, a TAB
-// file read into the top of a task table, and calendar files both ways.
+// Export and import at 1,000, 10,000 and 100,000 tasks: a TAB export of every column, a TAB or
+// semicolon file read into the top of a task table, and calendar files both ways.
 #include "bench/bench_fixture.h"
 #include "exchange/delimited.h"
+#include "exchange/exchange_commands.h"
 #include "exchange/export_grid.h"
 #include "exchange/icalendar.h"
 #include "exchange/import_rows.h"
@@ -13,11 +14,13 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 const QDate Today(2024, 6, 12);
@@ -88,42 +91,51 @@ void BM_ExchangeFormatTab(benchmark::State& state)
 }
 BENCHMARK(BM_ExchangeFormatTab)->Apply(Sizes)->Complexity(benchmark::oN);
 
-// From reading the file to the rows at the top of a task table of 10,000 tasks.
-void BM_ExchangeImportTab(benchmark::State& state)
+// From reading the file to the rows at the top of a task table of 10,000 tasks, for either
+// separator.
+void ImportDelimitedFile(benchmark::State& state, QChar separator)
 {
     const StringTable tasks = MakeTasks(int(state.range(0)));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("import.txt"));
-    WriteFileAtomically(path, FormatExport(tasks, AllColumns(), TabSeparator));
-    FieldColumnMap map = UnpairedFieldColumnMap();
-    map[ImportField::Done] = ExportColumn::Done;
-    map[ImportField::TaskName] = ExportColumn::TaskName;
-    map[ImportField::DueDate] = ExportColumn::DueDate;
-    map[ImportField::Project] = ExportColumn::Project;
-    map[ImportField::Priority] = ExportColumn::Priority;
-    map[ImportField::Notes] = ExportColumn::Notes;
-    map[ImportField::AttachedFile] = ExportColumn::Attachments;
-    map[ImportField::Assignee] = ExportColumn::Assignee;
+    WriteFileAtomically(path, FormatExport(tasks, AllColumns(), separator));
+    ImportOptions options;
+    options.separator = separator;
+    options.firstRow = 2;
+    options.map = QStringLiteral("Done?=Done?,Task name=Task name,Due date=Due date,"
+                                 "Project=Project,Priority=Priority,Notes=Notes,"
+                                 "Attachments=Attached file,Assignee=Assignee");
     const StringTable existing = MakeTasks(10000);
     for (auto _ : state) {
         state.PauseTiming();
         auto main = std::make_unique<StringTable>(existing);
         main->SetCell(0, 0, QStringLiteral("0"));  // its own copy before the timing
         state.ResumeTiming();
-        QByteArray bytes;
-        ReadWholeFile(path, bytes);
-        auto rows = std::make_unique<QList<QStringList>>(ParseImportBytes(bytes, TabSeparator));
-        const ImportCount count = ImportRows(*main, *rows, 2, map, Today);
-        benchmark::DoNotOptimize(count.tasks);
-        // Freeing the tables is not part of the import.
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        const std::optional<ImportCount> count =
+            ImportDelimited(*main, file, options, Today, nullptr);
+        if (!count || count->tasks != state.range(0))
+            state.SkipWithError("the file was not imported");
+        // Freeing the table is not part of the import.
         state.PauseTiming();
-        rows.reset();
         main.reset();
         state.ResumeTiming();
     }
     state.SetComplexityN(state.range(0));
 }
+
+void BM_ExchangeImportTab(benchmark::State& state)
+{
+    ImportDelimitedFile(state, TabSeparator);
+}
 BENCHMARK(BM_ExchangeImportTab)->Apply(Sizes)->Complexity(benchmark::oN);
+
+void BM_ExchangeImportSemicolon(benchmark::State& state)
+{
+    ImportDelimitedFile(state, SemicolonSeparator);
+}
+BENCHMARK(BM_ExchangeImportSemicolon)->Apply(Sizes)->Complexity(benchmark::oN);
 
 void BM_ExchangeExportCalendar(benchmark::State& state)
 {

@@ -2,7 +2,16 @@
 
 #include "store/text_codec.h"
 
-#include "store/data_files.h"
+#include "shell/language.h"
+#include "shell/message_ids.h"
+
+#include <QBuffer>
+#include <QIODevice>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 bool NeedsQuotes(QByteArrayView field, char separator)
@@ -14,44 +23,30 @@ bool NeedsQuotes(QByteArrayView field, char separator)
     return false;
 }
 
-bool IsLineEnd(QChar c)
+// The first CR or LF in [from, n), or n; eight bytes at a time until one holds either.
+qsizetype FindLineEnd(const char* p, qsizetype from, qsizetype n)
 {
-    return c == u'\r' || c == u'\n';
+    constexpr uint64_t Ones = 0x0101010101010101ull;
+    constexpr uint64_t Highs = 0x8080808080808080ull;
+    qsizetype i = from;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        const uint64_t cr = w ^ (Ones * '\r');
+        const uint64_t lf = w ^ (Ones * '\n');
+        if ((((cr - Ones) & ~cr) | ((lf - Ones) & ~lf)) & Highs)
+            break;
+    }
+    for (; i < n; ++i) {
+        if (p[i] == '\r' || p[i] == '\n')
+            return i;
+    }
+    return n;
 }
 
-// Reads the quoted field that starts at `i` (on its opening quote). Returns false, leaving
-// `i` alone, when the quote never closes; `lastQuote` (the last quote of the text) makes that
-// answer quick for a file full of lone quotes.
-bool ReadQuotedField(QStringView text, qsizetype& i, QChar separator, qsizetype lastQuote,
-                     QString& field)
+bool IsBlankByte(char c)
 {
-    if (i >= lastQuote)
-        return false;
-    const qsizetype n = text.size();
-    qsizetype j = i + 1;
-    QString value;
-    for (;;) {
-        const qsizetype quote = text.indexOf(u'"', j);
-        if (quote < 0)
-            return false;
-        value += text.mid(j, quote - j);
-        if (quote + 1 < n && text[quote + 1] == u'"') {
-            value += u'"';
-            j = quote + 2;
-            continue;
-        }
-        j = quote + 1;
-        break;
-    }
-    // Text between the closing quote and the separator belongs to the field, as readers that
-    // forgive stray quotes take it.
-    qsizetype end = j;
-    while (end < n && text[end] != separator && !IsLineEnd(text[end]))
-        ++end;
-    value += text.mid(j, end - j);
-    field = std::move(value);
-    i = end;
-    return true;
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 }  // namespace
 
@@ -114,56 +109,313 @@ QByteArray FormatDelimited(const StringTable& table, int width, QChar separator)
     return writer.Take();
 }
 
-QList<QStringList> ParseDelimited(QStringView text, QChar separator)
+DelimitedReader::DelimitedReader(QIODevice& device, QChar separator, qsizetype blockBytes,
+                                 qsizetype maxLineBytes)
+    : device(device)
+    , separator(char(separator.toLatin1()))
+    , quotes(SeparatorQuotes(separator))
+    , blockBytes(std::max<qsizetype>(blockBytes, 1))
+    , maxLineBytes(maxLineBytes)
 {
-    const bool quotes = SeparatorQuotes(separator);
-    QList<QStringList> rows;
-    QStringList row;
-    const qsizetype n = text.size();
-    const qsizetype lastQuote = quotes ? text.lastIndexOf(u'"') : -1;
-    qsizetype i = 0;
-    while (i < n) {
-        // One field starts at i.
-        QString field;
-        if (!(quotes && text[i] == u'"' && ReadQuotedField(text, i, separator, lastQuote, field))) {
-            qsizetype end = i;
-            while (end < n && text[end] != separator && !IsLineEnd(text[end]))
-                ++end;
-            field = text.mid(i, end - i).toString();
-            i = end;
-        }
-        row.append(std::move(field));
-        if (i < n && text[i] == separator) {
-            ++i;
-            if (i == n || IsLineEnd(text[i]))
-                row.append(QString());  // a trailing separator ends with an empty field
-            else
-                continue;
-        }
-        if (i < n) {  // a line end
-            if (text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-                ++i;
-            ++i;
-        }
-        rows.append(std::move(row));
-        row = QStringList();
-        // An empty line is a row with one empty field.
-        while (i < n && IsLineEnd(text[i])) {
-            rows.append(QStringList{QString()});
-            if (text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-                ++i;
-            ++i;
-        }
-    }
-    return rows;
 }
 
-QString DecodeExchangeBytes(const QByteArray& bytes)
+DelimitedReader::~DelimitedReader() = default;
+
+void DelimitedReader::Start()
 {
-    // Each line decoded as data files are (UTF-8, else Windows-1252); the delimited reader
-    // then sees plain line feeds.
-    QString text = ReadTextLines(bytes).join(u'\n');
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
+    started = true;
+    while (raw.size() < 3 && !deviceEnd && Fill()) {
+    }
+    const QByteArrayView head(raw);
+    if (head.startsWith("\xEF\xBB\xBF")) {
+        encoding = Encoding::Utf8;
+        rawAt = 3;
+    } else if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
+        encoding = head.startsWith("\xFF\xFE") ? Encoding::Utf16Le : Encoding::Utf16Be;
+        const QByteArray units = raw.sliced(2);
+        raw.clear();
+        AppendUtf16(units.constData(), units.size());
+        if (deviceEnd)
+            AppendUtf16(nullptr, 0);
+    }
+}
+
+bool DelimitedReader::Fill()
+{
+    // Only the line being read stays in front of the new bytes.
+    if (rawAt > 0) {
+        raw.remove(0, rawAt);
+        rawAt = 0;
+    }
+    const bool utf16 = encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be;
+    QByteArray& into = utf16 ? block : raw;
+    const qsizetype old = utf16 ? 0 : raw.size();
+    into.resize(old + blockBytes);
+    const qint64 got = device.read(into.data() + old, blockBytes);
+    into.resize(old + std::max<qint64>(got, 0));
+    if (got < 0) {
+        error = device.errorString();
+        deviceEnd = true;
+        return false;
+    }
+    if (got == 0)
+        deviceEnd = true;
+    if (utf16)
+        AppendUtf16(block.constData(), got);
+    return true;
+}
+
+void DelimitedReader::AppendCodePoint(char32_t c)
+{
+    char out[4];
+    int n = 0;
+    if (c < 0x80) {
+        out[n++] = char(c);
+    } else if (c < 0x800) {
+        out[n++] = char(0xC0 | (c >> 6));
+        out[n++] = char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out[n++] = char(0xE0 | (c >> 12));
+        out[n++] = char(0x80 | ((c >> 6) & 0x3F));
+        out[n++] = char(0x80 | (c & 0x3F));
+    } else {
+        out[n++] = char(0xF0 | (c >> 18));
+        out[n++] = char(0x80 | ((c >> 12) & 0x3F));
+        out[n++] = char(0x80 | ((c >> 6) & 0x3F));
+        out[n++] = char(0x80 | (c & 0x3F));
+    }
+    raw.append(out, n);
+}
+
+void DelimitedReader::AppendUtf16(const char* bytes, qsizetype n)
+{
+    constexpr char32_t Replacement = 0xFFFD;
+    const bool little = encoding == Encoding::Utf16Le;
+    auto unit = [&](unsigned char a, unsigned char b) {
+        const auto u = char16_t(little ? (b << 8 | a) : (a << 8 | b));
+        if (highSurrogate) {
+            const char16_t high = std::exchange(highSurrogate, 0);
+            if (u >= 0xDC00 && u <= 0xDFFF) {
+                AppendCodePoint(0x10000 + ((char32_t(high) - 0xD800) << 10) + (u - 0xDC00));
+                return;
+            }
+            AppendCodePoint(Replacement);
+        }
+        if (u >= 0xD800 && u <= 0xDBFF)
+            highSurrogate = u;
+        else if (u >= 0xDC00 && u <= 0xDFFF)
+            AppendCodePoint(Replacement);
+        else
+            AppendCodePoint(u);
+    };
+    if (n == 0) {
+        // The end of the file: what is cut off there is no character.
+        if (std::exchange(highSurrogate, 0))
+            AppendCodePoint(Replacement);
+        if (std::exchange(oddByte, -1) >= 0)
+            AppendCodePoint(Replacement);
+        return;
+    }
+    raw.reserve(raw.size() + n / 2 * 3 + 8);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    qsizetype i = 0;
+    if (oddByte >= 0) {
+        unit(static_cast<unsigned char>(std::exchange(oddByte, -1)), p[0]);
+        i = 1;
+    }
+    for (; i + 1 < n; i += 2)
+        unit(p[i], p[i + 1]);
+    if (i < n)
+        oddByte = p[i];
+}
+
+QByteArrayView DelimitedReader::Decoded(QByteArrayView bytes)
+{
+    if (encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be || bytes.isValidUtf8())
+        return bytes;
+    // With a byte order mark every line is UTF-8, a damaged sequence one replacement
+    // character; without one the line is read as data files read it.
+    if (encoding == Encoding::Utf8) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                      QStringDecoder::Flag::ConvertInitialBom);
+        decoded = QString(utf8.decode(bytes)).toUtf8();
+    } else {
+        decoded = ReadTextLines(bytes).value(0).toUtf8();
+    }
+    return decoded;
+}
+
+bool DelimitedReader::NextLine(QByteArrayView& line)
+{
+    if (aheadAt < ahead.size()) {
+        const qsizetype end = ahead.indexOf('\n', aheadAt);
+        line = QByteArrayView(ahead).sliced(aheadAt, end - aheadAt);
+        aheadAt = end + 1;
+        return true;
+    }
+    if (aheadAt > 0) {
+        ahead.clear();
+        aheadAt = 0;
+    }
+    if (!started)
+        Start();
+    for (;;) {
+        const qsizetype n = raw.size();
+        const qsizetype end = FindLineEnd(raw.constData(), rawAt + searched, n);
+        // A CR at the end of what was read may be the first half of a CR LF.
+        const bool complete = end < n && !(raw[end] == '\r' && end + 1 == n && !deviceEnd);
+        if (complete || (deviceEnd && error.isEmpty())) {
+            const qsizetype length = end - rawAt;
+            if (length == 0 && end == n)
+                return false;  // the end of the file
+            if (length > maxLineBytes)
+                break;
+            const QByteArrayView bytes = QByteArrayView(raw).sliced(rawAt, length);
+            const bool crLf = end + 1 < n && raw[end] == '\r' && raw[end + 1] == '\n';
+            rawAt = end == n ? n : end + (crLf ? 2 : 1);
+            searched = 0;
+            ++lineNumber;
+            line = Decoded(bytes);
+            return true;
+        }
+        searched = end - rawAt;
+        if (searched > maxLineBytes)
+            break;
+        if (!error.isEmpty() || !Fill())
+            return false;
+    }
+    error = MessageText(msg::ImportLineTooLong) + QString::number(lineNumber + 1);
+    return false;
+}
+
+qsizetype DelimitedReader::FieldEnd(qsizetype from) const
+{
+    const qsizetype n = joined.size();
+    const char* p = joined.constData();
+    while (from < n && p[from] != separator && p[from] != '\n')
+        ++from;
+    return from;
+}
+
+bool DelimitedReader::SplitLine(QByteArrayView line)
+{
+    const char* p = line.data();
+    const qsizetype n = line.size();
+    qsizetype at = 0;
+    for (;;) {
+        if (quotes && at < n && p[at] == '"')
+            return false;
+        const void* found = at < n ? std::memchr(p + at, separator, size_t(n - at)) : nullptr;
+        const qsizetype end = found ? static_cast<const char*>(found) - p : n;
+        cells.emplace_back(p + at, end - at);
+        if (end == n)
+            return true;
+        at = end + 1;
+    }
+}
+
+qsizetype DelimitedReader::ClosingQuote(qsizetype open)
+{
+    qsizetype from = open + 1;
+    for (;;) {
+        const qsizetype quote = joined.indexOf('"', from);
+        if (quote >= 0) {
+            // A quote that ends what was read is followed by a line feed or the file's end.
+            if (quote + 1 < joined.size() && joined[quote + 1] == '"') {
+                from = quote + 2;
+                continue;
+            }
+            return quote;
+        }
+        from = joined.size();
+        QByteArrayView line;
+        if (joined.size() - open > maxLineBytes || !NextLine(line))
+            return -1;
+        joined += '\n';
+        joined += line;
+    }
+}
+
+bool DelimitedReader::ReadQuotedRecord(QByteArrayView line)
+{
+    // The record is taken apart again from its start, in copies that later lines can join.
+    cells.clear();
+    joined = line.toByteArray();
+    values.clear();
+    spans.clear();
+    qsizetype at = 0;
+    for (;;) {
+        const qsizetype start = values.size();
+        qsizetype close = -1;
+        if (at < joined.size() && joined[at] == '"') {
+            close = ClosingQuote(at);
+            if (!error.isEmpty())
+                return false;
+        }
+        if (close >= 0) {
+            for (qsizetype i = at + 1; i < close; ++i) {
+                values += joined[i];
+                if (joined[i] == '"')
+                    ++i;  // the second quote of a pair
+            }
+            at = close + 1;
+        }
+        // Up to the separator: the whole field, or what follows its closing quote.
+        const qsizetype end = FieldEnd(at);
+        values.append(joined.constData() + at, end - at);
+        spans.emplace_back(start, values.size() - start);
+        at = end;
+        if (at < joined.size() && joined[at] == separator) {
+            ++at;
+            continue;
+        }
+        break;
+    }
+    // Lines read ahead past the end of this record come again first.
+    if (at < joined.size()) {
+        QByteArray rest = joined.sliced(at + 1);
+        rest += '\n';
+        rest += QByteArrayView(ahead).sliced(aheadAt);
+        ahead = std::move(rest);
+        aheadAt = 0;
+    }
+    for (const auto& [start, size] : spans)
+        cells.emplace_back(values.constData() + start, size);
+    return true;
+}
+
+bool DelimitedReader::Next()
+{
+    cells.clear();
+    QByteArrayView line;
+    if (!NextLine(line))
+        return false;
+    if (line.isEmpty())
+        return true;
+    if (!SplitLine(line))
+        return ReadQuotedRecord(line);
+    return true;
+}
+
+bool IsBlankRecord(std::span<const QUtf8StringView> cells)
+{
+    return std::all_of(cells.begin(), cells.end(), [](QUtf8StringView cell) {
+        return std::all_of(cell.data(), cell.data() + cell.size(), IsBlankByte);
+    });
+}
+
+QList<QStringList> ParseDelimited(QByteArrayView bytes, QChar separator)
+{
+    QByteArray data = bytes.toByteArray();
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    DelimitedReader reader(buffer, separator);
+    QList<QStringList> rows;
+    while (reader.Next()) {
+        QStringList row;
+        for (QUtf8StringView cell : reader.Cells())
+            row.append(DecodeStoredText(cell));
+        rows.append(std::move(row));
+    }
+    return rows;
 }

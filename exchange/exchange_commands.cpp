@@ -3,11 +3,16 @@
 #include "exchange/delimited.h"
 #include "exchange/export_grid.h"
 #include "exchange/icalendar.h"
-#include "platform/atomic_file.h"
 #include "platform/time_source.h"
+#include "shell/language.h"
+#include "shell/message_ids.h"
 #include "store/workspace.h"
 
 #include <QFile>
+
+#include <algorithm>
+#include <limits>
+#include <new>
 
 namespace {
 bool Fail(QString* error, const QString& reason)
@@ -18,13 +23,12 @@ bool Fail(QString* error, const QString& reason)
 }
 
 // A file column given by its number or by its heading in line 1 (exact, else ignoring case).
-int FindColumn(QStringView column, const QList<QStringList>& rows)
+int FindColumn(QStringView column, const QStringList& headings, int columnCount)
 {
     bool number = false;
     const int index = column.toInt(&number);
     if (number)
-        return index >= 0 && index < ImportColumnCount(rows) ? index : -1;
-    const QStringList headings = rows.value(0);
+        return index >= 0 && index < columnCount ? index : -1;
     for (Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
         for (int c = 0; c < headings.size(); ++c) {
             if (QStringView(headings[c]).trimmed().compare(column, cs) == 0)
@@ -73,6 +77,15 @@ QByteArray ExportBytes(const Workspace& ws, const ExportOptions& options,
 bool ParseFieldMap(QStringView text, const QList<QStringList>& rows, FieldColumnMap& map,
                    QString* error)
 {
+    int columns = 0;
+    for (const QStringList& row : rows)
+        columns = std::max(columns, int(row.size()));
+    return ParseFieldMap(text, rows.value(0), columns, map, error);
+}
+
+bool ParseFieldMap(QStringView text, const QStringList& headings, int columnCount,
+                   FieldColumnMap& map, QString* error)
+{
     map = UnpairedFieldColumnMap();
     for (QStringView pair : text.split(u',', Qt::SkipEmptyParts)) {
         const qsizetype eq = pair.lastIndexOf(u'=');
@@ -84,7 +97,7 @@ bool ParseFieldMap(QStringView text, const QList<QStringList>& rows, FieldColumn
         if (f < 0)
             return Fail(error, QStringLiteral("unknown field \"") + field.toString() +
                                    QStringLiteral("\""));
-        const int c = FindColumn(column, rows);
+        const int c = FindColumn(column, headings, columnCount);
         if (c < 0)
             return Fail(error, QStringLiteral("the file has no column \"") + column.toString() +
                                    QStringLiteral("\""));
@@ -95,14 +108,55 @@ bool ParseFieldMap(QStringView text, const QList<QStringList>& rows, FieldColumn
     return true;
 }
 
+std::optional<ImportCount> ImportDelimited(StringTable& mainGrid, QIODevice& file,
+                                           const ImportOptions& options, const QDate& today,
+                                           QString* error)
+{
+    DelimitedReader reader(file, options.separator);
+    bool more = reader.Next();
+    if (!more && !reader.Error().isEmpty()) {
+        Fail(error, reader.Error());
+        return std::nullopt;
+    }
+    QStringList headings;
+    if (more) {
+        for (QUtf8StringView cell : reader.Cells())
+            headings.append(DecodeStoredText(cell));
+    }
+    // Column numbers are checked once the widest line is known.
+    constexpr int AnyColumn = std::numeric_limits<int>::max();
+    FieldColumnMap map;
+    if (!ParseFieldMap(options.map, headings, AnyColumn, map, error))
+        return std::nullopt;
+    ImportBuilder builder(map, today);
+    int columns = 0;
+    for (qsizetype record = 1; more; ++record) {
+        columns = std::max(columns, int(reader.Cells().size()));
+        if (record >= options.firstRow)
+            builder.Add(reader.Cells());
+        more = reader.Next();
+    }
+    if (!reader.Error().isEmpty()) {
+        Fail(error, reader.Error());
+        return std::nullopt;
+    }
+    if (!ParseFieldMap(options.map, headings, columns, map, error))
+        return std::nullopt;
+    return builder.Finish(mainGrid);
+}
+
 std::optional<FileImport> ImportFile(Workspace& ws, const QString& path,
                                      const ImportOptions& options, QString* error)
 {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Fail(error, file.errorString());
+        return std::nullopt;
+    }
     FileImport result;
-    {
+    try {
         // A calendar is read one to-do at a time, never whole.
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly) && IsICalendarFile(path, file.peek(64))) {
+        if (IsICalendarFile(path, file.peek(64))) {
             result.calendar = true;
             result.calendarImport = ImportICalendarFile(ws.MainGrid, file);
             const CalendarReadCount& read = result.calendarImport.read;
@@ -121,14 +175,14 @@ std::optional<FileImport> ImportFile(Workspace& ws, const QString& path,
             result.count = result.calendarImport.added;
             return result;
         }
+        std::optional<ImportCount> count =
+            ImportDelimited(ws.MainGrid, file, options, ws.Time().Today(), error);
+        if (!count)
+            return std::nullopt;
+        result.count = *count;
+    } catch (const std::bad_alloc&) {
+        Fail(error, MessageText(msg::ImportOutOfMemory));
+        return std::nullopt;
     }
-    QByteArray bytes;
-    if (!ReadWholeFile(path, bytes, error))
-        return std::nullopt;
-    const QList<QStringList> rows = ParseImportBytes(bytes, options.separator);
-    FieldColumnMap map;
-    if (!ParseFieldMap(options.map, rows, map, error))
-        return std::nullopt;
-    result.count = ImportRows(ws.MainGrid, rows, options.firstRow, map, ws.Time().Today());
     return result;
 }

@@ -11,6 +11,9 @@
 
 #include <optional>
 
+class QDate;
+class QIODevice;
+class StringTable;
 class Workspace;
 
 // What the command line's `export` writes.
@@ -42,6 +45,10 @@ struct ImportOptions {
 // that does not exist.
 bool ParseFieldMap(QStringView text, const QList<QStringList>& rows, FieldColumnMap& map,
                    QString* error);
+// The same for a file whose line 1 holds `headings` and whose longest line has `columnCount`
+// cells.
+bool ParseFieldMap(QStringView text, const QStringList& headings, int columnCount,
+                   FieldColumnMap& map, QString* error);
 
 // What an import of a file did.
 struct FileImport {
@@ -51,7 +58,11 @@ struct FileImport {
 };
 
 // Imports a calendar (known by its name or its text) or a delimited file into the top of the
-// task table. Nothing, with the reason, when the file cannot be read, holds no calendar, or
-// the map does not fit it; the table is then unchanged.
+// task table. Nothing, with the reason, when the file cannot be read, holds no calendar, the
+// map does not fit it or memory runs out; the table is then unchanged.
 std::optional<FileImport> ImportFile(Workspace& ws, const QString& path,
                                      const ImportOptions& options, QString* error);
+// The delimited part of it, on a file read from its current place to its end.
+std::optional<ImportCount> ImportDelimited(StringTable& mainGrid, QIODevice& file,
+                                           const ImportOptions& options, const QDate& today,
+                                           QString* error);

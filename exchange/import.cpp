@@ -3,7 +3,6 @@
 #include "exchange/delimited.h"
 #include "exchange/icalendar.h"
 #include "exchange/import_preview.h"
-#include "platform/atomic_file.h"
 #include "platform/time_source.h"
 #include "settings/form_placement.h"
 #include "settings/keys.h"
@@ -19,6 +18,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+
+#include <new>
 
 namespace {
 constexpr int FieldRole = Qt::UserRole;         // Source and match entries: the task field
@@ -107,37 +108,32 @@ bool TfmImport::OpenFile()
 {
     const QString path = ui->fe->text().trimmed();
     const std::optional<QChar> separator = ChosenSeparator();
-    if (!path.isEmpty()) {
+    QFile file(path);
+    if (!path.isEmpty() && !file.open(QIODevice::ReadOnly)) {
+        prompts.Tell(BoxKind::Error, MessageText(msg::ImportFileNotRead) + file.errorString());
+        return false;
+    }
+    if (!path.isEmpty() && IsICalendarFile(path, file.peek(64))) {
         // A calendar carries its own fields: no columns to pair. It is read one to-do at a
         // time, never whole.
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly) && IsICalendarFile(path, file.peek(64))) {
-            const CalendarImport calendar = ImportICalendarFile(mainGrid, file);
-            if (!calendar.read.problem.isEmpty()) {
-                prompts.Tell(BoxKind::Error, calendar.read.problem);
-                return false;
-            }
-            if (file.error() != QFileDevice::NoError) {
-                prompts.Tell(BoxKind::Error,
-                             MessageText(msg::ImportFileNotRead) + file.errorString());
-                return false;
-            }
-            if (!calendar.read.readable) {
-                prompts.Tell(BoxKind::Error, MessageText(msg::NoCalendarInFile) + path);
-                return false;
-            }
-            imported = calendar.added;
-            imported.tasks += calendar.updated;  // the summary's first line: all tasks read
-            updatedTasks = calendar.updated;
-            ShowFinish(CalendarImportSummary(calendar));
-            return true;
+        const CalendarImport calendar = ImportICalendarFile(mainGrid, file);
+        if (!calendar.read.problem.isEmpty()) {
+            prompts.Tell(BoxKind::Error, calendar.read.problem);
+            return false;
         }
-    }
-    QByteArray bytes;
-    QString error;
-    if (!path.isEmpty() && !ReadWholeFile(path, bytes, &error)) {
-        prompts.Tell(BoxKind::Error, MessageText(msg::ImportFileNotRead) + error);
-        return false;
+        if (file.error() != QFileDevice::NoError) {
+            prompts.Tell(BoxKind::Error, MessageText(msg::ImportFileNotRead) + file.errorString());
+            return false;
+        }
+        if (!calendar.read.readable) {
+            prompts.Tell(BoxKind::Error, MessageText(msg::NoCalendarInFile) + path);
+            return false;
+        }
+        imported = calendar.added;
+        imported.tasks += calendar.updated;  // the summary's first line: all tasks read
+        updatedTasks = calendar.updated;
+        ShowFinish(CalendarImportSummary(calendar));
+        return true;
     }
     if (path.isEmpty() || !separator) {
         ui->btnBack->setEnabled(false);
@@ -145,13 +141,18 @@ bool TfmImport::OpenFile()
         return false;
     }
     preview->SetRows(nullptr);
-    fileRows = ParseImportBytes(bytes, *separator);
+    fileRows = StringTable();
+    QString error;
+    if (!ReadImportRows(file, *separator, fileRows, &error)) {
+        prompts.Tell(BoxKind::Error, MessageText(msg::ImportFileNotRead) + error);
+        return false;
+    }
     preview->SetRows(&fileRows);
     const QFontMetrics metrics = ui->Grid->fontMetrics();
     for (int c = 0; c < preview->columnCount(); ++c) {
         int width = metrics.horizontalAdvance(preview->headerData(c, Qt::Horizontal).toString());
         for (int r = 0; r < std::min(MeasuredLines, preview->rowCount()); ++r)
-            width = std::max(width, metrics.horizontalAdvance(fileRows[r + 1].value(c)));
+            width = std::max(width, metrics.horizontalAdvance(fileRows.Cell(c, r + 1)));
         ui->Grid->setColumnWidth(c, std::clamp(width + 16, MinColumnWidth, MaxColumnWidth));
     }
     ui->Notebook->setCurrentWidget(ui->grid);
@@ -162,10 +163,9 @@ bool TfmImport::OpenFile()
 void TfmImport::FillColumnList()
 {
     ui->List->clear();
-    const QStringList headings = fileRows.value(0);
     for (int c = 0; c < preview->columnCount(); ++c) {
-        auto* item =
-            new QListWidgetItem(QString::number(c) + ColumnSeparator + headings.value(c), ui->List);
+        auto* item = new QListWidgetItem(QString::number(c) + ColumnSeparator + fileRows.Cell(c, 0),
+                                         ui->List);
         item->setData(ColumnRole, c);
     }
 }
@@ -191,16 +191,34 @@ void TfmImport::btnNextClick()
 {
     QWidget* page = ui->Notebook->currentWidget();
     if (page == ui->start) {
-        OpenFile();
+        // A file too large for the memory left is told, and the wizard stays where it was.
+        try {
+            OpenFile();
+        } catch (const std::bad_alloc&) {
+            preview->SetRows(nullptr);
+            fileRows = StringTable();
+            prompts.Tell(BoxKind::Error, MessageText(msg::ImportOutOfMemory));
+        }
     } else if (page == ui->grid) {
         FillColumnList();
         ui->Notebook->setCurrentWidget(ui->columns);
     } else if (page == ui->columns) {
-        imported = ImportRows(mainGrid, fileRows, ui->se->value(), fieldColumnMap, time.Today());
-        ShowFinish({});
+        ImportPairs();
     } else {
         accept();
     }
+}
+
+void TfmImport::ImportPairs()
+{
+    try {
+        imported = ImportRows(mainGrid, fileRows, ui->se->value(), fieldColumnMap, time.Today());
+    } catch (const std::bad_alloc&) {
+        // The task table is as it was: the user may free memory and try again.
+        prompts.Tell(BoxKind::Error, MessageText(msg::ImportOutOfMemory));
+        return;
+    }
+    ShowFinish({});
 }
 
 void TfmImport::btnBackClick()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exchange/import_rows.h"
+#include "store/string_table.h"
 
 #include <QDialog>
 
@@ -13,7 +14,6 @@ class TfmImport;
 class ImportPreviewModel;
 class Prompts;
 class SettingsStore;
-class StringTable;
 class TimeSource;
 
 // The import wizard: a TAB or semicolon file whose columns the user pairs with task fields, or
@@ -40,6 +40,7 @@ private:
     // The separator of the chosen delimiter entry; none for typed text.
     std::optional<QChar> ChosenSeparator() const;
     bool OpenFile();
+    void ImportPairs();
     void FillColumnList();
     void AddSourceField(int field);
     void ClearChoice();
@@ -50,7 +51,7 @@ private:
     Prompts& prompts;
     const TimeSource& time;
     ImportPreviewModel* preview = nullptr;
-    QList<QStringList> fileRows;
+    StringTable fileRows;
     QStringList fieldNames;  // the entries of Source as the form shows them
     FieldColumnMap fieldColumnMap = UnpairedFieldColumnMap();
     ImportCount imported;

@@ -1,13 +1,14 @@
 #include "exchange/import_preview.h"
 
 #include "exchange/import_rows.h"
+#include "store/string_table.h"
 
 ImportPreviewModel::ImportPreviewModel(QObject* parent)
     : QAbstractTableModel(parent)
 {
 }
 
-void ImportPreviewModel::SetRows(const QList<QStringList>* newRows)
+void ImportPreviewModel::SetRows(const StringTable* newRows)
 {
     beginResetModel();
     rows = newRows;
@@ -17,16 +18,16 @@ void ImportPreviewModel::SetRows(const QList<QStringList>* newRows)
 
 QString ImportPreviewModel::Cell(int line, int column) const
 {
-    if (!rows || line < 0 || line >= rows->size())
+    if (!rows || line < 0 || line >= rows->RowCount())
         return QString();
-    return (*rows)[line].value(column);
+    return rows->Cell(column, line);
 }
 
 int ImportPreviewModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid() || !rows)
         return 0;
-    return std::max(0, int(rows->size()) - 1);
+    return std::max(0, rows->RowCount() - 1);
 }
 
 int ImportPreviewModel::columnCount(const QModelIndex& parent) const

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QAbstractTableModel>
-#include <QList>
-#include <QStringList>
+
+class StringTable;
 
 // The import file as the wizard previews it: line 1 as the column headings, every further line
 // a row numbered by its line in the file. It reads the rows it is given, so a large file
@@ -11,7 +11,7 @@ class ImportPreviewModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit ImportPreviewModel(QObject* parent = nullptr);
-    void SetRows(const QList<QStringList>* rows);
+    void SetRows(const StringTable* rows);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -22,6 +22,6 @@ public:
 private:
     QString Cell(int line, int column) const;
 
-    const QList<QStringList>* rows = nullptr;
+    const StringTable* rows = nullptr;
     int columns = 0;
 };

@@ -1,15 +1,12 @@
 #include "exchange/import_rows.h"
 
-#include "store/text_codec.h"
-
 #include "editing/date_texts.h"
 #include "exchange/delimited.h"
-#include "store/data_files.h"
 #include "store/day_number.h"
 #include "store/notes.h"
-#include "store/task_fields.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -21,6 +18,19 @@ constexpr std::array<int, ImportField::Count> TaskColumns = {
     TaskField::Completion, TaskField::TaskName, TaskField::Due,        TaskField::Project,
     TaskField::Assignee,   TaskField::Priority, TaskField::Attachment, TaskField::Notes};
 
+// The import field of each of task fields 0 to 7, the ones an import fills.
+constexpr std::array<int, ImportField::Count> FieldOfTask = [] {
+    std::array<int, ImportField::Count> of{};
+    for (int f = 0; f < ImportField::Count; ++f)
+        of[size_t(TaskColumns[size_t(f)])] = f;
+    return of;
+}();
+
+// Dates remembered at most; a column of free text paired with "Due date" would otherwise keep
+// every text of the file.
+constexpr size_t RememberedDates = 4096;
+
+void (*importProbe)(int tasks) = nullptr;
 }  // namespace
 
 // A numeric short date format: the order of day, month and year and the texts between them.
@@ -131,27 +141,36 @@ QDate ParseNumericDate(QStringView text, const DatePattern& p, const QDate& toda
     return QDate(year, month, day);
 }
 
-bool IsBreak(QChar c)
+bool IsBreak(char c)
 {
-    return c == u'\t' || c == u'\r' || c == u'\n';
+    return c == '\t' || c == '\r' || c == '\n';
 }
 
-// The cell itself (shared, not copied) when it holds no TAB or line break.
-QString WithoutBreaks(const QString& cell)
+void AppendWithoutBreaks(QUtf8StringView cell, QByteArray& out)
 {
-    if (std::none_of(cell.cbegin(), cell.cend(), IsBreak))
-        return cell;
-    QString text = cell;
-    for (QChar& c : text) {
-        if (IsBreak(c))
-            c = u' ';
-    }
-    return text;
+    const qsizetype from = out.size();
+    out.append(cell.data(), cell.size());
+    std::replace_if(out.begin() + from, out.end(), IsBreak, ' ');
 }
 
-bool HasLineBreak(QStringView cell)
+bool HasLineBreak(QUtf8StringView cell)
 {
-    return cell.contains(u'\n') || cell.contains(u'\r');
+    return std::any_of(cell.data(), cell.data() + cell.size(),
+                       [](char c) { return c == '\r' || c == '\n'; });
+}
+
+// The percentage of a "Done?" cell read as a number (`ok` false when it is none).
+int CompletionPercent(bool ok, double value)
+{
+    if (!ok || !std::isfinite(value))
+        return 0;
+    if (value < 1)
+        value *= 100;
+    // nearbyint rounds halves to the even neighbour in the default rounding mode.
+    const double rounded = std::nearbyint(value);
+    if (std::fabs(rounded) > double(std::numeric_limits<int>::max()))
+        return 0;
+    return int(rounded);
 }
 
 }  // namespace
@@ -189,14 +208,7 @@ bool HasPairs(const FieldColumnMap& map)
 QString ConvertCompletion(QStringView cell)
 {
     double value = 0;
-    if (!ParseDayNumber(cell, value) || !std::isfinite(value))
-        return QStringLiteral("0");
-    if (value < 1)
-        value *= 100;
-    // nearbyint rounds halves to the even neighbour in the default rounding mode.
-    const double rounded = std::nearbyint(value);
-    if (std::fabs(rounded) > double(std::numeric_limits<int>::max()))
-        return QStringLiteral("0");
+    const bool ok = ParseDayNumber(cell, value);
     // The usual percentages share one text each, as a loaded tasks file does.
     static const QStringList percents = [] {
         QStringList texts;
@@ -204,7 +216,7 @@ QString ConvertCompletion(QStringView cell)
             texts.append(QString::number(p));
         return texts;
     }();
-    const int percent = int(rounded);
+    const int percent = CompletionPercent(ok, value);
     return percent >= 0 && percent <= 100 ? percents[percent] : QString::number(percent);
 }
 
@@ -218,15 +230,22 @@ ImportConversion::ImportConversion(const QDate& today, const QLocale& locale)
 
 ImportConversion::~ImportConversion() = default;
 
+const std::string& ImportConversion::DueText(QUtf8StringView cell) const
+{
+    dueKey.assign(cell.data(), size_t(cell.size()));
+    auto known = dueTexts.find(dueKey);
+    if (known == dueTexts.end()) {
+        if (dueTexts.size() >= RememberedDates)
+            dueTexts.clear();
+        known = dueTexts.emplace(dueKey, ParseDueDate(DecodeStoredText(cell)).toStdString()).first;
+    }
+    return known->second;
+}
+
 QString ImportConversion::DueDate(QStringView cell) const
 {
-    // A file has far fewer dates than rows.
-    const auto known = dueTexts.constFind(cell.toString());
-    if (known != dueTexts.cend())
-        return *known;
-    QString due = ParseDueDate(cell);
-    dueTexts.insert(cell.toString(), due);
-    return due;
+    const QByteArray utf8 = cell.toUtf8();
+    return QString::fromStdString(DueText(QUtf8StringView(utf8)));
 }
 
 QString ImportConversion::ParseDueDate(QStringView cell) const
@@ -244,20 +263,41 @@ QString ImportConversion::ParseDueDate(QStringView cell) const
     return FormatDayNumber(day);
 }
 
-QString ImportConversion::Cell(int field, const QString& cell) const
+void ImportConversion::AppendCell(int field, QUtf8StringView cell, QByteArray& out) const
 {
     switch (field) {
-    case ImportField::Done:
-        return ConvertCompletion(cell);
-    case ImportField::DueDate:
-        return DueDate(cell);
-    case ImportField::Notes:
-        if (HasLineBreak(cell))
-            return EncodeNotesText(cell);
-        return WithoutBreaks(cell);
-    default:
-        return WithoutBreaks(cell);
+    case ImportField::Done: {
+        double value = 0;
+        const bool ok = ParseDayNumber(cell, value);
+        char digits[16];
+        const auto end =
+            std::to_chars(digits, digits + sizeof digits, CompletionPercent(ok, value));
+        out.append(digits, end.ptr - digits);
+        return;
     }
+    case ImportField::DueDate: {
+        const std::string& due = DueText(cell);
+        out.append(due.data(), qsizetype(due.size()));
+        return;
+    }
+    case ImportField::Notes:
+        if (HasLineBreak(cell)) {
+            out += EncodeNotesText(DecodeStoredText(cell)).toUtf8();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    AppendWithoutBreaks(cell, out);
+}
+
+QString ImportConversion::Cell(int field, const QString& cell) const
+{
+    const QByteArray utf8 = cell.toUtf8();
+    QByteArray out;
+    AppendCell(field, QUtf8StringView(utf8), out);
+    return DecodeStoredText(QUtf8StringView(out));
 }
 
 QString ConvertDueDate(QStringView cell, const QDate& today, const QLocale& locale)
@@ -265,85 +305,163 @@ QString ConvertDueDate(QStringView cell, const QDate& today, const QLocale& loca
     return ImportConversion(today, locale).DueDate(cell);
 }
 
-ImportCount ImportRows(StringTable& mainGrid, const QList<QStringList>& fileRows, int firstDataRow,
+void SetImportProbe(void (*probe)(int tasks))
+{
+    importProbe = probe;
+}
+
+ImportBuilder::ImportBuilder(const FieldColumnMap& map, const QDate& today, const QLocale& locale)
+    : conversion(today, locale)
+    , added(TaskTableColumns)
+{
+    columns.fill(-1);
+    for (int f = 0; f < ImportField::Count; ++f)
+        columns[size_t(TaskColumns[size_t(f)])] = map[size_t(f)];
+    added.ClearRows();
+}
+
+ImportBuilder::~ImportBuilder() = default;
+
+void ImportBuilder::Add(std::span<const QUtf8StringView> cells)
+{
+    if (IsBlankRecord(cells))
+        return;
+    if (importProbe)
+        importProbe(count.rows);
+    text.clear();
+    ends.clear();
+    uint32_t kept = 0;
+    for (int t = 0; t < ImportField::Count; ++t) {
+        if (t > 0)
+            text += '\t';
+        const qsizetype start = text.size();
+        const int field = FieldOfTask[size_t(t)];
+        const int column = columns[size_t(t)];
+        if (column >= 0)
+            conversion.AppendCell(
+                field, column < qsizetype(cells.size()) ? cells[size_t(column)] : QUtf8StringView(),
+                text);
+        else if (field == ImportField::Done)
+            text += '0';  // a task is not done unless the file says so
+        ends.push_back(uint32_t(text.size()));
+        if (text.size() > start)
+            kept = uint32_t(t + 1);
+    }
+    // A row holds its cells up to the last one with text, as one set cell by cell does.
+    added.AppendStoredRow(text.constData(), ends[kept - 1], ends.data(), kept);
+    ++count.rows;
+    auto empty = [this](int t) { return ends[size_t(t)] == ends[size_t(t) - 1] + 1; };
+    if (!(empty(TaskField::TaskName) && empty(TaskField::Due) && empty(TaskField::Project) &&
+          empty(TaskField::Priority)))
+        ++count.tasks;
+}
+
+ImportCount ImportBuilder::Finish(StringTable& mainGrid)
+{
+    const ImportCount done = count;
+    if (done.rows == 0)
+        return done;
+    // The new rows share their text with the built ones; the table is replaced only when the
+    // whole new order stands.
+    StringTable merged(mainGrid.DeclaredWidth());
+    merged.ClearRows();
+    merged.Reserve(done.rows + mainGrid.RowCount());
+    for (int r = done.rows - 1; r >= 0; --r)
+        merged.AppendSharedRow(added, r, -1);
+    for (int r = 0; r < mainGrid.RowCount(); ++r)
+        merged.AppendSharedRow(mainGrid, r, mainGrid.Origin(r));
+    merged.SetCurrentRow(0);
+    // Nothing that can fail comes after this.
+    mainGrid = std::move(merged);
+    added.ClearRows();
+    count = ImportCount();
+    return done;
+}
+
+ImportCount ImportRows(StringTable& mainGrid, const StringTable& fileRows, int firstDataRow,
                        const FieldColumnMap& map, const QDate& today, const QLocale& locale)
 {
-    ImportCount count;
-    const qsizetype first = std::max(0, firstDataRow - 1);
-    if (!HasPairs(map) || first >= fileRows.size())
-        return count;
-    const ImportConversion conversion(today, locale);
-    QList<QStringList> rows;
-    rows.reserve(fileRows.size() - first);
-    for (qsizetype r = fileRows.size() - 1; r >= first; --r) {
-        const QStringList& cells = fileRows[r];
-        QStringList task(TaskTableColumns);
-        for (int f = 0; f < ImportField::Count; ++f) {
-            const int column = map[size_t(f)];
-            if (column < 0)
-                continue;
-            if (column < cells.size())
-                task[TaskColumns[size_t(f)]] = conversion.Cell(f, cells[column]);
-            else
-                task[TaskColumns[size_t(f)]] = conversion.Cell(f, QString());
-        }
-        if (!IsBlankTaskFields(task))
-            ++count.tasks;
-        rows.append(std::move(task));
+    if (!HasPairs(map))
+        return ImportCount();
+    ImportBuilder builder(map, today, locale);
+    std::vector<QUtf8StringView> cells;
+    for (int r = std::max(0, firstDataRow - 1); r < fileRows.RowCount(); ++r) {
+        cells.clear();
+        for (int c = 0; c < fileRows.CellCount(r); ++c)
+            cells.push_back(fileRows.CellView(c, r));
+        builder.Add(cells);
     }
-    count.rows = int(rows.size());
-    InsertRowsAtTop(mainGrid, rows);
-    return count;
+    return builder.Finish(mainGrid);
 }
 
 void InsertRowsAtTop(StringTable& table, const QList<QStringList>& rows)
 {
-    const int old = table.RowCount();
-    const int added = int(rows.size());
-    if (added == 0)
+    if (rows.isEmpty())
         return;
-    // Append the new rows, then rotate them to the front with three reversals: every row is
-    // swapped about twice, where inserting one at a time would move the whole table each time.
-    table.SetRowCount(old + added);
-    for (int i = 0; i < added; ++i) {
-        // From the last cell on, so that a row grows once.
-        const QStringList& cells = rows[i];
-        for (int c = int(cells.size()) - 1; c >= 0; --c) {
-            if (!cells[c].isEmpty())
-                table.SetCell(c, old + i, cells[c]);
+    // A new table that shares the old rows' text, put in place only when it stands whole, so
+    // that memory running out on the way changes nothing.
+    StringTable merged(table.DeclaredWidth());
+    merged.ClearRows();
+    merged.Reserve(int(rows.size()) + table.RowCount());
+    for (const QStringList& cells : rows) {
+        // Up to the last cell with text, as a row set cell by cell holds them.
+        qsizetype kept = cells.size();
+        while (kept > 0 && cells[kept - 1].isEmpty())
+            --kept;
+        merged.AppendRow(kept == cells.size() ? cells : cells.first(kept));
+    }
+    for (int r = 0; r < table.RowCount(); ++r)
+        merged.AppendSharedRow(table, r, table.Origin(r));
+    merged.SetCurrentRow(0);
+    table = std::move(merged);
+}
+
+bool ReadImportRows(QIODevice& file, QChar separator, StringTable& rows, QString* error)
+{
+    DelimitedReader reader(file, separator);
+    StringTable read(0);
+    read.ClearRows();
+    QByteArray text;
+    std::vector<uint32_t> ends;
+    QStringList decoded;
+    while (reader.Next()) {
+        const std::span<const QUtf8StringView> cells = reader.Cells();
+        text.clear();
+        ends.clear();
+        bool breaks = false;
+        for (const QUtf8StringView cell : cells) {
+            if (!ends.empty())
+                text += '\t';
+            text.append(cell.data(), cell.size());
+            ends.push_back(uint32_t(text.size()));
+            breaks = breaks || std::any_of(cell.data(), cell.data() + cell.size(), IsBreak);
         }
+        if (!breaks) {
+            read.AppendStoredRow(text.constData(), uint32_t(text.size()), ends.data(),
+                                 uint32_t(ends.size()));
+            continue;
+        }
+        // A quoted cell may hold a TAB or a line break: the table keeps it as set by code.
+        decoded.clear();
+        for (const QUtf8StringView cell : cells)
+            decoded.append(DecodeStoredText(cell));
+        read.AppendRow(decoded);
     }
-    auto reverse = [&table](int from, int to) {  // the rows [from, to)
-        for (--to; from < to; ++from, --to)
-            table.SwapRows(from, to);
-    };
-    reverse(0, old + added);
-    reverse(0, added);
-    reverse(added, old + added);
-    table.SetCurrentRow(0);
+    if (!reader.Error().isEmpty()) {
+        if (error)
+            *error = reader.Error();
+        return false;
+    }
+    if (read.RowCount() == 0)
+        read.SetRowCount(1);
+    rows = std::move(read);
+    return true;
 }
 
-QList<QStringList> ParseImportBytes(const QByteArray& bytes, QChar separator)
+int ImportColumnCount(const StringTable& rows)
 {
-    // TAB files split as data files do, with their reader made for large files.
-    if (separator == TabSeparator) {
-        StringTable table;
-        ReadTableBytes(bytes, table);
-        QList<QStringList> rows;
-        rows.reserve(table.RowCount());
-        for (int r = 0; r < table.RowCount(); ++r)
-            rows.append(table.Row(r));
-        if (rows.size() == 1 && (rows[0].isEmpty() || rows[0] == QStringList{QString()}))
-            rows.clear();
-        return rows;
-    }
-    return ParseDelimited(DecodeExchangeBytes(bytes), separator);
-}
-
-int ImportColumnCount(const QList<QStringList>& rows)
-{
-    qsizetype columns = 0;
-    for (const QStringList& row : rows)
-        columns = std::max(columns, row.size());
-    return int(columns);
+    int columns = 0;
+    for (int r = 0; r < rows.RowCount(); ++r)
+        columns = std::max(columns, rows.CellCount(r));
+    return columns;
 }

@@ -228,6 +228,8 @@ inline constexpr int ValuesNotKept = 1652;
 inline constexpr int EntriesNotKept = 1653;
 inline constexpr int LocationInNotes = 1654;
 inline constexpr int CalendarNestedTooDeeply = 1655;
+inline constexpr int ImportOutOfMemory = 1680;
+inline constexpr int ImportLineTooLong = 1681;
 
 // Printing.
 inline constexpr int GroupProject = 655;

@@ -7,6 +7,7 @@
 #include "exchange/exchange_commands.h"
 #include "exchange/export_grid.h"
 #include "exchange/icalendar.h"
+#include "platform/file_identity.h"
 #include "shell/language.h"
 #include "shell/message_ids.h"
 #include "store/cli_text.h"
@@ -16,6 +17,8 @@
 #include "tasklist/view_builder.h"
 
 #include <QFile>
+
+#include <new>
 
 namespace {
 std::optional<QChar> ReadSeparator(const QString& text)
@@ -194,11 +197,27 @@ public:
                 c.Note(line);
             imported += done->calendarImport.updated;
         }
-        if (const int status = c.SaveTasks())
+        if (const int status = SaveImported(c))
             return status;
         c.out << imported << "\n";
         c.out.flush();
         return CliOk;
+    }
+
+private:
+    // Saving a large import needs the tasks file's text whole in memory. When that runs out,
+    // what counts is whether the tasks file was replaced before: then the import is saved.
+    static int SaveImported(CliContext& c)
+    {
+        const QString tasksFile = DataFilePath(c.Work(), DataFile::Tasks);
+        const FileIdentity before = IdentityOf(tasksFile);
+        try {
+            return c.SaveTasks();
+        } catch (const std::bad_alloc&) {
+            if (IdentityOf(tasksFile) == before)
+                return c.Fail(MessageText(msg::ImportOutOfMemory));
+            return CliOk;
+        }
     }
 };
 }  // namespace

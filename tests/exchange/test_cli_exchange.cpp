@@ -4,9 +4,12 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QDir>
 #include <QTest>
 
 #include <algorithm>
+
+#include <sys/resource.h>
 
 namespace {
 const QByteArray Header = "300\t\t\t\t\t\t\t\t\t\t\r\n";
@@ -28,6 +31,59 @@ struct Dataset {
     QByteArray TasksFile() const { return TestEnv::ReadFile(File("tasks.tln")); }
     CliRun Cli(const QStringList& args) const { return RunCliOn(folder, args); }
 };
+
+// AddressSanitizer reserves terabytes of address space and keeps freed memory aside for a
+// while, so under it neither a limit on the address space nor the peak resident size says
+// anything about the program's own needs.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool AddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool AddressSanitizer = false;
+#endif
+
+// A TAB file of at least `size` bytes as an export writes it: a heading line, then tasks.
+QByteArray ExportLikeFile(qsizetype size)
+{
+    QByteArray file = "Done?\tTask name\tDue date\tProject\tPriority\tNotes\tAttachments\t"
+                      "Assignee\tTime\r\n";
+    file.reserve(size + 256);
+    for (int i = 0; file.size() < size; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        file += "0\tPrepare the quarterly report, part " + n + "\t6/" +
+                QByteArray::number(i % 28 + 1) + "/2024\tProject " + QByteArray::number(i % 25) +
+                "\t1 - High\t\t\tPerson " + QByteArray::number(i % 12) + "\t\r\n";
+    }
+    return file;
+}
+
+const QString ExportMap = QStringLiteral("Done?=Done?,Task name=Task name,Due date=Due date,"
+                                         "Project=Project,Priority=Priority,Assignee=Assignee");
+
+// A run of the companion with its address space limited to `limit` bytes.
+CliRun RunCliLimited(const QStringList& args, rlim_t limit)
+{
+    QProcess p;
+    p.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    p.setChildProcessModifier([limit] {
+        const rlimit r{limit, limit};
+        ::setrlimit(RLIMIT_AS, &r);
+    });
+    p.start(QStringLiteral(TEST_BIN_DIR "/tasklane-cli"), args);
+    p.waitForFinished(60000);
+    const int status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return {status, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+// The largest peak resident size of the companions run so far, in bytes.
+qint64 ChildrenPeak()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
 }  // namespace
 
 class TestCliExchange : public QObject {
@@ -43,6 +99,8 @@ private Q_SLOTS:
     void deeplyNestedCalendarIsRefused();
     void otherProgramsReadTheCalendar();
     void importsADelimitedFile();
+    void importNeedsASmallMultipleOfTheFile();
+    void runningOutOfMemoryChangesNothing();
     void refusesWhatItCannotDo_data();
     void refusesWhatItCannotDo();
 };
@@ -289,6 +347,58 @@ void TestCliExchange::importsADelimitedFile()
     QCOMPARE(lines[1], QByteArray("1\tPlan\t\t\t\t\t\t\t\t\t\r"));
     QCOMPARE(lines[2], QByteArray("50\tCall Bob; ask\t\tHome\t\t\t\t\t\t\t\r"));
     QCOMPARE(lines[3], QByteArray("0\thome task\t45455.4375\tHome\t1 - High\t\t\t\t 15=0\t4\t\r"));
+}
+
+void TestCliExchange::importNeedsASmallMultipleOfTheFile()
+{
+    if (AddressSanitizer)
+        QSKIP("memory figures mean nothing under AddressSanitizer");
+    TestEnv env;
+    const Dataset ds(env, "ds", Header);
+    const QString small = env.Path("small.txt");
+    TestEnv::WriteFile(small, ExportLikeFile(1000));
+    QCOMPARE(ds.Cli({"import", small, "--first-row", "2", "--map", ExportMap}).status, 0);
+    const qint64 base = ChildrenPeak();
+    const QString large = env.Path("large.txt");
+    const QByteArray file = ExportLikeFile(16 << 20);
+    TestEnv::WriteFile(large, file);
+    const CliRun run = ds.Cli({"import", large, "--first-row", "2", "--map", ExportMap});
+    QCOMPARE(run.status, 0);
+    // The new tasks themselves, the file they are saved into and some room for reading.
+    const qint64 used = ChildrenPeak() - base;
+    QVERIFY2(
+        used < 4 * file.size(),
+        qPrintable(
+            QStringLiteral("%1 MB for a file of %2 MB").arg(used >> 20).arg(file.size() >> 20)));
+}
+
+void TestCliExchange::runningOutOfMemoryChangesNothing()
+{
+    if (AddressSanitizer)
+        QSKIP("AddressSanitizer cannot run in a limited address space");
+    TestEnv env;
+    const Dataset ds(env, "ds", Tasks);
+    constexpr rlim_t Limit = rlim_t(160) << 20;
+    const QString small = env.Path("small.txt");
+    TestEnv::WriteFile(small, ExportLikeFile(1000));
+    const Dataset probe(env, "probe", Header);
+    const QStringList smallArgs = {"--dataset", probe.folder, "import", small, "--map", ExportMap};
+    if (RunCliLimited(smallArgs, Limit).status != 0)
+        QSKIP("the companion needs more address space than the limit just to start");
+
+    const QString large = env.Path("large.txt");
+    TestEnv::WriteFile(large, ExportLikeFile(64 << 20));
+    const CliRun run =
+        RunCliLimited({"--dataset", ds.folder, "import", large, "--map", ExportMap}, Limit);
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains("not enough memory"), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(ds.TasksFile(), Tasks);
+    // Nothing but the dataset's own files, no half-written one beside them.
+    const QStringList own = {"assignees.tln", "diary.tln", "projects.tln", "special.tln",
+                             "tasklog.tln",   "tasks.tln", "tlanepro.dta"};
+    for (const QString& name : QDir(ds.folder).entryList(QDir::Files))
+        QVERIFY2(own.contains(name), qPrintable(name));
 }
 
 void TestCliExchange::refusesWhatItCannotDo_data()

@@ -1,5 +1,8 @@
 #include "exchange/delimited.h"
+#include "shell/language.h"
+#include "shell/message_ids.h"
 
+#include <QBuffer>
 #include <QTest>
 
 namespace {
@@ -18,6 +21,28 @@ QString Flatten(const QList<QStringList>& rows)
         lines.append(row.join(u'|'));
     return lines.join(u'/');
 }
+
+// Every record of `bytes` read in blocks of `block` bytes, lines limited to `maxLine` bytes;
+// "!" and the error end the list when the reading stops early.
+QString ReadInBlocks(const QByteArray& bytes, QChar separator, qsizetype block,
+                     qsizetype maxLine = DelimitedReader::MaxLineBytes)
+{
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    DelimitedReader reader(buffer, separator, block, maxLine);
+    QList<QStringList> rows;
+    while (reader.Next()) {
+        QStringList row;
+        for (QUtf8StringView cell : reader.Cells())
+            row.append(cell.toString());
+        rows.append(row);
+    }
+    QString text = Flatten(rows);
+    if (!reader.Error().isEmpty())
+        text += "!" + reader.Error();
+    return text;
+}
 }  // namespace
 
 class TestDelimited : public QObject {
@@ -29,6 +54,9 @@ private Q_SLOTS:
     void reads();
     void quotedFieldsComeBack();
     void decodesAsDataFilesAre();
+    void readsAcrossBlocks_data();
+    void readsAcrossBlocks();
+    void limitsTheLength();
 };
 
 void TestDelimited::writes_data()
@@ -77,8 +105,9 @@ void TestDelimited::reads_data()
         << QString("a\r\n\r\nb") << TabSeparator << QString("a//b");
     QTest::newRow("shorter lines stay short")
         << QString("a;b;c\r\nd") << SemicolonSeparator << QString("a|b|c/d");
+    // A line break inside quotes is read as a line feed, whatever the file uses.
     QTest::newRow("quoted separator and line break")
-        << QString("\"x;y\";\"1\r\n2\"\r\nz") << SemicolonSeparator << QString("x;y|1\r\n2/z");
+        << QString("\"x;y\";\"1\r\n2\"\r\nz") << SemicolonSeparator << QString("x;y|1\n2/z");
     QTest::newRow("doubled quotes")
         << QString("\"say \"\"hi\"\"\";b") << SemicolonSeparator << QString("say \"hi\"|b");
     QTest::newRow("text after the closing quote is kept")
@@ -94,7 +123,7 @@ void TestDelimited::reads()
     QFETCH(QString, text);
     QFETCH(QChar, separator);
     QFETCH(QString, expected);
-    QCOMPARE(Flatten(ParseDelimited(text, separator)), expected);
+    QCOMPARE(Flatten(ParseDelimited(text.toUtf8(), separator)), expected);
 }
 
 void TestDelimited::quotedFieldsComeBack()
@@ -102,13 +131,59 @@ void TestDelimited::quotedFieldsComeBack()
     const QList<QStringList> rows = {{"Call Bob; ask about rent", "\"quoted\"", "plain"},
                                      {"", ";", "two\nlines"}};
     const QByteArray bytes = FormatDelimited(TableOf(rows), 3, SemicolonSeparator);
-    QCOMPARE(ParseDelimited(QString::fromUtf8(bytes), SemicolonSeparator), rows);
+    QCOMPARE(ParseDelimited(bytes, SemicolonSeparator), rows);
 }
 
 void TestDelimited::decodesAsDataFilesAre()
 {
-    QCOMPARE(DecodeExchangeBytes("\xEF\xBB\xBFName\t\xC3\xA4"), QString("Name\tä"));
-    QCOMPARE(DecodeExchangeBytes("Caf\xE9 \x80"), QString("Café €"));  // Windows-1252
+    using Rows = QList<QStringList>;
+    QCOMPARE(ParseDelimited("\xEF\xBB\xBFName\t\xC3\xA4", TabSeparator), Rows({{"Name", "ä"}}));
+    QCOMPARE(ParseDelimited("Caf\xE9 \x80", TabSeparator), Rows({{"Café €"}}));  // Windows-1252
+}
+
+void TestDelimited::readsAcrossBlocks_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("CR LF, CR and LF")
+        << QByteArray("a\tb\r\nc\rd\n\re\r\n") << TabSeparator << QString("a|b/c/d//e");
+    QTest::newRow("a quoted field over lines")
+        << QByteArray("\"x\r\n\r\ny\";\"q\"\"r\"\r\nz;\"open\r\n") << SemicolonSeparator
+        << QString("x\n\ny|q\"r/z|\"open");
+    QTest::newRow("UTF-8 with its byte order mark")
+        << QByteArray("\xEF\xBB\xBFK\xC3\xB6ln\t\xE2\x82\xAC\r\n") << TabSeparator
+        << QString("Köln|€");
+    QTest::newRow("Windows-1252 line among UTF-8 ones")
+        << QByteArray("K\xC3\xB6ln\r\nCaf\xE9\r\n") << TabSeparator << QString("Köln/Café");
+    QTest::newRow("UTF-16 with a pair of surrogates")
+        << QByteArray("\xFF\xFE"
+                      "a\0\t\0\x3D\xD8\x00\xDE\r\0\n\0b\0",
+                      16)
+        << TabSeparator << QString("a|\U0001F600/b");
+    QTest::newRow("UTF-16 cut short")
+        << QByteArray("\xFE\xFF\0a\xD8\x3D\0", 7) << TabSeparator << QString("a\uFFFD\uFFFD");
+}
+
+void TestDelimited::readsAcrossBlocks()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QChar, separator);
+    QFETCH(QString, expected);
+    // Line ends, characters and byte order marks cut by the end of a block read the same.
+    for (qsizetype block : {qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(5), qsizetype(64)})
+        QCOMPARE(ReadInBlocks(bytes, separator, block), expected);
+}
+
+void TestDelimited::limitsTheLength()
+{
+    const QString tooLong = "!" + MessageText(msg::ImportLineTooLong);
+    QCOMPARE(ReadInBlocks("short\r\n123456789\r\nx", TabSeparator, 4, 8), "short" + tooLong + "2");
+    QCOMPARE(ReadInBlocks("12345678\r\n123456789", TabSeparator, 4, 8), "12345678" + tooLong + "2");
+    // A quote that does not close within the limit is an ordinary character.
+    const QByteArray quoted = "\"a;b\r\n1234567\r\n12345678\r\nc\"";
+    QCOMPARE(ReadInBlocks(quoted, SemicolonSeparator, 4, 8), QString("\"a|b/1234567/12345678/c\""));
+    QCOMPARE(ReadInBlocks(quoted, SemicolonSeparator, 4), QString("a;b\n1234567\n12345678\nc"));
 }
 
 QTEST_GUILESS_MAIN(TestDelimited)

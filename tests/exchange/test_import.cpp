@@ -1,12 +1,22 @@
 #include "exchange/delimited.h"
+#include "exchange/exchange_commands.h"
 #include "exchange/export_grid.h"
 #include "exchange/import_rows.h"
+#include "platform/time_source.h"
+#include "settings/settings_store.h"
+#include "shell/language.h"
+#include "shell/message_ids.h"
 #include "store/day_number.h"
 #include "store/task_fields.h"
+#include "store/task_log.h"
 #include "store/task_rows.h"
+#include "store/workspace.h"
+#include "tests/support/test_env.h"
 #include "tests/tasklist/task_fixture.h"
 
 #include <QTest>
+
+#include <new>
 
 namespace {
 const QLocale Us(QLocale::English, QLocale::UnitedStates);
@@ -26,8 +36,30 @@ FieldColumnMap Pairs(std::initializer_list<std::pair<int, int>> pairs)
     return map;
 }
 
-const QList<QStringList> FileRows = {
-    {"Subject", "Percent", "Due"}, {"first", "0.5", "6/1/2024"}, {"second", "100", ""}, {"third"}};
+// The text in UTF-16 with its byte order mark, little- or big-endian.
+QByteArray Utf16(const QString& text, bool bigEndian)
+{
+    QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (QChar c : text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xFF);
+        bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+    }
+    return bytes;
+}
+
+// The rows of a file as the import reads them.
+StringTable FileTable(const QList<QStringList>& rows)
+{
+    StringTable table;
+    table.Assign(rows);
+    return table;
+}
+
+const StringTable FileRows = FileTable({{"Subject", "Percent", "Due"},
+                                        {"first", "0.5", "6/1/2024"},
+                                        {"second", "100", ""},
+                                        {"third"}});
 }  // namespace
 
 class TestImport : public QObject {
@@ -39,12 +71,16 @@ private Q_SLOTS:
     void dueDate();
     void textCellsNeverBreakTheTasksFile();
     void rowsGoToTheTopInReverseFileOrder();
+    void tasksWithoutADoneColumnCanBePurged();
+    void blankLinesAreSkipped_data();
+    void blankLinesAreSkipped();
     void firstDataRowSkipsTheHeading();
     void nothingWithoutPairsOrPastTheEnd();
     void insertingAtTheTopKeepsTheTable();
     void readsFilesAsDataFilesAre_data();
     void readsFilesAsDataFilesAre();
     void exportedFileComesBack();
+    void runningOutOfMemoryChangesNothing();
 };
 
 void TestImport::completion_data()
@@ -149,6 +185,47 @@ void TestImport::rowsGoToTheTopInReverseFileOrder()
     QCOMPARE(main.CurrentRow(), 0);
 }
 
+void TestImport::tasksWithoutADoneColumnCanBePurged()
+{
+    TestEnv env;
+    SettingsStore store(env.ConfigFile());
+    const FixedTimeSource clock(QDateTime(Today, QTime(9, 0)));
+    Workspace ws(store, clock);
+    FillTasks(ws.MainGrid, {TaskRow("existing")});
+    ImportRows(ws.MainGrid, FileRows, 2, Pairs({{ImportField::TaskName, 0}}), Today, Us);
+    // A task's completion is a percentage: "not done" unless the file says otherwise.
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(ws.MainGrid.Cell(TaskField::Completion, r), QString("0"));
+    QCOMPARE(PurgeTasks(ws, PurgeMode::All, Today), 4);
+}
+
+void TestImport::blankLinesAreSkipped_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QChar>("separator");
+    // Empty lines, lines of blanks or of separators only, in the middle and at the end.
+    QTest::newRow("TAB") << QByteArray("a\t6/1/2024\r\n\r\n\t\r\n \r\nb\t\r\n\r\n") << TabSeparator;
+    QTest::newRow("semicolon") << QByteArray("a;6/1/2024\r\n\r\n;\r\n \r\nb;\r\n\r\n")
+                               << SemicolonSeparator;
+    QTest::newRow("final empty line, LF only") << QByteArray("a\t6/1/2024\nb\n\n") << TabSeparator;
+    QTest::newRow("semicolon, final lone CR")
+        << QByteArray("a;6/1/2024\rb;\r\r") << SemicolonSeparator;
+}
+
+void TestImport::blankLinesAreSkipped()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QChar, separator);
+    StringTable main = TaskTable({TaskRow("existing")});
+    const ImportCount count =
+        ImportRows(main, FileTable(ParseDelimited(bytes, separator)), 1,
+                   Pairs({{ImportField::TaskName, 0}, {ImportField::DueDate, 1}}), Today, Us);
+    QCOMPARE(count.rows, 2);
+    QCOMPARE(count.tasks, 2);
+    QCOMPARE(Names(main), QStringList({"b", "a", "existing"}));
+    QCOMPARE(main.Cell(TaskField::Due, 1), DayText(QDate(2024, 6, 1)));
+}
+
 void TestImport::firstDataRowSkipsTheHeading()
 {
     StringTable main(TaskTableColumns);  // an empty task table: one blank row
@@ -167,7 +244,7 @@ void TestImport::nothingWithoutPairsOrPastTheEnd()
     QCOMPARE(Names(main), QStringList{"existing"});
     // Rows that are all empty are inserted but are no tasks.
     const ImportCount blank =
-        ImportRows(main, {{"", "x"}}, 1, Pairs({{ImportField::Project, 0}}), Today, Us);
+        ImportRows(main, FileTable({{"", "x"}}), 1, Pairs({{ImportField::Project, 0}}), Today, Us);
     QCOMPARE(blank.rows, 1);
     QCOMPARE(blank.tasks, 0);
 }
@@ -197,6 +274,23 @@ void TestImport::readsFilesAsDataFilesAre_data()
         << QByteArray("\xEF\xBB\xBF\"Name\";When\r\n") << SemicolonSeparator
         << QList<QStringList>{{"Name", "When"}};
     QTest::newRow("empty file") << QByteArray() << TabSeparator << QList<QStringList>{};
+    // A byte order mark decides the encoding of the whole file.
+    QTest::newRow("UTF-16 little-endian, TAB")
+        << Utf16("Name\tWhen\r\nZahnärztin\t€\r\n", false) << TabSeparator
+        << QList<QStringList>{{"Name", "When"}, {"Zahnärztin", "€"}};
+    QTest::newRow("UTF-16 big-endian, semicolon")
+        << Utf16("\"Call Bob; ask\";Köln\r\nx", true) << SemicolonSeparator
+        << QList<QStringList>{{"Call Bob; ask", "Köln"}, {"x"}};
+    QTest::newRow("UTF-16, a character beyond the basic plane")
+        << Utf16(QString("a\tb") + QChar(0xD83D) + QChar(0xDE00), false) << TabSeparator
+        << QList<QStringList>{{"a", "b\U0001F600"}};
+    QTest::newRow("UTF-8 byte order mark: no line is Windows-1252")
+        << QByteArray("\xEF\xBB\xBFName\r\nCaf\xE9\r\n") << TabSeparator
+        << QList<QStringList>{{"Name"}, {"Caf\uFFFD"}};
+    // A second mark is a character; a sequence cut at a line's end is not dropped.
+    QTest::newRow("UTF-8 byte order mark, damaged line")
+        << QByteArray("\xEF\xBB\xBF\r\n\xEF\xBB\xBFin\xE2\x82\r\n") << TabSeparator
+        << QList<QStringList>{{}, {QChar(0xFEFF) + QString("in") + QString(2, QChar(0xFFFD))}};
 }
 
 void TestImport::readsFilesAsDataFilesAre()
@@ -204,7 +298,7 @@ void TestImport::readsFilesAsDataFilesAre()
     QFETCH(QByteArray, bytes);
     QFETCH(QChar, separator);
     QFETCH(QList<QStringList>, rows);
-    QCOMPARE(ParseImportBytes(bytes, separator), rows);
+    QCOMPARE(ParseDelimited(bytes, separator), rows);
 }
 
 void TestImport::exportedFileComesBack()
@@ -224,7 +318,7 @@ void TestImport::exportedFileComesBack()
         all.append(c);
     const StringTable grid = BuildExportGrid(view, all, German);
     const QByteArray bytes = FormatDelimited(grid, grid.DeclaredWidth(), SemicolonSeparator);
-    const QList<QStringList> rows = ParseDelimited(DecodeExchangeBytes(bytes), SemicolonSeparator);
+    const QList<QStringList> rows = ParseDelimited(bytes, SemicolonSeparator);
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[0].size(), ExportColumn::Count);
 
@@ -237,13 +331,40 @@ void TestImport::exportedFileComesBack()
             map[size_t(field)] = c;
     }
     StringTable main = TaskTable({TaskRow("existing")});
-    QCOMPARE(ImportRows(main, rows, 2, map, Today, German).tasks, 2);
+    QCOMPARE(ImportRows(main, FileTable(rows), 2, map, Today, German).tasks, 2);
     QCOMPARE(Names(main), QStringList({"Undated", "Call Bob; ask about rent", "existing"}));
     for (int f : {TaskField::Completion, TaskField::Project, TaskField::Priority, TaskField::Notes,
                   TaskField::Attachment, TaskField::Assignee})
         QCOMPARE(main.Cell(f, 1), view.Cell(f, 0));
     QCOMPARE(main.Cell(TaskField::Due, 1), DayText(Today));  // the time is lost
     QCOMPARE(main.Cell(TaskField::Due, 0), QString("100000"));
+}
+
+void TestImport::runningOutOfMemoryChangesNothing()
+{
+    TestEnv env;
+    SettingsStore store(env.ConfigFile());
+    const FixedTimeSource clock(QDateTime(Today, QTime(9, 0)));
+    Workspace ws(store, clock);
+    FillTasks(ws.MainGrid, {TaskRow("existing"), TaskRow("second")});
+    const StringTable before = ws.MainGrid;
+    const QString path = env.Path("in.txt");
+    TestEnv::WriteFile(path, "a\r\nb\r\nc\r\nd\r\n");
+    ImportOptions options;
+    options.map = "0=Task name";
+    // An allocation that fails at the third task, after two were built.
+    struct Probe {
+        Probe()
+        {
+            SetImportProbe([](int tasks) { tasks < 2 ? void() : throw std::bad_alloc(); });
+        }
+        ~Probe() { SetImportProbe(nullptr); }
+    } probe;
+    QString error;
+    QVERIFY(!ImportFile(ws, path, options, &error));
+    QCOMPARE(error, MessageText(msg::ImportOutOfMemory));
+    QVERIFY(ws.MainGrid.SameRows(before));
+    QCOMPARE(ws.MainGrid.CurrentRow(), before.CurrentRow());
 }
 
 QTEST_GUILESS_MAIN(TestImport)

@@ -20,6 +20,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <new>
+
 namespace {
 const QDate Today(2024, 6, 12);
 
@@ -60,6 +62,7 @@ private Q_SLOTS:
     void semicolonFileWithQuotes();
     void calendarGoesStraightToFinish();
     void calendarAgainUpdatesAndDeepNestingIsRefused();
+    void runningOutOfMemoryIsToldAndChangesNothing();
 
 private:
     QString Page() const;
@@ -344,6 +347,35 @@ void TestImportWizard::calendarAgainUpdatesAndDeepNestingIsRefused()
     QCOMPARE(prompts->kinds, QList<BoxKind>{BoxKind::Error});
     QVERIFY(prompts->messages.value(0).contains("nested too deeply"));
     QCOMPARE(main.RowCount(), rows);
+}
+
+void TestImportWizard::runningOutOfMemoryIsToldAndChangesNothing()
+{
+    OpenColumns(TabFile, 2);
+    Pick(W<QListWidget>("Source"), "Task name");
+    Pick(W<QListWidget>("List"), "0 - Subject");
+    W<QPushButton>("btnMatch")->click();
+    const StringTable before = main;
+    {
+        // An allocation that fails at the second task.
+        struct Probe {
+            Probe()
+            {
+                SetImportProbe([](int tasks) { tasks < 1 ? void() : throw std::bad_alloc(); });
+            }
+            ~Probe() { SetImportProbe(nullptr); }
+        } probe;
+        Next();
+    }
+    QCOMPARE(prompts->messages, QStringList{MessageText(msg::ImportOutOfMemory)});
+    QCOMPARE(prompts->kinds, QList<BoxKind>{BoxKind::Error});
+    QCOMPARE(Page(), QString("columns"));
+    QCOMPARE(wizard->Imported().rows, 0);
+    QVERIFY(main.SameRows(before));
+    // With memory back, the same choice imports.
+    Next();
+    QCOMPARE(Page(), QString("Finish"));
+    QCOMPARE(Names(main), QStringList({"second", "first", "existing"}));
 }
 
 QTEST_MAIN(TestImportWizard)
