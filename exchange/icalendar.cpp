@@ -750,7 +750,7 @@ public:
         zone->zone.reset(icaltimezone_new());
         if (!icaltimezone_set_component(zone->zone.get(), owned.get()))
             return nullptr;
-        owned.release();  // the zone owns it now
+        (void)owned.release();  // the zone owns it now
         return zone;
     }
 
