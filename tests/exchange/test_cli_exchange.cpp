@@ -2,9 +2,9 @@
 #include "tests/support/cli_runner.h"
 #include "tests/support/test_env.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QDir>
 #include <QTest>
 
 #include <algorithm>
