@@ -214,6 +214,7 @@ void ShellController::ShowAtStart()
     restoring = true;
     window->showMinimized();
     restoring = false;
+    WatchExposure();
 }
 
 void ShellController::WakeUp()
