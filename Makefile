@@ -6,9 +6,11 @@ RELEASE   := build/release
 DEBUG     := build/debug
 FUZZ      := build/fuzz
 TIDY      := build/tidy
+PACKAGE   := build/package
+PACKAGE_NAME := tasklane-pro
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps release debug run test bench fuzz fuzz-run tidy ci install clean
+.PHONY: all deps release debug run test bench fuzz fuzz-run tidy ci install package clean
 
 all: release
 
@@ -37,6 +39,22 @@ test: debug
 PREFIX ?= /usr/local
 install: release
 	cmake --install $(RELEASE) --prefix $(PREFIX)
+
+# The Debian package tasklane-pro_VERSION_ARCH.deb in this folder: a Release build for /usr
+# with Debian's hardening flags, its library dependencies found by dpkg-shlibdeps.
+BUILDFLAGS := DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+package:
+	@scripts/install-deps.sh package
+	cmake -S . -B $(PACKAGE) $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release \
+	    -DCMAKE_INSTALL_PREFIX=/usr -DTASKLANE_BUILD_TESTS=OFF -DTASKLANE_BUILD_BENCH=OFF \
+	    "-DCMAKE_CXX_FLAGS=$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
+	    "-DCMAKE_EXE_LINKER_FLAGS=$$($(BUILDFLAGS) LDFLAGS)"
+	cmake --build $(PACKAGE) -j $(JOBS)
+	rm -f $(PACKAGE)/$(PACKAGE_NAME)_*.deb
+	cd $(PACKAGE) && cpack -G DEB
+	rm -f $(PACKAGE_NAME)_*.deb
+	cp $(PACKAGE)/$(PACKAGE_NAME)_*.deb .
+	@ls $(PACKAGE_NAME)_*.deb
 
 bench: release
 	$(RELEASE)/bin/tasklane_bench

@@ -395,7 +395,7 @@ void TfmMain::SaveSettings()
 {
     SettingsBatch batch(store);
     store.Write(keys::Language, language.Current());
-    store.Write(keys::StayOnTop, bool(windowFlags() & Qt::WindowStaysOnTopHint));
+    store.Write(keys::StayOnTop, shell->StaysOnTop());
     const QSize size = isMaximized() || isMinimized() ? normalGeometry().size() : this->size();
     store.Write(keys::SizeWidth, size.width());
     store.Write(keys::SizeHeight, size.height());

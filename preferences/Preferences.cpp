@@ -32,10 +32,10 @@ TfmPreferences::TfmPreferences(Workspace& ws, Prompts& prompts, QWidget* parent)
 {
     ui->setupUi(this);
     CreatePages();
-    // Wide enough for every page's tab at once.
-    const int tabs = ui->pcOptions->tabBar()->sizeHint().width() + 32;
-    if (width() < tabs)
-        resize(tabs, height());
+    // Every page's tab in sight at once, in any language: the tabs' full width is the dialog's
+    // least width, so neither scroll arrows nor cut captions appear.
+    ui->pcOptions->tabBar()->setUsesScrollButtons(false);
+    ui->pcOptions->tabBar()->setElideMode(Qt::ElideNone);
     TranslateForm(this, [this] {
         ui->retranslateUi(this);
         for (const auto& page : pages)

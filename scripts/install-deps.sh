@@ -12,13 +12,16 @@ packages=(
     qtkeychain-qt6-dev libsecret-1-0 radicale xandikos python3-caldav openssl gnome-keyring
     xvfb xauth fonts-dejavu-core fonts-liberation2
     sound-theme-freedesktop gstreamer1.0-plugins-base gstreamer1.0-plugins-good dbus-daemon poppler-utils trayer
+    qt6-wayland weston qt6-translations-l10n
 )
-# Extras: `fuzz` for the libFuzzer targets, `tidy` for clang-tidy, `ci` for the rest of .ci/run.
+# Extras: `fuzz` for the libFuzzer targets, `tidy` for clang-tidy, `ci` for the rest of .ci/run,
+# `package` for `make package` and its checks.
 for extra in "$@"; do
     case "$extra" in
     fuzz) packages+=(clang libclang-rt-dev) ;;
     tidy) packages+=(clang clang-tidy) ;;
     ci) packages+=(clang-format git) ;;
+    package) packages+=(dpkg-dev file lintian appstream) ;;
     *) echo "install-deps.sh: unknown extra $extra" >&2; exit 1 ;;
     esac
 done

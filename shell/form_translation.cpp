@@ -106,6 +106,14 @@ void SetText(QObject* target, const QString& text)
         target->setProperty("text", text);
 }
 
+void SetPlaceholder(QObject* target, const QString& text)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(target))
+        e->setPlaceholderText(text);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(target))
+        p->setPlaceholderText(text);
+}
+
 // Whether an object belongs to the form itself: not to a dialog the form owns (the task log
 // viewer is a child of the main window and has a "btnHelp" of its own).
 bool OwnedBy(const QObject* object, const QObject* scope, const QWidget* form)
@@ -143,8 +151,12 @@ void ApplyFormTextsTo(QWidget* form, QObject* part, LanguageCatalog& catalog)
     const LanguageFile* file = catalog.CurrentFile();
     if (!file)
         return;
-    const QHash<QString, QString>* section =
-        file->FormSection(QString::fromLatin1(form->metaObject()->className()));
+    // The section is named after the form as designed (its object name), which need not be
+    // the name of the class that shows it.
+    const QString formName = form->objectName().isEmpty()
+                                 ? QString::fromLatin1(form->metaObject()->className())
+                                 : form->objectName();
+    const QHash<QString, QString>* section = file->FormSection(formName);
     if (!section)
         return;
     for (auto it = section->cbegin(); it != section->cend(); ++it) {
@@ -165,6 +177,8 @@ void ApplyFormTextsTo(QWidget* form, QObject* part, LanguageCatalog& catalog)
             SetItems(target, text.split(u'|'));
         else if (property.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0)
             SetText(target, text);
+        else if (property.compare(QLatin1String("Placeholder"), Qt::CaseInsensitive) == 0)
+            SetPlaceholder(target, text);
     }
 }
 
@@ -179,6 +193,7 @@ void TranslateForm(QWidget* form, std::function<void()> retranslateUi)
 void ApplyLanguage(LanguageCatalog& catalog, const QString& language)
 {
     catalog.SetCurrent(language);
+    InstallQtTranslations(catalog.Current());
     QList<Registered>& forms = Forms();
     forms.removeIf([](const Registered& r) { return r.form.isNull(); });
     const QList<Registered> snapshot = forms;

@@ -8,11 +8,11 @@ class QObject;
 class QWidget;
 
 // Translates a form now and after every language change: its designer texts are restored by
-// `retranslateUi`, then the entries of its section in the current language file (the section
-// is named after the form's class) replace them. The form then receives a LanguageChange
-// event, so texts its code sets can follow.
+// `retranslateUi`, then the entries of its section in the current language file replace them
+// (the section is named after the form's object name, its name in the .ui file). The form then
+// receives a LanguageChange event, so texts its code sets can follow.
 void TranslateForm(QWidget* form, std::function<void()> retranslateUi);
-// Makes `language` current and retranslates every open form.
+// Makes `language` current, with Qt's own texts in it, and retranslates every open form.
 void ApplyLanguage(LanguageCatalog& catalog, const QString& language);
 // Applies one form section (exposed for tests).
 void ApplyFormTexts(QWidget* form, LanguageCatalog& catalog);

@@ -3,11 +3,32 @@
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QTranslator>
 
 namespace {
 LanguageCatalog* activeCatalog = nullptr;
+QPointer<QTranslator> qtTranslator;
+
+// The locale of a language file's name: "Deutsch" or "German" is German.
+std::optional<QLocale> LocaleNamed(const QString& name)
+{
+    const QList<QLocale> all =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    for (const QLocale& l : all) {
+        if (l.language() == QLocale::C)
+            continue;
+        if (l.nativeLanguageName().compare(name, Qt::CaseInsensitive) == 0 ||
+            QLocale::languageToString(l.language()).compare(name, Qt::CaseInsensitive) == 0)
+            return QLocale(l.language());
+    }
+    return std::nullopt;
+}
 
 QString UnescapeText(QStringView text)
 {
@@ -168,6 +189,27 @@ QString LanguageCatalog::Message(int ident)
             return *text;
     }
     return QString::fromLatin1(UndefinedLanguageString);
+}
+
+void InstallQtTranslations(const QString& language)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    delete qtTranslator;  // taken off the application as it goes
+    if (language.isEmpty() || language.compare(QStringLiteral("Native"), Qt::CaseInsensitive) == 0)
+        return;
+    const std::optional<QLocale> locale = LocaleNamed(language);
+    if (!locale)
+        return;
+    auto* translator = new QTranslator(app);
+    if (!translator->load(*locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return;
+    }
+    QCoreApplication::installTranslator(translator);
+    qtTranslator = translator;
 }
 
 void SetActiveLanguageCatalog(LanguageCatalog* catalog)

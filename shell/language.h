@@ -8,7 +8,8 @@
 #include <optional>
 
 // One language file: UTF-8, INI-style. Section [Messages] holds "ident=text"; one section per
-// form class holds "objectName.Property=text" (list items joined with "|").
+// form (named after the form's object name) holds "objectName.Property=text" (list items joined
+// with "|").
 class LanguageFile {
 public:
     bool Load(const QString& path);
@@ -61,6 +62,11 @@ inline constexpr const char* UndefinedLanguageString = "undefined language strin
 // The text of a numbered message in the active language, else native.lng, else
 // "undefined language string".
 QString MessageText(int ident);
+// Qt's own texts (standard buttons, the file, print, font and colour dialogs) in `language`:
+// Qt's translation for the language whose name, in itself or in English, the language file
+// bears is installed in place of the previous one. Native, or a language Qt has no
+// translation for, leaves Qt in English.
+void InstallQtTranslations(const QString& language);
 // The catalogue MessageText uses; the program sets its own at start-up.
 void SetActiveLanguageCatalog(LanguageCatalog* catalog);
 LanguageCatalog& ActiveLanguageCatalog();

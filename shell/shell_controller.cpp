@@ -2,6 +2,7 @@
 
 #include "platform/paths.h"
 #include "platform/time_source.h"
+#include "platform/window_system.h"
 #include "settings/form_placement.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 namespace {
@@ -88,8 +90,9 @@ ShellController::ShellController(WindowContext& context, const ShellWidgets& wid
     BuildToolbar();  // a failure is told and start-up goes on
     UpdateTrayIcon();
     // The tray is there whether the window is shown or hidden; a tray host that starts later
-    // takes it then.
-    tray->show();
+    // takes it then. Under Wayland only a tray of the desktop's own can show it.
+    if (!WindowSystemIsWayland() || TrayAvailable())
+        tray->show();
 
     watch = new QTimer(this);
     watch->setInterval(WatchMilliseconds);
@@ -193,6 +196,7 @@ void ShellController::ShowAtStart()
     QMainWindow* window = widgets.window;
     if (!context.Store().Read(keys::RunMinimized)) {
         window->show();
+        WatchExposure();
         return;
     }
     hiddenInTray = true;
@@ -210,6 +214,7 @@ void ShellController::ShowAtStart()
     restoring = true;
     window->showMinimized();
     restoring = false;
+    WatchExposure();
 }
 
 void ShellController::WakeUp()
@@ -233,6 +238,7 @@ void ShellController::MinimizeToTray()
     if (hiddenInTray)
         return;
     hiddenInTray = true;
+    offScreen = false;
     inTray = TrayAvailable();
     if (inTray) {
         // Hidden once the minimizing is over; only the tray icon remains.
@@ -290,10 +296,25 @@ void ShellController::ShowWindow()
     QMainWindow* window = widgets.window;
     restoring = true;
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    // A Wayland window the compositor minimized comes back only as a new window: no request
+    // brings it back, and activation may be refused.
+    if (WindowSystemIsWayland() && window->isVisible() && window->windowHandle() &&
+        !window->windowHandle()->isExposed())
+        window->hide();
     window->show();
     window->raise();
     window->activateWindow();
     restoring = false;
+    WatchExposure();
+}
+
+void ShellController::WatchExposure()
+{
+    QWindow* handle = widgets.window->windowHandle();
+    if (!WindowSystemIsWayland() || !handle || handle == exposure)
+        return;
+    exposure = handle;
+    handle->installEventFilter(this);
 }
 
 void ShellController::SendBack()
@@ -316,17 +337,24 @@ void ShellController::WatchTray()
         widgets.window->showMinimized();
         restoring = false;
     }
+    if (WindowSystemIsWayland() && !tray->isVisible() && TrayAvailable())
+        tray->show();
     if (dateTracking && context.Time().Today() != trayDate)
         UpdateTrayIcon();
 }
 
 void ShellController::SetStayOnTop(bool on)
 {
+    staysOnTop = on;
+    // Kept as the choice under Wayland, where a program cannot put its window on top: changing
+    // the window's flags would only unmap it and map it anew.
     QMainWindow* window = widgets.window;
-    const bool visible = window->isVisible();
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (visible)
-        window->show();
+    if (!WindowSystemIsWayland()) {
+        const bool visible = window->isVisible();
+        window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+        if (visible)
+            window->show();
+    }
     stayOnTop->setChecked(on);
     if (mainStayOnTop)
         mainStayOnTop->setChecked(on);
@@ -335,7 +363,7 @@ void ShellController::SetStayOnTop(bool on)
 void ShellController::miStayOnTopClick()
 {
     RestoreFromTray();
-    SetStayOnTop(!(widgets.window->windowFlags() & Qt::WindowStaysOnTopHint));
+    SetStayOnTop(!staysOnTop);
 }
 
 void ShellController::About2Click()
@@ -371,14 +399,27 @@ bool ShellController::eventFilter(QObject* watched, QEvent* event)
             const bool is = widgets.window->windowState() & Qt::WindowMinimized;
             if (is && !was)
                 MinimizeToTray();
-            else if (was && !is && hiddenInTray)
-                // Brought back from the taskbar: the same way back as from the tray.
+            else if (was && !is && hiddenInTray && !WindowSystemIsWayland())
+                // Brought back from the taskbar: the same way back as from the tray. (Under
+                // Wayland Qt gives the minimized state up at once, whatever the compositor did.)
                 QMetaObject::invokeMethod(
                     this, [this] { RestoreFromTray(); }, Qt::QueuedConnection);
         } else if (event->type() == QEvent::LanguageChange) {
             RetranslateTray();
             if (toolbar)
                 CreateToolbar();
+        }
+    }
+    if (watched == exposure && event->type() == QEvent::Expose && hiddenInTray && !inTray &&
+        !restoring) {
+        // Under Wayland a window minimized to the taskbar is seen coming back from it by its
+        // leaving the screen and reappearing.
+        if (!exposure->isExposed())
+            offScreen = true;
+        else if (offScreen) {
+            offScreen = false;
+            QMetaObject::invokeMethod(
+                this, [this] { RestoreFromTray(); }, Qt::QueuedConnection);
         }
     }
     return QObject::eventFilter(watched, event);

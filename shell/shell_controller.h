@@ -14,6 +14,7 @@ class QMainWindow;
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
+class QWindow;
 class WindowContext;
 
 // The parts of the main window the shell's window options act on.
@@ -60,6 +61,8 @@ public:
     void AfterOptions(bool toolbarChanged);
 
     bool HiddenInTray() const { return hiddenInTray; }
+    // The user's choice, also where the window system cannot honour it.
+    bool StaysOnTop() const { return staysOnTop; }
     bool DateTracking() const { return dateTracking; }
     int TrayPictureNumber() const { return trayPicture; }
     MainToolbar* Toolbar() const { return toolbar; }
@@ -90,6 +93,7 @@ private:
     void ShowWindow();
     void SendBack();
     void WatchTray();
+    void WatchExposure();
 
     WindowContext& context;
     ShellWidgets widgets;
@@ -109,4 +113,7 @@ private:
     bool hiddenInTray = false;
     bool inTray = false;     // hidden with the tray icon as the way back
     bool restoring = false;  // the window's state is being set by us
+    bool staysOnTop = false;
+    QPointer<QWindow> exposure;  // the window's surface, watched under Wayland
+    bool offScreen = false;      // minimized to the taskbar and seen gone from the screen
 };
