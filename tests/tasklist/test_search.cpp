@@ -197,8 +197,8 @@ void TestSearch::blankTaskRowIsNoTask()
     QCOMPARE(f.Find(Text(QStringLiteral("invoice"))), QStringList());
     // The task log and the diary are still searched.
     QCOMPARE(f.Find(Text(QStringLiteral("abc"))),
-             (QStringList{"Task Log 1 Logged abc", "Task Log 2 x", "Diary 0 3/1/00",
-                          "Diary 1 12/31/99"}));
+             (QStringList{"Task Log 1 Logged abc", "Task Log 2 x", "Diary 0 3/1/2000",
+                          "Diary 1 12/31/1999"}));
 }
 
 void TestSearch::ranges_data()
