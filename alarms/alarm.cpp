@@ -21,8 +21,10 @@
 #include "ui_Alarm.h"
 
 #include <QAction>
-#include <QCloseEvent>
+#include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QWindow>
@@ -32,14 +34,21 @@ TfmAlarm::TfmAlarm(Workspace& ws, Prompts& prompts, AlarmSound& sound, SnoozedAl
     : QDialog(parent)
     , ui(std::make_unique<Ui::TfmAlarm>())
     , ws(ws)
-    , prompts(prompts)
+    , prompts(prompts, this)
     , sound(sound)
     , snoozes(snoozes)
 {
     ui->setupUi(this);
-    // No close box and no system menu: an action is the only way out.
+    // The close box snoozes, as Esc does.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowStaysOnTopHint);
+                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    // It comes up while the user may be typing elsewhere: it takes neither the focus nor a
+    // stray Space or Enter.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
     TranslateForm(this, [this] { ui->retranslateUi(this); });
 
     ui->imgAlarm->setPixmap(
@@ -81,6 +90,7 @@ void TfmAlarm::Fill(int row)
 {
     const StringTable& tasks = ws.MainGrid;
     task = AlarmTask(tasks, row);
+    datasetFolder = ws.DataPath;
     setWindowTitle(windowTitle() + u' ' +
                    QLocale().toString(ws.Time().Now().time(), LongTimeFormat()));
     ui->lblTaskName->setText(tasks.Cell(TaskField::TaskName, row));
@@ -98,7 +108,7 @@ void TfmAlarm::Fill(int row)
     ui->cbAlarmOptions->setCurrentIndex(snooze.unit);
 }
 
-void TfmAlarm::SetTaskCommands(RowCommand edit, RowCommand remove)
+void TfmAlarm::SetTaskCommands(RowCommand edit, DeleteCommand remove)
 {
     editTask = std::move(edit);
     deleteTask = std::move(remove);
@@ -122,7 +132,7 @@ void TfmAlarm::Act(AlarmAction action, const std::function<bool(int row)>& chang
     if (action == AlarmAction::Edit || action == AlarmAction::Delete ||
         action == AlarmAction::RollOver)
         LeaveTopLayer();
-    outcome.row = task.Locate(ws.MainGrid);
+    outcome.row = ws.DataPath == datasetFolder ? task.Locate(ws.MainGrid) : -1;
     if (outcome.row >= 0) {
         // Dealt with: the snooze ends, found by the cells the task has before the change.
         if (action != AlarmAction::Snooze && snoozes.Clear(ws.MainGrid, outcome.row))
@@ -143,12 +153,14 @@ void TfmAlarm::LeaveTopLayer()
 
 void TfmAlarm::btnSnoozeClick()
 {
-    Act(AlarmAction::Snooze, [this](int row) {
-        const int unit = ui->cbAlarmOptions->currentIndex();
-        if (unit < 0) {
-            prompts.Tell(BoxKind::Error, MessageText(msg::NoSnoozeUnit));
-            return false;
-        }
+    const int unit = ui->cbAlarmOptions->currentIndex();
+    if (unit < 0) {
+        // The dialog stays for a unit to be chosen: closed, it would come back at once.
+        StopAlarmSound(sound);
+        prompts.Tell(BoxKind::Error, MessageText(msg::NoSnoozeUnit));
+        return;
+    }
+    Act(AlarmAction::Snooze, [this, unit](int row) {
         snoozes.Snooze(ws.MainGrid, row,
                        SnoozeUntil(ws.Time().Now(), ui->spinAlarm->value(), unit));
         QString error;
@@ -166,8 +178,9 @@ void TfmAlarm::btnRolloverClick()
 
 void TfmAlarm::btnCompleteClick()
 {
+    // Checking, as in the list: with roll-over on check, a recurring task moves on.
     Act(AlarmAction::Check, [this](int row) {
-        SetTaskCompletion(ws.MainGrid, row, true);
+        CheckTask(ws, row);
         return true;
     });
 }
@@ -194,7 +207,7 @@ void TfmAlarm::btnDeleteClick()
 {
     Act(AlarmAction::Delete, [this](int row) {
         if (deleteTask)
-            deleteTask(row);
+            deleteTask(row, prompts);
         return false;
     });
 }
@@ -216,30 +229,18 @@ void TfmAlarm::cbAlarmOptionsChange()
     StopAlarmSound(sound);
 }
 
-void TfmAlarm::reject() {}
-
-void TfmAlarm::closeEvent(QCloseEvent* event)
+void TfmAlarm::reject()
 {
-    if (finishing)
-        QDialog::closeEvent(event);
-    else
-        event->ignore();
-}
-
-void TfmAlarm::keyPressEvent(QKeyEvent* event)
-{
-    // "Edit task" is the dialog's cancel button.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        ui->btnEdit->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    // A snooze delays the reminder only: dismissing the alarm must not change the task.
+    if (!finishing)
+        btnSnoozeClick();
 }
 
 void TfmAlarm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    ui->btnSnooze->setFocus();
+    // On a field that no key acts on, not on a button: the user may have been typing.
+    ui->lblTaskName->setFocus();
 }
 
 bool TfmAlarm::eventFilter(QObject* watched, QEvent* event)
@@ -252,4 +253,15 @@ bool TfmAlarm::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+int RunAlarmDialog(QDialog& dialog)
+{
+    if (QApplication::activeModalWidget())
+        return dialog.exec();
+    QEventLoop loop;
+    QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    dialog.show();
+    loop.exec(QEventLoop::DialogExec);
+    return dialog.result();
 }

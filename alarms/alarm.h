@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alarms/alarm_actions.h"
+#include "shell/widget_prompts.h"
 
 #include <QDialog>
 #include <functional>
@@ -24,10 +25,12 @@ struct AlarmOutcome {
 };
 
 // The alarm dialog: shows the task of one task-table row and closes only through one of its
-// six actions. It plays the alarm sound while it waits; every button and the unit list stop it.
-// Snooze delays the reminder in `snoozes` and leaves the task alone; every other action ends the
-// task's snooze. Roll over, check and disable change the row here; edit and delete run the
-// window's task commands, which do their own follow-up.
+// six actions; Esc and the close box snooze. It plays the alarm sound while it waits; every
+// button and the unit list stop it. Snooze delays the reminder in `snoozes` and leaves the task
+// alone; every other action ends the task's snooze. Roll over, check and disable change the row
+// here; edit and delete run the window's task commands, which do their own follow-up. It shows
+// without taking the keyboard focus and has no default button, so keys typed elsewhere while it
+// appears do not act on it. Its boxes stand over it.
 class TfmAlarm : public QDialog {
     Q_OBJECT
 public:
@@ -38,7 +41,9 @@ public:
     // The current time after the caption, then the task's fields.
     void Fill(int row);
     using RowCommand = std::function<void(int row)>;
-    void SetTaskCommands(RowCommand edit, RowCommand remove);
+    // Delete asks its question through the dialog's prompts.
+    using DeleteCommand = std::function<void(int row, Prompts& prompts)>;
+    void SetTaskCommands(RowCommand edit, DeleteCommand remove);
     const AlarmOutcome& Outcome() const { return outcome; }
     QString TaskName() const;
     QString DueText() const;
@@ -53,12 +58,10 @@ public:
     void RunAttachmentClick();
     void cbAlarmOptionsChange();
 
-    // Only the actions close the dialog.
+    // Esc and the close box: the alarm is snoozed by the dialog's snooze time.
     void reject() override;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -70,12 +73,17 @@ private:
 
     std::unique_ptr<Ui::TfmAlarm> ui;
     Workspace& ws;
-    Prompts& prompts;
+    WindowPrompts prompts;
     AlarmSound& sound;
     SnoozedAlarms& snoozes;
     AlarmTask task;
+    QString datasetFolder;  // the task's dataset: after a switch it is gone
     RowCommand editTask;
-    RowCommand deleteTask;
+    DeleteCommand deleteTask;
     AlarmOutcome outcome;
     bool finishing = false;
 };
+
+// Shows the alarm dialog and waits for its action. Not modally: a modal window takes the
+// keyboard focus as it appears. Over another modal dialog, which would block it, it is modal.
+int RunAlarmDialog(QDialog& dialog);

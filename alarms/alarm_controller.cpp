@@ -46,15 +46,15 @@ AlarmHost WindowHost(WindowContext& context, TaskCommandsController& tasks,
     // The runner is read when the dialog opens: tests set it after the window was made.
     host.runDialog = [&context](QDialog& dialog) {
         FlagScope modal = context.ModalScope();
-        return ExecModal(context.Runner(), dialog);
+        return context.Runner() ? context.Runner()(dialog) : RunAlarmDialog(dialog);
     };
     host.editTask = [&context, &tasks](int row) {
         context.CommitNotes();
         tasks.EditTask(row, false);
     };
-    host.deleteTask = [&context](int row) {
+    host.deleteTask = [&context](int row, Prompts& prompts) {
         context.CommitNotes();
-        if (DeleteTask(context.Work(), context.Questions(), row))
+        if (DeleteTask(context.Work(), prompts, row))
             context.AfterTaskChange({TaskChangeKind::Deleted, row, false});
     };
     host.tasksChanged = [&context](const AlarmOutcome& outcome) {
@@ -202,7 +202,10 @@ bool AlarmController::RaiseAlarm()
         dialog.raise();
         dialog.activateWindow();
     });
-    ExecModal(host.runDialog, dialog);
+    if (host.runDialog)
+        host.runDialog(dialog);
+    else
+        RunAlarmDialog(dialog);
     notice.Withdraw();
     const AlarmOutcome outcome = dialog.Outcome();
     if (outcome.tasksChanged && host.tasksChanged)

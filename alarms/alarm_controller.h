@@ -26,9 +26,9 @@ struct AlarmHost {
     QWidget* window = nullptr;                // the alarm dialog's parent
     std::function<bool()> firstShowPending;   // no scan before the window was first shown
     std::function<bool()> taskDialogShowing;  // unset: whether a task dialog exists
-    ModalRunner runDialog;                    // how the alarm dialog is shown
-    TfmAlarm::RowCommand editTask;            // the window's task commands on a task-table row
-    TfmAlarm::RowCommand deleteTask;
+    ModalRunner runDialog;          // how the alarm dialog is shown; unset: RunAlarmDialog
+    TfmAlarm::RowCommand editTask;  // the window's task commands on a task-table row
+    TfmAlarm::DeleteCommand deleteTask;
     // The alarm dialog changed its task itself: the tasks file is written, the list rebuilt.
     std::function<void(const AlarmOutcome&)> tasksChanged;
 };

@@ -3,6 +3,7 @@
 #include "editing/recurrence.h"
 #include "platform/time_source.h"
 #include "settings/keys.h"
+#include "settings/settings_store.h"
 #include "shell/language.h"
 #include "shell/message_ids.h"
 #include "shell/prompts.h"
@@ -38,13 +39,34 @@ QString ToggledCompletion(const QString& current)
                                                    : QString::fromLatin1(CompletedText);
 }
 
-int ToggleTaskCompletion(Workspace& ws, int viewRow)
+CheckResult CheckTask(Workspace& ws, int row)
+{
+    if (!ValidRow(ws.MainGrid, row))
+        return CheckResult::Completed;
+    // A task already done stays as it is: checking it again is no new occurrence done.
+    if (ws.Store().Read(keys::RollOverOnCheck) &&
+        ws.MainGrid.Cell(TaskField::Completion, row) != QLatin1String(CompletedText) &&
+        RollOverTask(ws, row)) {
+        SetTaskCompletion(ws.MainGrid, row, false);
+        return CheckResult::RolledOver;
+    }
+    SetTaskCompletion(ws.MainGrid, row, true);
+    return CheckResult::Completed;
+}
+
+int ToggleTaskCompletion(Workspace& ws, int viewRow, CheckResult* result)
 {
     const int row = LocateTaskRow(ws.MainGrid, ws.MirrorGrid, viewRow);
     if (row < 0)
         return -1;
-    ws.MainGrid.SetCell(TaskField::Completion, row,
-                        ToggledCompletion(ws.MirrorGrid.Cell(TaskField::Completion, viewRow)));
+    CheckResult done = CheckResult::Unchecked;
+    if (ToggledCompletion(ws.MirrorGrid.Cell(TaskField::Completion, viewRow)) ==
+        QLatin1String(CompletedText))
+        done = CheckTask(ws, row);
+    else
+        SetTaskCompletion(ws.MainGrid, row, false);
+    if (result)
+        *result = done;
     return row;
 }
 

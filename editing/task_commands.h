@@ -16,9 +16,14 @@ bool DeleteTask(Workspace& ws, Prompts& prompts, int row);
 // The completion a check/uncheck gives a task whose completion reads `current`: a finished task
 // ("100") becomes "0", any other, partial ones included, "100".
 QString ToggledCompletion(const QString& current);
-// Check/unCheck on the selected view row: toggles the located task by the view row's
-// completion. The task-table row, or -1 when the view row matches no task.
-int ToggleTaskCompletion(Workspace& ws, int viewRow);
+enum class CheckResult { Unchecked, Completed, RolledOver };
+// Checks the task as complete. With "RollOverOnCheck" on, a recurring task moves to its next
+// occurrence instead and starts it again at 0 percent; one that cannot move (no due date, the
+// last due day passed) is completed, as the user asked it to be done.
+CheckResult CheckTask(Workspace& ws, int row);
+// Check/unCheck on the selected view row: unchecks the located task when the view row shows it
+// done, else checks it. The task-table row, or -1 when the view row matches no task.
+int ToggleTaskCompletion(Workspace& ws, int viewRow, CheckResult* result = nullptr);
 void SetTaskCompletion(StringTable& mainGrid, int row, bool completed);
 
 // Why a roll-over leaves a task as it is.

@@ -103,9 +103,12 @@ void TaskCommandsController::btnRemoveClick()
 void TaskCommandsController::miComplete1Click()
 {
     context.CommitNotes();
-    const int row = ToggleTaskCompletion(context.Work(), context.CurrentViewRow());
+    CheckResult result = CheckResult::Completed;
+    const int row = ToggleTaskCompletion(context.Work(), context.CurrentViewRow(), &result);
     if (row >= 0)
-        context.AfterTaskChange({TaskChangeKind::Completion, row, false});
+        context.AfterTaskChange({result == CheckResult::RolledOver ? TaskChangeKind::RolledOver
+                                                                   : TaskChangeKind::Completion,
+                                 row, false});
 }
 
 void TaskCommandsController::Rollover1Click()

@@ -37,6 +37,7 @@ void EditingPage::LoadOptions(const SettingsStore& store)
     }
     ui->edDatePlus->setValue(store.Read(keys::DefaultDueDatePlus));
     ui->cbMoveToTop->setChecked(store.Read(keys::MoveToTop, false));
+    ui->cbRollOverOnCheck->setChecked(store.Read(keys::RollOverOnCheck));
 }
 
 void EditingPage::SaveOptions(SettingsStore& store)
@@ -48,6 +49,7 @@ void EditingPage::SaveOptions(SettingsStore& store)
     store.Write(keys::DefaultDueDate, int(due));
     store.Write(keys::DefaultDueDatePlus, ui->edDatePlus->value());
     store.Write(keys::MoveToTop, ui->cbMoveToTop->isChecked());
+    store.Write(keys::RollOverOnCheck, ui->cbRollOverOnCheck->isChecked());
 }
 
 void EditingPage::SetDefaults()
@@ -55,4 +57,5 @@ void EditingPage::SetDefaults()
     ui->cbPriority->setCurrentIndex(1);
     ui->rbToday->setChecked(true);
     ui->cbMoveToTop->setChecked(false);
+    ui->cbRollOverOnCheck->setChecked(false);
 }

@@ -11,7 +11,8 @@ namespace Ui {
 class EditingPage;
 }
 
-// "Editing": the defaults of a new task and whether an added or edited task moves to the top.
+// "Editing": the defaults of a new task, whether an added or edited task moves to the top, and
+// whether checking a recurring task moves it to its next date.
 class EditingPage final : public QWidget, public OptionsPage {
     Q_OBJECT
 public:

@@ -78,6 +78,7 @@ enum class SettingType {
     X(Int, DefaultDueDate, "Defaults", "Due date", 2)                                              \
     X(Int, DefaultDueDatePlus, "Defaults", "Due date plus", 1)                                     \
     X(Bool, MoveToTop, "Editing", "MoveToTop", true)                                               \
+    X(Bool, RollOverOnCheck, "Editing", "RollOverOnCheck", false)                                  \
     X(Bool, ConfirmExit, "Confirmations", "Exit", true)                                            \
     X(Bool, ConfirmTaskDeletion, "Confirmations", "TaskDeletion", true)                            \
     X(Bool, ConfirmDataCleanup, "Confirmations", "DataCleanup", true)                              \

@@ -7,6 +7,22 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
+
+namespace {
+// A box over a window that stays on top must stay on top as well, or it opens underneath it.
+void StandOver(QDialog& box, QWidget* window)
+{
+    const QWidget* top = window ? window->window() : nullptr;
+    if (!top)
+        return;
+    // The native window's flag is the one in force: the alarm dialog drops only that one.
+    const QWindow* native = top->windowHandle();
+    const Qt::WindowFlags flags = native ? native->flags() : top->windowFlags();
+    if (flags.testFlag(Qt::WindowStaysOnTopHint))
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+}  // namespace
 
 WidgetPrompts::WidgetPrompts(SettingsStore& store, QWidget* owner)
     : store(store)
@@ -16,15 +32,26 @@ WidgetPrompts::WidgetPrompts(SettingsStore& store, QWidget* owner)
 
 bool WidgetPrompts::Confirm(const ConfirmKey& key, const QString& question)
 {
+    return ConfirmOver(owner, key, question);
+}
+
+Answer WidgetPrompts::Ask(BoxKind kind, Buttons buttons, const QString& text)
+{
+    return AskOver(owner, kind, buttons, text);
+}
+
+bool WidgetPrompts::ConfirmOver(QWidget* window, const ConfirmKey& key, const QString& question)
+{
     if (unattended)
         return UnattendedPrompts().Confirm(key, question);
-    TfmConfirm box(store, owner);
+    TfmConfirm box(store, window);
+    StandOver(box, window);
     box.SetQuestion(question);
     box.SetConfirmTarget(key);
     return box.exec() == QDialog::Accepted;
 }
 
-Answer WidgetPrompts::Ask(BoxKind kind, Buttons buttons, const QString& text)
+Answer WidgetPrompts::AskOver(QWidget* window, BoxKind kind, Buttons buttons, const QString& text)
 {
     if (unattended)
         return UnattendedPrompts().Ask(kind, buttons, text);
@@ -43,7 +70,8 @@ Answer WidgetPrompts::Ask(BoxKind kind, Buttons buttons, const QString& text)
         icon = QMessageBox::Question;
         break;
     }
-    QMessageBox box(icon, QString::fromLatin1(ProductName), text, QMessageBox::NoButton, owner);
+    QMessageBox box(icon, QString::fromLatin1(ProductName), text, QMessageBox::NoButton, window);
+    StandOver(box, window);
     QAbstractButton* retry = nullptr;
     QAbstractButton* discard = nullptr;
     switch (buttons) {
@@ -79,4 +107,24 @@ Answer WidgetPrompts::Ask(BoxKind kind, Buttons buttons, const QString& text)
     default:
         return Answer::Cancel;
     }
+}
+
+WindowPrompts::WindowPrompts(Prompts& base, QWidget* window)
+    : base(base)
+    , window(window)
+{
+}
+
+bool WindowPrompts::Confirm(const ConfirmKey& key, const QString& question)
+{
+    if (auto* boxes = dynamic_cast<WidgetPrompts*>(&base))
+        return boxes->ConfirmOver(window, key, question);
+    return base.Confirm(key, question);
+}
+
+Answer WindowPrompts::Ask(BoxKind kind, Buttons buttons, const QString& text)
+{
+    if (auto* boxes = dynamic_cast<WidgetPrompts*>(&base))
+        return boxes->AskOver(window, kind, buttons, text);
+    return base.Ask(kind, buttons, text);
 }

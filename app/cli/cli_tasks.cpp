@@ -6,6 +6,7 @@
 #include "editing/date_texts.h"
 #include "editing/task_commands.h"
 #include "editing/task_entry.h"
+#include "store/day_number.h"
 #include "store/task_codes.h"
 #include "store/task_fields.h"
 #include "store/task_rows.h"
@@ -202,8 +203,11 @@ public:
             name + QStringLiteral(" ROW | ") + name + QStringLiteral(" --name TEXT");
         if (name == QLatin1String("check"))
             return {synopsis,
-                    QStringLiteral("mark the task done; ROW is the number list --with-row prints "
-                                   "first, --name TEXT the task with exactly that name")};
+                    QStringLiteral("mark the task done and print \"checked\"; with the setting "
+                                   "Editing RollOverOnCheck on, a recurring task moves to its "
+                                   "next date instead and \"rolled over to YYYY-MM-DDTHH:MM\" is "
+                                   "printed. ROW is the number list --with-row prints first, "
+                                   "--name TEXT the task with exactly that name")};
         if (name == QLatin1String("uncheck"))
             return {synopsis, QStringLiteral("mark the task not done")};
         if (name == QLatin1String("delete"))
@@ -241,8 +245,16 @@ public:
         } else if (row >= ws.MainGrid.RowCount() || IsBlankTaskRow(ws.MainGrid, row)) {
             return c.Fail(QStringLiteral("there is no task in row %1").arg(row));
         }
-        if (name == QLatin1String("check") || name == QLatin1String("uncheck")) {
-            SetTaskCompletion(ws.MainGrid, row, name == QLatin1String("check"));
+        QString done;
+        if (name == QLatin1String("check")) {
+            // It may do either of two things: the script is told which.
+            done = CheckTask(ws, row) == CheckResult::RolledOver
+                       ? QStringLiteral("rolled over to ") +
+                             DayToDateTime(ParseDue(ws.MainGrid.Cell(TaskField::Due, row)))
+                                 .toString(QStringLiteral("yyyy-MM-ddTHH:mm"))
+                       : QStringLiteral("checked");
+        } else if (name == QLatin1String("uncheck")) {
+            SetTaskCompletion(ws.MainGrid, row, false);
         } else if (name == QLatin1String("delete")) {
             if (!DeleteTask(ws, c.prompts, row))
                 return CliOk;
@@ -250,7 +262,10 @@ public:
             // The window says nothing of a task without a due date; a script needs to know.
             return c.Fail(RollOverStopText(why));
         }
-        return c.SaveTasks();
+        const int status = c.SaveTasks();
+        if (status == CliOk && !done.isEmpty())
+            c.out << done << '\n';
+        return status;
     }
 
 private:

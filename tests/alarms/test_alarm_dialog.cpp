@@ -1,24 +1,34 @@
 #include "alarms/alarm.h"
 #include "alarms/snoozed_alarms.h"
 #include "editing/date_texts.h"
+#include "editing/task_commands.h"
 #include "platform/time_source.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/help_window.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
+#include "shell/widget_prompts.h"
 #include "store/task_fields.h"
 #include "store/workspace.h"
 #include "tests/alarms/alarm_fixture.h"
 #include "tests/alarms/fake_sound.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/widget_helpers.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+Q_DECLARE_METATYPE(std::function<void(TfmAlarm&)>)
 
 namespace {
 const QDate Today(2024, 3, 6);
@@ -43,11 +53,19 @@ struct Fixture : AppFixture {
         auto dialog = std::make_unique<TfmAlarm>(ws, prompts, sound, snoozes);
         dialog->Fill(row);
         dialog->SetTaskCommands([this](int r) { edited.append(r); },
-                                [this](int r) { deleted.append(r); });
+                                [this](int r, Prompts&) { deleted.append(r); });
         dialog->show();
         return dialog;
     }
 };
+
+// A click as the window system delivers it, so that a window a modal box blocks ignores it.
+void ClickOnScreen(QWidget* button)
+{
+    QWidget* window = button->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      button->mapTo(window, button->rect().center()));
+}
 
 QStringList CallRow(const QString& alarm = QStringLiteral(" 15=0"), int recurrence = 1)
 {
@@ -68,8 +86,11 @@ private Q_SLOTS:
     void prefills();
     void actions_data();
     void actions();
-    void snoozeWithoutAUnitSaysSo();
-    void escapeEditsAndNothingElseCloses();
+    void dismissingSnoozes_data();
+    void dismissingSnoozes();
+    void strayKeysDoNothing();
+    void snoozeWithoutAUnitAsksForOne();
+    void boxesStandOverTheDialog();
     void soundStopsWhileTheDialogStays();
     void actsOnTheTaskWhereverItMoved();
 };
@@ -91,13 +112,12 @@ void TestAlarmDialog::showsTheTask()
     QCOMPARE(FindWidget<QLineEdit>(dialog.get(), "cbAttach")->text(),
              QStringLiteral("/home/ann/bill.pdf"));
     QVERIFY(FindWidget<QLineEdit>(dialog.get(), "cbAttach")->isReadOnly());
-    QCOMPARE(dialog->focusWidget(), FindWidget<QPushButton>(dialog.get(), "btnSnooze"));
+    QCOMPARE(dialog->focusWidget(), FindWidget<QLineEdit>(dialog.get(), "lblTaskName"));
     QCOMPARE(f.sound.plays, QStringList{QString()});
 
-    // No close box, above every window.
+    // A close box, which snoozes, and above every window.
     const Qt::WindowFlags flags = dialog->windowFlags();
-    QVERIFY(!(flags & Qt::WindowCloseButtonHint));
-    QVERIFY(!(flags & Qt::WindowSystemMenuHint));
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(flags & Qt::WindowStaysOnTopHint);
 
     QStringList order;
@@ -162,25 +182,30 @@ void TestAlarmDialog::actions_data()
     QTest::addColumn<bool>("changed");
     QTest::addColumn<QList<int>>("edited");
     QTest::addColumn<QList<int>>("deleted");
+    QTest::addColumn<bool>("rollOverOnCheck");
 
     const QStringList task = CallRow();
+    const QString tomorrow = DueCell(QDateTime(Today.addDays(1), QTime(9, 0)));
     // A snooze delays the reminder and leaves the task alone.
     QTest::newRow("snooze 10 minutes") << QByteArray("btnSnooze") << int(AlarmAction::Snooze)
-                                       << task << false << QList<int>{} << QList<int>{};
+                                       << task << false << QList<int>{} << QList<int>{} << false;
     QTest::newRow("roll over three days late")
         << QByteArray("btnRollover") << int(AlarmAction::RollOver)
-        << With(task, TaskField::Due, DueCell(QDateTime(Today.addDays(1), QTime(9, 0)))) << true
-        << QList<int>{} << QList<int>{};
+        << With(task, TaskField::Due, tomorrow) << true << QList<int>{} << QList<int>{} << false;
     QTest::newRow("check") << QByteArray("btnComplete") << int(AlarmAction::Check)
                            << With(task, TaskField::Completion, "100") << true << QList<int>{}
-                           << QList<int>{};
+                           << QList<int>{} << false;
+    // Checking, as in the list: the recurring task moves to its next date.
+    QTest::newRow("check, rolling over on check")
+        << QByteArray("btnComplete") << int(AlarmAction::Check)
+        << With(task, TaskField::Due, tomorrow) << true << QList<int>{} << QList<int>{} << true;
     QTest::newRow("disable") << QByteArray("btnDisable") << int(AlarmAction::Disable)
                              << With(task, TaskField::Alarm, "") << true << QList<int>{}
-                             << QList<int>{};
+                             << QList<int>{} << false;
     QTest::newRow("edit") << QByteArray("btnEdit") << int(AlarmAction::Edit) << task << false
-                          << QList<int>{1} << QList<int>{};
+                          << QList<int>{1} << QList<int>{} << false;
     QTest::newRow("delete") << QByteArray("btnDelete") << int(AlarmAction::Delete) << task << false
-                            << QList<int>{} << QList<int>{1};
+                            << QList<int>{} << QList<int>{1} << false;
 }
 
 void TestAlarmDialog::actions()
@@ -191,8 +216,10 @@ void TestAlarmDialog::actions()
     QFETCH(bool, changed);
     QFETCH(QList<int>, edited);
     QFETCH(QList<int>, deleted);
+    QFETCH(bool, rollOverOnCheck);
     const QStringList other = AlarmTaskRow(QStringLiteral("other"), Now, QStringLiteral("  0=0"));
     Fixture f({other, CallRow(), other});
+    f.store.Write(keys::RollOverOnCheck, rollOverOnCheck);
     // Snoozed once before: snoozing again moves the snooze, any other action ends it.
     f.snoozes.Snooze(f.ws.MainGrid, 1, Now.addSecs(-60));
     auto dialog = f.Open(1);
@@ -223,33 +250,152 @@ void TestAlarmDialog::actions()
         QCOMPARE(saved.Find(f.ws.MainGrid, 1), Now.addSecs(10 * 60));
 }
 
-void TestAlarmDialog::snoozeWithoutAUnitSaysSo()
+void TestAlarmDialog::dismissingSnoozes_data()
 {
+    QTest::addColumn<std::function<void(TfmAlarm&)>>("dismiss");
+    QTest::newRow("escape") << std::function<void(TfmAlarm&)>([](TfmAlarm& d) {
+        QTest::keyClick(FindWidget<QSpinBox>(&d, "spinAlarm"), Qt::Key_Escape);
+    });
+    QTest::newRow("close box") << std::function<void(TfmAlarm&)>([](TfmAlarm& d) { d.close(); });
+}
+
+void TestAlarmDialog::dismissingSnoozes()
+{
+    // By the dialog's snooze time; the task stays as it is and no task dialog opens.
+    QFETCH(std::function<void(TfmAlarm&)>, dismiss);
+    const QStringList task = CallRow();
+    Fixture f({task});
+    auto dialog = f.Open(0);
+    FindWidget<QSpinBox>(dialog.get(), "spinAlarm")->setValue(10);
+    dismiss(*dialog);
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(!f.sound.playing);
+    QCOMPARE(int(dialog->Outcome().action), int(AlarmAction::Snooze));
+    QVERIFY(!dialog->Outcome().tasksChanged);
+    QCOMPARE(f.ws.MainGrid.Row(0), task);
+    QVERIFY(f.edited.isEmpty());
+    SnoozedAlarms saved;
+    saved.Load(f.ws.DataPath);
+    QCOMPARE(saved.Find(f.ws.MainGrid, 0), Now.addSecs(10 * 60));
+}
+
+void TestAlarmDialog::strayKeysDoNothing()
+{
+    // Keys meant for the window the user was typing in, arriving as the dialog appears.
+    const QStringList task = CallRow();
+    Fixture f({task});
+    auto dialog = f.Open(0);
+    QVERIFY(dialog->testAttribute(Qt::WA_ShowWithoutActivating));
+    for (const QPushButton* button : dialog->findChildren<QPushButton*>())
+        QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::keyClick(dialog.get(), key);
+        QTest::keyClick(dialog->focusWidget(), key);
+    }
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(int(dialog->Outcome().action), int(AlarmAction::None));
+    QCOMPARE(f.ws.MainGrid.Row(0), task);
+    QCOMPARE(f.snoozes.Count(), 0);
+    QVERIFY(f.prompts.messages.isEmpty());
+}
+
+void TestAlarmDialog::snoozeWithoutAUnitAsksForOne()
+{
+    // Closed, the alarm would come back at once without a unit again: the dialog stays.
     const QStringList task = CallRow(QStringLiteral("  5=7"));
     Fixture f({task});
     auto dialog = f.Open(0);
-    QCOMPARE(FindWidget<QComboBox>(dialog.get(), "cbAlarmOptions")->currentIndex(), -1);
+    QComboBox* units = FindWidget<QComboBox>(dialog.get(), "cbAlarmOptions");
+    QCOMPARE(units->currentIndex(), -1);
     FindWidget<QPushButton>(dialog.get(), "btnSnooze")->click();
-    QCOMPARE(f.prompts.messages, QStringList{MessageText(745)});
-    QCOMPARE(f.prompts.kinds, QList<BoxKind>{BoxKind::Error});
-    QCOMPARE(f.ws.MainGrid.Row(0), task);
-    QVERIFY(!dialog->Outcome().tasksChanged);
-    QVERIFY(!dialog->isVisible());
-}
-
-void TestAlarmDialog::escapeEditsAndNothingElseCloses()
-{
-    Fixture f({CallRow()});
-    auto dialog = f.Open(0);
-    dialog->close();
-    dialog->reject();
+    QVERIFY(!f.sound.playing);
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    QCOMPARE(f.prompts.messages, (QStringList{MessageText(745), MessageText(745)}));
+    QCOMPARE(f.prompts.kinds.value(0), BoxKind::Error);
     QVERIFY(dialog->isVisible());
     QCOMPARE(int(dialog->Outcome().action), int(AlarmAction::None));
+    QCOMPARE(f.snoozes.Count(), 0);
 
-    QTest::keyClick(FindWidget<QSpinBox>(dialog.get(), "spinAlarm"), Qt::Key_Escape);
-    QCOMPARE(f.edited, QList<int>{0});
-    QCOMPARE(int(dialog->Outcome().action), int(AlarmAction::Edit));
+    units->setCurrentIndex(1);
+    FindWidget<QPushButton>(dialog.get(), "btnSnooze")->click();
     QVERIFY(!dialog->isVisible());
+    QCOMPARE(f.snoozes.Find(f.ws.MainGrid, 0), Now.addSecs(5 * 3600));
+    QCOMPARE(f.ws.MainGrid.Row(0), task);
+}
+
+void TestAlarmDialog::boxesStandOverTheDialog()
+{
+    // No snooze unit, and an attachment the desktop's opener fails on.
+    Fixture f({CallRow(QStringLiteral("  5=7"))});
+    f.ws.MainGrid.SetCell(TaskField::Attachment, 0, QStringLiteral("/home/ann/bill.pdf"));
+    const QString bin = f.env.MakeFolder(QStringLiteral("bin"));
+    TestEnv::WriteFile(bin + QStringLiteral("/xdg-open"), "#!/bin/sh\nexit 4\n");
+    QFile::setPermissions(bin + QStringLiteral("/xdg-open"),
+                          QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const ScopedEnv path("PATH", QFile::encodeName(bin));
+
+    QWidget window;  // the main window, whose boxes the program shows otherwise
+    window.show();
+    WidgetPrompts boxes(f.store, &window);
+    TfmAlarm dialog(f.ws, boxes, f.sound, f.snoozes, &window);
+    dialog.Fill(0);
+    dialog.SetTaskCommands({}, [&](int row, Prompts& prompts) { DeleteTask(f.ws, prompts, row); });
+    dialog.show();
+
+    // Each box as it comes: over the dialog, on top while the dialog is, the dialog waiting for
+    // it (a click on it does nothing).
+    struct Box {
+        QString text;
+        bool overTheDialog = false;
+        bool onTop = false;
+        bool dialogWaited = false;
+    };
+    QList<Box> seen;
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!box || box == &dialog)
+            return;
+        Box b;
+        b.overTheDialog = box->parentWidget() == &dialog && box->windowHandle() &&
+                          box->windowHandle()->transientParent() == dialog.windowHandle();
+        b.onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        const AlarmAction before = dialog.Outcome().action;
+        ClickOnScreen(FindWidget<QPushButton>(&dialog, "btnDisable"));
+        b.dialogWaited = dialog.isVisible() && dialog.Outcome().action == before;
+        if (auto* message = qobject_cast<QMessageBox*>(box)) {
+            b.text = message->text();
+            message->button(QMessageBox::Ok)->click();
+        } else {
+            b.text = QStringLiteral("confirmation");
+            box->reject();
+        }
+        seen.append(b);
+    });
+    answer.start();
+
+    FindWidget<QPushButton>(&dialog, "btnSnooze")->click();
+    QCOMPARE(seen.size(), 1);
+    FindWidget<QAction>(&dialog, "actRunAttach")->trigger();
+    QTRY_COMPARE(seen.size(), 2);
+    // It answers again; the deletion's question comes over it too, once it has left the top.
+    QVERIFY(dialog.isVisible());
+    ClickOnScreen(FindWidget<QPushButton>(&dialog, "btnDelete"));
+    QCOMPARE(seen.size(), 3);
+    const QStringList texts{MessageText(745),
+                            MessageText(msg::DesktopCannotOpen) +
+                                QStringLiteral("\n/home/ann/bill.pdf"),
+                            QStringLiteral("confirmation")};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(seen[i].text, texts[i]);
+        QVERIFY(seen[i].overTheDialog);
+        QCOMPARE(seen[i].onTop, i < 2);
+        QVERIFY(seen[i].dialogWaited);
+    }
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(int(dialog.Outcome().action), int(AlarmAction::Delete));
+    QCOMPARE(f.ws.MainGrid.RowCount(), 1);
 }
 
 void TestAlarmDialog::soundStopsWhileTheDialogStays()

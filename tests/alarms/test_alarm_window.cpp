@@ -122,14 +122,16 @@ void TestAlarmWindow::actionsReachTheTasksFile_data()
                              << QTime();
     QTest::newRow("delete") << Step([](QDialog& d) { Click(d, "btnDelete"); })
                             << QList<QStringList>{other} << QTime();
-    // Escape is "Edit task": the task dialog opens without its Setup button; the edit
-    // moves the task to the top.
-    QTest::newRow("escape edits") << Step([](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); })
-                                  << QList<QStringList>{With(With(call, TaskField::TaskName,
-                                                                  QStringLiteral("Call Bob")),
-                                                             TaskField::Alarm, QString()),
-                                                        other}
-                                  << QTime();
+    // Escape snoozes by the dialog's snooze time, the lead of the alarm.
+    QTest::newRow("escape snoozes") << Step([](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); })
+                                    << QList<QStringList>{other, call} << QTime(14, 31);
+    // The task dialog opens without its Setup button; the edit moves the task to the top.
+    QTest::newRow("edit") << Step([](QDialog& d) { Click(d, "btnEdit"); })
+                          << QList<QStringList>{With(With(call, TaskField::TaskName,
+                                                          QStringLiteral("Call Bob")),
+                                                     TaskField::Alarm, QString()),
+                                                other}
+                          << QTime();
 }
 
 void TestAlarmWindow::actionsReachTheTasksFile()

@@ -51,6 +51,7 @@ private Q_SLOTS:
     void addRefuses_data();
     void addRefuses();
     void rowCommands();
+    void checkRollsOverWhenAsked();
     void rollSaysWhyATaskCannotRoll_data();
     void rollSaysWhyATaskCannotRoll();
 };
@@ -172,6 +173,33 @@ void TestCliEdit::rowCommands()
     QCOMPARE(Cli(d.folder, {"check", "one"}).status, 1);
     QCOMPARE(Cli(d.folder, {"delete"}).status, 1);
     QCOMPARE(d.Tasks(), kept);
+}
+
+void TestCliEdit::checkRollsOverWhenAsked()
+{
+    Dataset d(ThreeTasks);
+    QCOMPARE(RunCli({"config", "set", "Editing", "RollOverOnCheck", "true"}).status, 0);
+    const double before = ParseDue(d.Rows()[1][2]);
+    const Run rolled = Cli(d.folder, {"check", "1"});
+    QCOMPARE(rolled.status, 0);
+    const QStringList row = d.Rows()[1];
+    QCOMPARE(row[0], QStringLiteral("0"));
+    const QDateTime due = DayToDateTime(ParseDue(row[2]));
+    QVERIFY(ParseDue(row[2]) > before);
+    QCOMPARE(rolled.out, QStringLiteral("rolled over to ") +
+                             due.toString(QStringLiteral("yyyy-MM-ddTHH:mm")) + u'\n');
+    QCOMPARE(rolled.err, QString());
+
+    // Without a due date it cannot move: it is checked.
+    const Run checked = Cli(d.folder, {"check", "--name", "Buy stamps"});
+    QCOMPARE(checked.status, 0);
+    QCOMPARE(checked.out, QStringLiteral("checked\n"));
+    QCOMPARE(d.Rows()[2][0], QStringLiteral("100"));
+
+    QCOMPARE(RunCli({"config", "set", "Editing", "RollOverOnCheck", "false"}).status, 0);
+    QCOMPARE(Cli(d.folder, {"check", "1"}).out, QStringLiteral("checked\n"));
+    QCOMPARE(d.Rows()[1][0], QStringLiteral("100"));
+    QCOMPARE(d.Rows()[1][2], row[2]);
 }
 
 void TestCliEdit::rollSaysWhyATaskCannotRoll_data()

@@ -33,6 +33,10 @@ struct Fixture {
         ws.MainGrid.SetRow(0, first);
         ws.MainGrid.AppendRow(second);
         ws.MainGrid.AppendRow(other);
+        ShowView();
+    }
+    void ShowView()
+    {
         QList<StringTableRow> view;
         for (int r = ws.MainGrid.RowCount() - 1; r >= 0; --r)
             view.append(StringTableRow{ws.MainGrid.Row(r), r});
@@ -53,6 +57,9 @@ private Q_SLOTS:
     void commandsFindTheSecondTwin();
     void toggledCompletion_data();
     void toggledCompletion();
+    void checkingRollsOverWhenAsked_data();
+    void checkingRollsOverWhenAsked();
+    void listCheckFollowsTheSetting();
     void rollOverCommand();
     void commitNotesOnTheBlankRowOfAnEmptyView();
     void renameAndDeleteNames();
@@ -143,6 +150,88 @@ void TestTaskCommands::toggledCompletion()
     QCOMPARE(ToggledCompletion(current), toggled);
     // Twice from a partial percentage: 100, then 0.
     QCOMPARE(ToggledCompletion(ToggledCompletion(QStringLiteral("40"))), QStringLiteral("0"));
+}
+
+void TestTaskCommands::checkingRollsOverWhenAsked_data()
+{
+    QTest::addColumn<bool>("rollOverOnCheck");
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<QString>("recurrence");
+    QTest::addColumn<QString>("completion");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("dueAfter");
+    QTest::addColumn<QString>("completionAfter");
+    // Due at noon today, 10 March 2024, which is now.
+    const QString due = QStringLiteral("45361.5");
+    const int rolled = int(CheckResult::RolledOver);
+    const int completed = int(CheckResult::Completed);
+    QTest::newRow("off: recurring is completed") << false << due << "1"
+                                                 << "40" << completed << due << "100";
+    QTest::newRow("on: daily moves past now, starts again") << true << due << "1"
+                                                            << "40" << rolled << "45362.5"
+                                                            << "0";
+    QTest::newRow("on: monthly") << true << due << "6"
+                                 << "0" << rolled << "45392.5"
+                                 << "0";
+    QTest::newRow("on: once is completed") << true << due << "0"
+                                           << "40" << completed << due << "100";
+    QTest::newRow("on: no due date is completed") << true << "100000"
+                                                  << "1"
+                                                  << "0" << completed << "100000"
+                                                  << "100";
+    QTest::newRow("on: unknown recurrence is completed") << true << due << "11"
+                                                         << "0" << completed << due << "100";
+    QTest::newRow("on: past the last day is completed") << true << "2958465.5"
+                                                        << "9"
+                                                        << "0" << completed << "2958465.5"
+                                                        << "100";
+    QTest::newRow("on: done already stays done") << true << due << "1"
+                                                 << "100" << completed << due << "100";
+}
+
+void TestTaskCommands::checkingRollsOverWhenAsked()
+{
+    QFETCH(bool, rollOverOnCheck);
+    QFETCH(QString, due);
+    QFETCH(QString, recurrence);
+    QFETCH(QString, completion);
+    QFETCH(int, result);
+    QFETCH(QString, dueAfter);
+    QFETCH(QString, completionAfter);
+    Fixture f;
+    f.store.Write(keys::RollOverOnCheck, rollOverOnCheck);
+    StringTable& grid = f.ws.MainGrid;
+    grid.SetCell(TaskField::Due, 2, due);
+    grid.SetCell(TaskField::Recurrence, 2, recurrence);
+    grid.SetCell(TaskField::Completion, 2, completion);
+    QStringList expected = grid.Row(2);
+    expected[TaskField::Due] = dueAfter;
+    expected[TaskField::Completion] = completionAfter;
+    const QStringList twin = grid.Row(0);
+    QCOMPARE(int(CheckTask(f.ws, 2)), result);
+    QCOMPARE(grid.Row(2), expected);
+    QCOMPARE(grid.Row(0), twin);
+}
+
+void TestTaskCommands::listCheckFollowsTheSetting()
+{
+    // The view shows task-table row 1 (daily, at 40 percent) as view row 1.
+    Fixture f;
+    f.store.Write(keys::RollOverOnCheck, true);
+    CheckResult result = CheckResult::Unchecked;
+    QCOMPARE(ToggleTaskCompletion(f.ws, 1, &result), 1);
+    QCOMPARE(int(result), int(CheckResult::RolledOver));
+    QCOMPARE(f.ws.MainGrid.Cell(TaskField::Due, 1), QStringLiteral("45362.5"));
+    QCOMPARE(f.ws.MainGrid.Cell(TaskField::Completion, 1), QStringLiteral("0"));
+    QCOMPARE(f.ws.MainGrid.Cell(TaskField::Due, 0), QStringLiteral("45361.5"));
+
+    // A task the view shows done is unchecked, not moved.
+    f.ws.MainGrid.SetCell(TaskField::Completion, 1, QStringLiteral("100"));
+    f.ShowView();
+    QCOMPARE(ToggleTaskCompletion(f.ws, 1, &result), 1);
+    QCOMPARE(int(result), int(CheckResult::Unchecked));
+    QCOMPARE(f.ws.MainGrid.Cell(TaskField::Completion, 1), QStringLiteral("0"));
+    QCOMPARE(f.ws.MainGrid.Cell(TaskField::Due, 1), QStringLiteral("45362.5"));
 }
 
 void TestTaskCommands::rollOverCommand()

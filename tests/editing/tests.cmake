@@ -1,6 +1,7 @@
 tasklane_add_test(editing/test_recurrence.cpp)
 tasklane_add_test(editing/test_task_entry.cpp)
 tasklane_add_test(editing/test_task_commands.cpp)
+tasklane_add_test(editing/test_check_in_list.cpp WIDGETS)
 tasklane_add_test(editing/test_desktop_apps.cpp)
 tasklane_add_test(editing/test_task_dialog.cpp WIDGETS)
 tasklane_add_test(editing/test_notes_and_attachments.cpp WIDGETS)

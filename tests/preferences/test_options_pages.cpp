@@ -52,6 +52,7 @@ private Q_SLOTS:
     void defaultsThenCancelChangesNothing();
     void defaultsThenOkWritesTheListedValues();
     void readingRulesOfUnreadableValues();
+    void rollOverOnCheckBox();
     void protectionOffRemovesThePassword();
     void failedOkStoresNothing_data();
     void failedOkStoresNothing();
@@ -89,6 +90,7 @@ void TestOptionsPages::defaultsThenOkWritesTheListedValues()
     f.store.Write(keys::AlarmsRepeat, true);
     f.store.Write(keys::FontName, QStringLiteral("DejaVu Sans"));
     f.store.Write(keys::FontBold, true);
+    f.store.Write(keys::RollOverOnCheck, true);
     auto options = f.Open();
     f.prompts.QueueAnswer(Answer::No);
     Click(*options, "btnDefaults");  // refused: nothing changes
@@ -111,6 +113,7 @@ void TestOptionsPages::defaultsThenOkWritesTheListedValues()
     QCOMPARE(f.store.Read(keys::FontBold), false);
     QCOMPARE(f.store.Read(keys::DefaultPriority), 1);
     QCOMPARE(f.store.Read(keys::DefaultDueDate), 0);
+    QCOMPARE(f.store.Read(keys::RollOverOnCheck), false);
     QCOMPARE(f.store.Read(keys::WeekStart), 0);
     QCOMPARE(f.store.Read(keys::AlarmsEnabled), true);
     QCOMPARE(f.store.Read(keys::AlarmsRepeat), false);
@@ -137,6 +140,22 @@ void TestOptionsPages::readingRulesOfUnreadableValues()
     Click(*options, "btnOK");
     QCOMPARE(f.store.Read(keys::IconStyle), 1);
     QCOMPARE(f.store.Read(keys::DefaultDueDate), 2);
+}
+
+void TestOptionsPages::rollOverOnCheckBox()
+{
+    Fixture f;
+    QVERIFY(!f.store.Read(keys::RollOverOnCheck));  // off unless chosen
+    for (const bool on : {true, false}) {
+        auto options = f.Open();
+        auto* box = FindWidget<QCheckBox>(options.get(), "cbRollOverOnCheck");
+        QCOMPARE(box->isChecked(), !on);
+        box->setChecked(on);
+        Click(*options, "btnOK");
+        QCOMPARE(f.store.ReadString(QStringLiteral("Editing"), QStringLiteral("RollOverOnCheck"),
+                                    QString()),
+                 on ? QStringLiteral("1") : QStringLiteral("0"));
+    }
 }
 
 void TestOptionsPages::protectionOffRemovesThePassword()
