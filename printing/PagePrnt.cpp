@@ -198,6 +198,11 @@ int TPagePrinter::PenWidth() const
     return ReferencePen * (geometry.dpiX / ReferenceDpi);
 }
 
+int TPagePrinter::CellInset() const
+{
+    return ReferenceInset * (geometry.dpiX / ReferenceDpi);
+}
+
 void TPagePrinter::RequireIdle(const char* message) const
 {
     if (inDocument)
@@ -411,6 +416,27 @@ void TPagePrinter::StartPage()
     DrawPageRules();
 }
 
+int TPagePrinter::BandLineHeight(const QFont& f) const
+{
+    return int(std::ceil(QFontMetricsF(DeviceFont(f)).height()));
+}
+
+double TPagePrinter::LeastBandMargin(const QFont& f, TPageBorder rule) const
+{
+    const int offset = PageBorders & rule ? ToPixelsY(PageBorderOffset) : 0;
+    return PixelsToUnit(geometry.minMargin.y() + BandLineHeight(f) + offset, unit, geometry.dpiY);
+}
+
+double TPagePrinter::LeastHeaderMargin() const
+{
+    return Header.isEmpty() ? 0 : LeastBandMargin(HeaderFont, TPageBorder::pbTop);
+}
+
+double TPagePrinter::LeastFooterMargin() const
+{
+    return Footer.isEmpty() ? 0 : LeastBandMargin(FooterFont, TPageBorder::pbBottom);
+}
+
 void TPagePrinter::WriteHeaderOrFooter(const QString& row, const QString& format, const QFont& f,
                                        bool top)
 {
@@ -431,7 +457,30 @@ void TPagePrinter::WriteHeaderOrFooter(const QString& row, const QString& format
     y = paperY - margins.top();
     x = 0;
     TableFormat = format;
-    WriteRow(row.split(TokenSeparator), true);
+    // The band holds one line: what does not fit a column is cut with an ellipsis, so a long
+    // title never runs down into the text area.
+    const QList<int> widths = Columns().widths;
+    QStringList cells = row.split(TokenSeparator);
+    const MacroValues values{lineCount, pageNumber, time.Now(), Title};
+    for (qsizetype i = 0; i < cells.size() && i < widths.size(); ++i)
+        cells[i] = OneLine(ExpandMacros(cells[i], values), widths[i] - CellInset());
+    WriteRow(cells, false);
+}
+
+QString TPagePrinter::OneLine(const QString& text, double width) const
+{
+    QString line = text;
+    for (QChar& c : line)
+        if (c.category() == QChar::Other_Control)
+            c = u' ';
+    if (Advance(line) <= width)
+        return line;
+    const QString ellipsis(QChar(0x2026));
+    const qsizetype n = FitText(line, std::max(0.0, width - Advance(ellipsis)), false).count;
+    qsizetype end = n;
+    while (end > 0 && line[end - 1] == u' ')
+        --end;
+    return line.left(end) + ellipsis;
 }
 
 void TPagePrinter::DrawPageRules()
@@ -835,7 +884,7 @@ void TPagePrinter::WriteRow(const QStringList& texts, bool expandMacros)
     for (qsizetype i = 0; i < cells.size() && i < texts.size(); ++i)
         cells[i].text = texts[i];
 
-    const int inset = ReferenceInset * (geometry.dpiX / ReferenceDpi);
+    const int inset = CellInset();
     const int raise = int(metrics.leading() * SpacingFactor(LineSpacing));
     auto gridded = [&](qsizetype i) { return TableGrid && columns[i].grid; };
     bool firstLine = true;

@@ -179,6 +179,10 @@ public:
     // The margins in printer pixels from the paper edges (left, top, right, bottom).
     QRect MarginPixels() const;
     int LineHeight() const { return lineHeight; }
+    // The least top (bottom) margin, in the unit, whose band holds the header (footer) line
+    // between the printable edge and the page rule; 0 without a header (footer).
+    double LeastHeaderMargin() const;
+    double LeastFooterMargin() const;
 
     // One recorded page: what was drawn, in printer pixels from the printable area's corner.
     struct RecordedText {
@@ -208,6 +212,9 @@ private:
     int ToPixelsX(double value) const;
     int ToPixelsY(double value) const;
     int PenWidth() const;
+    int CellInset() const;
+    int BandLineHeight(const QFont& f) const;
+    double LeastBandMargin(const QFont& f, TPageBorder rule) const;
     int TextWidth() const;
     int TextHeight() const;
     void RequireIdle(const char* message) const;
@@ -231,6 +238,8 @@ private:
     void WriteWrapped(const QString& text);
     void WriteRow(const QStringList& cells, bool expandMacros);
     void WriteHeaderOrFooter(const QString& row, const QString& format, const QFont& f, bool top);
+    // The text on one line within `width` pixels, cut with an ellipsis when it is wider.
+    QString OneLine(const QString& text, double width) const;
 
     const TimeSource& time;
     QPrinter* printer;

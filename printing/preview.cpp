@@ -11,6 +11,7 @@
 #include "shell/icons.h"
 #include "shell/language.h"
 #include "shell/message_ids.h"
+#include "shell/prompts.h"
 #include "ui_Preview.h"
 
 #include <QKeyEvent>
@@ -72,6 +73,8 @@ TfmPreview::TfmPreview(TPagePrinter& document, SettingsStore& store, Prompts& pr
     connect(ui->ZoomList, &QComboBox::activated, this, &TfmPreview::ZoomListClick);
     connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->btnHelp, &QPushButton::clicked, this, &TfmPreview::btnHelpClick);
+    // Keys reach the combo box, which hands them to its edit part directly.
+    ui->ZoomList->installEventFilter(this);
     ui->ZoomList->lineEdit()->installEventFilter(this);
 }
 
@@ -149,7 +152,8 @@ void TfmPreview::ZoomListEnter()
 
 bool TfmPreview::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ui->ZoomList->lineEdit() && event->type() == QEvent::KeyPress) {
+    const bool zoomBox = watched == ui->ZoomList || watched == ui->ZoomList->lineEdit();
+    if (zoomBox && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             ZoomListEnter();
@@ -177,9 +181,13 @@ void TfmPreview::btnNextPageClick()
 
 void TfmPreview::btnPrintClick()
 {
+    if (IsEmptyDocument(document)) {
+        prompts.Tell(BoxKind::Information, MessageText(msg::PreviewReportEmpty));
+        return;
+    }
     // The pages are laid out already: the print dialog must not change the sheet under them.
     if (document.Printer() &&
-        !EnsurePrintTarget(*document.Printer(), this, runner, true, document.PageCount()))
+        !AskPrintTarget(*document.Printer(), this, runner, true, document.PageCount()))
         return;
     PrintProgress* shown = progress;
     if (!shown) {

@@ -22,6 +22,7 @@
 
 #include <QCalendarWidget>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -31,6 +32,27 @@ enum ExtraPage { ActiveExtra, LogExtra, NoExtra };
 bool Landscape(const QPrinter& printer)
 {
     return printer.pageLayout().orientation() == QPageLayout::Landscape;
+}
+
+// The font chosen in the font dialog, which opened showing `shown` for `stored`: what the user
+// changed there is taken, the rest stays as stored (the family name above all, which the
+// dialog may only know by its metric twin's name).
+QFont KeptFont(const QFont& stored, const QFont& shown, const QFont& chosen)
+{
+    QFont kept = stored;
+    if (chosen.family() != shown.family())
+        kept.setFamily(chosen.family());
+    if (chosen.pointSizeF() != shown.pointSizeF())
+        kept.setPointSizeF(chosen.pointSizeF());
+    if (chosen.bold() != shown.bold())
+        kept.setBold(chosen.bold());
+    if (chosen.italic() != shown.italic())
+        kept.setItalic(chosen.italic());
+    if (chosen.underline() != shown.underline())
+        kept.setUnderline(chosen.underline());
+    if (chosen.strikeOut() != shown.strikeOut())
+        kept.setStrikeOut(chosen.strikeOut());
+    return kept;
 }
 }  // namespace
 
@@ -128,10 +150,16 @@ void TfmPrint::ShowFont()
 
 void TfmPrint::btnChooseFontClick()
 {
-    QFontDialog dialog(font, this);
+    // "Arial" and "Courier New" are drawn with their metric twins, which the dialog lists
+    // under their own names: it opens on the family really drawn, so that it can show the
+    // style and size too.
+    QFont drawn = font;
+    drawn.setFamily(QFontInfo(font).family());
+    QFontDialog dialog(drawn, this);
+    const QFont shown = dialog.currentFont();
     if (ExecModal(context.runner, dialog) != QDialog::Accepted)
         return;
-    font = dialog.selectedFont();
+    font = KeptFont(font, shown, dialog.selectedFont());
     ShowFont();
 }
 
@@ -168,9 +196,29 @@ void TfmPrint::btnResetClick()
 
 void TfmPrint::btnPrintSetupClick()
 {
+    const QPageLayout earlier = printer->pageLayout();
     QPrintDialog dialog(printer, this);
     OfferPrintChoices(dialog, 0);
-    ExecModal(context.runner, dialog);
+    if (ExecModal(context.runner, dialog) == QDialog::Accepted)
+        HasRoom(earlier);
+}
+
+bool TfmPrint::HasRoom(const std::optional<QPageLayout>& earlier)
+{
+    const ReportOptions options = Options();
+    TPagePrinter probe(context.time, printer);
+    ApplyReportPreset(probe);
+    SetUpReport(probe, options);
+    QString problem = ReportRoomProblem(probe, options);
+    if (problem.isEmpty())
+        return true;
+    // A paper just chosen that leaves no room is not kept.
+    if (earlier && !earlier->isEquivalentTo(printer->pageLayout())) {
+        printer->setPageLayout(*earlier);
+        problem += QStringLiteral("\n\n") + MessageText(msg::PaperNotKept);
+    }
+    context.prompts.Tell(BoxKind::Warning, problem);
+    return false;
 }
 
 ReportOptions TfmPrint::Options() const
@@ -247,6 +295,8 @@ PrintProgress* TfmPrint::Progress()
 
 void TfmPrint::btnPreviewClick()
 {
+    if (!HasRoom())
+        return;
     TPagePrinter prn(context.time, printer);
     {
         TfmWait wait(this);
@@ -262,11 +312,28 @@ void TfmPrint::btnPreviewClick()
 
 void TfmPrint::btnPrintClick()
 {
-    if (!EnsurePrintTarget(*printer, this, context.runner))
+    if (!HasRoom())
         return;
-    TPagePrinter prn(context.time, printer);
-    if (Build(prn))
-        PrintDocument(prn, context.prompts, Progress(), msg::PrintCancelled, msg::ReportEmpty);
+    std::optional<TPagePrinter> prn;
+    prn.emplace(context.time, printer);
+    if (!Build(*prn))
+        return;
+    if (IsEmptyDocument(*prn)) {
+        context.prompts.Tell(BoxKind::Information, MessageText(msg::ReportEmpty));
+        return;
+    }
+    const QPageLayout laidOut = printer->pageLayout();
+    if (!AskPrintTarget(*printer, this, context.runner, false, prn->PageCount()))
+        return;
+    // Another paper or orientation chosen in the dialog: the report is laid out again for it.
+    if (!printer->pageLayout().isEquivalentTo(laidOut)) {
+        if (!HasRoom(laidOut))
+            return;
+        prn.emplace(context.time, printer);
+        if (!Build(*prn))
+            return;
+    }
+    PrintDocument(*prn, context.prompts, Progress(), msg::PrintCancelled, msg::ReportEmpty);
 }
 
 void TfmPrint::btnHelpClick()

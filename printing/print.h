@@ -6,9 +6,11 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QPageLayout>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class TfmPrint;
@@ -79,6 +81,9 @@ private:
     TMeasureUnit ChosenUnit() const;
     void SetMargins(double left, double right, double top, double bottom);
     void SaveSettings();
+    // Whether the paper and margins leave room for the report; else the user is told why, and
+    // a page layout just chosen is given back its `earlier` value.
+    bool HasRoom(const std::optional<QPageLayout>& earlier = std::nullopt);
     // Lays the report out; false (and the user told why) when that failed.
     bool Build(TPagePrinter& prn);
     PrintProgress* Progress();

@@ -8,10 +8,15 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+bool IsEmptyDocument(const TPagePrinter& document)
+{
+    return document.PageCount() == 0 || !document.HasBodyText();
+}
+
 PrintOutcome PrintDocument(TPagePrinter& document, Prompts& prompts, PrintProgress* progress,
                            int cancelledMessage, int emptyMessage)
 {
-    if (document.PageCount() == 0 || !document.HasBodyText()) {
+    if (IsEmptyDocument(document)) {
         prompts.Tell(BoxKind::Information, MessageText(emptyMessage));
         return PrintOutcome::Empty;
     }
@@ -41,14 +46,9 @@ void OfferPrintChoices(QPrintDialog& dialog, int pageCount)
     dialog.setMinMax(1, pageCount > 0 ? pageCount : AnyPage);
 }
 
-bool EnsurePrintTarget(QPrinter& printer, QWidget* parent, const ModalRunner& runner,
-                       bool keepPageLayout, int pageCount)
+bool AskPrintTarget(QPrinter& printer, QWidget* parent, const ModalRunner& runner,
+                    bool keepPageLayout, int pageCount)
 {
-    auto chosen = [&printer] {
-        return printer.outputFormat() != QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
-    };
-    if (chosen())
-        return true;
     const QPageLayout laidOut = printer.pageLayout();
     QPrintDialog dialog(&printer, parent);
     OfferPrintChoices(dialog, pageCount);
@@ -57,5 +57,6 @@ bool EnsurePrintTarget(QPrinter& printer, QWidget* parent, const ModalRunner& ru
     // Choosing another printer brings that printer's default paper along.
     if (keepPageLayout)
         printer.setPageLayout(laidOut);
-    return accepted && chosen();
+    return accepted &&
+           (printer.outputFormat() != QPrinter::PdfFormat || !printer.outputFileName().isEmpty());
 }

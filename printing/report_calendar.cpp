@@ -19,7 +19,6 @@
 #include <numeric>
 
 namespace {
-constexpr double DayColumnWidth = 0.5;  // inches
 // Day-of-month rules are listed for a leap year, so 29 February always has its place.
 constexpr int ListYear = 2000;
 const QDate FirstDiaryDay(1900, 1, 1);

@@ -17,6 +17,9 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 // Fixed column widths of the reports, in inches.
 constexpr double DoneWidth = 0.4;
@@ -26,11 +29,104 @@ constexpr double PriorityWidth = 0.7;
 constexpr double AssigneeWidth = 0.7;
 constexpr double LogDateWidth = 0.8;
 
+// The column that takes the rest of the line needs this much to stay readable; narrower, a
+// task name prints as a column of broken words.
+constexpr double LeastRestWidth = 1.0;
+// Each page holds at least a heading and one row.
+constexpr int LeastLinesPerPage = 2;
+
 struct Column {
     int field;
     double width;  // inches; 0 for the column that takes the rest of the line
     QString heading;
 };
+
+// The columns of a task table: the done mark and the name, then the extra columns chosen;
+// a report grouped by a field leaves that one out.
+QList<Column> TaskReportColumns(const TaskColumns& c, int groupField)
+{
+    QList<Column> columns{{TaskField::Completion, DoneWidth, QString()},
+                          {TaskField::TaskName, 0, ColumnCaption(ColumnKind::TaskName)}};
+    if (c.dueDate)
+        columns.append({TaskField::Due, DueWidth, ColumnCaption(ColumnKind::DueDate)});
+    if (c.project && groupField != TaskField::Project)
+        columns.append({TaskField::Project, ProjectWidth, ColumnCaption(ColumnKind::Project)});
+    if (c.priority)
+        columns.append({TaskField::Priority, PriorityWidth, ColumnCaption(ColumnKind::Priority)});
+    if (c.assignee && groupField != TaskField::Assignee)
+        columns.append({TaskField::Assignee, AssigneeWidth, ColumnCaption(ColumnKind::Assign)});
+    return columns;
+}
+
+// The log viewer's columns the log report prints, with their widths.
+struct LogColumn {
+    int column;
+    double width;
+};
+QList<LogColumn> ShownLogColumns(const LogColumns& c)
+{
+    const std::pair<LogColumn, bool> all[] = {{{0, 0}, true},
+                                              {{1, DueWidth}, c.dueDate},
+                                              {{2, ProjectWidth}, c.project},
+                                              {{3, PriorityWidth}, c.priority},
+                                              {{4, LogDateWidth}, c.logDate},
+                                              {{5, AssigneeWidth}, c.assignee}};
+    QList<LogColumn> shown;
+    for (const auto& [column, isShown] : all)
+        if (isShown)
+            shown.append(column);
+    return shown;
+}
+
+// The widths of the fixed columns of the report's tables, in inches.
+double FixedColumnsWidth(const ReportOptions& options)
+{
+    double width = 0;
+    auto tasks = [&](int groupField) {
+        for (const Column& c : TaskReportColumns(options.columns, groupField))
+            width += c.width;
+    };
+    switch (options.kind) {
+    case ReportKind::ActiveTasks:
+    case ReportKind::DailySchedule:
+        tasks(-1);
+        break;
+    case ReportKind::TasksByProject:
+        tasks(TaskField::Project);
+        break;
+    case ReportKind::TasksByAssignee:
+        tasks(TaskField::Assignee);
+        break;
+    case ReportKind::TaskLog:
+        for (const LogColumn& c : ShownLogColumns(options.logColumns))
+            width += c.width;
+        break;
+    case ReportKind::SpecialDays:
+        width = DayColumnWidth;
+        break;
+    case ReportKind::Diary:
+        break;
+    }
+    return width;
+}
+
+// A measure as the margin boxes show it, in the unit, rounded up (or down) to what is shown.
+QString MeasureText(double pixels, int dpi, TMeasureUnit unit, bool up)
+{
+    const bool mm = unit == TMeasureUnit::muMillimeters;
+    const double scale = mm ? 10 : 100;
+    const double value = InchesToUnit(std::max(0.0, pixels) / dpi, unit) * scale;
+    const double shown = (up ? std::ceil(value - 1e-6) : std::floor(value + 1e-6)) / scale;
+    return QLocale().toString(shown, 'f', mm ? 1 : 2) +
+           MessageText(mm ? msg::RoomMillimeters : msg::RoomInches);
+}
+
+QString RoomText(int problem, int needLabel, int haveLabel, const QString& need,
+                 const QString& have)
+{
+    return MessageText(problem) + QStringLiteral("\n\n") + MessageText(needLabel) + need + u'\n' +
+           MessageText(haveLabel) + have;
+}
 
 // Stored notes with their line ends as line feeds, after the name in the same cell.
 QString NameWithNotes(const QString& name, const QString& notes, bool withNotes)
@@ -170,16 +266,7 @@ FilterState ReportLayout::BaseFilter() const
 void ReportLayout::WriteTaskTable(const StringTable& rows, int groupField)
 {
     const TaskColumns& c = options.columns;
-    QList<Column> columns{{TaskField::Completion, DoneWidth, QString()},
-                          {TaskField::TaskName, 0, ColumnCaption(ColumnKind::TaskName)}};
-    if (c.dueDate)
-        columns.append({TaskField::Due, DueWidth, ColumnCaption(ColumnKind::DueDate)});
-    if (c.project && groupField != TaskField::Project)
-        columns.append({TaskField::Project, ProjectWidth, ColumnCaption(ColumnKind::Project)});
-    if (c.priority)
-        columns.append({TaskField::Priority, PriorityWidth, ColumnCaption(ColumnKind::Priority)});
-    if (c.assignee && groupField != TaskField::Assignee)
-        columns.append({TaskField::Assignee, AssigneeWidth, ColumnCaption(ColumnKind::Assign)});
+    const QList<Column> columns = TaskReportColumns(c, groupField);
     QList<double> widths;
     QStringList headings;
     for (const Column& col : columns) {
@@ -300,25 +387,11 @@ void ReportLayout::TasksByGroup(bool byProject)
 
 void ReportLayout::TaskLog(const StringTable& display, const StringTable& log)
 {
-    const LogColumns& c = options.logColumns;
-    struct LogColumn {
-        int column;
-        double width;
-        bool shown;
-    };
-    const LogColumn all[] = {{0, 0, true},
-                             {1, DueWidth, c.dueDate},
-                             {2, ProjectWidth, c.project},
-                             {3, PriorityWidth, c.priority},
-                             {4, LogDateWidth, c.logDate},
-                             {5, AssigneeWidth, c.assignee}};
     QList<int> shown;
     QList<double> widths;
-    for (const LogColumn& col : all) {
-        if (col.shown) {
-            shown.append(col.column);
-            widths.append(col.width);
-        }
+    for (const LogColumn& col : ShownLogColumns(options.logColumns)) {
+        shown.append(col.column);
+        widths.append(col.width);
     }
     prn.TableFormat = TableFormatFor(widths);
     auto cellsOf = [&](int row) {
@@ -338,7 +411,7 @@ void ReportLayout::TaskLog(const StringTable& display, const StringTable& log)
             headings = true;
         }
         QStringList cells = cellsOf(r);
-        cells[0] = NameWithNotes(cells[0], log.Cell(LogField::Notes, r), c.notes);
+        cells[0] = NameWithNotes(cells[0], log.Cell(LogField::Notes, r), options.logColumns.notes);
         prn.WriteTableCells(cells);
     }
 }
@@ -377,8 +450,7 @@ void ReportLayout::Build(const StringTable* logDisplay)
     }
 }
 
-void BuildReport(TPagePrinter& prn, const ReportOptions& options, const Workspace& ws,
-                 const StringTable* logDisplay)
+void SetUpReport(TPagePrinter& prn, const ReportOptions& options)
 {
     prn.SetOrientation(options.landscape ? TOrientation::Landscape : TOrientation::Portrait);
     prn.SetMeasureUnit(options.unit);
@@ -394,7 +466,52 @@ void BuildReport(TPagePrinter& prn, const ReportOptions& options, const Workspac
     prn.FooterFont = header;
     prn.TableGrid = options.gridLines;
     prn.WordWrap = options.wordWrap;
+}
+
+QString ReportRoomProblem(const TPagePrinter& prn, const ReportOptions& options)
+{
+    const PageGeometry& g = prn.Geometry();
+    const QRect margins = prn.MarginPixels();
+    const TMeasureUnit unit = prn.MeasureUnit();
+    const int width = g.paper.width() - margins.left() - margins.right();
+    const int neededWidth =
+        UnitToPixels(FixedColumnsWidth(options) + LeastRestWidth, TMeasureUnit::muInches, g.dpiX);
+    if (width < neededWidth)
+        return RoomText(msg::RoomTooNarrow, msg::RoomWidthNeeded, msg::RoomWidthLeft,
+                        MeasureText(neededWidth, g.dpiX, unit, true),
+                        MeasureText(width, g.dpiX, unit, false));
+    // A line is drawn while it ends above the text area's bottom.
+    const int height = g.paper.height() - margins.top() - margins.bottom();
+    const int neededHeight = LeastLinesPerPage * prn.LineHeight() + 1;
+    if (height < neededHeight)
+        return RoomText(msg::RoomTooLow, msg::RoomHeightNeeded, msg::RoomHeightLeft,
+                        MeasureText(neededHeight, g.dpiY, unit, true),
+                        MeasureText(height, g.dpiY, unit, false));
+    auto bandProblem = [&](int problem, double least) -> QString {
+        return MessageText(problem) +
+               MeasureText(UnitToPixels(least, unit, g.dpiY), g.dpiY, unit, true);
+    };
+    if (UnitToPixels(prn.LeastHeaderMargin(), unit, g.dpiY) > margins.top())
+        return bandProblem(msg::RoomNoHeader, prn.LeastHeaderMargin());
+    if (UnitToPixels(prn.LeastFooterMargin(), unit, g.dpiY) > margins.bottom())
+        return bandProblem(msg::RoomNoFooter, prn.LeastFooterMargin());
+    return QString();
+}
+
+void LayOutReport(TPagePrinter& prn, const ReportOptions& options, const Workspace& ws,
+                  const StringTable* logDisplay)
+{
     prn.BeginDoc();
     ReportLayout(prn, options, ws).Build(logDisplay);
     prn.EndDoc();
+}
+
+void BuildReport(TPagePrinter& prn, const ReportOptions& options, const Workspace& ws,
+                 const StringTable* logDisplay)
+{
+    SetUpReport(prn, options);
+    const QString problem = ReportRoomProblem(prn, options);
+    if (!problem.isEmpty())
+        throw EPagePrinter(problem);
+    LayOutReport(prn, options, ws, logDisplay);
 }

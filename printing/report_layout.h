@@ -2,6 +2,8 @@
 
 #include "store/string_table.h"
 
+#include <QString>
+
 class TPagePrinter;
 class Workspace;
 struct ReportOptions;
@@ -10,9 +12,23 @@ struct ReportOptions;
 // the document was started, rules above and below the text area, one and a half line spacing.
 void ApplyReportPreset(TPagePrinter& prn);
 
-// Lays the chosen report out on the page printer: its settings, then the whole document.
+// The report's settings on the page printer: orientation, unit, margins, title, fonts, grid
+// lines and word wrap.
+void SetUpReport(TPagePrinter& prn, const ReportOptions& options);
+
+// Why the paper and margins the page printer is set up with leave no room for the report: its
+// columns, a heading and one row on each page, the header and footer lines in their bands.
+// Empty when there is room.
+QString ReportRoomProblem(const TPagePrinter& prn, const ReportOptions& options);
+
+// Lays the chosen report out on a page printer set up for it: the whole document.
 // `logDisplay` is the log viewer's table (heading row first); without one it is built from the
 // task log as the viewer would show it. The data are only read.
+void LayOutReport(TPagePrinter& prn, const ReportOptions& options, const Workspace& ws,
+                  const StringTable* logDisplay = nullptr);
+
+// All three: the settings, the room check (EPagePrinter with the reason when there is none)
+// and the layout.
 void BuildReport(TPagePrinter& prn, const ReportOptions& options, const Workspace& ws,
                  const StringTable* logDisplay = nullptr);
 

@@ -13,6 +13,9 @@ class TPagePrinter;
 class Workspace;
 struct FilterState;
 
+// The day column of the special days list, in inches.
+inline constexpr double DayColumnWidth = 0.5;
+
 // The layout of one report on the page printer; the task reports and the calendar reports
 // (special days, diary, daily schedule) share its pieces.
 class ReportLayout {

@@ -273,6 +273,17 @@ inline constexpr int ProgressCopies = 1456;
 inline constexpr int HeaderPage = 1457;
 inline constexpr int ReportNames = 1460;  // the seven report names, in the gallery's order
 inline constexpr int UnknownReport = 1467;
+inline constexpr int RoomTooNarrow = 1880;
+inline constexpr int RoomWidthNeeded = 1881;
+inline constexpr int RoomWidthLeft = 1882;
+inline constexpr int RoomTooLow = 1883;
+inline constexpr int RoomHeightNeeded = 1884;
+inline constexpr int RoomHeightLeft = 1885;
+inline constexpr int RoomNoHeader = 1886;
+inline constexpr int RoomNoFooter = 1887;
+inline constexpr int RoomInches = 1888;
+inline constexpr int RoomMillimeters = 1889;
+inline constexpr int PaperNotKept = 1890;
 
 // Settings given on the command line that do not fit their type.
 inline constexpr int SettingNotBoolean = 1730;

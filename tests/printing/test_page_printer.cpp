@@ -78,6 +78,8 @@ private Q_SLOTS:
     void friendlyHeader_data();
     void friendlyHeader();
     void headerAndFooterOnEveryPage();
+    void longTitleStaysInTheHeaderBand_data();
+    void longTitleStaysInTheHeaderBand();
     void pageBreaksAtTextAreaBottom_data();
     void pageBreaksAtTextAreaBottom();
     void macrosInCells();
@@ -386,6 +388,54 @@ void TestPagePrinter::headerAndFooterOnEveryPage()
         for (const QLineF& l : page.Horizontal())
             rules += qAbs(l.y1() - ruleTop) < 1 || qAbs(l.y1() - ruleBottom) < 1;
         QCOMPARE(rules, 2);
+    }
+}
+
+void TestPagePrinter::longTitleStaysInTheHeaderBand_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("wordWrap");
+    const QString words = QStringLiteral("Everything the garden club has to finish before the "
+                                         "spring fair, with the names of those who offered help");
+    QTest::newRow("words, wrapping") << words << true;
+    QTest::newRow("words, cut") << words << false;
+    QTest::newRow("one long word") << QString(120, u'W') << true;
+    QTest::newRow("line feed") << QStringLiteral("Garden\nclub") << true;
+}
+
+void TestPagePrinter::longTitleStaysInTheHeaderBand()
+{
+    QFETCH(QString, title);
+    QFETCH(bool, wordWrap);
+    Doc d;
+    d.prn.WordWrap = wordWrap;
+    d.prn.Title = title;
+    d.prn.PageBorders = TPageBorder::pbTop | TPageBorder::pbBottom;
+    d.prn.PageBorderOffset = 0.0625;
+    d.prn.SetFriendlyHeader(QStringLiteral("&l&i&rPage &p"));
+    d.prn.BeginDoc();
+    d.prn.WriteLine(QStringLiteral("body"));
+    d.prn.EndDoc();
+    const PageRecording page = d.Page();
+    const int ruleTop = Doc::Origin - 19;
+    const double half = Doc::Origin + 6.5 * Doc::Inch / 2;
+    QList<const DrawnText*> header;
+    for (const DrawnText& t : page.texts)
+        if (t.text != QLatin1String("body"))
+            header.append(&t);
+    // One line: the title cut to its half of the band, the page number beside it.
+    QCOMPARE(header.size(), 2);
+    const DrawnText* shown = header[0];
+    QCOMPARE(header[1]->text, QStringLiteral("Page 1"));
+    QCOMPARE(shown->at.y(), header[1]->at.y());
+    QVERIFY(shown->at.y() < ruleTop);
+    QVERIFY2(shown->at.x() + shown->width <= half, qPrintable(shown->text));
+    if (title.contains(u'\n')) {
+        QCOMPARE(shown->text, QStringLiteral("Garden club"));
+    } else {
+        QVERIFY(shown->text.endsWith(QChar(0x2026)));
+        QVERIFY(title.startsWith(shown->text.chopped(1)));
+        QVERIFY(shown->at.x() + shown->width > half - 300);  // cut at the band's end, not before
     }
 }
 

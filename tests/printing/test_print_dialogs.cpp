@@ -8,16 +8,19 @@
 #include "shell/message_ids.h"
 #include "store/workspace.h"
 #include "tests/printing/pdf_text.h"
+#include "tests/printing/print_steps.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/widget_helpers.h"
 #include "tests/tasklist/task_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -28,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -91,10 +95,12 @@ private Q_SLOTS:
     void reportChoiceSwitchesPages();
     void marginsFollowTheUnit();
     void settingsReadAndWrittenAtClose();
-    void fontDialogChangesTheDescription();
+    void fontDialogKeepsWhatWasNotChanged_data();
+    void fontDialogKeepsWhatWasNotChanged();
     void printRunOutcomes();
     void landscapeFromPrintSetup();
-    void printWithoutATargetAsksFirst();
+    void printAlwaysAsks();
+    void noRoomIsRefused();
     void previewZoomAndPages();
     void previewPrintKeepsTheLaidOutSheet();
     void galleryEntryPointOrder();
@@ -219,22 +225,76 @@ void TestPrintDialogs::settingsReadAndWrittenAtClose()
     QCOMPARE(f.store.Read(keys::PrintMeasureUnit), 1);
 }
 
-void TestPrintDialogs::fontDialogChangesTheDescription()
+void TestPrintDialogs::fontDialogKeepsWhatWasNotChanged_data()
 {
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<QString>("change");  // what the user changes in the dialog
+    QTest::addColumn<QString>("description");
+    const QString arial = QStringLiteral("Arial");
+    QTest::newRow("Arial, bold italic, OK")
+        << arial << 9 << true << true << QString() << QStringLiteral(" Arial, 9 pt, bold, italic");
+    QTest::newRow("Courier New, italic, OK")
+        << QStringLiteral("Courier New") << 11 << false << true << QString()
+        << QStringLiteral(" Courier New, 11 pt, italic");
+    QTest::newRow("only the size") << arial << 9 << true << false << QStringLiteral("size")
+                                   << QStringLiteral(" Arial, 12 pt, bold");
+    QTest::newRow("only the style") << arial << 10 << true << true << QStringLiteral("style")
+                                    << QStringLiteral(" Arial, 10 pt, italic");
+    QTest::newRow("another family") << arial << 9 << false << false << QStringLiteral("family")
+                                    << QStringLiteral(" Liberation Serif, 9 pt");
+}
+
+void TestPrintDialogs::fontDialogKeepsWhatWasNotChanged()
+{
+    QFETCH(QString, family);
+    QFETCH(int, size);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    QFETCH(QString, change);
+    QFETCH(QString, description);
     Fixture f;
-    f.script.Then([](QDialog& d) {
+    f.store.Write(keys::PrintFontName, family);
+    f.store.Write(keys::PrintFontSize, size);
+    f.store.Write(keys::PrintFontHeight, 0);
+    f.store.Write(keys::PrintFontBold, bold);
+    f.store.Write(keys::PrintFontItalic, italic);
+    QFont opened;
+    f.script.Then([&](QDialog& d) {
         auto& dialog = static_cast<QFontDialog&>(d);
-        QFont chosen(QStringLiteral("Courier New"));
-        chosen.setPointSize(11);
-        chosen.setItalic(true);
-        dialog.setCurrentFont(chosen);
+        opened = dialog.currentFont();
+        QFont chosen = opened;
+        chosen.setStyleName(QString());
+        if (change == QLatin1String("size"))
+            chosen.setPointSize(12);
+        else if (change == QLatin1String("style"))
+            chosen.setBold(false);
+        else if (change == QLatin1String("family"))
+            chosen.setFamily(QStringLiteral("Liberation Serif"));
+        if (!change.isEmpty())
+            dialog.setCurrentFont(chosen);
         dialog.accept();
     });
-    TfmPrint gallery(f.Context());
-    W<QPushButton>(&gallery, "btnChooseFont")->click();
-    QVERIFY(f.script.Done());
-    QVERIFY(W<QLabel>(&gallery, "pnlFont")->text().endsWith(QStringLiteral(", 11 pt, italic")));
-    QCOMPARE(gallery.Options().font.pointSize(), 11);
+    {
+        TfmPrint gallery(f.Context());
+        W<QPushButton>(&gallery, "btnChooseFont")->click();
+        QVERIFY(f.script.Done());
+        QCOMPARE(W<QLabel>(&gallery, "pnlFont")->text(), description);
+        gallery.reject();
+    }
+    // The dialog showed the stored style and size on the family that draws it.
+    QCOMPARE(QFontInfo(opened).family(), QFontInfo(QFont(family)).family());
+    QCOMPARE(opened.pointSize(), size);
+    QCOMPARE(opened.bold(), bold);
+    QCOMPARE(opened.italic(), italic);
+    const QString expected =
+        change == QLatin1String("family") ? QStringLiteral("Liberation Serif") : family;
+    QCOMPARE(f.store.Read(keys::PrintFontName), expected);
+    QCOMPARE(f.store.Read(keys::PrintFontSize), change == QLatin1String("size") ? 12 : size);
+    QCOMPARE(f.store.Read(keys::PrintFontBold), bold && change != QLatin1String("style"));
+    QCOMPARE(f.store.Read(keys::PrintFontItalic), italic);
 }
 
 void TestPrintDialogs::printRunOutcomes()
@@ -245,20 +305,24 @@ void TestPrintDialogs::printRunOutcomes()
     CancellingProgress cancelling;
     gallery.SetProgress(&cancelling);
     // Cancelled between pages: said so, and the gallery stays open.
+    f.script.Then(PrintToFile(f.pdf));
     W<QPushButton>(&gallery, "btnPrint")->click();
+    QVERIFY(f.script.Done());
     QCOMPARE(f.prompts.messages, QStringList{MessageText(msg::PrintCancelled)});
     QVERIFY(gallery.isVisible());
     QCOMPARE(PdfPageCount(f.pdf), 1);
-    // An empty report prints nothing.
+    // An empty report is told so before a printer is asked for.
     f.prompts.messages.clear();
     W<QListWidget>(&gallery, "lbReports")->setCurrentRow(int(ReportKind::Diary));
     W<QPushButton>(&gallery, "btnPrint")->click();
     QCOMPARE(f.prompts.messages, QStringList{MessageText(msg::ReportEmpty)});
+    QCOMPARE(f.script.Shown(), 1);
     // A printer that cannot take the job gives its reason, nothing escapes.
     f.prompts.messages.clear();
-    f.printer.setOutputFileName(f.env.Path(QStringLiteral("no/such/folder/out.pdf")));
+    f.script.Then(PrintToFile(f.env.Path(QStringLiteral("no/such/folder/out.pdf")), true));
     W<QListWidget>(&gallery, "lbReports")->setCurrentRow(0);
     W<QPushButton>(&gallery, "btnPrint")->click();
+    QVERIFY(f.script.Done());
     QCOMPARE(f.prompts.messages.size(), 1);
     QVERIFY(f.prompts.messages[0].startsWith(MessageText(msg::ReportNotPrinted)));
     QVERIFY2(f.prompts.messages[0].contains(QLatin1String("out.pdf: No such file or directory")),
@@ -281,14 +345,15 @@ void TestPrintDialogs::landscapeFromPrintSetup()
         const PageGeometry& g = preview.View()->Document()->Geometry();
         previewWide = g.paper.width() > g.paper.height();
     });
+    f.script.Then(PrintToFile(f.pdf));
     TfmPrint gallery(f.Context());
     W<QPushButton>(&gallery, "btnPrintSetup")->click();
     W<QPushButton>(&gallery, "btnPreview")->click();
-    QVERIFY(f.script.Done());
     QVERIFY(previewWide);
     CancellingProgress never(false);
     gallery.SetProgress(&never);
     W<QPushButton>(&gallery, "btnPrint")->click();
+    QVERIFY(f.script.Done());
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {f.pdf});
     info.waitForFinished();
@@ -298,25 +363,99 @@ void TestPrintDialogs::landscapeFromPrintSetup()
     QVERIFY2(m.hasMatch() && m.captured(1).toDouble() > m.captured(2).toDouble(), qPrintable(text));
 }
 
-void TestPrintDialogs::printWithoutATargetAsksFirst()
+void TestPrintDialogs::printAlwaysAsks()
 {
+    // The printer has a file to print to already; Print asks all the same, every time.
     Fixture f;
-    f.printer.setOutputFileName(QString());  // no printer and no file chosen yet
-    f.script.Then([](QDialog& d) { d.reject(); });
+    const QString chosen = f.env.Path(QStringLiteral("chosen.pdf"));
+    int offeredPages = 0;
+    f.script.Then(CancelPrinting());
     f.script.Then([&](QDialog& d) {
-        d.accept();  // the dialog applies its own choices on accepting; then the file is chosen
-        f.printer.setOutputFileName(f.pdf);
+        offeredPages = static_cast<QPrintDialog&>(d).maxPage();
+        auto* copies = d.findChild<QSpinBox*>(QStringLiteral("copies"));
+        QVERIFY(copies);
+        copies->setValue(2);
+        PrintToFile(chosen)(d);
     });
+    f.script.Then(CancelPrinting());
     TfmPrint gallery(f.Context());
     CancellingProgress never(false);
     gallery.SetProgress(&never);
-    W<QPushButton>(&gallery, "btnPrint")->click();  // the dialog cancelled: nothing happens
+    // Cancel prints nothing and says nothing.
+    W<QPushButton>(&gallery, "btnPrint")->click();
+    QCOMPARE(f.script.Shown(), 1);
     QVERIFY(f.prompts.messages.isEmpty());
     QVERIFY(!QFile::exists(f.pdf));
+    // The file and the copies chosen there are what is printed; the page range offered is
+    // the report's.
+    W<QPushButton>(&gallery, "btnPrint")->click();
+    QCOMPARE(f.script.Shown(), 2);
+    QVERIFY2(f.prompts.messages.isEmpty(), qPrintable(f.prompts.messages.join(u"|")));
+    TPagePrinter laidOut(f.clock, &f.printer);
+    ApplyReportPreset(laidOut);
+    BuildReport(laidOut, gallery.Options(), f.ws);
+    QVERIFY(laidOut.PageCount() >= 2);
+    QCOMPARE(offeredPages, laidOut.PageCount());
+    QCOMPARE(PdfPageCount(chosen), 2 * laidOut.PageCount());
+    QVERIFY(!QFile::exists(f.pdf));
+    // The next print asks again.
+    W<QPushButton>(&gallery, "btnPrint")->click();
+    QVERIFY(f.script.Done());
+    QCOMPARE(f.script.Shown(), 3);
+}
+
+void TestPrintDialogs::noRoomIsRefused()
+{
+    Fixture f;
+    const QPageSize::PageSizeId paper = f.printer.pageLayout().pageSize().id();
+    TfmPrint gallery(f.Context());
+    CancellingProgress never(false);
+    gallery.SetProgress(&never);
+    // Margins that leave one line a page: neither a preview nor a print dialog.
+    auto* top = W<QDoubleSpinBox>(&gallery, "seTop");
+    top->setValue(50);
+    W<QPushButton>(&gallery, "btnPreview")->click();
+    W<QPushButton>(&gallery, "btnPrint")->click();
+    QCOMPARE(f.script.Shown(), 0);
+    QCOMPARE(f.prompts.messages.size(), 2);
+    for (const QString& told : f.prompts.messages)
+        QVERIFY2(told.startsWith(MessageText(msg::RoomTooLow)), qPrintable(told));
+    QCOMPARE(f.prompts.kinds, (QList<BoxKind>{BoxKind::Warning, BoxKind::Warning}));
+    top->setValue(1);
+
+    // A5 leaves too narrow a name column beside every extra column: it is not kept, whether
+    // chosen in "Print setup..." or in the print dialog, and nothing is printed.
+    auto chooseA5 = [&](DialogScript::Step accept) {
+        return [&f, accept](QDialog& d) {
+            accept(d);
+            f.printer.setPageSize(QPageSize(QPageSize::A5));
+        };
+    };
+    f.prompts.messages.clear();
+    f.script.Then(chooseA5([](QDialog& d) { d.accept(); }));
+    W<QPushButton>(&gallery, "btnPrintSetup")->click();
+    f.script.Then(chooseA5(PrintToFile(f.pdf)));
+    W<QPushButton>(&gallery, "btnPrint")->click();
+    QVERIFY(f.script.Done());
+    QCOMPARE(f.prompts.messages.size(), 2);
+    for (const QString& told : f.prompts.messages) {
+        QVERIFY2(told.startsWith(MessageText(msg::RoomTooNarrow)), qPrintable(told));
+        QVERIFY(told.endsWith(MessageText(msg::PaperNotKept)));
+    }
+    QCOMPARE(f.printer.pageLayout().pageSize().id(), paper);
+    QVERIFY(!QFile::exists(f.pdf));
+
+    // With fewer columns A5 has room.
+    f.prompts.messages.clear();
+    for (const char* box : {"chkProject", "chkPriority", "chkAssignee"})
+        W<QCheckBox>(&gallery, box)->setChecked(false);
+    f.script.Then(chooseA5([](QDialog& d) { d.accept(); }));
+    W<QPushButton>(&gallery, "btnPrintSetup")->click();
+    f.script.Then(PrintToFile(f.pdf));
     W<QPushButton>(&gallery, "btnPrint")->click();
     QVERIFY(f.script.Done());
     QVERIFY2(f.prompts.messages.isEmpty(), qPrintable(f.prompts.messages.join(u"|")));
-    QVERIFY(PdfPageCount(f.pdf) >= 2);
+    QVERIFY2(PdfPageSize(f.pdf).contains(QLatin1String("A5")), qPrintable(PdfPageSize(f.pdf)));
 }
 
 void TestPrintDialogs::previewZoomAndPages()
@@ -347,21 +486,34 @@ void TestPrintDialogs::previewZoomAndPages()
         W<QToolButton>(&preview, "btnNextPage")->click();
     QCOMPARE(prn.PageNumber(), prn.PageCount());
     QCOMPARE(page->text(), QStringLiteral("Page %1 of %1   ").arg(prn.PageCount()));
-    // Typed zooms, with or without "%"; a word changes nothing.
-    for (const QString& typed :
-         {QStringLiteral("80"), QStringLiteral(" 120% "), QStringLiteral("big")}) {
-        zoom->lineEdit()->setText(typed);
-        QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
+    // Zooms typed into the box take effect on Enter, with or without "%"; a word or zero
+    // changes nothing, and Enter neither closes the preview nor adds to the list.
+    QVERIFY(QTest::qWaitForWindowActive(&preview));
+    zoom->setFocus();
+    QCOMPARE(QApplication::focusWidget(), zoom);
+    const QList<QPair<QString, int>> typed{{QStringLiteral("80"), 80},
+                                           {QStringLiteral("65 %"), 65},
+                                           {QStringLiteral(" 120% "), 120},
+                                           {QStringLiteral("big"), 120},
+                                           {QStringLiteral("0"), 120}};
+    for (const auto& [text, percent] : typed) {
+        zoom->lineEdit()->selectAll();
+        QTest::keyClicks(zoom, text);
+        QTest::keyClick(zoom, Qt::Key_Return);
+        QCOMPARE(view->ZoomPercent(), percent);
     }
-    QCOMPARE(view->ZoomPercent(), 120);
-    QCOMPARE(zoom->count(), 9);  // Enter adds nothing to the list
+    QVERIFY(preview.isVisible());
+    QCOMPARE(zoom->count(), 9);
     W<QToolButton>(&preview, "btnFitToWidth")->click();
     QCOMPARE(zoom->currentIndex(), 6);
     QVERIFY(view->PageSize().width() <= view->maximumViewportSize().width());
-    // Printing from the preview tells a cancelled run.
+    // Printing from the preview asks for the printer, and tells a cancelled run.
     CancellingProgress cancelling;
     preview.SetProgress(&cancelling);
+    f.script.Then(PrintToFile(f.pdf));
+    preview.SetRunner(f.script.Runner());
     W<QToolButton>(&preview, "btnPrint")->click();
+    QVERIFY(f.script.Done());
     QCOMPARE(f.prompts.messages, QStringList{MessageText(msg::PreviewPrintCancelled)});
     QVERIFY(preview.isVisible());
 }
@@ -376,8 +528,7 @@ void TestPrintDialogs::previewPrintKeepsTheLaidOutSheet()
     const QString direct = f.env.Path(QStringLiteral("direct.pdf"));
     f.printer.setOutputFileName(direct);
     QVERIFY(prn.Print(&never));
-    // No file chosen yet: Print asks, and the dialog's Properties could turn the sheet.
-    f.printer.setOutputFileName(QString());
+    // Print asks, and the dialog's Properties could turn the sheet.
     bool pageSetupOffered = true;
     int lastPageOffered = 0;
     f.script.Then([&](QDialog& d) {

@@ -13,6 +13,7 @@
 #include "tests/support/test_env.h"
 #include "tests/tasklist/task_fixture.h"
 
+#include <QPrinter>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -90,6 +91,8 @@ private Q_SLOTS:
     void specialDaysList();
     void diaryInDateOrderFromACopy();
     void dailySchedule();
+    void roomForTheReport_data();
+    void roomForTheReport();
 };
 
 void TestReports::columnsPerReport_data()
@@ -528,6 +531,114 @@ void TestReports::dailySchedule()
              (QStringList{MessageText(msg::ScheduleDiary), QStringLiteral("Dentist at 9"),
                           MessageText(msg::ScheduleSpecialDays), QStringLiteral("Pancake day"),
                           MessageText(msg::ScheduleTasksDue)}));
+}
+
+void TestReports::roomForTheReport_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("extraColumns");
+    QTest::addColumn<bool>("mm");
+    QTest::addColumn<QList<double>>("margins");  // left, right, top, bottom
+    QTest::addColumn<int>("problem");            // the message, 0 when there is room
+    QTest::addColumn<QStringList>("figures");    // what the message names
+    const int active = int(ReportKind::ActiveTasks);
+    const QList<double> usual{1, 1, 1, 2};
+    QTest::newRow("Letter") << int(QPageSize::Letter) << false << active << true << false << usual
+                            << 0 << QStringList();
+    QTest::newRow("A4") << int(QPageSize::A4) << false << active << true << false << usual << 0
+                        << QStringList();
+    // Paper sizes come in whole points: A5 is 420 points (5.83 inches) wide.
+    QTest::newRow("A5 leaves a 0.23 inch name column")
+        << int(QPageSize::A5) << false << active << true << false << usual << msg::RoomTooNarrow
+        << QStringList{QStringLiteral("4.60 in"), QStringLiteral("3.83 in")};
+    QTest::newRow("A5 in millimetres")
+        << int(QPageSize::A5) << false << active << true << true
+        << QList<double>{25.4, 25.4, 25.4, 50.8} << msg::RoomTooNarrow
+        << QStringList{QStringLiteral("116.9 mm"), QStringLiteral("97.3 mm")};
+    QTest::newRow("A5 landscape") << int(QPageSize::A5) << true << active << true << false << usual
+                                  << 0 << QStringList();
+    QTest::newRow("A5 without extra columns")
+        << int(QPageSize::A5) << false << active << false << false << usual << 0 << QStringList();
+    QTest::newRow("A5 by projects, without extra columns")
+        << int(QPageSize::A5) << false << int(ReportKind::TasksByProject) << false << false << usual
+        << 0 << QStringList();
+    QTest::newRow("A5 task log") << int(QPageSize::A5) << false << int(ReportKind::TaskLog) << true
+                                 << false << usual << msg::RoomTooNarrow << QStringList();
+    QTest::newRow("A5 diary") << int(QPageSize::A5) << false << int(ReportKind::Diary) << true
+                              << false << usual << 0 << QStringList();
+    QTest::newRow("special days between wide margins")
+        << int(QPageSize::Letter) << false << int(ReportKind::SpecialDays) << true << false
+        << QList<double>{3.6, 3.5, 1, 2} << msg::RoomTooNarrow << QStringList();
+    QTest::newRow("special days just fit")
+        << int(QPageSize::Letter) << false << int(ReportKind::SpecialDays) << true << false
+        << QList<double>{3.5, 3.5, 1, 2} << 0 << QStringList();
+    QTest::newRow("top 50 inches: one line a page")
+        << int(QPageSize::Letter) << false << active << true << false << QList<double>{1, 1, 50, 2}
+        << msg::RoomTooLow << QStringList{QStringLiteral("0.38 in")};
+    QTest::newRow("room for two lines")
+        << int(QPageSize::Letter) << false << active << true << false
+        << QList<double>{1, 1, 5.3, 5.3} << 0 << QStringList();
+    QTest::newRow("room for one line")
+        << int(QPageSize::Letter) << false << active << true << false
+        << QList<double>{1, 1, 5.35, 5.3} << msg::RoomTooLow << QStringList();
+    QTest::newRow("top 5 mm: the header over the rule")
+        << int(QPageSize::A4) << false << active << true << true
+        << QList<double>{25.4, 25.4, 5, 50.8} << msg::RoomNoHeader << QStringList();
+    QTest::newRow("bottom 5 mm: the footer under the rule")
+        << int(QPageSize::A4) << false << active << true << true
+        << QList<double>{25.4, 25.4, 25.4, 5} << msg::RoomNoFooter << QStringList();
+}
+
+void TestReports::roomForTheReport()
+{
+    QFETCH(int, paper);
+    QFETCH(bool, landscape);
+    QFETCH(int, kind);
+    QFETCH(bool, extraColumns);
+    QFETCH(bool, mm);
+    QFETCH(QList<double>, margins);
+    QFETCH(int, problem);
+    QFETCH(QStringList, figures);
+    Fixture f;
+    f.ws.MainGrid.SetRowCount(1);
+    f.ws.MainGrid.SetCell(TaskField::TaskName, 0, QStringLiteral("Water the garden"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+    f.options.kind = ReportKind(kind);
+    f.options.landscape = landscape;
+    f.options.unit = mm ? TMeasureUnit::muMillimeters : TMeasureUnit::muInches;
+    f.options.marginLeft = margins[0];
+    f.options.marginRight = margins[1];
+    f.options.marginTop = margins[2];
+    f.options.marginBottom = margins[3];
+    f.options.columns = {extraColumns, extraColumns, extraColumns, extraColumns, extraColumns};
+    f.options.diary = DiaryRangeChoice::AllDays;
+    TPagePrinter prn(f.time, &printer);
+    ApplyReportPreset(prn);
+    SetUpReport(prn, f.options);
+    const QString told = ReportRoomProblem(prn, f.options);
+    if (problem == 0) {
+        QVERIFY2(told.isEmpty(), qPrintable(told));
+        BuildReport(prn, f.options, f.ws);
+        QVERIFY(prn.PageCount() >= 1);
+        return;
+    }
+    QVERIFY2(told.startsWith(MessageText(problem)), qPrintable(told));
+    for (const QString& figure : figures)
+        QVERIFY2(told.contains(figure), qPrintable(told));
+    // The command line's reports, which build in one step, are refused with the same reason.
+    TPagePrinter again(f.time, &printer);
+    ApplyReportPreset(again);
+    try {
+        BuildReport(again, f.options, f.ws);
+        QFAIL("laid out without room");
+    } catch (const EPagePrinter& e) {
+        QCOMPARE(e.Message(), told);
+    }
+    QCOMPARE(again.PageCount(), 0);
 }
 
 QTEST_MAIN(TestReports)
