@@ -332,21 +332,46 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* e
     return WriteTarget(target, data, forcedMode, 07777, error, written);
 }
 
-bool ReadWholeFile(const QString& path, QByteArray& data, QString* error)
+bool ReadWholeFile(const QString& path, QByteArray& data, QString* error, bool* notRegular)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    auto failed = [error](int err) {
         if (error)
-            *error = f.errorString();
+            *error = QString::fromLocal8Bit(std::strerror(err));
         return false;
+    };
+    auto refused = [&](const struct stat& st) {
+        if (notRegular)
+            *notRegular = true;
+        return failed(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    };
+    if (notRegular)
+        *notRegular = false;
+    const QByteArray name = QFile::encodeName(path);
+    // Opening a device can do things of its own; a pipe would wait for a writer, so the open
+    // does not block and what was opened is checked again.
+    struct stat st {};
+    if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return refused(st);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return failed(errno);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = errno;
+        const bool regular = S_ISREG(st.st_mode);
+        ::close(fd);
+        return regular ? failed(err) : refused(st);
     }
-    data = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        if (error)
-            *error = f.errorString();
-        return false;
+    QFile f;
+    bool ok = f.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle);
+    if (ok) {
+        data = f.readAll();
+        ok = f.error() == QFileDevice::NoError;
     }
-    return true;
+    if (!ok && error)
+        *error = f.errorString();
+    f.close();
+    ::close(fd);
+    return ok;
 }
 
 int RemoveLeftoverTemporaries(const QString& folder, const QStringList& fileNames)

@@ -18,8 +18,11 @@
 bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr,
                          int forcedMode = -1, FileIdentity* written = nullptr);
 
-// Reads a whole file; false when it cannot be opened or read.
-bool ReadWholeFile(const QString& path, QByteArray& data, QString* error = nullptr);
+// Reads a whole file; false when it cannot be opened or read. Links are followed, but only a
+// regular file is read: a pipe or a device in its place could keep the reader waiting or never
+// end. `notRegular` (when given) tells that refusal apart.
+bool ReadWholeFile(const QString& path, QByteArray& data, QString* error = nullptr,
+                   bool* notRegular = nullptr);
 
 // Removes the temporary files that interrupted writes of these files of `folder` left behind
 // (beside each file's link target, where the writes go). A temporary that a running write

@@ -203,10 +203,12 @@ bool SaveKind(Workspace& ws, const char* name, QString* error)
 bool ReadFileBytes(const QString& path, QByteArray& bytes, QString* error)
 {
     QString reason;
-    if (QFileInfo(path).isDir() || !ReadWholeFile(path, bytes, &reason)) {
+    bool notRegular = false;
+    if (!ReadWholeFile(path, bytes, &reason, &notRegular)) {
         // The text is made only when asked for: the datasets list is read before the language.
         if (error)
-            *error = ProblemText(msg::FileUnreadable, path, reason);
+            *error = ProblemText(msg::FileUnreadable, path,
+                                 notRegular ? MessageText(msg::NotARegularFileRead) : reason);
         return false;
     }
     return true;

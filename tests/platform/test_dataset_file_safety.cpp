@@ -4,6 +4,8 @@
 #include "platform/paths.h"
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
+#include "shell/language.h"
+#include "shell/message_ids.h"
 #include "store/data_files.h"
 #include "store/datasets.h"
 #include "store/workspace.h"
@@ -17,6 +19,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 CliRun AddTask(const QString& folder, const QString& name)
@@ -34,6 +37,8 @@ private Q_SLOTS:
     void writeProtectedTasksFileIsASaveFailure();
     void openingUnderTheLockClearsLeftovers();
     void newFilesFollowTheUmask();
+    void pipesAndDevicesAreNoDataFiles_data();
+    void pipesAndDevicesAreNoDataFiles();
 };
 
 void TestDatasetFileSafety::linkedFilesStayLinks_data()
@@ -142,6 +147,49 @@ void TestDatasetFileSafety::newFilesFollowTheUmask()
     for (const char* name : {"tasks.tln", "projects.tln", "tlanepro.dta"})
         QCOMPARE(TestEnv::ModeOf(JoinPath(ds, QString::fromLatin1(name))), 0600);
     QCOMPARE(TestEnv::ModeOf(DatasetsFilePath()), 0600);
+}
+
+void TestDatasetFileSafety::pipesAndDevicesAreNoDataFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("kind");  // pipe, link to a pipe, device
+    QTest::addColumn<QStringList>("command");
+    QTest::newRow("tasks file a pipe") << "tasks.tln"
+                                       << "pipe" << QStringList{"list"};
+    QTest::newRow("diary a link to a pipe")
+        << "diary.tln"
+        << "link to a pipe" << QStringList{"diary", "get", "2024-01-01"};
+    QTest::newRow("tasks file a device") << "tasks.tln"
+                                         << "device" << QStringList{"list"};
+}
+
+// A pipe would keep the reader waiting for a writer, a device that never ends would fill the
+// memory: either is told as a file that cannot be read, at once.
+void TestDatasetFileSafety::pipesAndDevicesAreNoDataFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    QFETCH(QStringList, command);
+    TestEnv env;
+    const QString ds = env.MakeFolder(QStringLiteral("ds"));
+    const QString path = JoinPath(ds, file);
+    const QByteArray node = QFile::encodeName(
+        kind == QLatin1String("link to a pipe") ? env.Path(QStringLiteral("fifo")) : path);
+    if (kind == QLatin1String("device")) {
+        // The zero device, inside the test's own folder.
+        if (::mknod(node.constData(), S_IFCHR | 0666, makedev(1, 5)) != 0)
+            QSKIP("device nodes cannot be made here");
+    } else {
+        QVERIFY(::mkfifo(node.constData(), 0666) == 0);
+        if (kind == QLatin1String("link to a pipe"))
+            QVERIFY(QFile::link(QFile::decodeName(node), path));
+    }
+    const CliRun run = RunCli(QStringList{QStringLiteral("--dataset"), ds} + command);
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(MessageText(msg::FileUnreadable)) &&
+                 run.err.contains(QDir::toNativeSeparators(path)) &&
+                 run.err.contains(MessageText(msg::NotARegularFileRead)),
+             qPrintable(run.err));
 }
 
 QTEST_GUILESS_MAIN(TestDatasetFileSafety)
