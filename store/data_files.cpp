@@ -427,6 +427,14 @@ void DropEmptyDiaryRows(StringTable& diary)
     }
 }
 
+bool OpenFolderLock(DatasetLock& lock, const QString& folder)
+{
+    if (!lock.Open(folder))
+        return false;
+    FinishInterruptedWork(folder);
+    return true;
+}
+
 bool OpenDatasetLock(Workspace& ws, DatasetLock::Error* why, QString* reason)
 {
     if (CheckDataFolder(ws) != FolderState::Ready)
@@ -434,7 +442,7 @@ bool OpenDatasetLock(Workspace& ws, DatasetLock::Error* why, QString* reason)
     if (ws.Lock.Covers(ws.DataPath))
         return true;
     DatasetLock fresh;
-    if (!fresh.Open(ws.DataPath)) {
+    if (!OpenFolderLock(fresh, ws.DataPath)) {
         if (why)
             *why = fresh.LastError();
         if (reason)
@@ -442,7 +450,6 @@ bool OpenDatasetLock(Workspace& ws, DatasetLock::Error* why, QString* reason)
         return false;
     }
     ws.Lock.Swap(fresh);  // the previous lock is released as `fresh` goes
-    FinishInterruptedWork(ws.DataPath);
     return true;
 }
 
@@ -452,8 +459,7 @@ bool OpenDatasetForReading(Workspace& ws, DatasetLock& lock, int waitMs, Dataset
         return false;
     DatasetLock fresh;
     // Nobody holds it: what a killed writer left is finished before the readers come.
-    if (fresh.Open(ws.DataPath)) {
-        FinishInterruptedWork(ws.DataPath);
+    if (OpenFolderLock(fresh, ws.DataPath)) {
         fresh.ShareWithReaders();
         lock.Swap(fresh);
         return true;
