@@ -51,6 +51,10 @@ GroupWrite WriteFilesTogether(const QString& journal, const QList<FileWrite>& fi
 // under the same lock before anything else writes the files. False when a file could not be
 // put in place (the journal then stays for the next try).
 bool FinishInterruptedWrite(const QString& journal);
+// What a reader that cannot take that lock reads for `path` while `journal` records a change: the
+// new version FinishInterruptedWrite would put in its place. False (nothing read) when the
+// journal has no version of it waiting, so the file itself is what the finishing would leave.
+bool ReadPendingVersion(const QString& journal, const QString& path, QByteArray& data);
 
 // Test hooks of the file layer. The next writes fail after `bytes` bytes (-1 switches it off).
 void InjectWriteFailureAfter(qint64 bytes);

@@ -43,10 +43,14 @@ bool FolderReady(Workspace& ws, QString* error)
 }
 
 // The contents of a data file; a missing one is created with `initial` when this program holds
-// the dataset's lock (otherwise it is only read as `initial`).
+// the dataset's lock (otherwise it is only read as `initial`). Without the lock a change of
+// several files may be half in place (its writer killed, or still at work): the file is read as
+// finishing the change will leave it, so that the files read belong together.
 bool ReadDataFile(Workspace& ws, const QString& path, const QByteArray& initial, bool mayCreate,
                   QByteArray& bytes, QString* error)
 {
+    if (!HoldsDatasetLock(ws) && ReadPendingVersion(DataFilePath(ws, ChangeJournal), path, bytes))
+        return true;
     if (!QFileInfo::exists(path)) {
         bytes = initial;
         if (mayCreate && HoldsDatasetLock(ws))
