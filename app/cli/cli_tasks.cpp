@@ -111,12 +111,13 @@ public:
 
     QList<QCommandLineOption> Options(const QString&) const override
     {
-        return {CliValued("name", "TEXT"),       CliValued("due", "DATE"),
-                CliValued("project", "NAME"),    CliValued("assignee", "NAME"),
-                CliValued("priority", "TEXT"),   CliValued("percent", "N"),
-                CliValued("recurrence", "CODE"), CliValued("alarm", "LEAD"),
-                CliValued("notes", "TEXT"),      CliValued("attach", "PATH"),
-                CliFlag("raw")};
+        QList<QCommandLineOption> options{
+            CliValued("name", "TEXT"),       CliValued("due", "DATE"),
+            CliValued("project", "NAME"),    CliValued("assignee", "NAME"),
+            CliValued("priority", "TEXT"),   CliValued("percent", "N"),
+            CliValued("recurrence", "CODE"), CliValued("alarm", "LEAD"),
+            CliValued("notes", "TEXT"),      CliValued("attach", "PATH")};
+        return options << CliFlag("raw");
     }
 
     int Run(const QString& name, CliContext& c, const QCommandLineParser& p,

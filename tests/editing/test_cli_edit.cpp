@@ -117,9 +117,8 @@ void TestCliEdit::addReadsTheNotesAsListWritesThem_data()
         << QStringList{"--notes", "C:\\\\new\\\\notes.txt"} << "C:\\new\\notes.txt" + esc;
     QTest::newRow("lines and a character")
         << QStringList{"--notes", "one\\ntwo\\x41\\n"} << "one" + esc + "twoA" + esc;
-    QTest::newRow("raw: taken as given")
-        << QStringList{"--raw", "--notes", "C:\\new\\x41\nline"}
-        << "C:\\new\\x41" + esc + "line" + esc;
+    QTest::newRow("raw: taken as given") << QStringList{"--raw", "--notes", "C:\\new\\x41\nline"}
+                                         << "C:\\new\\x41" + esc + "line" + esc;
 }
 
 void TestCliEdit::addReadsTheNotesAsListWritesThem()
