@@ -723,11 +723,11 @@ QDateTime ZoneMoment(const QDate& date, const QTime& time, const OffsetAt& offse
 {
     const QDateTime wallClock(date, time, QTimeZone::utc());
     const int before = offsetAt(wallClock.addDays(-1));
-    const QDateTime early = wallClock.addSecs(-before);
+    QDateTime early = wallClock.addSecs(-before);
     if (offsetAt(early) == before)
         return early;
     const int after = offsetAt(early);
-    const QDateTime late = wallClock.addSecs(-after);
+    QDateTime late = wallClock.addSecs(-after);
     return offsetAt(late) == after ? late : early;
 }
 

@@ -54,8 +54,7 @@ QString DatasetFileProblem(const Workspace& ws, const QString& path)
 {
     const QStringList names = DatasetFiles() << QString::fromLatin1(DatasetLock::FileName)
                                              << QString::fromLatin1(ChangeJournal);
-    const QString refused =
-        MessageText(msg::DatasetFileNotReplaced) + QDir::toNativeSeparators(path);
+    QString refused = MessageText(msg::DatasetFileNotReplaced) + QDir::toNativeSeparators(path);
     // The name given and each link on the way to the file a write would replace, which may not
     // exist yet: a dataset's folder is known as a backup's refusal knows it.
     QString place = QFileInfo(path).absoluteFilePath();
