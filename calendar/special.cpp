@@ -301,8 +301,12 @@ void TfmSpecial::btnDeleteClick()
                                  msg::SpecialNotDeleted);
     if (row < 0)
         return;
-    // Saved when the editor closes.
+    // Saved at once, like an addition: an editor ended without closing (the program asked to end
+    // while a rule edit is pending) must not take the deletion with it.
     rules.DeleteRow(row);
+    DropEmptySpecialRows(rules);
+    if (save)
+        save();
     FillList();
     ShowSelected();
 }

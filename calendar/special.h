@@ -17,7 +17,8 @@ class TimeSource;
 struct SpecialRule;
 
 // The special days editor. It edits the rule table in place; `save` writes the special days
-// file (after each addition or change and when the editor closes) and tells its own failures.
+// file (after each addition, change or deletion and when the editor closes) and tells its own
+// failures.
 class TfmSpecial : public QDialog {
     Q_OBJECT
 public:

@@ -135,6 +135,11 @@ void TExportForm::SaveGridToFile(const std::function<QByteArray(QChar)>& delimit
     if (!target)
         return;
     store.Write(keys::ExportPath, QFileInfo(target->path).absolutePath());
+    if (const QString refused = targetCheck ? targetCheck(target->path) : QString();
+        !refused.isEmpty()) {
+        prompts.Tell(BoxKind::Error, MessageText(msg::ExportNotWritten) + refused);
+        return;
+    }
     CalendarExportCount notKept;
     const QByteArray bytes = target->type == ExportFileType::ICalendar
                                  ? calendar(&notKept)

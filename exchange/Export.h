@@ -41,6 +41,11 @@ public:
     void SetFileChooser(ExportFileChooser chooser) { this->chooser = std::move(chooser); }
     // The chosen columns, in the order of the destination list.
     QList<int> ChosenColumns() const;
+    // Why a chosen file takes no export (it is a data file); empty when it may be written.
+    void SetTargetCheck(std::function<QString(const QString&)> check)
+    {
+        targetCheck = std::move(check);
+    }
     // The modes of the tasks file and the task log: an export is no more open than its data.
     void SetSourceModes(int tasks, int taskLog)
     {
@@ -70,4 +75,5 @@ private:
     ExportFileChooser chooser = ChooseExportFile;
     int tasksMode = -1;
     int logMode = -1;
+    std::function<QString(const QString&)> targetCheck;
 };

@@ -25,6 +25,7 @@ void ExchangeController::Saveas1Click()
                        context.Time(), context.Window());
     dialog.SetSourceModes(DataFilesMode(ws, {QString::fromLatin1(DataFile::Tasks)}),
                           DataFilesMode(ws, {QString::fromLatin1(DataFile::TaskLog)}));
+    dialog.SetTargetCheck([&ws](const QString& path) { return DatasetFileProblem(ws, path); });
     ExecModal(context.Runner(), dialog);
 }
 

@@ -715,6 +715,22 @@ std::optional<qint64> ParseDuration(QByteArrayView v)
     return negative ? -total : total;
 }
 
+// The moment of a wall-clock time of a zone whose offset east of UTC at a moment is `offsetAt`.
+// A time the clocks passed twice is the first of them; one they skipped is read with the offset of
+// before the change, as local times are (LocalMoment): 02:30 in a gap from 02:00 to 03:00 is 03:30.
+template <typename OffsetAt>
+QDateTime ZoneMoment(const QDate& date, const QTime& time, const OffsetAt& offsetAt)
+{
+    const QDateTime wallClock(date, time, QTimeZone::utc());
+    const int before = offsetAt(wallClock.addDays(-1));
+    QDateTime early = wallClock.addSecs(-before);
+    if (offsetAt(early) == before)
+        return early;
+    const int after = offsetAt(early);
+    QDateTime late = wallClock.addSecs(-after);
+    return offsetAt(late) == after ? late : early;
+}
+
 struct ZoneFree {
     void operator()(icaltimezone* z) const { icaltimezone_free(z, 1); }
 };
@@ -757,16 +773,20 @@ public:
     // The moment of a local time of this zone.
     QDateTime At(const QDate& date, const QTime& time) const
     {
-        icaltimetype t = icaltime_null_time();
-        t.year = std::min(date.year(), 2500);  // the library's table ends; offsets stay
-        t.month = date.month();
-        t.day = date.day();
-        t.hour = time.hour();
-        t.minute = time.minute();
-        t.second = time.second();
-        int dst = 0;
-        const int offset = icaltimezone_get_utc_offset(zone.get(), &t, &dst);
-        return QDateTime(date, time, QTimeZone::utc()).addSecs(-offset);
+        return ZoneMoment(date, time, [this](const QDateTime& moment) {
+            const QDate day = moment.date();
+            const QTime clock = moment.time();
+            icaltimetype t = icaltime_null_time();
+            t.year = std::min(day.year(), 2500);  // the library's table ends; offsets stay
+            t.month = day.month();
+            t.day = day.day();
+            t.hour = clock.hour();
+            t.minute = clock.minute();
+            t.second = clock.second();
+            t.zone = icaltimezone_get_utc_timezone();
+            int dst = 0;
+            return icaltimezone_get_utc_offset_of_utc_time(zone.get(), &t, &dst);
+        });
     }
 
 private:
@@ -1196,7 +1216,10 @@ std::optional<double> CalendarReader::LocalDay(const TimeValue& t)
             }
             if (!known->isValid())
                 return DayNumber(t.date, t.time);
-            local = QDateTime(t.date, t.time, *known).toLocalTime();
+            const QTimeZone& z = *known;
+            local = ZoneMoment(t.date, t.time, [&z](const QDateTime& moment) {
+                        return z.offsetFromUtc(moment);
+                    }).toLocalTime();
         }
     }
     if (!local.isValid())

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -310,6 +311,44 @@ QByteArray IdentityText(const FileIdentity& id)
     return QByteArray::number(id.device) + ' ' + QByteArray::number(id.inode) + ' ' +
            QByteArray::number(id.size) + ' ' + QByteArray::number(id.mtimeNs);
 }
+
+// One file of a journal: its new version's temporary, the file it replaces (links followed) and
+// that file's identity when the change was made.
+struct JournalEntry {
+    QByteArray temp;
+    QByteArray target;
+    QByteArray before;
+};
+
+// The files a journal records; nothing when there is no journal to read. The journal is written
+// whole before any file is put in place: one of another kind is no record of ours (no entries),
+// its files are left to the clean-up of leftovers.
+std::optional<QList<JournalEntry>> ReadJournal(const QString& journal)
+{
+    QByteArray text;
+    if (!ReadWholeFile(journal, text))
+        return std::nullopt;
+    QList<QByteArray> lines = text.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    QList<JournalEntry> entries;
+    if (lines.size() < 2 || lines.first() != JournalHeader || lines.last() != JournalEnd)
+        return entries;
+    for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
+        const QList<QByteArray> cells = lines[i].split('\t');
+        if (cells.size() == 3)
+            entries.append(
+                {QByteArray::fromHex(cells[0]), QByteArray::fromHex(cells[1]), cells[2]});
+    }
+    return entries;
+}
+
+// Whether the entry's new version still waits beside its file.
+bool Pending(const JournalEntry& entry)
+{
+    struct stat st {};
+    return ::lstat(entry.temp.constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
 }  // namespace
 
 void InjectWriteFailureAfter(qint64 bytes)
@@ -332,21 +371,46 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* e
     return WriteTarget(target, data, forcedMode, 07777, error, written);
 }
 
-bool ReadWholeFile(const QString& path, QByteArray& data, QString* error)
+bool ReadWholeFile(const QString& path, QByteArray& data, QString* error, bool* notRegular)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    auto failed = [error](int err) {
         if (error)
-            *error = f.errorString();
+            *error = QString::fromLocal8Bit(std::strerror(err));
         return false;
+    };
+    auto refused = [&](const struct stat& st) {
+        if (notRegular)
+            *notRegular = true;
+        return failed(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    };
+    if (notRegular)
+        *notRegular = false;
+    const QByteArray name = QFile::encodeName(path);
+    // Opening a device can do things of its own; a pipe would wait for a writer, so the open
+    // does not block and what was opened is checked again.
+    struct stat st {};
+    if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return refused(st);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return failed(errno);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = errno;
+        const bool regular = S_ISREG(st.st_mode);
+        ::close(fd);
+        return regular ? failed(err) : refused(st);
     }
-    data = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        if (error)
-            *error = f.errorString();
-        return false;
+    QFile f;
+    bool ok = f.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle);
+    if (ok) {
+        data = f.readAll();
+        ok = f.error() == QFileDevice::NoError;
     }
-    return true;
+    if (!ok && error)
+        *error = f.errorString();
+    f.close();
+    ::close(fd);
+    return ok;
 }
 
 int RemoveLeftoverTemporaries(const QString& folder, const QStringList& fileNames)
@@ -427,35 +491,22 @@ GroupWrite WriteFilesTogether(const QString& journal, const QList<FileWrite>& fi
 bool FinishInterruptedWrite(const QString& journal)
 {
     const QByteArray journalPath = AbsolutePath(journal);
-    QByteArray text;
-    if (!QFileInfo::exists(journal) || !ReadWholeFile(journal, text))
+    const std::optional<QList<JournalEntry>> entries = ReadJournal(journal);
+    if (!entries)
         return !QFileInfo::exists(journal);
-    QList<QByteArray> lines = text.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    // The journal is written whole before any file is put in place; one of another kind is
-    // no record of ours, and its files are left to the clean-up of leftovers.
-    const bool ours =
-        lines.size() >= 2 && lines.first() == JournalHeader && lines.last() == JournalEnd;
     bool finished = true;
     QSet<QByteArray> folders;
-    for (qsizetype i = 1; ours && i + 1 < lines.size(); ++i) {
-        const QList<QByteArray> cells = lines[i].split('\t');
-        if (cells.size() != 3)
-            continue;
-        const QByteArray temp = QByteArray::fromHex(cells[0]);
-        const QByteArray target = QByteArray::fromHex(cells[1]);
-        struct stat st {};
-        if (::lstat(temp.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    for (const JournalEntry& entry : *entries) {
+        if (!Pending(entry))
             continue;  // already in place
         // A target changed since is another writer's work: the old change is not forced on it.
-        if (IdentityText(IdentityOf(QFile::decodeName(target))) != cells[2]) {
-            ::unlink(temp.constData());
+        if (IdentityText(IdentityOf(QFile::decodeName(entry.target))) != entry.before) {
+            ::unlink(entry.temp.constData());
             continue;
         }
-        if (Renamed(temp, target) != 0)
+        if (Renamed(entry.temp, entry.target) != 0)
             finished = false;
-        folders.insert(FolderOf(target));
+        folders.insert(FolderOf(entry.target));
     }
     for (const QByteArray& folder : folders)
         SyncFolder(folder);
@@ -464,4 +515,26 @@ bool FinishInterruptedWrite(const QString& journal)
     ::unlink(journalPath.constData());
     SyncFolder(FolderOf(journalPath));
     return true;
+}
+
+bool ReadPendingVersion(const QString& journal, const QString& path, QByteArray& data)
+{
+    const std::optional<QList<JournalEntry>> entries = ReadJournal(journal);
+    if (!entries || entries->isEmpty())
+        return false;
+    QByteArray target = AbsolutePath(path);
+    int err = 0;
+    if (!ResolveLinks(target, err))
+        return false;
+    for (const JournalEntry& entry : *entries) {
+        if (entry.target != target)
+            continue;
+        // As FinishInterruptedWrite decides. A version put in place meanwhile is gone from its
+        // temporary name: the file itself then holds it.
+        if (!Pending(entry) ||
+            IdentityText(IdentityOf(QFile::decodeName(entry.target))) != entry.before)
+            return false;
+        return ReadWholeFile(QFile::decodeName(entry.temp), data);
+    }
+    return false;
 }

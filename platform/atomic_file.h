@@ -18,8 +18,11 @@
 bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr,
                          int forcedMode = -1, FileIdentity* written = nullptr);
 
-// Reads a whole file; false when it cannot be opened or read.
-bool ReadWholeFile(const QString& path, QByteArray& data, QString* error = nullptr);
+// Reads a whole file; false when it cannot be opened or read. Links are followed, but only a
+// regular file is read: a pipe or a device in its place could keep the reader waiting or never
+// end. `notRegular` (when given) tells that refusal apart.
+bool ReadWholeFile(const QString& path, QByteArray& data, QString* error = nullptr,
+                   bool* notRegular = nullptr);
 
 // Removes the temporary files that interrupted writes of these files of `folder` left behind
 // (beside each file's link target, where the writes go). A temporary that a running write
@@ -48,6 +51,10 @@ GroupWrite WriteFilesTogether(const QString& journal, const QList<FileWrite>& fi
 // under the same lock before anything else writes the files. False when a file could not be
 // put in place (the journal then stays for the next try).
 bool FinishInterruptedWrite(const QString& journal);
+// What a reader that cannot take that lock reads for `path` while `journal` records a change: the
+// new version FinishInterruptedWrite would put in its place. False (nothing read) when the
+// journal has no version of it waiting, so the file itself is what the finishing would leave.
+bool ReadPendingVersion(const QString& journal, const QString& path, QByteArray& data);
 
 // Test hooks of the file layer. The next writes fail after `bytes` bytes (-1 switches it off).
 void InjectWriteFailureAfter(qint64 bytes);

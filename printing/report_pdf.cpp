@@ -33,6 +33,8 @@ QString WriteReportPdf(const PdfReportRequest& request, const Workspace& ws,
     const int kind = int(ReportKindNames().indexOf(request.kind));
     if (kind < 0)
         return MessageText(msg::UnknownReport) + request.kind;
+    if (const QString refused = DatasetFileProblem(ws, request.pdfFile); !refused.isEmpty())
+        return MessageText(msg::ReportNotPrinted) + refused;
     ReportOptions options;
     ApplyReportSettings(options, LoadReportSettings(store));
     options.kind = ReportKind(kind);

@@ -339,4 +339,8 @@ inline constexpr int BackupIntoDataset = 1602;
 inline constexpr int BackupFileDamaged = 1603;
 inline constexpr int TaskLogFileUnknown = 1604;
 inline constexpr int ChangeFinishedAtNextOpen = 1605;
+
+// Files of a dataset in the place of another or where they do not belong.
+inline constexpr int NotARegularFileRead = 1990;
+inline constexpr int DatasetFileNotReplaced = 1991;
 }  // namespace msg

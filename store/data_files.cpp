@@ -43,10 +43,14 @@ bool FolderReady(Workspace& ws, QString* error)
 }
 
 // The contents of a data file; a missing one is created with `initial` when this program holds
-// the dataset's lock (otherwise it is only read as `initial`).
+// the dataset's lock (otherwise it is only read as `initial`). Without the lock a change of
+// several files may be half in place (its writer killed, or still at work): the file is read as
+// finishing the change will leave it, so that the files read belong together.
 bool ReadDataFile(Workspace& ws, const QString& path, const QByteArray& initial, bool mayCreate,
                   QByteArray& bytes, QString* error)
 {
+    if (!HoldsDatasetLock(ws) && ReadPendingVersion(DataFilePath(ws, ChangeJournal), path, bytes))
+        return true;
     if (!QFileInfo::exists(path)) {
         bytes = initial;
         if (mayCreate && HoldsDatasetLock(ws))
@@ -203,10 +207,12 @@ bool SaveKind(Workspace& ws, const char* name, QString* error)
 bool ReadFileBytes(const QString& path, QByteArray& bytes, QString* error)
 {
     QString reason;
-    if (QFileInfo(path).isDir() || !ReadWholeFile(path, bytes, &reason)) {
+    bool notRegular = false;
+    if (!ReadWholeFile(path, bytes, &reason, &notRegular)) {
         // The text is made only when asked for: the datasets list is read before the language.
         if (error)
-            *error = ProblemText(msg::FileUnreadable, path, reason);
+            *error = ProblemText(msg::FileUnreadable, path,
+                                 notRegular ? MessageText(msg::NotARegularFileRead) : reason);
         return false;
     }
     return true;
@@ -425,6 +431,14 @@ void DropEmptyDiaryRows(StringTable& diary)
     }
 }
 
+bool OpenFolderLock(DatasetLock& lock, const QString& folder)
+{
+    if (!lock.Open(folder))
+        return false;
+    FinishInterruptedWork(folder);
+    return true;
+}
+
 bool OpenDatasetLock(Workspace& ws, DatasetLock::Error* why, QString* reason)
 {
     if (CheckDataFolder(ws) != FolderState::Ready)
@@ -432,7 +446,7 @@ bool OpenDatasetLock(Workspace& ws, DatasetLock::Error* why, QString* reason)
     if (ws.Lock.Covers(ws.DataPath))
         return true;
     DatasetLock fresh;
-    if (!fresh.Open(ws.DataPath)) {
+    if (!OpenFolderLock(fresh, ws.DataPath)) {
         if (why)
             *why = fresh.LastError();
         if (reason)
@@ -440,7 +454,6 @@ bool OpenDatasetLock(Workspace& ws, DatasetLock::Error* why, QString* reason)
         return false;
     }
     ws.Lock.Swap(fresh);  // the previous lock is released as `fresh` goes
-    FinishInterruptedWork(ws.DataPath);
     return true;
 }
 
@@ -450,8 +463,7 @@ bool OpenDatasetForReading(Workspace& ws, DatasetLock& lock, int waitMs, Dataset
         return false;
     DatasetLock fresh;
     // Nobody holds it: what a killed writer left is finished before the readers come.
-    if (fresh.Open(ws.DataPath)) {
-        FinishInterruptedWork(ws.DataPath);
+    if (OpenFolderLock(fresh, ws.DataPath)) {
         fresh.ShareWithReaders();
         lock.Swap(fresh);
         return true;

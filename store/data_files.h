@@ -73,6 +73,10 @@ QString DataFilePath(const Workspace& ws, const char* fileName);
 // Drops diary rows without text, keeping at least one row (before the diary is saved at exit).
 void DropEmptyDiaryRows(StringTable& diary);
 
+// Takes the lock of the dataset in `folder` into `lock`, then finishes what a killed program left
+// unfinished there (see SaveTogether) and removes its leftovers: whatever takes a dataset's lock
+// first meets its files whole.
+bool OpenFolderLock(DatasetLock& lock, const QString& folder);
 // Takes the lock of the active dataset (CheckDataFolder first). A lock already held on that
 // folder's lock file is kept; otherwise the new lock is taken before the old one is released,
 // so a refused lock leaves the previous one in place. A refusal says whether the dataset is

@@ -26,10 +26,11 @@ bool AnyDataFile(const QString& folder)
 }
 
 // Files are only touched while this program could take the dataset's lock itself; the probe
-// also refuses when the folder is that of the open dataset under another list entry.
+// also refuses when the folder is that of the open dataset under another list entry. Taking it
+// finishes a change a killed program left half done, so that no half of it is moved.
 bool FreeToTouch(DatasetLock& probe, const QString& folder)
 {
-    return !QFileInfo(folder).isDir() || !AnyDataFile(folder) || probe.Open(folder);
+    return !QFileInfo(folder).isDir() || !AnyDataFile(folder) || OpenFolderLock(probe, folder);
 }
 
 QString NativePath(const QString& folder, const QString& name)

@@ -1,13 +1,18 @@
 #include "store/output_files.h"
 
+#include "platform/dataset_lock.h"
+#include "platform/file_identity.h"
 #include "platform/output_file.h"
 #include "platform/paths.h"
 #include "shell/language.h"
 #include "shell/message_ids.h"
+#include "store/backup_restore.h"
 #include "store/data_files.h"
+#include "store/datasets.h"
 #include "store/workspace.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 bool Told(const OutputProblem& problem, QString* error)
@@ -43,6 +48,40 @@ bool WriteUserFiles(const QString& folder, const QList<OutputFile>& files, QStri
     return WriteOutputFiles(JoinPath(folder, QString::fromLatin1(ChangeJournal)), files,
                             &problem) ||
            Told(problem, error);
+}
+
+QString DatasetFileProblem(const Workspace& ws, const QString& path)
+{
+    const QStringList names = DatasetFiles() << QString::fromLatin1(DatasetLock::FileName)
+                                             << QString::fromLatin1(ChangeJournal);
+    QString refused = MessageText(msg::DatasetFileNotReplaced) + QDir::toNativeSeparators(path);
+    // The name given and each link on the way to the file a write would replace, which may not
+    // exist yet: a dataset's folder is known as a backup's refusal knows it.
+    QString place = QFileInfo(path).absoluteFilePath();
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo name(place);
+        if (names.contains(name.fileName()) &&
+            !BackupFolderProblem(ws, name.absolutePath()).isEmpty())
+            return refused;
+        if (!name.isSymLink())
+            break;
+        place = name.symLinkTarget();
+    }
+    // Another name of one of them (a hard link).
+    const FileIdentity file = IdentityOf(path);
+    if (!file.exists)
+        return QString();
+    QStringList folders{ws.DataPath};
+    for (const DatasetEntry& entry : LoadDatasetList(ws.Store()))
+        folders.append(entry.Folder);
+    for (const QString& folder : std::as_const(folders)) {
+        for (const QString& name : names) {
+            const FileIdentity data = IdentityOf(JoinPath(folder, name));
+            if (data.exists && data.device == file.device && data.inode == file.inode)
+                return refused;
+        }
+    }
+    return QString();
 }
 
 bool MakeUserFolder(const QString& folder, QString* error)

@@ -18,6 +18,11 @@ bool WriteUserFile(const QString& path, const QByteArray& data, int sourceMode, 
 // Files that belong together (a backup set) written as one change, the journal in `folder`
 // (see FinishInterruptedWork).
 bool WriteUserFiles(const QString& folder, const QList<OutputFile>& files, QString* error);
+// Why the file the user named takes no export or report: it is a file of a dataset (a data file,
+// the lock or the journal) of the open dataset, of one in the database manager's list or of a
+// folder holding a lock file, also when named through a link or by another name; empty when it
+// may be written.
+QString DatasetFileProblem(const Workspace& ws, const QString& path);
 // Makes the missing folders of a folder the user named, under the same rules.
 bool MakeUserFolder(const QString& folder, QString* error);
 

@@ -122,9 +122,12 @@ public:
             c.out.flush();
             return CliOk;
         }
+        const QString output = parser.value(QStringLiteral("output"));
+        if (const QString refused = DatasetFileProblem(c.Work(), output); !refused.isEmpty())
+            return c.Fail(MessageText(msg::ExportNotWritten) + refused);
         QString error;
         const char* source = options.log ? DataFile::TaskLog : DataFile::Tasks;
-        if (!WriteExportFile(parser.value(QStringLiteral("output")), bytes, &error,
+        if (!WriteExportFile(output, bytes, &error,
                              DataFilesMode(c.Work(), {QString::fromLatin1(source)})))
             return c.Fail(MessageText(msg::ExportNotWritten) + error);
         return CliOk;

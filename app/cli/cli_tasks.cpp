@@ -6,7 +6,9 @@
 #include "editing/date_texts.h"
 #include "editing/task_commands.h"
 #include "editing/task_entry.h"
+#include "store/cli_text.h"
 #include "store/day_number.h"
+#include "store/notes.h"
 #include "store/task_codes.h"
 #include "store/task_fields.h"
 #include "store/task_rows.h"
@@ -63,10 +65,17 @@ std::optional<std::pair<int, int>> ReadAlarmOption(const QString& text)
     return std::nullopt;
 }
 
-// Line breaks, real ones or the two characters "\n", separate the lines of the notes.
-QString NotesText(QString text)
+// The notes as a text box holds them: the escapes `list` writes read back (a real line break
+// also starts a line), or with `raw` the text as given. Nothing for a backslash that starts no
+// escape.
+std::optional<QString> NotesText(const QString& text, bool raw)
 {
-    return text.replace(QLatin1String("\\n"), QLatin1String("\n"));
+    if (raw)
+        return text;
+    std::optional<QString> cell = UnescapeCliCell(text);
+    if (cell)
+        cell->replace(NotesLineEnd, u'\n');
+    return cell;
 }
 
 // The list's own spelling of a name, found as the task dialog's list would offer it.
@@ -92,18 +101,24 @@ public:
         return {QStringLiteral("add --name TEXT [--due YYYY-MM-DD[THH:MM]|none] [--project P] "
                                "[--assignee A] [--priority TEXT] [--percent N] "
                                "[--recurrence CODE|NAME] [--alarm N:minutes|hours|days|weeks] "
-                               "[--notes TEXT] [--attach PATH]"),
+                               "[--notes TEXT [--raw]] [--attach PATH]"),
                 QStringLiteral("add a task as the task dialog does (its defaults from the "
-                               "settings; the project and assignee must be in their lists)")};
+                               "settings; the project and assignee must be in their lists); "
+                               "--notes reads the escapes list writes (\\n or a line break "
+                               "starts a new line, \\\\ a backslash, \\xHH a character) and "
+                               "refuses any other backslash; with --raw the notes are taken as "
+                               "they are")};
     }
 
     QList<QCommandLineOption> Options(const QString&) const override
     {
-        return {CliValued("name", "TEXT"),       CliValued("due", "DATE"),
-                CliValued("project", "NAME"),    CliValued("assignee", "NAME"),
-                CliValued("priority", "TEXT"),   CliValued("percent", "N"),
-                CliValued("recurrence", "CODE"), CliValued("alarm", "LEAD"),
-                CliValued("notes", "TEXT"),      CliValued("attach", "PATH")};
+        QList<QCommandLineOption> options{
+            CliValued("name", "TEXT"),       CliValued("due", "DATE"),
+            CliValued("project", "NAME"),    CliValued("assignee", "NAME"),
+            CliValued("priority", "TEXT"),   CliValued("percent", "N"),
+            CliValued("recurrence", "CODE"), CliValued("alarm", "LEAD"),
+            CliValued("notes", "TEXT"),      CliValued("attach", "PATH")};
+        return options << CliFlag("raw");
     }
 
     int Run(const QString& name, CliContext& c, const QCommandLineParser& p,
@@ -141,6 +156,19 @@ public:
                     c, name,
                     QStringLiteral("--alarm needs N:minutes|hours|days|weeks with N from 0 to 99"));
         }
+        const bool raw = p.isSet(QStringLiteral("raw"));
+        std::optional<QString> notes;
+        if (const auto text = value("notes")) {
+            notes = NotesText(*text, raw);
+            if (!notes)
+                return CliUsageFailure(
+                    c, name,
+                    QStringLiteral("--notes has a backslash that starts no escape: write a "
+                                   "backslash as \\\\, a new line as \\n, a character as "
+                                   "\\xHH, or give --raw to store the notes as they are"));
+        } else if (raw) {
+            return CliUsageFailure(c, name, QStringLiteral("--raw belongs to --notes"));
+        }
 
         if (const int status = c.OpenDataset(DatasetSession::Access::Write))
             return status;
@@ -176,8 +204,8 @@ public:
             entry.alarmAmount = alarm->first;
             entry.alarmUnit = alarm->second;
         }
-        if (const auto notes = value("notes"))
-            entry.notes = NotesText(*notes);
+        if (notes)
+            entry.notes = *notes;
         if (const auto attach = value("attach"))
             entry.attachment = *attach;
         const QString problem = TaskEntryProblem(entry);

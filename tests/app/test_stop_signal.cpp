@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
@@ -84,6 +85,8 @@ private:
                 Stop();
             else if (state == QLatin1String("exit question"))
                 Later(window->findChild<QAction*>(QStringLiteral("Exit1")));
+            else if (state == QLatin1String("special days"))
+                Later(window->findChild<QAction*>(QStringLiteral("Specialdays1")));
             else
                 Later(window->findChild<QAction*>(QStringLiteral("Preferences1")));
             return;
@@ -92,6 +95,13 @@ private:
             return Stop();
         if (state == QLatin1String("options") && ModalOpen("TfmPreferences"))
             return Stop();
+        if (state == QLatin1String("special days") && ModalOpen("TfmSpecial")) {
+            // Deletes the first day, then starts to change the next one shown.
+            QWidget* editor = QApplication::activeModalWidget();
+            editor->findChild<QAbstractButton*>(QStringLiteral("btnDelete"))->click();
+            editor->findChild<QSpinBox*>(QStringLiteral("spinMonth"))->stepUp();
+            return Stop();
+        }
         if (state == QLatin1String("a dialog of a dialog")) {
             if (ModalOpen("TfmProjName"))
                 return Stop();
@@ -125,6 +135,7 @@ void TestStopSignal::endsAndSavesInEveryState_data()
     QTest::newRow("the exit question open") << "exit question";
     QTest::newRow("the options dialog open") << "options";
     QTest::newRow("a dialog opened from a dialog") << "a dialog of a dialog";
+    QTest::newRow("the special days editor open, a day deleted") << "special days";
 }
 
 void TestStopSignal::endsAndSavesInEveryState()
@@ -135,6 +146,9 @@ void TestStopSignal::endsAndSavesInEveryState()
     SaveDatasetList({{QStringLiteral("Home"), folder}});
     f.store.Write(keys::StartupDataset, QStringLiteral("Home"));
     f.store.Write(keys::ConfirmExit, true);
+    f.store.Write(keys::ConfirmSpecialDeletion, false);
+    const QString special = JoinPath(folder, QStringLiteral("special.tln"));
+    TestEnv::WriteFile(special, "Birthday\tM\t5\t4\t\t\r\nFair\tM\t9\t1\t\t\r\n");
 
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -155,6 +169,10 @@ void TestStopSignal::endsAndSavesInEveryState()
 
     const QByteArray tasks = TestEnv::ReadFile(JoinPath(folder, QStringLiteral("tasks.tln")));
     QVERIFY2(tasks.contains(EncodeNotesText(Notes).toUtf8()), tasks.constData());
+    if (state == QLatin1String("special days")) {
+        // The deletion was made; the rule edit not stored was not.
+        QCOMPARE(TestEnv::ReadFile(special), "Fair\tM\t9\t1\t\t\r\n");
+    }
     DatasetLock probe;
     QVERIFY(probe.Open(folder));
     // Saved as at an accepted exit: the settings too.

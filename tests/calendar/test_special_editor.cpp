@@ -81,7 +81,7 @@ private Q_SLOTS:
     void addStoresSortedAndRefusesTwins();
     void changeReplacesTheSelectedRule_data();
     void changeReplacesTheSelectedRule();
-    void deleteWaitsForTheClose();
+    void deleteIsSavedAtOnce();
     void closingAsksAboutUnstoredEdits();
     void needsASelection();
     void confirmedCommandOnAStaleRow_data();
@@ -206,7 +206,8 @@ void TestSpecialEditor::changeReplacesTheSelectedRule()
     QVERIFY(!f.ModifiedShown());
 }
 
-void TestSpecialEditor::deleteWaitsForTheClose()
+// Saved as an addition is, so that an editor ended without closing keeps the deletion.
+void TestSpecialEditor::deleteIsSavedAtOnce()
 {
     Fixture f;
     f.prompts.QueueConfirm(true);
@@ -215,14 +216,17 @@ void TestSpecialEditor::deleteWaitsForTheClose()
     QCOMPARE(f.prompts.questions.value(0), MessageText(497) + '\n' + MessageText(498));
     QCOMPARE(f.List(), QStringList{"Mum"});
     QCOMPARE(f.Selected(), QStringLiteral("Mum"));
+    QCOMPARE(f.saves, QList<QStringList>{SpecialRuleLines(f.rules)});
+    QCOMPARE(f.saves.value(0).size(), 1);
     f.Click("btnDelete");
     QVERIFY(f.List().isEmpty());
-    QCOMPARE(f.saves.size(), 0);
+    // The last rule gone: a table of one empty row is saved.
+    QCOMPARE(f.saves.size(), 2);
+    QCOMPARE(f.saves.last(), QStringList());
+    QCOMPARE(f.rules.RowCount(), 1);
     f.Click("btnClose");
     QVERIFY(!f.editor->isVisible());
-    // The last rule gone: a table of one empty row is saved.
-    QCOMPARE(f.saves, (QList<QStringList>{{}}));
-    QCOMPARE(f.rules.RowCount(), 1);
+    QCOMPARE(f.saves.last(), QStringList());
     // Declining keeps the rule.
     f.Open();
     f.prompts.QueueConfirm(false);
@@ -318,7 +322,8 @@ void TestSpecialEditor::confirmedCommandOnAStaleRow()
         QCOMPARE(SpecialRuleLines(f.rules), before);
     }
     QCOMPARE(f.List(), list);
-    QCOMPARE(f.saves.size(), 0);
+    // A command carried out saves; a failed one does not.
+    QCOMPARE(f.saves.size(), messages.isEmpty() ? 1 : 0);
 }
 
 QTEST_MAIN(TestSpecialEditor)

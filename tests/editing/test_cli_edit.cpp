@@ -2,6 +2,7 @@
 #include "shell/language.h"
 #include "shell/message_ids.h"
 #include "store/day_number.h"
+#include "store/task_fields.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/test_env.h"
 
@@ -48,6 +49,8 @@ class TestCliEdit : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void addWritesTheDialogsRow();
+    void addReadsTheNotesAsListWritesThem_data();
+    void addReadsTheNotesAsListWritesThem();
     void addRefuses_data();
     void addRefuses();
     void rowCommands();
@@ -106,6 +109,35 @@ void TestCliEdit::addWritesTheDialogsRow()
     QVERIFY(list.out.contains(QStringLiteral("Call Ann")));
 }
 
+void TestCliEdit::addReadsTheNotesAsListWritesThem_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("cell");  // the stored notes, ESC after each line
+    const QString esc(QChar(27));
+    QTest::newRow("a path's backslashes")
+        << QStringList{"--notes", "C:\\\\new\\\\notes.txt"} << "C:\\new\\notes.txt" + esc;
+    QTest::newRow("lines and a character")
+        << QStringList{"--notes", "one\\ntwo\\x41\\n"} << "one" + esc + "twoA" + esc;
+    QTest::newRow("raw: taken as given") << QStringList{"--raw", "--notes", "C:\\new\\x41\nline"}
+                                         << "C:\\new\\x41" + esc + "line" + esc;
+}
+
+void TestCliEdit::addReadsTheNotesAsListWritesThem()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, cell);
+    Dataset d;
+    const Run r = Cli(d.folder, QStringList{"add", "--name", "t"} + args);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(d.Rows().value(0).value(TaskField::Notes), cell);
+    // What list prints comes back unchanged.
+    const QString printed =
+        Cli(d.folder, {"list"}).out.section(u'\n', 0, 0).split(u'\t').value(TaskField::Notes);
+    QCOMPARE(Cli(d.folder, {"add", "--name", "t", "--notes", printed}).status, 0);
+    QCOMPARE(d.Rows().value(0).value(TaskField::Notes), cell);
+}
+
 void TestCliEdit::addRefuses_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -132,6 +164,12 @@ void TestCliEdit::addRefuses_data()
                                  << "--percent";
     QTest::newRow("unknown recurrence")
         << QStringList{"--name", "t", "--recurrence", "hourly"} << 1 << "hourly";
+    // Guessing what a lone backslash meant could change the text.
+    QTest::newRow("notes with a backslash of no escape")
+        << QStringList{"--name", "t", "--notes", "C:\\temp"} << 1 << "--raw";
+    QTest::newRow("notes ending in a backslash")
+        << QStringList{"--name", "t", "--notes", "up\\"} << 1 << "--raw";
+    QTest::newRow("raw without notes") << QStringList{"--name", "t", "--raw"} << 1 << "--raw";
 }
 
 void TestCliEdit::addRefuses()

@@ -182,6 +182,25 @@ void TestExchangeWindow::exportWritesTheList()
     QVERIFY(f.script.Done());
     QCOMPARE(TestEnv::ReadFile(file), QByteArray("Task name\r\nwork task\r\n"));
     QCOMPARE(f.prompts.messages, QStringList{MessageText(msg::ExportFinished)});
+
+    // The tasks file itself would lose the tasks to their export.
+    const QString tasks = JoinPath(f.window->Work().DataPath, QStringLiteral("tasks.tln"));
+    const QByteArray before = f.TasksFile();
+    f.script.Then([&](QDialog& d) {
+        static_cast<TExportForm&>(d).SetFileChooser([&](QWidget*, const QString&) {
+            return std::optional<ExportTarget>(ExportTarget{tasks, ExportFileType::Csv});
+        });
+        Click(d, "btnOK");
+        Pick(d, "SrcList", "Task name");
+        Click(d, "IncludeBtn");
+        Click(d, "btnOK");
+    });
+    f.window->Commands().Find(u"Saveas1")->trigger();
+    QVERIFY(f.script.Done());
+    QCOMPARE(f.TasksFile(), before);
+    QCOMPARE(f.prompts.messages.value(1), MessageText(msg::ExportNotWritten) +
+                                              MessageText(msg::DatasetFileNotReplaced) +
+                                              QDir::toNativeSeparators(tasks));
 }
 
 QTEST_MAIN(TestExchangeWindow)

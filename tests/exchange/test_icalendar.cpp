@@ -64,6 +64,8 @@ private Q_SLOTS:
     void uidsStayAndDiffer();
     void logEntriesAreCompleted();
     void zonesBecomeLocalTime();
+    void zoneTimesInAGapComeAfterIt_data();
+    void zoneTimesInAGapComeAfterIt();
     void escapesAndFoldedLines();
     void windowsTextIsDecoded_data();
     void windowsTextIsDecoded();
@@ -300,6 +302,48 @@ void TestICalendar::zonesBecomeLocalTime()
         {"No due date", QStringLiteral("100000")}};
     for (const auto& [name, due] : expected)
         QCOMPARE(Named(calendar, QString::fromUtf8(name)).value(TaskField::Due), due);
+}
+
+void TestICalendar::zoneTimesInAGapComeAfterIt_data()
+{
+    // Clocks went from 02:00 to 03:00 on the first days; the local zone is Berlin's.
+    const QByteArray berlin =
+        "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\n"
+        "BEGIN:DAYLIGHT\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\n"
+        "DTSTART:19700329T020000\r\nRRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=3\r\n"
+        "END:DAYLIGHT\r\n"
+        "BEGIN:STANDARD\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\n"
+        "DTSTART:19701025T030000\r\nRRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=10\r\n"
+        "END:STANDARD\r\nEND:VTIMEZONE\r\n";
+    QTest::addColumn<QByteArray>("zone");  // the calendar's VTIMEZONE, if any
+    QTest::addColumn<QByteArray>("due");
+    QTest::addColumn<QString>("local");
+    QTest::newRow("zone of the file") << berlin << QByteArray("TZID=Europe/Berlin:20270328T023000")
+                                      << Local(QDate(2027, 3, 28), QTime(3, 30));
+    QTest::newRow("zone by name") << QByteArray()
+                                  << QByteArray("TZID=Europe/Berlin:20270328T023000")
+                                  << Local(QDate(2027, 3, 28), QTime(3, 30));
+    // 03:30 EDT, while Berlin is still on winter time.
+    QTest::newRow("another zone by name")
+        << QByteArray() << QByteArray("TZID=America/New_York:20270314T023000")
+        << Local(QDate(2027, 3, 14), QTime(8, 30));
+    // Clocks went back from 02:00 to 01:00: the first 01:30 is EDT's.
+    QTest::newRow("a time passed twice")
+        << QByteArray() << QByteArray("TZID=America/New_York:20271107T013000")
+        << Local(QDate(2027, 11, 7), QTime(6, 30));
+}
+
+void TestICalendar::zoneTimesInAGapComeAfterIt()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QByteArray, due);
+    QFETCH(QString, local);
+    const QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//EN\r\n" + zone +
+                            "BEGIN:VTODO\r\nUID:gap@example.com\r\nSUMMARY:Gap\r\nDUE;" + due +
+                            "\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+    const ICalendarTasks calendar = ReadICalendar(text);
+    QCOMPARE(calendar.tasks.size(), 1);
+    QCOMPARE(calendar.tasks[0].value(TaskField::Due), local);
 }
 
 void TestICalendar::escapesAndFoldedLines()

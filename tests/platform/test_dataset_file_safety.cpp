@@ -1,9 +1,12 @@
 // The files of a dataset, the datasets list and the settings as the user has set them up:
 // links kept, protection honoured, modes following the umask, leftovers of killed saves gone.
+#include "platform/atomic_file.h"
 #include "platform/dataset_lock.h"
 #include "platform/paths.h"
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
+#include "shell/language.h"
+#include "shell/message_ids.h"
 #include "store/data_files.h"
 #include "store/datasets.h"
 #include "store/workspace.h"
@@ -17,6 +20,9 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 CliRun AddTask(const QString& folder, const QString& name)
@@ -34,6 +40,10 @@ private Q_SLOTS:
     void writeProtectedTasksFileIsASaveFailure();
     void openingUnderTheLockClearsLeftovers();
     void newFilesFollowTheUmask();
+    void pipesAndDevicesAreNoDataFiles_data();
+    void pipesAndDevicesAreNoDataFiles();
+    void readersSeeAChangeCutShortWhole_data();
+    void readersSeeAChangeCutShortWhole();
 };
 
 void TestDatasetFileSafety::linkedFilesStayLinks_data()
@@ -142,6 +152,118 @@ void TestDatasetFileSafety::newFilesFollowTheUmask()
     for (const char* name : {"tasks.tln", "projects.tln", "tlanepro.dta"})
         QCOMPARE(TestEnv::ModeOf(JoinPath(ds, QString::fromLatin1(name))), 0600);
     QCOMPARE(TestEnv::ModeOf(DatasetsFilePath()), 0600);
+}
+
+void TestDatasetFileSafety::pipesAndDevicesAreNoDataFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("kind");  // pipe, link to a pipe, device
+    QTest::addColumn<QStringList>("command");
+    QTest::newRow("tasks file a pipe") << "tasks.tln"
+                                       << "pipe" << QStringList{"list"};
+    QTest::newRow("diary a link to a pipe")
+        << "diary.tln"
+        << "link to a pipe" << QStringList{"diary", "get", "2024-01-01"};
+    QTest::newRow("tasks file a device") << "tasks.tln"
+                                         << "device" << QStringList{"list"};
+}
+
+// A pipe would keep the reader waiting for a writer, a device that never ends would fill the
+// memory: either is told as a file that cannot be read, at once.
+void TestDatasetFileSafety::pipesAndDevicesAreNoDataFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    QFETCH(QStringList, command);
+    TestEnv env;
+    const QString ds = env.MakeFolder(QStringLiteral("ds"));
+    const QString path = JoinPath(ds, file);
+    const QByteArray node = QFile::encodeName(
+        kind == QLatin1String("link to a pipe") ? env.Path(QStringLiteral("fifo")) : path);
+    if (kind == QLatin1String("device")) {
+        // The zero device, inside the test's own folder.
+        if (::mknod(node.constData(), S_IFCHR | 0666, makedev(1, 5)) != 0)
+            QSKIP("device nodes cannot be made here");
+    } else {
+        QVERIFY(::mkfifo(node.constData(), 0666) == 0);
+        if (kind == QLatin1String("link to a pipe"))
+            QVERIFY(QFile::link(QFile::decodeName(node), path));
+    }
+    const CliRun run = RunCli(QStringList{QStringLiteral("--dataset"), ds} + command);
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(MessageText(msg::FileUnreadable)) &&
+                 run.err.contains(QDir::toNativeSeparators(path)) &&
+                 run.err.contains(MessageText(msg::NotARegularFileRead)),
+             qPrintable(run.err));
+}
+
+void TestDatasetFileSafety::readersSeeAChangeCutShortWhole_data()
+{
+    QTest::addColumn<int>("killedBefore");  // the rename the writer is killed before
+    QTest::addColumn<bool>("diarySince");   // the diary was written in place after the kill
+    QTest::addColumn<QString>("task");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("before the journal") << 0 << false << "Old task"
+                                        << "Old note";
+    QTest::newRow("before the first file") << 1 << false << "New task"
+                                           << "New note";
+    QTest::newRow("between the files") << 2 << false << "New task"
+                                       << "New note";
+    QTest::newRow("between, the diary written since") << 2 << true << "New task"
+                                                      << "Since";
+}
+
+// A writer killed while it put the tasks and the diary in place. Readers of the dataset (the
+// program still holds it, so they cannot finish the change) see it as its finishing will leave
+// it, and write nothing.
+void TestDatasetFileSafety::readersSeeAChangeCutShortWhole()
+{
+    QFETCH(int, killedBefore);
+    QFETCH(bool, diarySince);
+    QFETCH(QString, task);
+    QFETCH(QString, note);
+    TestEnv env;
+    const QString ds = env.MakeFolder(QStringLiteral("ds"));
+    const QString tasks = JoinPath(ds, QStringLiteral("tasks.tln"));
+    const QString diary = JoinPath(ds, QStringLiteral("diary.tln"));
+    auto tasksFile = [](const char* name) -> QByteArray {
+        return "300\t\t\t\t\t\t\t\t\t\t\r\n0\t" + QByteArray(name) +
+               "\t100000\t\t\t\t\t\t\t0\t\r\n";
+    };
+    auto diaryFile = [](const char* text) -> QByteArray {
+        return "2024\t1\t1\t" + QByteArray(text) + "\x1b\r\n";
+    };
+    TestEnv::WriteFile(tasks, tasksFile("Old task"));
+    TestEnv::WriteFile(diary, diaryFile("Old note"));
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        DatasetLock lock;
+        lock.Open(ds);
+        InjectKillBeforeRename(killedBefore);
+        WriteFilesTogether(JoinPath(ds, QString::fromLatin1(ChangeJournal)),
+                           {{tasks, tasksFile("New task")}, {diary, diaryFile("New note")}});
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status));
+    if (diarySince) {
+        QFile inPlace(diary);  // by a program that writes in place
+        QVERIFY(inPlace.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        inPlace.write(diaryFile("Since"));
+    }
+    DatasetLock program;
+    QVERIFY(program.Open(ds));
+    const QStringList before = QDir(ds).entryList(QDir::Files | QDir::Hidden);
+
+    const CliRun list = RunCli({QStringLiteral("--dataset"), ds, QStringLiteral("list")});
+    QCOMPARE(list.status, 0);
+    QCOMPARE(list.out.section(u'\t', 1, 1), task);
+    const CliRun get = RunCli({QStringLiteral("--dataset"), ds, QStringLiteral("diary"),
+                               QStringLiteral("get"), QStringLiteral("2024-01-01")});
+    QCOMPARE(get.out, note + u'\n');
+    QCOMPARE(QDir(ds).entryList(QDir::Files | QDir::Hidden), before);
 }
 
 QTEST_GUILESS_MAIN(TestDatasetFileSafety)

@@ -2,9 +2,13 @@
 // shared folders and next to what others left there: links of other users are not followed,
 // only regular files are replaced, copies are no more open than the data, leftovers of killed
 // writes go.
+#include "platform/dataset_lock.h"
 #include "platform/output_file.h"
 #include "platform/paths.h"
+#include "shell/language.h"
+#include "shell/message_ids.h"
 #include "store/data_files.h"
+#include "store/datasets.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/scoped_env.h"
@@ -79,6 +83,8 @@ private Q_SLOTS:
     void leftoversOfKilledWritesGo_data();
     void leftoversOfKilledWritesGo();
     void readOnlyFileSystemIsTheReasonGiven();
+    void aDatasetsFilesAreNoOutput_data();
+    void aDatasetsFilesAreNoOutput();
 };
 
 void TestOutputFiles::linkRule_data()
@@ -282,6 +288,66 @@ void TestOutputFiles::readOnlyFileSystemIsTheReasonGiven()
     QCOMPARE(run.exitCode(), 2);
     QVERIFY2(err.contains(QString::fromLocal8Bit(std::strerror(EROFS))), qPrintable(err));
     QVERIFY2(!err.contains(QString::fromLocal8Bit(std::strerror(ENOENT))), qPrintable(err));
+}
+
+void TestOutputFiles::aDatasetsFilesAreNoOutput_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("target");  // a file of the open dataset, or of another
+    for (const char* command : {"export", "report"}) {
+        for (const char* target :
+             {"own tasks file", "own lock file", "a listed dataset's diary",
+              "a link to the own tasks file", "another name of the own special days"})
+            QTest::addRow("%s to %s", command, target)
+                << QString::fromLatin1(command) << QString::fromLatin1(target);
+    }
+}
+
+// An export or a report written over a data file would replace the data with a copy of it.
+void TestOutputFiles::aDatasetsFilesAreNoOutput()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, target);
+    AppFixture f;
+    const QString dataset = f.MakeDataset(QStringLiteral("Home"));
+    // Known only by the database manager's list: it has no lock file yet.
+    const QString listed = f.MakeDataset(QStringLiteral("Work"));
+    QVERIFY(QFile::remove(JoinPath(listed, QString::fromLatin1(DatasetLock::FileName))));
+    QVERIFY(SaveDatasetList({{QStringLiteral("Work"), listed}}));
+    const QString out = f.env.MakeFolder(QStringLiteral("out"));
+    QString path;
+    if (target == QLatin1String("own tasks file")) {
+        path = JoinPath(dataset, QStringLiteral("tasks.tln"));
+    } else if (target == QLatin1String("own lock file")) {
+        path = JoinPath(dataset, QString::fromLatin1(DatasetLock::FileName));
+    } else if (target == QLatin1String("a listed dataset's diary")) {
+        path = JoinPath(listed, QStringLiteral("diary.tln"));
+    } else if (target == QLatin1String("a link to the own tasks file")) {
+        path = JoinPath(out, QStringLiteral("out.txt"));
+        QVERIFY(QFile::link(JoinPath(dataset, QStringLiteral("tasks.tln")), path));
+    } else {
+        path = JoinPath(out, QStringLiteral("out.txt"));
+        const QByteArray special =
+            QFile::encodeName(JoinPath(dataset, QStringLiteral("special.tln")));
+        QVERIFY(::link(special.constData(), QFile::encodeName(path).constData()) == 0);
+    }
+    auto contents = [&] {
+        QStringList files;
+        for (const QString& folder : {dataset, listed}) {
+            for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+                files.append(file.fileName() + u'=' +
+                             QString::fromUtf8(TestEnv::ReadFile(file.absoluteFilePath())));
+        }
+        return files;
+    };
+    const QStringList before = contents();
+
+    const CliRun run = RunCliOn(dataset, Arguments(command, path));
+    QCOMPARE(run.status, 2);
+    QVERIFY2(
+        run.err.contains(MessageText(msg::DatasetFileNotReplaced) + QDir::toNativeSeparators(path)),
+        qPrintable(run.err));
+    QCOMPARE(contents(), before);
 }
 
 QTEST_GUILESS_MAIN(TestOutputFiles)

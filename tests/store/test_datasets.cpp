@@ -1,3 +1,4 @@
+#include "platform/atomic_file.h"
 #include "platform/dataset_lock.h"
 #include "platform/paths.h"
 #include "settings/keys.h"
@@ -11,6 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 void FillDataset(const QString& folder, const QByteArray& tag)
@@ -30,6 +34,8 @@ private Q_SLOTS:
     void removeDeletesTheSixFiles();
     void moveLeavesTakenNamesInPlace();
     void filesOfADatasetInUseStayUntouched();
+    void aChangeCutShortIsFinishedFirst_data();
+    void aChangeCutShortIsFinishedFirst();
 };
 
 void TestDatasets::listFile_data()
@@ -143,6 +149,52 @@ void TestDatasets::filesOfADatasetInUseStayUntouched()
         QVERIFY2(QFile::exists(JoinPath(folder, name)), qPrintable(name));
     QVERIFY(QDir(to).entryList({QStringLiteral("*.tln")}, QDir::Files).isEmpty());
     QVERIFY(DatasetInUseText().startsWith(MessageText(190) + u'\n' + MessageText(191)));
+}
+
+void TestDatasets::aChangeCutShortIsFinishedFirst_data()
+{
+    QTest::addColumn<bool>("move");  // else remove
+    QTest::newRow("move") << true;
+    QTest::newRow("remove") << false;
+}
+
+// A program killed while it put a change of two files in place: the journal is written, no file
+// is in place yet. Moving the files must not carry the half of it, nor removing leave the rest.
+void TestDatasets::aChangeCutShortIsFinishedFirst()
+{
+    QFETCH(bool, move);
+    TestEnv env;
+    const QString from = env.MakeFolder(QStringLiteral("from"));
+    const QString to = env.MakeFolder(QStringLiteral("to"));
+    FillDataset(from, "old ");
+    const QString tasks = JoinPath(from, QStringLiteral("tasks.tln"));
+    const QString diary = JoinPath(from, QStringLiteral("diary.tln"));
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        DatasetLock lock;
+        lock.Open(from);
+        InjectKillBeforeRename(1);  // the journal's rename is the first
+        WriteFilesTogether(JoinPath(from, QString::fromLatin1(ChangeJournal)),
+                           {{tasks, "new tasks"}, {diary, "new diary"}});
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status));
+    QVERIFY(QFile::exists(JoinPath(from, QString::fromLatin1(ChangeJournal))));
+
+    ScriptedPrompts prompts;
+    if (move) {
+        QCOMPARE(MoveDatasetFiles(from, to, prompts), FilesOutcome::Done);
+        QCOMPARE(TestEnv::ReadFile(JoinPath(to, QStringLiteral("tasks.tln"))), "new tasks");
+        QCOMPARE(TestEnv::ReadFile(JoinPath(to, QStringLiteral("diary.tln"))), "new diary");
+    } else {
+        QCOMPARE(RemoveDatasetFiles(from, prompts), FilesOutcome::Done);
+    }
+    QVERIFY(prompts.messages.isEmpty());
+    QCOMPARE(QDir(from).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QString::fromLatin1(DatasetLock::FileName)});
 }
 
 QTEST_GUILESS_MAIN(TestDatasets)
