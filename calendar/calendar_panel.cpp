@@ -9,6 +9,7 @@
 #include "settings/settings_store.h"
 #include "shell/form_translation.h"
 #include "shell/language.h"
+#include "shell/readable_color.h"
 #include "store/data_files.h"
 #include "store/workspace.h"
 #include "ui_CalendarPanel.h"
@@ -81,7 +82,11 @@ CalendarPanel::CalendarPanel(Workspace& ws, QWidget* parent)
     connect(ui->Gotothediary1, &QAction::triggered, this, [this] { SelectPage(DiaryPage); });
     connect(ui->Gotothemonthlyview1, &QAction::triggered, this,
             [this] { SelectPage(MonthlyPage); });
-    PaintClockAsTitle();
+    // The clock is a plain sunken field of the strip: selection colours would read as selected
+    // text.
+    ui->Clock->setFrameShape(QFrame::StyledPanel);
+    ui->Clock->setFrameShadow(QFrame::Sunken);
+    PaintHintLink();
     ApplyWeekStart();
 }
 
@@ -350,16 +355,16 @@ void CalendarPanel::ShowClockTime(const QDateTime& now)
     ui->Clock->setText(now.time().toString(QStringLiteral("h:mm AP")));
 }
 
-void CalendarPanel::PaintClockAsTitle()
+void CalendarPanel::PaintHintLink()
 {
-    // The desktop has no title-bar role of its own; an active title bar is drawn in the
-    // highlight colours.
+    // The smart hint reads as a link: blue, made readable on the page in a dark scheme too.
     const QPalette desktop = QGuiApplication::palette();
-    QPalette look = ui->Clock->palette();
-    look.setColor(QPalette::Window, desktop.color(QPalette::Active, QPalette::Highlight));
-    look.setColor(QPalette::WindowText, desktop.color(QPalette::Active, QPalette::HighlightedText));
-    ui->Clock->setPalette(look);
-    ui->Clock->setAutoFillBackground(true);
+    const QColor link =
+        ReadableOn(QColor(0, 0, 0xc0), desktop.color(QPalette::Active, QPalette::Base));
+    QPalette look = desktop;
+    look.setColor(QPalette::ButtonText, link);
+    look.setColor(QPalette::WindowText, link);
+    ui->btnHint->setPalette(look);
 }
 
 void CalendarPanel::changeEvent(QEvent* event)
@@ -368,6 +373,6 @@ void CalendarPanel::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange)
         ShowDayInfo();
     else if (event->type() == QEvent::ApplicationPaletteChange)
-        PaintClockAsTitle();
+        PaintHintLink();
     QWidget::changeEvent(event);
 }

@@ -10,6 +10,7 @@ packages=(
     libical-dev python3-icalendar python3-vobject
     xvfb xauth fonts-dejavu-core fonts-liberation2
     sound-theme-freedesktop gstreamer1.0-plugins-base gstreamer1.0-plugins-good dbus-daemon poppler-utils trayer
+    at-spi2-core python3-pyatspi
 )
 # Extras: `fuzz` for the libFuzzer targets, `tidy` for clang-tidy, `ci` for the rest of .ci/run.
 for extra in "$@"; do

@@ -1,5 +1,6 @@
 #include "tasklist/task_list_header.h"
 
+#include "shell/readable_color.h"
 #include "store/workspace.h"
 #include "tasklist/task_list_model.h"
 #include "tasklist/view_look.h"
@@ -11,6 +12,7 @@ namespace {
 constexpr int TextLeft = 3;
 constexpr int TextTop = 2;
 constexpr int MarkRight = 2;
+// Blue, made readable on the header's face in a dark scheme too.
 const QColor LevelDigitColor(0, 0, 255);
 }  // namespace
 
@@ -85,7 +87,8 @@ void TaskListHeader::paintSection(QPainter* painter, const QRect& rect, int logi
     if (picture)
         painter->drawPixmap(pictureX, rect.top() + TextTop, *picture);
     if (!digit.isEmpty()) {
-        painter->setPen(LevelDigitColor);
+        painter->setPen(
+            ReadableOn(LevelDigitColor, palette().color(QPalette::Active, QPalette::Button)));
         painter->drawText(QRect(digitX, rect.top() + TextTop, digitWidth, textHeight),
                           Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, digit);
         painter->setPen(palette().color(QPalette::WindowText));

@@ -1,5 +1,6 @@
 #include "tasklist/view_builder.h"
 
+#include "platform/time_source.h"
 #include "store/day_number.h"
 #include "store/task_codes.h"
 #include "store/task_fields.h"
@@ -233,6 +234,14 @@ QString ShortDueDateText(QStringView due)
     if (!ParseDayNumber(due, value) || WholeDay(value) == NoDueDay)
         return QString();
     return QLocale().toString(DayToDate(value), QLocale::ShortFormat);
+}
+
+bool IsTaskOverdue(const QString& due, const TimeSource& time)
+{
+    const double value = ParseDue(due);
+    if (value >= NoDueDate)
+        return false;
+    return ChronologicalDay(value) < ChronologicalDay(DateTimeToDay(time.Now()));
 }
 
 QString ShortDueTimeText(QStringView due)

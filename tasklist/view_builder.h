@@ -4,6 +4,7 @@
 #include <QStringView>
 #include <functional>
 
+class TimeSource;
 class Workspace;
 class StringTable;
 struct FilterState;
@@ -46,3 +47,7 @@ void ApplyDeadlineChoice(FilterState& filter, int choice, const QDate& today);
 // due date (or no time of day) or the cell does not read as a number.
 QString ShortDueDateText(QStringView due);
 QString ShortDueTimeText(QStringView due);
+
+// A due moment already past: a task due today without a time (its midnight) is overdue from the
+// day's first minute; a task without a due date, or with an unreadable one, never is.
+bool IsTaskOverdue(const QString& due, const TimeSource& time);

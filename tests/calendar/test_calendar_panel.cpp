@@ -454,12 +454,14 @@ void TestCalendarPanel::clockShowsTheTime()
     QCOMPARE(clock->text(), shown);
     QCOMPARE(clock->toolTip(), QStringLiteral("Current time"));
     QCOMPARE(clock->statusTip(), QStringLiteral("Current time"));
-    // Drawn in the colours of an active window's title.
+    // A field of the strip in the window's own colours: selection colours read as selected
+    // text.
     const QPalette desktop = QGuiApplication::palette();
     const QImage image = clock->grab().toImage();
-    QCOMPARE(image.pixelColor(1, 1), desktop.color(QPalette::Active, QPalette::Highlight));
-    QCOMPARE(clock->palette().color(QPalette::Inactive, clock->foregroundRole()),
-             desktop.color(QPalette::Active, QPalette::HighlightedText));
+    const QPoint inside(clock->width() / 2, clock->height() - 4);
+    QVERIFY(image.pixelColor(inside) != desktop.color(QPalette::Active, QPalette::Highlight));
+    QCOMPARE(clock->palette().color(QPalette::Active, clock->foregroundRole()),
+             desktop.color(QPalette::Active, QPalette::WindowText));
 }
 
 QTEST_MAIN(TestCalendarPanel)
