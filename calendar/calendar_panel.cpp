@@ -4,6 +4,7 @@
 #include "calendar/calendar_pictures.h"
 #include "calendar/date_popup.h"
 #include "calendar/diary.h"
+#include "editing/date_texts.h"
 #include "platform/time_source.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
@@ -120,7 +121,8 @@ void CalendarPanel::RefreshCalendarPanel()
 void CalendarPanel::ShowDayInfo()
 {
     const QDate date = ws.SelectedDate;
-    ui->lblDate->setText(DateCaption(date));
+    // The heading writes the date as the list and the notes do: one format in one window.
+    ui->lblDate->setText(QLocale().toString(date, ShortDateFormat()));
     ui->lblDate1->setText(WeekdayCaption(date));
     ui->Calendar->SetCalendarDate(date);
     ui->lblDay->setText(DayNumberCaption(date));

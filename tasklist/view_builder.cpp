@@ -1,5 +1,6 @@
 #include "tasklist/view_builder.h"
 
+#include "editing/date_texts.h"
 #include "platform/time_source.h"
 #include "store/day_number.h"
 #include "store/task_codes.h"
@@ -62,8 +63,7 @@ public:
         if (day != NoDueDay) {
             auto it = dates.constFind(day);
             if (it == dates.cend())
-                it = dates.insert(day,
-                                  measure(locale.toString(DayToDate(due), QLocale::ShortFormat)));
+                it = dates.insert(day, measure(locale.toString(DayToDate(due), dateFormat)));
             dueWidth = std::max(dueWidth, *it + WidthPadding);
         }
         const QTime time = DayToTime(due);
@@ -79,6 +79,7 @@ public:
 private:
     const TextMeasure& measure;
     QLocale locale;
+    QString dateFormat = ShortDateFormat(locale);
     QHash<int, int> dates;
     QHash<int, int> times;
 };
@@ -233,7 +234,8 @@ QString ShortDueDateText(QStringView due)
     double value;
     if (!ParseDayNumber(due, value) || WholeDay(value) == NoDueDay)
         return QString();
-    return QLocale().toString(DayToDate(value), QLocale::ShortFormat);
+    const QLocale locale;
+    return locale.toString(DayToDate(value), ShortDateFormat(locale));
 }
 
 bool IsTaskOverdue(const QString& due, const TimeSource& time)

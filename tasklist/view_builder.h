@@ -43,8 +43,9 @@ double DeadlineLimitFor(int choice, const QDate& today);
 // Sets DeadlineLimit for a deadline choice 0..7; other values leave it unchanged.
 void ApplyDeadlineChoice(FilterState& filter, int choice, const QDate& today);
 
-// The date and the time of a Due cell in the user's short formats; empty when the task has no
-// due date (or no time of day) or the cell does not read as a number.
+// The date and the time of a Due cell in the user's short formats (the date with its four-digit
+// year, as the main window shows every date); empty when the task has no due date (or no time
+// of day) or the cell does not read as a number.
 QString ShortDueDateText(QStringView due);
 QString ShortDueTimeText(QStringView due);
 

@@ -3,6 +3,7 @@
 #include "calendar/calendar_pictures.h"
 #include "calendar/date_popup.h"
 #include "calendar/diary.h"
+#include "editing/date_texts.h"
 #include "platform/time_source.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
@@ -136,7 +137,7 @@ void TestCalendarPanel::showsTheSelectedDay()
     Fixture f;
     f.ws.SelectedDate = QDate(1999, 10, 21);
     f.panel->RefreshCalendarPanel();
-    QCOMPARE(f.Text("lblDate"), QStringLiteral("Oct 21, 1999"));
+    QCOMPARE(f.Text("lblDate"), QStringLiteral("10/21/1999"));
     QCOMPARE(f.Text("lblDate1"), QStringLiteral("Thursday"));
     QCOMPARE(f.Text("lblDay"), QStringLiteral("294/365"));
     QCOMPARE(f.Text("lblWeek"), QStringLiteral("42/53"));
@@ -173,8 +174,7 @@ void TestCalendarPanel::navigation()
     f.Click(qPrintable(button));
     QCOMPARE(f.ws.SelectedDate, to);
     QCOMPARE(f.Grid()->CalendarDate(), to);
-    QCOMPARE(f.Text("lblDate"), QLocale().monthName(to.month(), QLocale::ShortFormat) + ' ' +
-                                    QString::number(to.day()) + ", " + QString::number(to.year()));
+    QCOMPARE(f.Text("lblDate"), QLocale().toString(to, ShortDateFormat()));
 }
 
 void TestCalendarPanel::datePickerAcceptsADay()
