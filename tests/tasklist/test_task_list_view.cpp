@@ -11,6 +11,7 @@
 #include "tests/support/test_env.h"
 #include "tests/tasklist/task_fixture.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -119,6 +120,7 @@ private Q_SLOTS:
     void rebuildKeepsTheCurrentRow();
     void mouseSignals();
     void headerMarks();
+    void screenReaderTexts();
     void contrastRatio();
     void defaultColoursAreReadable_data();
     void defaultColoursAreReadable();
@@ -402,6 +404,50 @@ void TestTaskListView::headerMarks()
     list->ApplyViewFont();
     image = h->viewport()->grab().toImage();
     QCOMPARE(PixelsOf(image, section(3), blue), 0);
+}
+
+void TestTaskListView::screenReaderTexts()
+{
+    // What a screen reader reads of a row: a completed task as a checked first cell, the
+    // percentage in words, the colour and the marks as words on the task name.
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list.get());
+    QVERIFY(table && table->tableInterface());
+    QAccessibleTableInterface* cells = table->tableInterface();
+    auto cell = [&](int row, int column) { return cells->cellAt(row, column); };
+    QVERIFY(cell(3, 0)->state().checked);  // "done"
+    QCOMPARE(cell(3, 0)->text(QAccessible::Name), QStringLiteral("completed"));
+    QVERIFY(!cell(4, 0)->state().checked);
+    QCOMPARE(cell(4, 0)->text(QAccessible::Name), QStringLiteral("50% completed"));
+    QCOMPARE(cell(0, 0)->text(QAccessible::Name), QStringLiteral("not completed"));
+    QCOMPARE(cell(0, 1)->text(QAccessible::Name), QStringLiteral("medium"));
+    const QList<QAccessibleInterface*> heads =
+        cell(0, 0)->tableCellInterface()->columnHeaderCells();
+    QCOMPARE(heads.size(), 1);
+    QCOMPARE(heads[0]->text(QAccessible::Name), QStringLiteral("Completed"));
+    // Made for the caller, who frees it through the cache.
+    QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(heads[0]));
+    QCOMPARE(list->ListModel()->headerData(0, Qt::Horizontal), QVariant());  // still drawn empty
+
+    struct Row {
+        int row;
+        QString description;
+    };
+    const Row rows[] = {
+        {0, QStringLiteral("medium priority")},
+        {1, QString()},  // "3x" is no priority
+        {2, QStringLiteral("low priority, overdue")},
+        {3, QStringLiteral("high priority")},
+        {5, QStringLiteral("has notes")},
+        {6, QStringLiteral("has an attached file")},
+        {7, QStringLiteral("has notes, has an attached file")},
+    };
+    for (const Row& r : rows)
+        QCOMPARE(cell(r.row, 1)->text(QAccessible::Description), r.description);
+    // As drawn: without the overdue colour and the marks, the words go too.
+    store->Write(keys::Overdue, false);
+    store->Write(keys::NotesMarks, false);
+    QCOMPARE(cell(2, 1)->text(QAccessible::Description), QStringLiteral("low priority"));
+    QCOMPARE(cell(7, 1)->text(QAccessible::Description), QString());
 }
 
 void TestTaskListView::contrastRatio()
