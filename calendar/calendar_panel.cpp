@@ -71,6 +71,10 @@ CalendarPanel::CalendarPanel(Workspace& ws, QWidget* parent)
                 CalendarDrawCell(p, c, r, rect);
             });
     connect(ui->Calendar, &TMyCalendar::CellHovered, this, &CalendarPanel::CalendarHover);
+    ui->Calendar->SetDayDescriber([this](int day) {
+        const bool today = QDate(map.Year(), map.Month(), day) == this->ws.Time().Today();
+        return MonthDayDescription(map, day, today);
+    });
     connect(ui->lbSpecial, &QListWidget::itemDoubleClicked, this,
             &CalendarPanel::SpecialDaysRequested);
     connect(ui->Calendar, &QWidget::customContextMenuRequested, this,

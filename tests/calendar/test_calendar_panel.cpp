@@ -15,6 +15,7 @@
 #include "tests/support/test_env.h"
 #include "tests/tasklist/task_fixture.h"
 
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QFrame>
 #include <QGuiApplication>
@@ -125,6 +126,7 @@ private Q_SLOTS:
     void pagesAndTheirStrip();
     void monthGridLayout();
     void monthGridClicksAndKeys();
+    void monthGridTellsScreenReaders();
     void hoverHintReachesTheStatusLine();
     void marksAtTheirPlaces_data();
     void marksAtTheirPlaces();
@@ -381,6 +383,57 @@ void TestCalendarPanel::monthGridClicksAndKeys()
     QCOMPARE(f.ws.SelectedDate, QDate(1999, 10, 1));
     QTest::keyClick(grid, Qt::Key_Right);
     QCOMPARE(f.ws.SelectedDate, QDate(1999, 10, 2));
+}
+
+void TestCalendarPanel::monthGridTellsScreenReaders()
+{
+    Fixture f;
+    StoreDiaryText(f.ws.gridDiary, QDate(1999, 10, 5), QStringLiteral("note"));
+    f.panel->SelectPage(CalendarPanel::MonthlyPage);
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(f.Grid());
+    QVERIFY(grid);
+    QCOMPARE(grid->role(), QAccessible::Table);
+    QCOMPARE(grid->text(QAccessible::Description), QStringLiteral("October 1999"));
+    QAccessibleTableInterface* table = grid->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), 6);
+    QCOMPARE(table->columnCount(), 7);
+    QCOMPARE(table->columnDescription(0), QStringLiteral("Sunday"));
+    QCOMPARE(grid->childCount(), 7 * 7);
+    QCOMPARE(grid->child(0)->role(), QAccessible::ColumnHeader);
+
+    // 1 October 1999 is a Friday: the week row starts with five cells without a day.
+    QAccessibleInterface* empty = table->cellAt(0, 0);
+    QCOMPARE(empty->text(QAccessible::Name), QString());
+    QVERIFY(empty->state().disabled);
+    auto day = [&](int d) {
+        const QPoint at = f.Grid()->mapToGlobal(f.CellOf(d));
+        return grid->childAt(at.x(), at.y());
+    };
+    QAccessibleInterface* fair = day(21);
+    QVERIFY(fair);
+    QCOMPARE(fair->role(), QAccessible::Cell);
+    QCOMPARE(fair->text(QAccessible::Name), QStringLiteral("Thursday, October 21, 1999"));
+    QCOMPARE(fair->text(QAccessible::Description),
+             QStringLiteral("special day: Anniversary; Fair, tasks due: Call Ann; Wrap gift"));
+    QCOMPARE(fair->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name),
+             QStringLiteral("Thursday"));
+    QCOMPARE(fair->tableCellInterface()->rowIndex(), 3);
+    QCOMPARE(day(20)->text(QAccessible::Description), QStringLiteral("today"));
+    QVERIFY(day(20)->state().selected);
+    QVERIFY(!fair->state().selected);
+    QCOMPARE(day(5)->text(QAccessible::Description), QStringLiteral("diary entry"));
+    QCOMPARE(day(6)->text(QAccessible::Description), QString());
+
+    // Its action chooses the day, as a click does.
+    QAccessibleActionInterface* action = day(25)->actionInterface();
+    QVERIFY(action);
+    action->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(f.ws.SelectedDate, QDate(1999, 10, 25));
+    QVERIFY(day(25)->state().selected);
+    // The same interfaces serve the next month, with its own days.
+    f.Click("SpeedButton3");
+    QCOMPARE(day(25)->text(QAccessible::Name), QStringLiteral("Thursday, November 25, 1999"));
 }
 
 void TestCalendarPanel::hoverHintReachesTheStatusLine()
