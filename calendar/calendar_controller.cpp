@@ -142,6 +142,7 @@ void CalendarController::UpdateHideButton(bool panelShown)
     const QString hint = MessageText(panelShown ? msg::HidePanel : msg::ShowPanel);
     btnHide->setToolTip(hint);
     btnHide->setStatusTip(hint);
+    btnHide->setAccessibleName(hint);  // a picture alone says nothing to a screen reader
 }
 
 void CalendarController::miExtraClick()

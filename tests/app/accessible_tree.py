@@ -94,6 +94,12 @@ def unnamed(root):
         # A name of marks alone ("...", "«") is read out as punctuation.
         if needs_name and not any(c.isalnum() for c in acc.name):
             found.append(path_of(acc))
+        if role == pyatspi.ROLE_COMBO_BOX:
+            # An editable one is typed into through its text box, which needs a name too.
+            for child in children(acc):
+                if child.getRole() == pyatspi.ROLE_TEXT and not any(c.isalnum() for c in child.name):
+                    found.append(path_of(child))
+            return
         if role in DATA_HOLDERS:
             return
         for child in children(acc):
