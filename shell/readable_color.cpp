@@ -1,5 +1,7 @@
 #include "shell/readable_color.h"
 
+#include <QPainter>
+
 #include <cmath>
 
 namespace {
@@ -59,4 +61,17 @@ QColor ReadableOn(const QColor& color, const QColor& background, double ratio)
     if (ContrastRatio(extreme, background) < ratio)
         return extreme;
     return WithLightness(hsl, NearestReadable(hsl, background, ratio, lightness, lighter ? 1 : 0));
+}
+
+QPixmap ReadableTint(const QPixmap& picture, const QColor& drawn, const QColor& background,
+                     double ratio)
+{
+    if (picture.isNull() || ContrastRatio(drawn, background) >= ratio)
+        return picture;
+    QPixmap tinted = picture;
+    QPainter p(&tinted);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(QRectF(QPointF(0, 0), tinted.deviceIndependentSize()),
+               ReadableOn(drawn, background, ratio));
+    return tinted;
 }

@@ -12,8 +12,9 @@ namespace {
 constexpr int TextLeft = 3;
 constexpr int TextTop = 2;
 constexpr int MarkRight = 2;
-// Blue, made readable on the header's face in a dark scheme too.
+// Blue, made readable on the header's face in a dark scheme too; so is the grey of the marks.
 const QColor LevelDigitColor(0, 0, 255);
+const QColor SortMarkColor(0x70, 0x70, 0x70);
 }  // namespace
 
 TaskListHeader::TaskListHeader(Workspace& ws, QWidget* parent)
@@ -84,8 +85,11 @@ void TaskListHeader::paintSection(QPainter* painter, const QRect& rect, int logi
     const QString ellipsis = QStringLiteral("...");
     const int pictureX = rect.right() + 1 - MarkRight - pictureWidth;
     const int digitX = pictureX - digitWidth;
-    if (picture)
-        painter->drawPixmap(pictureX, rect.top() + TextTop, *picture);
+    if (picture) {
+        painter->drawPixmap(pictureX, rect.top() + TextTop,
+                            ReadableTint(*picture, SortMarkColor,
+                                         palette().color(QPalette::Active, QPalette::Button)));
+    }
     if (!digit.isEmpty()) {
         painter->setPen(
             ReadableOn(LevelDigitColor, palette().color(QPalette::Active, QPalette::Button)));
