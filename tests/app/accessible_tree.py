@@ -215,7 +215,12 @@ def main():
                    ("Options...", "Options", "Cancel"),
                    ("Filter...", "Filter", "Cancel"),
                    ("Find...", "Find", "Close"),
-                   ("Special days list...", "Special days", "Close")]
+                   ("Special days list...", "Special days", "Close"),
+                   ("3-level sort setup...", "Sort setup", "Cancel"),
+                   ("Export tasks...", "Export tasks", "Cancel"),
+                   ("Print...", "Print report", "Close"),
+                   ("View Task log...", "Task log", "Close"),
+                   ("Database manager...", "Database manager", "Exit")]
         for item, title, closer in dialogs:
             press(wait_for(f"the menu item {item}", lambda: menu_item(main_window, item)))
             dialog = wait_for(f"the window {title}", lambda: window(app, title))
@@ -229,6 +234,8 @@ def main():
         except subprocess.TimeoutExpired:
             proc.kill()
             proc.wait()
+    if proc.returncode != 0:
+        faults.append(f"the program ended with status {proc.returncode}")
     if faults:
         print("controls a screen reader cannot name or read:")
         for f in faults:
