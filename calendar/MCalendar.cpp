@@ -1,8 +1,10 @@
 #include "calendar/MCalendar.h"
 
 #include "calendar/calendar_dates.h"
+#include "calendar/month_grid_accessible.h"
 #include "store/day_number.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
@@ -12,6 +14,7 @@ TMyCalendar::TMyCalendar(QWidget* parent)
     : QWidget(parent)
     , date(QDate::currentDate())
 {
+    InstallMonthGridAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -144,6 +147,30 @@ void TMyCalendar::SelectCell(int column, int row)
     currentColumn = column;
     currentRow = row;
     update(CellRect(currentColumn, currentRow));
+    AnnounceCurrentCell();
+}
+
+void TMyCalendar::AnnounceCurrentCell()
+{
+    if (!QAccessible::isActive())
+        return;
+    const int child = CellIndex(currentColumn, currentRow);
+    QAccessibleEvent selection(this, QAccessible::Selection);
+    selection.setChild(child);
+    QAccessible::updateAccessibility(&selection);
+    if (hasFocus()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(child);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+void TMyCalendar::ChooseCell(int column, int row)
+{
+    if (!CanSelectDay(column, row))
+        return;
+    SelectCell(column, row);
+    Click();
 }
 
 void TMyCalendar::Click()
@@ -193,10 +220,7 @@ void TMyCalendar::mousePressEvent(QMouseEvent* event)
     int column, row;
     if (event->button() != Qt::LeftButton || !CellAt(event->position().toPoint(), column, row))
         return QWidget::mousePressEvent(event);
-    if (!CanSelectDay(column, row))
-        return;
-    SelectCell(column, row);
-    Click();
+    ChooseCell(column, row);
 }
 
 void TMyCalendar::mouseDoubleClickEvent(QMouseEvent* event)
@@ -244,8 +268,13 @@ void TMyCalendar::keyPressEvent(QKeyEvent* event)
         return QWidget::keyPressEvent(event);
     }
     // The grid does not wrap; empty cells and the header cannot be selected.
-    if (column >= 0 && column < Columns && row >= 1 && row < Rows && CanSelectDay(column, row)) {
-        SelectCell(column, row);
-        Click();
-    }
+    if (column >= 0 && column < Columns && row >= 1 && row < Rows)
+        ChooseCell(column, row);
+}
+
+void TMyCalendar::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    // A screen reader reads the day the focus came to, not only the grid.
+    AnnounceCurrentCell();
 }

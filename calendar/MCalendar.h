@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 
 // The month grid of the monthly view: a header row of weekday names over six week rows, one
 // cell per day. The owner draws its marks into the cells through OnDrawCell.
@@ -51,6 +52,20 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // What a day's marks and hint say in words (the owner knows them), for screen readers.
+    void SetDayDescriber(std::function<QString(int day)> describe)
+    {
+        describer = std::move(describe);
+    }
+    QString DayDescription(int day) const
+    {
+        return describer && day > 0 ? describer(day) : QString();
+    }
+    // Selects a day cell as a click on it does; cells without a day are refused.
+    void ChooseCell(int column, int row);
+    // The accessible child of a cell: the header row first, then the weeks, row by row.
+    static int CellIndex(int column, int row) { return row * Columns + column; }
+
 Q_SIGNALS:
     void OnChange();
     // After a day cell has drawn its own text.
@@ -68,9 +83,12 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void SelectCell(int column, int row);
+    // Tells screen readers of the current cell: selected, and focused while the grid has focus.
+    void AnnounceCurrentCell();
     void Click();
     void ChangeDate(int year, int month, int day);
 
@@ -82,4 +100,5 @@ private:
     int hoverColumn = -1;
     int hoverRow = -1;
     bool updating = false;
+    std::function<QString(int)> describer;
 };

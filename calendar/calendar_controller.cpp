@@ -8,6 +8,7 @@
 #include "shell/icons.h"
 #include "shell/language.h"
 #include "shell/message_ids.h"
+#include "shell/readable_color.h"
 #include "shell/window_context.h"
 
 #include <QActionGroup>
@@ -137,11 +138,15 @@ int CalendarController::FittedPanelHeight(int height, int room)
 
 void CalendarController::UpdateHideButton(bool panelShown)
 {
+    // The arrow's dark blue, made out on a dark status line too.
+    const QString arrow = panelShown ? QStringLiteral("panel-down") : QStringLiteral("panel-up");
     btnHide->setIcon(
-        Icons::Icon(panelShown ? QStringLiteral("panel-down") : QStringLiteral("panel-up")));
+        QIcon(ReadableTint(Icons::Picture(arrow, QSize(32, 32)), QColor(0x30, 0x40, 0x60),
+                           btnHide->palette().color(QPalette::Active, QPalette::Window))));
     const QString hint = MessageText(panelShown ? msg::HidePanel : msg::ShowPanel);
     btnHide->setToolTip(hint);
     btnHide->setStatusTip(hint);
+    btnHide->setAccessibleName(hint);  // a picture alone says nothing to a screen reader
 }
 
 void CalendarController::miExtraClick()

@@ -4,11 +4,13 @@
 #include "calendar/calendar_pictures.h"
 #include "calendar/date_popup.h"
 #include "calendar/diary.h"
+#include "editing/date_texts.h"
 #include "platform/time_source.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/form_translation.h"
 #include "shell/language.h"
+#include "shell/readable_color.h"
 #include "store/data_files.h"
 #include "store/day_number.h"
 #include "store/workspace.h"
@@ -70,6 +72,10 @@ CalendarPanel::CalendarPanel(Workspace& ws, QWidget* parent)
                 CalendarDrawCell(p, c, r, rect);
             });
     connect(ui->Calendar, &TMyCalendar::CellHovered, this, &CalendarPanel::CalendarHover);
+    ui->Calendar->SetDayDescriber([this](int day) {
+        const bool today = QDate(map.Year(), map.Month(), day) == this->ws.Time().Today();
+        return MonthDayDescription(map, day, today);
+    });
     connect(ui->lbSpecial, &QListWidget::itemDoubleClicked, this,
             &CalendarPanel::SpecialDaysRequested);
     connect(ui->Calendar, &QWidget::customContextMenuRequested, this,
@@ -82,7 +88,11 @@ CalendarPanel::CalendarPanel(Workspace& ws, QWidget* parent)
     connect(ui->Gotothediary1, &QAction::triggered, this, [this] { SelectPage(DiaryPage); });
     connect(ui->Gotothemonthlyview1, &QAction::triggered, this,
             [this] { SelectPage(MonthlyPage); });
-    PaintClockAsTitle();
+    // The clock is a plain sunken field of the strip: selection colours would read as selected
+    // text.
+    ui->Clock->setFrameShape(QFrame::StyledPanel);
+    ui->Clock->setFrameShadow(QFrame::Sunken);
+    PaintHintLink();
     ApplyWeekStart();
 }
 
@@ -117,7 +127,8 @@ void CalendarPanel::RefreshCalendarPanel()
 void CalendarPanel::ShowDayInfo()
 {
     const QDate date = ws.SelectedDate;
-    ui->lblDate->setText(DateCaption(date));
+    // The heading writes the date as the list and the notes do: one format in one window.
+    ui->lblDate->setText(QLocale().toString(date, ShortDateFormat()));
     ui->lblDate1->setText(WeekdayCaption(date));
     ui->Calendar->SetCalendarDate(date);
     ui->lblDay->setText(DayNumberCaption(date));
@@ -353,16 +364,16 @@ void CalendarPanel::ShowClockTime(const QDateTime& now)
     ui->Clock->setText(now.time().toString(QStringLiteral("h:mm AP")));
 }
 
-void CalendarPanel::PaintClockAsTitle()
+void CalendarPanel::PaintHintLink()
 {
-    // The desktop has no title-bar role of its own; an active title bar is drawn in the
-    // highlight colours.
+    // The smart hint reads as a link: blue, made readable on the page in a dark scheme too.
     const QPalette desktop = QGuiApplication::palette();
-    QPalette look = ui->Clock->palette();
-    look.setColor(QPalette::Window, desktop.color(QPalette::Active, QPalette::Highlight));
-    look.setColor(QPalette::WindowText, desktop.color(QPalette::Active, QPalette::HighlightedText));
-    ui->Clock->setPalette(look);
-    ui->Clock->setAutoFillBackground(true);
+    const QColor link =
+        ReadableOn(QColor(0, 0, 0xc0), desktop.color(QPalette::Active, QPalette::Base));
+    QPalette look = desktop;
+    look.setColor(QPalette::ButtonText, link);
+    look.setColor(QPalette::WindowText, link);
+    ui->btnHint->setPalette(look);
 }
 
 void CalendarPanel::changeEvent(QEvent* event)
@@ -371,6 +382,6 @@ void CalendarPanel::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange)
         ShowDayInfo();
     else if (event->type() == QEvent::ApplicationPaletteChange)
-        PaintClockAsTitle();
+        PaintHintLink();
     QWidget::changeEvent(event);
 }

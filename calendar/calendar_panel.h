@@ -93,7 +93,7 @@ private:
     // The captions, numbers, day info list and smart hint, without touching the diary box.
     void ShowDayInfo();
     void ShowPage(int page, bool withDayStrip);
-    void PaintClockAsTitle();
+    void PaintHintLink();
 
     std::unique_ptr<Ui::CalendarPanel> ui;
     Workspace& ws;

@@ -2,11 +2,14 @@
 
 #include "calendar/calendar_dates.h"
 #include "calendar/special_days.h"
+#include "shell/language.h"
+#include "shell/message_ids.h"
 #include "store/day_number.h"
 #include "store/string_table.h"
 #include "store/task_fields.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 #include <array>
 
@@ -135,4 +138,24 @@ QString MonthDayHint(const MonthMap& map, int day)
         hint += info.TaskNames;
     }
     return hint;
+}
+
+QString MonthDayDescription(const MonthMap& map, int day, bool today)
+{
+    const MonthDayInfo& info = map.Day(day);
+    QStringList parts;
+    if (today)
+        parts.append(MessageText(msg::AccessToday));
+    auto listed = [](QString lines) {
+        lines.replace(QStringLiteral("\r\n"), QStringLiteral("; "));
+        lines.replace(u'\n', QStringLiteral("; "));
+        return lines;
+    };
+    if (!info.SpecialText.isEmpty())
+        parts.append(MessageText(msg::AccessSpecialDay) + listed(info.SpecialText));
+    if (info.HasTasks)
+        parts.append(MessageText(msg::AccessTasksDue) + listed(info.TaskNames));
+    if (info.DayMark & MonthDayInfo::Diary)
+        parts.append(MessageText(msg::AccessDiaryEntry));
+    return parts.join(QStringLiteral(", "));
 }

@@ -43,3 +43,6 @@ void MarkMonthTasks(const StringTable& tasks, MonthMap& map);
 // The hover hint of a day: its special text, then (after an LF when both are there) its task
 // names.
 QString MonthDayHint(const MonthMap& map, int day);
+// The marks and the hint of a day in words, for a screen reader: "today", the special days,
+// the tasks due, "diary entry"; empty for a day without any.
+QString MonthDayDescription(const MonthMap& map, int day, bool today);

@@ -9,6 +9,7 @@
 #include "shell/language.h"
 #include "shell/message_ids.h"
 #include "shell/prompts.h"
+#include "shell/readable_color.h"
 #include "store/string_table.h"
 #include "store/task_fields.h"
 #include "ui_Special.h"
@@ -38,6 +39,11 @@ TfmSpecial::TfmSpecial(StringTable& rules, SettingsStore& store, Prompts& prompt
     , save(std::move(save))
 {
     ui->setupUi(this);
+    // The mark's dark red, made readable in a dark scheme too.
+    ui->lblModified->setStyleSheet(
+        QStringLiteral("color: %1;")
+            .arg(ReadableOn(QColor(0xc0, 0, 0), palette().color(QPalette::Active, QPalette::Window))
+                     .name()));
     TranslateForm(this, [this] { ui->retranslateUi(this); });
     new FormPlacement(this, store, QString::fromLatin1(keys::forms::SpecialForm));
     ui->imgIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32));

@@ -13,6 +13,7 @@ packages=(
     xvfb xauth fonts-dejavu-core fonts-liberation2
     sound-theme-freedesktop gstreamer1.0-plugins-base gstreamer1.0-plugins-good dbus-daemon poppler-utils trayer
     qt6-wayland weston qt6-translations-l10n
+    at-spi2-core python3-pyatspi
 )
 # Extras: `fuzz` for the libFuzzer targets, `tidy` for clang-tidy, `ci` for the rest of .ci/run,
 # `package` for `make package` and its checks.

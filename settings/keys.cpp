@@ -132,3 +132,20 @@ std::optional<QString> StoredSettingText(SettingType type, const QString& typed)
     }
     return typed;
 }
+
+bool IsDefaultColor(const SettingsStore& store, const ColorKey& key)
+{
+    return store.Read(key) == key.def;
+}
+
+bool IsDefaultColor(const SettingsStore& store, const StrictColorKey& key)
+{
+    int def = 0;
+    return SettingsStore::ParseInteger(QString::fromLatin1(key.def), def) && store.Read(key) == def;
+}
+
+bool IsDefaultFontName(const QString& name)
+{
+    // The options dialog's defaults button writes it as "MS Sans Serif".
+    return name.trimmed().compare(QLatin1String(keys::FontName.def), Qt::CaseInsensitive) == 0;
+}

@@ -192,3 +192,11 @@ std::optional<CatalogueEntry> FindCatalogueEntry(const QString& section, const Q
 // as typed when the program reads it as one; any other type as typed. Nothing when the text does
 // not fit the type.
 std::optional<QString> StoredSettingText(SettingType type, const QString& typed);
+
+class SettingsStore;
+// Whether a list colour or the list font is still the one the program starts with: absent, or
+// stored with the default's value (the options dialog writes every value back, chosen or not).
+// Such values follow the desktop instead: its palette, its general font.
+bool IsDefaultColor(const SettingsStore& store, const ColorKey& key);
+bool IsDefaultColor(const SettingsStore& store, const StrictColorKey& key);
+bool IsDefaultFontName(const QString& name);

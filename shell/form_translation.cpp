@@ -139,6 +139,18 @@ QObject* FindTarget(QWidget* form, const QObject* part, const QString& name)
     return nullptr;
 }
 
+// A caption as it is read out: "&&" is an ampersand, a single "&" marks the mnemonic.
+QString WithoutMnemonic(const QString& caption)
+{
+    QString text;
+    text.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size())
+            ++i;
+        text += caption[i];
+    }
+    return text;
+}
 }  // namespace
 
 void ApplyFormTexts(QWidget* form, LanguageCatalog& catalog)
@@ -179,6 +191,29 @@ void ApplyFormTextsTo(QWidget* form, QObject* part, LanguageCatalog& catalog)
             SetText(target, text);
         else if (property.compare(QLatin1String("Placeholder"), Qt::CaseInsensitive) == 0)
             SetPlaceholder(target, text);
+        else if (auto* w = qobject_cast<QWidget*>(target)) {
+            if (property.compare(QLatin1String("AccessibleName"), Qt::CaseInsensitive) == 0)
+                w->setAccessibleName(text);
+            else if (property.compare(QLatin1String("AccessibleDescription"),
+                                      Qt::CaseInsensitive) == 0)
+                w->setAccessibleDescription(text);
+        }
+    }
+}
+
+void NameComboEditors(QWidget* form)
+{
+    const QList<QLabel*> labels = form->findChildren<QLabel*>();
+    for (QComboBox* combo : form->findChildren<QComboBox*>()) {
+        QLineEdit* editor = combo->lineEdit();
+        if (!editor)
+            continue;
+        QString name = combo->accessibleName();
+        for (qsizetype i = 0; name.isEmpty() && i < labels.size(); ++i) {
+            if (labels[i]->buddy() == combo)
+                name = WithoutMnemonic(labels[i]->text());
+        }
+        editor->setAccessibleName(name);
     }
 }
 
@@ -188,6 +223,7 @@ void TranslateForm(QWidget* form, std::function<void()> retranslateUi)
     forms.removeIf([](const Registered& r) { return r.form.isNull(); });
     forms.append(Registered{form, std::move(retranslateUi)});
     ApplyFormTexts(form, ActiveLanguageCatalog());
+    NameComboEditors(form);
 }
 
 void ApplyLanguage(LanguageCatalog& catalog, const QString& language)
@@ -203,6 +239,7 @@ void ApplyLanguage(LanguageCatalog& catalog, const QString& language)
         if (r.retranslate)
             r.retranslate();
         ApplyFormTexts(r.form, catalog);
+        NameComboEditors(r.form);
         QEvent change(QEvent::LanguageChange);
         QCoreApplication::sendEvent(r.form, &change);
     }

@@ -19,3 +19,7 @@ void ApplyFormTexts(QWidget* form, LanguageCatalog& catalog);
 // Applies the entries of the form's section that name `part` or an object inside it: for parts
 // the form's code builds after the form was translated (the toolbar, the tray menu).
 void ApplyFormTextsTo(QWidget* form, QObject* part, LanguageCatalog& catalog);
+// Names the text box of each editable combo box of a form after the combo box (its own name,
+// else its label's text): a screen reader reads the text box, which no label names. Done by
+// TranslateForm and after each language change.
+void NameComboEditors(QWidget* form);

@@ -343,4 +343,18 @@ inline constexpr int ChangeFinishedAtNextOpen = 1605;
 // Files of a dataset in the place of another or where they do not belong.
 inline constexpr int NotARegularFileRead = 1990;
 inline constexpr int DatasetFileNotReplaced = 1991;
+// What a screen reader is told of a task row and of a day of the month grid.
+inline constexpr int AccessCompleted = 1800;
+inline constexpr int AccessPercentCompleted = 1801;  // after "40%"
+inline constexpr int AccessNotCompleted = 1802;
+inline constexpr int AccessHighPriority = 1803;
+inline constexpr int AccessMediumPriority = 1804;
+inline constexpr int AccessLowPriority = 1805;
+inline constexpr int AccessOverdue = 1806;
+inline constexpr int AccessHasNotes = 1807;
+inline constexpr int AccessHasAttachment = 1808;
+inline constexpr int AccessTasksDue = 1810;    // before the task names
+inline constexpr int AccessSpecialDay = 1811;  // before the descriptions
+inline constexpr int AccessDiaryEntry = 1812;
+inline constexpr int AccessToday = 1813;
 }  // namespace msg

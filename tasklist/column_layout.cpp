@@ -30,6 +30,13 @@ int ColumnMinimumWidth(int kind)
     return kind == ColumnKind::Completed ? 25 : 15;
 }
 
+int CompletionColumnWidthFor(const TextMeasure& measure)
+{
+    // The text starts two pixels in; two more keep it off the grid line.
+    const int text = measure ? measure(QStringLiteral("100%")) + 4 : 0;
+    return std::max(CompletionColumnWidth, text);
+}
+
 int ColumnField(int kind)
 {
     switch (kind) {
@@ -227,7 +234,7 @@ QList<int> AutosizeColumnWidths(const StringTable& view, const ViewColumnMap& ma
         int width;
         const int least = std::max(ColumnMinimumWidth(kind), CaptionFitWidth(kind, header));
         if (c == 0)
-            width = CompletionColumnWidth;
+            width = CompletionColumnWidthFor(measure);
         else if (kind == ColumnKind::DueDate)
             width = std::max(dueTextWidth, least);
         else if (kind == ColumnKind::Time)

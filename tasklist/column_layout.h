@@ -34,10 +34,11 @@ int ColumnField(int kind);
 // the user's short formats, otherwise the task field as stored.
 QString ViewCellText(const StringTable& view, int row, int kind);
 
-// The completion column never changes width.
+// The completion column keeps its width whatever the user drags: 22 pixels, or what "100%"
+// needs in the list's font when that is more. A left-button release over it, or on the grid
+// line right of it, runs the check command.
 inline constexpr int CompletionColumnWidth = 22;
-// A left-button release left of this x runs the check command.
-inline constexpr int CompletionClickWidth = 23;
+int CompletionColumnWidthFor(const TextMeasure& measure);
 
 // For each list column, the kind it shows. Column 0 is always the completion column and
 // column 1 the task name; the optional kinds follow in the order of "ColumnsOrder".

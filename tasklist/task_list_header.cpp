@@ -1,5 +1,6 @@
 #include "tasklist/task_list_header.h"
 
+#include "shell/readable_color.h"
 #include "store/workspace.h"
 #include "tasklist/task_list_model.h"
 #include "tasklist/view_look.h"
@@ -11,7 +12,9 @@ namespace {
 constexpr int TextLeft = 3;
 constexpr int TextTop = 2;
 constexpr int MarkRight = 2;
+// Blue, made readable on the header's face in a dark scheme too; so is the grey of the marks.
 const QColor LevelDigitColor(0, 0, 255);
+const QColor SortMarkColor(0x70, 0x70, 0x70);
 }  // namespace
 
 TaskListHeader::TaskListHeader(Workspace& ws, QWidget* parent)
@@ -82,10 +85,14 @@ void TaskListHeader::paintSection(QPainter* painter, const QRect& rect, int logi
     const QString ellipsis = QStringLiteral("...");
     const int pictureX = rect.right() + 1 - MarkRight - pictureWidth;
     const int digitX = pictureX - digitWidth;
-    if (picture)
-        painter->drawPixmap(pictureX, rect.top() + TextTop, *picture);
+    if (picture) {
+        painter->drawPixmap(pictureX, rect.top() + TextTop,
+                            ReadableTint(*picture, SortMarkColor,
+                                         palette().color(QPalette::Active, QPalette::Button)));
+    }
     if (!digit.isEmpty()) {
-        painter->setPen(LevelDigitColor);
+        painter->setPen(
+            ReadableOn(LevelDigitColor, palette().color(QPalette::Active, QPalette::Button)));
         painter->drawText(QRect(digitX, rect.top() + TextTop, digitWidth, textHeight),
                           Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, digit);
         painter->setPen(palette().color(QPalette::WindowText));

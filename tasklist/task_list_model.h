@@ -7,7 +7,8 @@
 class Workspace;
 
 // The list's rows are the view table's rows: nothing is copied, every cell is read from
-// MirrorGrid when it is drawn or asked for.
+// MirrorGrid when it is drawn or asked for. For screen readers the completion column tells a
+// completed task by its checked state and the task name what the row's colour and marks show.
 class TaskListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -26,6 +27,10 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
+    bool IsCompleted(int row) const;
+    QString CompletionText(int row) const;
+    QString RowDescription(int row) const;
+
     Workspace& ws;
     ViewColumnMap map;
     int rows = 1;

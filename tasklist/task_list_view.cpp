@@ -22,29 +22,21 @@ constexpr int TextLeft = 2;
 constexpr int TextTop = 2;
 constexpr int CheckLeft = 4;
 
-QColor PriorityColor(const ViewLook& look, QStringView priority)
+QColor PriorityColor(const RowColors& colors, QStringView priority)
 {
     switch (ReadPriorityLevel(priority)) {
     case PriorityLevel::High:
-        return look.high;
+        return colors.high;
     case PriorityLevel::Medium:
-        return look.medium;
+        return colors.medium;
     case PriorityLevel::Low:
-        return look.low;
+        return colors.low;
     case PriorityLevel::None:
         break;
     }
-    return look.other;
+    return colors.other;
 }
 
-// A due moment in the past; a task without a due date is never overdue.
-bool IsOverdue(const QString& due, const TimeSource& time)
-{
-    const double value = ParseDue(due);
-    if (value >= NoDueDate)
-        return false;
-    return ChronologicalDay(value) < ChronologicalDay(DateTimeToDay(time.Now()));
-}
 }  // namespace
 
 // Draws every cell from the view table at paint time.
@@ -74,6 +66,7 @@ public:
         const QPalette& palette = option.palette;
         const bool selected = row == ws.SelectedViewRow;
         const bool highlighted = selected && look.defaultCursor;
+        const RowColors& colors = selected ? look.onCursor : look.onBase;
 
         p->save();
         p->setClipRect(r);
@@ -87,12 +80,12 @@ public:
             (completed || completion.isEmpty() || completion == QLatin1String("0"))) {
             if (completed) {
                 p->setFont(checkFont);
-                p->setPen(QColor(255, 0, 0));
+                p->setPen(highlighted ? look.checkOnHighlight : colors.check);
                 p->drawText(QRect(r.left() + CheckLeft, r.top(), r.width() - CheckLeft, r.height()),
                             Qt::AlignLeft | Qt::AlignVCenter, QString(QChar(CheckMarkGlyph)));
             }
         } else {
-            DrawText(p, r, rows, row, column, completed, highlighted, palette);
+            DrawText(p, r, rows, row, column, completed, highlighted ? nullptr : &colors, palette);
             if (look.notesMarks && column == 1)
                 DrawMarks(p, r, rows, row);
         }
@@ -106,19 +99,19 @@ public:
     }
 
 private:
+    // `colors` is none for a row in the highlight colours.
     void DrawText(QPainter* p, const QRect& r, const StringTable& rows, int row, int column,
-                  bool completed, bool highlighted, const QPalette& palette) const
+                  bool completed, const RowColors* colors, const QPalette& palette) const
     {
         const Workspace& ws = *view->ws;
         const ViewLook& look = view->look;
         QFont font = look.font;
         font.setStrikeOut(completed);
         p->setFont(font);
-        QColor color = highlighted ? palette.color(QPalette::Active, QPalette::HighlightedText)
-                                   : PriorityColor(look, rows.Cell(TaskField::Priority, row));
-        if (!highlighted && look.markOverdue &&
-            IsOverdue(rows.Cell(TaskField::Due, row), ws.Time()))
-            color = look.overdue;
+        QColor color = !colors ? palette.color(QPalette::Active, QPalette::HighlightedText)
+                               : PriorityColor(*colors, rows.Cell(TaskField::Priority, row));
+        if (colors && look.markOverdue && IsTaskOverdue(rows.Cell(TaskField::Due, row), ws.Time()))
+            color = colors->overdue;
         p->setPen(color);
         const int kind = view->listModel->ColumnMap().KindAt(column);
         p->drawText(QRect(r.left() + TextLeft, r.top() + TextTop, r.width() - TextLeft,
@@ -218,6 +211,11 @@ void TaskListView::ApplyViewFont()
     rowsHeader->setSectionResizeMode(QHeaderView::Fixed);
     rowsHeader->setDefaultSectionSize(look.rowHeight);
     listHeader->SetSortMarksShown(look.sortMarks);
+    if (listModel->columnCount() > 0) {
+        loadingWidths = true;
+        setColumnWidth(0, CompletionWidth());
+        loadingWidths = false;
+    }
     viewport()->update();
 }
 
@@ -262,7 +260,7 @@ void TaskListView::SetWidths(const QList<int>& widths)
 {
     loadingWidths = true;
     for (int c = 0; c < widths.size(); ++c)
-        setColumnWidth(c, c == 0 ? CompletionColumnWidth : widths[c]);
+        setColumnWidth(c, c == 0 ? CompletionWidth() : widths[c]);
     loadingWidths = false;
 }
 
@@ -297,6 +295,11 @@ TextMeasure TaskListView::Measure() const
 {
     const QFontMetrics metrics(look.font);
     return [metrics](const QString& text) { return metrics.horizontalAdvance(text); };
+}
+
+int TaskListView::CompletionWidth() const
+{
+    return CompletionColumnWidthFor(Measure());
 }
 
 int TaskListView::ShowRebuiltView(const ViewRebuild& rebuild)
@@ -349,7 +352,7 @@ void TaskListView::SectionResized(int column, int, int newWidth)
         return;
     // A drag never takes a column below its kind's minimum, nor changes the completion column.
     const int width = column == 0
-                          ? CompletionColumnWidth
+                          ? CompletionWidth()
                           : std::max(newWidth, ColumnMinimumWidth(ColumnMap().KindAt(column)));
     if (width != newWidth) {
         loadingWidths = true;
@@ -365,7 +368,7 @@ void TaskListView::mouseReleaseEvent(QMouseEvent* event)
     if (!listModel)
         return;
     const QPoint at = event->position().toPoint();
-    if (event->button() == Qt::LeftButton && at.x() < CompletionClickWidth) {
+    if (event->button() == Qt::LeftButton && at.x() <= CompletionWidth()) {
         Q_EMIT CompletionClicked(CurrentRow());
     } else if (event->button() == Qt::RightButton) {
         int row = rowAt(at.y());
@@ -382,6 +385,14 @@ void TaskListView::mouseDoubleClickEvent(QMouseEvent* event)
     QTableView::mouseDoubleClickEvent(event);
     if (listModel && event->button() == Qt::LeftButton)
         Q_EMIT EditRequested(CurrentRow());
+}
+
+void TaskListView::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    // The colours that follow the palette follow a change of the desktop's scheme.
+    if (event->type() == QEvent::PaletteChange && ws)
+        ApplyViewFont();
 }
 
 void TaskListView::resizeEvent(QResizeEvent* event)

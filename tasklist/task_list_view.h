@@ -44,6 +44,8 @@ public:
 
     // Measures texts in the list's font, for RebuildView.
     TextMeasure Measure() const;
+    // The width of the completion column in the list's font.
+    int CompletionWidth() const;
     // After RebuildView: the list takes the view's row count and repaints. Its current row
     // stays where it was (the last row when the view got shorter), or goes to the top when
     // the rebuild moved the new task there. Returns the current row.
@@ -72,6 +74,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void CurrentChanged(const QModelIndex& current);

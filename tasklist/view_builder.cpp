@@ -1,6 +1,7 @@
 #include "tasklist/view_builder.h"
 
 #include "editing/date_texts.h"
+#include "platform/time_source.h"
 #include "store/day_number.h"
 #include "store/task_codes.h"
 #include "store/task_fields.h"
@@ -78,6 +79,7 @@ public:
 private:
     const TextMeasure& measure;
     QLocale locale;
+    QString dateFormat = ShortDateFormat(locale);
     QHash<int, int> dates;
     QHash<int, int> times;
 };
@@ -233,6 +235,14 @@ QString ShortDueDateText(QStringView due)
     if (!ParseDayNumber(due, value) || WholeDay(value) == NoDueDay)
         return QString();
     return ShortDateText(DayToDate(value));
+}
+
+bool IsTaskOverdue(const QString& due, const TimeSource& time)
+{
+    const double value = ParseDue(due);
+    if (value >= NoDueDate)
+        return false;
+    return ChronologicalDay(value) < ChronologicalDay(DateTimeToDay(time.Now()));
 }
 
 QString ShortDueTimeText(QStringView due)

@@ -4,6 +4,7 @@
 #include <QStringView>
 #include <functional>
 
+class TimeSource;
 class Workspace;
 class StringTable;
 struct FilterState;
@@ -42,7 +43,12 @@ double DeadlineLimitFor(int choice, const QDate& today);
 // Sets DeadlineLimit for a deadline choice 0..7; other values leave it unchanged.
 void ApplyDeadlineChoice(FilterState& filter, int choice, const QDate& today);
 
-// The date and the time of a Due cell in the user's short formats; empty when the task has no
-// due date (or no time of day) or the cell does not read as a number.
+// The date and the time of a Due cell in the user's short formats (the date with its four-digit
+// year, as the main window shows every date); empty when the task has no due date (or no time
+// of day) or the cell does not read as a number.
 QString ShortDueDateText(QStringView due);
 QString ShortDueTimeText(QStringView due);
+
+// A due moment already past: a task due today without a time (its midnight) is overdue from the
+// day's first minute; a task without a due date, or with an unreadable one, never is.
+bool IsTaskOverdue(const QString& due, const TimeSource& time);

@@ -3,8 +3,12 @@
 #include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/icons.h"
+#include "shell/readable_color.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
+
+#include <algorithm>
 
 namespace {
 QPalette::ColorRole SystemColorRole(unsigned index)
@@ -48,37 +52,83 @@ QColor ColorFromWindowsValue(int value, const QPalette& palette)
 
 QFont ViewFontFromSettings(const SettingsStore& store)
 {
-    // The stored default names a font of the older program's platform: show it in the nearest
-    // narrow sans-serif font found here.
-    const QString oldDefault = QString::fromLatin1(keys::FontName.def);
-    if (QFont::substitutes(oldDefault).isEmpty())
-        QFont::insertSubstitutions(oldDefault, {QStringLiteral("Microsoft Sans Serif"),
-                                                QStringLiteral("Liberation Sans"),
-                                                QStringLiteral("Arimo"), QStringLiteral("Arial"),
-                                                QStringLiteral("DejaVu Sans Condensed")});
-    QFont font(store.Read(keys::FontName));
-    font.setPointSize(std::max(1, store.Read(keys::FontSize)));
+    const QString name = store.Read(keys::FontName);
+    const int size = store.Read(keys::FontSize);
+    QFont font;
+    if (IsDefaultFontName(name)) {
+        font = QGuiApplication::font();
+        // The default size goes with the default name; a size of the user's is kept.
+        if (size != keys::FontSize.def)
+            font.setPointSize(std::max(1, size));
+    } else {
+        font = QFont(name);
+        font.setPointSize(std::max(1, size));
+    }
     font.setBold(store.Read(keys::FontBold));
     font.setItalic(store.Read(keys::FontItalic));
     return font;
 }
 
-int ViewRowHeight(const SettingsStore& store)
+int ViewRowHeight(const SettingsStore& store, const QFont& font)
 {
+    // The text sits two pixels below the row's top, and the grid line takes the last pixel.
+    const int least = QFontMetrics(font).height() + 3;
     // Two grid lines less when the list has no horizontal lines.
     const int height = 6 - store.Read(keys::FontHeight);
-    return std::max(4, store.Read(keys::HorizLines) ? height : height - 2);
+    return std::max({4, least, store.Read(keys::HorizLines) ? height : height - 2});
+}
+
+namespace {
+template <typename Key>
+QColor TextColor(const SettingsStore& store, const Key& key, const QColor& defaultHue,
+                 const QPalette& palette, const QColor& background)
+{
+    if (!IsDefaultColor(store, key))
+        return ColorFromWindowsValue(store.Read(key), palette);
+    return ReadableOn(defaultHue, background);
+}
+
+QColor DefaultColor(const ColorKey& key)
+{
+    return ColorFromWindowsValue(key.def);
+}
+
+QColor DefaultColor(const StrictColorKey& key)
+{
+    int value = 0;
+    SettingsStore::ParseInteger(QString::fromLatin1(key.def), value);
+    return ColorFromWindowsValue(value);
+}
+}  // namespace
+
+RowColors LoadRowColors(const SettingsStore& store, const QPalette& palette,
+                        const QColor& background)
+{
+    RowColors colors;
+    colors.low =
+        TextColor(store, keys::ColorLow, DefaultColor(keys::ColorLow), palette, background);
+    colors.medium =
+        TextColor(store, keys::ColorMedium, DefaultColor(keys::ColorMedium), palette, background);
+    colors.high =
+        TextColor(store, keys::ColorHigh, DefaultColor(keys::ColorHigh), palette, background);
+    colors.overdue =
+        TextColor(store, keys::ColorNo, DefaultColor(keys::ColorNo), palette, background);
+    // The default black of rows without a priority is the palette's text colour.
+    colors.other = TextColor(store, keys::ColorAdvanced,
+                             palette.color(QPalette::Active, QPalette::Text), palette, background);
+    colors.check = ReadableOn(QColor(CheckMarkRgb), background, LargeGlyphContrast);
+    return colors;
 }
 
 ViewLook LoadViewLook(const SettingsStore& store, const QPalette& palette)
 {
     ViewLook look;
-    look.low = ColorFromWindowsValue(store.Read(keys::ColorLow), palette);
-    look.medium = ColorFromWindowsValue(store.Read(keys::ColorMedium), palette);
-    look.high = ColorFromWindowsValue(store.Read(keys::ColorHigh), palette);
-    look.overdue = ColorFromWindowsValue(store.Read(keys::ColorNo), palette);
-    look.other = ColorFromWindowsValue(store.Read(keys::ColorAdvanced), palette);
     look.cursor = ColorFromWindowsValue(store.Read(keys::ColorCursor), palette);
+    look.onBase = LoadRowColors(store, palette, palette.color(QPalette::Active, QPalette::Base));
+    look.onCursor = LoadRowColors(store, palette, look.cursor);
+    look.checkOnHighlight =
+        ReadableOn(QColor(CheckMarkRgb), palette.color(QPalette::Active, QPalette::Highlight),
+                   LargeGlyphContrast);
     look.defaultCursor = store.Read(keys::DefaultCursor);
     look.markOverdue = store.Read(keys::Overdue);
     look.notesMarks = store.Read(keys::NotesMarks);
@@ -86,7 +136,7 @@ ViewLook LoadViewLook(const SettingsStore& store, const QPalette& palette)
     look.verticalLines = store.Read(keys::VerticalLines);
     look.horizontalLines = store.Read(keys::HorizLines);
     look.font = ViewFontFromSettings(store);
-    look.rowHeight = ViewRowHeight(store);
+    look.rowHeight = ViewRowHeight(store, look.font);
     return look;
 }
 

@@ -11,14 +11,27 @@ class SettingsStore;
 // older program; those map to the palette role of the same meaning.
 QColor ColorFromWindowsValue(int value, const QPalette& palette = QPalette());
 
-// The list font of the "Font" settings (also used by the notes box and the diary box).
+// The list font of the "Font" settings (also used by the notes box and the diary box). The
+// stored default names a font no Linux desktop has: it stands for the desktop's general font.
 QFont ViewFontFromSettings(const SettingsStore& store);
-// The row height of the list for the "Font" and "Display" settings.
-int ViewRowHeight(const SettingsStore& store);
+// The row height of the list for the "Font" and "Display" settings, never too low for a line of
+// `font`.
+int ViewRowHeight(const SettingsStore& store, const QFont& font);
+
+// The colours of a row's texts and check mark on one background. Colours the user chose are
+// kept as they are; the others follow the palette and are made readable on the background.
+struct RowColors {
+    QColor low, medium, high, overdue, other, check;
+};
+RowColors LoadRowColors(const SettingsStore& store, const QPalette& palette,
+                        const QColor& background);
 
 // Everything the list reads from the settings to draw its cells.
 struct ViewLook {
-    QColor low, medium, high, overdue, other, cursor;
+    RowColors onBase;    // the rows
+    RowColors onCursor;  // the selected row on the "Cursor" colour
+    QColor cursor;
+    QColor checkOnHighlight;  // the check mark of the selected row in the highlight colours
     bool defaultCursor = true;
     bool markOverdue = true;
     bool notesMarks = true;
@@ -39,4 +52,5 @@ QPixmap SortDescendingPicture();  // 7 x 12
 
 // The completion check mark: a heavy check mark in a font that has one, bold, size 14, red.
 inline constexpr char16_t CheckMarkGlyph = u'\u2714';
+inline constexpr QRgb CheckMarkRgb = 0xFF0000;
 QFont CheckMarkFont();

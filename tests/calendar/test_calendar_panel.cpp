@@ -3,6 +3,7 @@
 #include "calendar/calendar_pictures.h"
 #include "calendar/date_popup.h"
 #include "calendar/diary.h"
+#include "editing/date_texts.h"
 #include "platform/time_source.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
@@ -14,6 +15,7 @@
 #include "tests/support/test_env.h"
 #include "tests/tasklist/task_fixture.h"
 
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QFrame>
 #include <QGuiApplication>
@@ -124,6 +126,7 @@ private Q_SLOTS:
     void pagesAndTheirStrip();
     void monthGridLayout();
     void monthGridClicksAndKeys();
+    void monthGridTellsScreenReaders();
     void hoverHintReachesTheStatusLine();
     void marksAtTheirPlaces_data();
     void marksAtTheirPlaces();
@@ -136,7 +139,7 @@ void TestCalendarPanel::showsTheSelectedDay()
     Fixture f;
     f.ws.SelectedDate = QDate(1999, 10, 21);
     f.panel->RefreshCalendarPanel();
-    QCOMPARE(f.Text("lblDate"), QStringLiteral("Oct 21, 1999"));
+    QCOMPARE(f.Text("lblDate"), QStringLiteral("10/21/1999"));
     QCOMPARE(f.Text("lblDate1"), QStringLiteral("Thursday"));
     QCOMPARE(f.Text("lblDay"), QStringLiteral("294/365"));
     QCOMPARE(f.Text("lblWeek"), QStringLiteral("42/53"));
@@ -184,9 +187,7 @@ void TestCalendarPanel::navigation()
     f.Click(qPrintable(button));
     QCOMPARE(f.ws.SelectedDate, to);
     QCOMPARE(f.Grid()->CalendarDate(), to);
-    QCOMPARE(f.Text("lblDate"), QLocale().monthName(to.month(), QLocale::ShortFormat) + ' ' +
-                                    QString::number(to.day()) + ", " +
-                                    QStringLiteral("%1").arg(to.year(), 4, 10, QLatin1Char('0')));
+    QCOMPARE(f.Text("lblDate"), QLocale().toString(to, ShortDateFormat()));
 }
 
 void TestCalendarPanel::datePickerAcceptsADay()
@@ -397,6 +398,57 @@ void TestCalendarPanel::monthGridClicksAndKeys()
     QCOMPARE(f.ws.SelectedDate, QDate(1999, 10, 2));
 }
 
+void TestCalendarPanel::monthGridTellsScreenReaders()
+{
+    Fixture f;
+    StoreDiaryText(f.ws.gridDiary, QDate(1999, 10, 5), QStringLiteral("note"));
+    f.panel->SelectPage(CalendarPanel::MonthlyPage);
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(f.Grid());
+    QVERIFY(grid);
+    QCOMPARE(grid->role(), QAccessible::Table);
+    QCOMPARE(grid->text(QAccessible::Description), QStringLiteral("October 1999"));
+    QAccessibleTableInterface* table = grid->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), 6);
+    QCOMPARE(table->columnCount(), 7);
+    QCOMPARE(table->columnDescription(0), QStringLiteral("Sunday"));
+    QCOMPARE(grid->childCount(), 7 * 7);
+    QCOMPARE(grid->child(0)->role(), QAccessible::ColumnHeader);
+
+    // 1 October 1999 is a Friday: the week row starts with five cells without a day.
+    QAccessibleInterface* empty = table->cellAt(0, 0);
+    QCOMPARE(empty->text(QAccessible::Name), QString());
+    QVERIFY(empty->state().disabled);
+    auto day = [&](int d) {
+        const QPoint at = f.Grid()->mapToGlobal(f.CellOf(d));
+        return grid->childAt(at.x(), at.y());
+    };
+    QAccessibleInterface* fair = day(21);
+    QVERIFY(fair);
+    QCOMPARE(fair->role(), QAccessible::Cell);
+    QCOMPARE(fair->text(QAccessible::Name), QStringLiteral("Thursday, October 21, 1999"));
+    QCOMPARE(fair->text(QAccessible::Description),
+             QStringLiteral("special day: Anniversary; Fair, tasks due: Call Ann; Wrap gift"));
+    QCOMPARE(fair->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name),
+             QStringLiteral("Thursday"));
+    QCOMPARE(fair->tableCellInterface()->rowIndex(), 3);
+    QCOMPARE(day(20)->text(QAccessible::Description), QStringLiteral("today"));
+    QVERIFY(day(20)->state().selected);
+    QVERIFY(!fair->state().selected);
+    QCOMPARE(day(5)->text(QAccessible::Description), QStringLiteral("diary entry"));
+    QCOMPARE(day(6)->text(QAccessible::Description), QString());
+
+    // Its action chooses the day, as a click does.
+    QAccessibleActionInterface* action = day(25)->actionInterface();
+    QVERIFY(action);
+    action->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(f.ws.SelectedDate, QDate(1999, 10, 25));
+    QVERIFY(day(25)->state().selected);
+    // The same interfaces serve the next month, with its own days.
+    f.Click("SpeedButton3");
+    QCOMPARE(day(25)->text(QAccessible::Name), QStringLiteral("Thursday, November 25, 1999"));
+}
+
 void TestCalendarPanel::hoverHintReachesTheStatusLine()
 {
     Fixture f;
@@ -468,12 +520,14 @@ void TestCalendarPanel::clockShowsTheTime()
     QCOMPARE(clock->text(), shown);
     QCOMPARE(clock->toolTip(), QStringLiteral("Current time"));
     QCOMPARE(clock->statusTip(), QStringLiteral("Current time"));
-    // Drawn in the colours of an active window's title.
+    // A field of the strip in the window's own colours: selection colours read as selected
+    // text.
     const QPalette desktop = QGuiApplication::palette();
     const QImage image = clock->grab().toImage();
-    QCOMPARE(image.pixelColor(1, 1), desktop.color(QPalette::Active, QPalette::Highlight));
-    QCOMPARE(clock->palette().color(QPalette::Inactive, clock->foregroundRole()),
-             desktop.color(QPalette::Active, QPalette::HighlightedText));
+    const QPoint inside(clock->width() / 2, clock->height() - 4);
+    QVERIFY(image.pixelColor(inside) != desktop.color(QPalette::Active, QPalette::Highlight));
+    QCOMPARE(clock->palette().color(QPalette::Active, clock->foregroundRole()),
+             desktop.color(QPalette::Active, QPalette::WindowText));
 }
 
 QTEST_MAIN(TestCalendarPanel)

@@ -5,6 +5,7 @@
 #include "calendar/calendar_controller.h"
 #include "calendar/calendar_panel.h"
 #include "calendar/diary.h"
+#include "editing/date_texts.h"
 #include "platform/paths.h"
 #include "platform/time_source.h"
 #include "settings/keys.h"
@@ -13,6 +14,8 @@
 #include "shell/message_ids.h"
 #include "store/data_files.h"
 #include "store/task_change.h"
+#include "tasklist/task_list_model.h"
+#include "tasklist/task_list_view.h"
 #include "tests/calendar/calendar_widgets.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/dialog_script.h"
@@ -76,6 +79,8 @@ private Q_SLOTS:
     void taskChangesAndOptionsReachTheCalendar();
     void dayChangeFilesTheNoteUnderItsDay_data();
     void dayChangeFilesTheNoteUnderItsDay();
+    void oneDateFormatInTheWindow_data();
+    void oneDateFormatInTheWindow();
 };
 
 void TestCalendarWindow::panelTogglesLeaveRoomForTheList()
@@ -219,12 +224,41 @@ void TestCalendarWindow::dayChangeFilesTheNoteUnderItsDay()
     else
         window.HandleTimeChange();
     QCOMPARE(window.Work().SelectedDate, Today.addDays(1));
-    QCOMPARE(f.Get<QLabel>("lblDate")->text(), QStringLiteral("Dec 23, 2026"));
+    QCOMPARE(f.Get<QLabel>("lblDate")->text(), QStringLiteral("12/23/2026"));
     QCOMPARE(LoadDiaryText(window.Work().gridDiary, Today), QStringLiteral("late"));
     QCOMPARE(f.Get<QPlainTextEdit>("memoDiary")->toPlainText(), QString());
     QVERIFY(f.Read(DataFile::Diary).startsWith("2026\t12\t22\tlate\x1b"));
     if (ticked)
         QCOMPARE(f.Get<QLabel>("Clock")->text(), QStringLiteral("12:00 AM"));
+}
+
+void TestCalendarWindow::oneDateFormatInTheWindow_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates)
+                           << QStringLiteral("12/22/2026");
+    QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany)
+                           << QStringLiteral("22.12.2026");
+}
+
+void TestCalendarWindow::oneDateFormatInTheWindow()
+{
+    // The list's due date, the calendar's heading and the date the notes menu inserts read the
+    // same for the same day.
+    QFETCH(QLocale, locale);
+    QFETCH(QString, shown);
+    Fixture f;
+    QLocale::setDefault(locale);
+    TfmMain& window = f.Open();
+    auto* list = f.Get<TaskListView>("ViewGrid");
+    const int due = list->ColumnMap().ColumnOf(ColumnKind::DueDate);
+    QVERIFY(due > 0);
+    QCOMPARE(list->ListModel()->data(list->ListModel()->index(0, due)).toString(), shown);
+    QCOMPARE(window.Work().SelectedDate, Today);
+    QCOMPARE(f.Get<QLabel>("lblDate")->text(), shown);
+    QCOMPARE(DateInsertText(f.clock.Now()), shown);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 QTEST_MAIN(TestCalendarWindow)

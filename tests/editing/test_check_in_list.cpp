@@ -58,8 +58,9 @@ struct Fixture : HomeDatasetFixture {
         for (int r = 0; r < ws.MirrorGrid.RowCount(); ++r) {
             if (ws.MirrorGrid.Cell(TaskField::TaskName, r) == name) {
                 const QRect cell = list->visualRect(list->ListModel()->index(r, 0));
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                                  QPoint(CompletionClickWidth / 2, cell.center().y()));
+                QTest::mouseClick(
+                    list->viewport(), Qt::LeftButton, {},
+                    QPoint(cell.left() + CompletionColumnWidth / 2, cell.center().y()));
                 return;
             }
         }

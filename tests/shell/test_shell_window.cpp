@@ -376,9 +376,16 @@ void TestShellWindow::anotherLanguageReachesToolbarAndTrayMenu()
     // The toolbar's "btnHelp" ("Hilfe") is not the task log viewer's, whichever form goes last.
     ApplyFormTexts(&window, f.language);
     QCOMPARE(logHelp->text(), QStringLiteral("&Hilfe"));
+    // The names a screen reader reads follow too.
+    auto* tasks = FindWidget<QWidget>(&window, "ViewGrid");
+    auto* month = FindWidget<QWidget>(&window, "Calendar");
+    QCOMPARE(tasks->accessibleName(), QStringLiteral("Aufgaben"));
+    QCOMPARE(month->accessibleName(), QStringLiteral("Monat"));
     ApplyLanguage(f.language, QStringLiteral("Native"));
     QCOMPARE(f.Button("btnAdd")->text(), QStringLiteral("Add"));
     QCOMPARE(window.Commands().Find("miShow")->text(), QStringLiteral("&Restore"));
+    QCOMPARE(tasks->accessibleName(), QStringLiteral("Tasks"));
+    QCOMPARE(month->accessibleName(), QStringLiteral("Month"));
 }
 
 QTEST_MAIN(TestShellWindow)

@@ -99,10 +99,13 @@ void TestColumnLayout::autosize()
         return int(text.size()) * 5;
     };
     const QList<int> widths = AutosizeColumnWidths(view, map, 60, 4, measure, 400);
-    // Each text is measured once, plus the letter x: 3 projects texts, 3 assignees, 2 priorities.
-    QCOMPARE(measured, 1 + 2 + 2 + 2);
+    // Each text is measured once, plus the letter x and the widest completion "100%": 3
+    // projects texts, 3 assignees, 2 priorities.
+    QCOMPARE(measured, 1 + 1 + 2 + 2 + 2);
     const int pad = 5 + 1;
-    QCOMPARE(widths, (QList<int>{22, 400 - (22 + 55 + pad + 45 + pad + 40 + pad + 60 + 15),
+    // The completion column takes what "100%" needs when that is more than 22 pixels.
+    const int done = 4 * 5 + 4;
+    QCOMPARE(widths, (QList<int>{done, 400 - (done + 55 + pad + 45 + pad + 40 + pad + 60 + 15),
                                  55 + pad, 45 + pad, 40 + pad, 60, 15}));
     // A list too narrow for the other columns leaves the task name at its minimum.
     QCOMPARE(AutosizeColumnWidths(view, map, 60, 4, measure, 100)[1], 15);
@@ -112,7 +115,7 @@ void TestColumnLayout::autosize()
     const HeaderMeasure header{[](const QString& text) { return int(text.size()) * 6; }, true};
     const int mark = 5 + 6 + SortPictureWidth;
     const QList<int> fitted = AutosizeColumnWidths(view, map, 60, 4, measure, 500, header);
-    const QList<int> expected{22,           500 - (22 + 61 + 54 + 66 + 66 + 42),
+    const QList<int> expected{done,         500 - (done + 61 + 54 + 66 + 66 + 42),
                               11 * 5 + pad,   // "Home office" is wider than "Project" and a mark
                               6 * 6 + mark,   // "Assign" and a mark are wider than "Christina"
                               8 * 6 + mark,   // "Priority"

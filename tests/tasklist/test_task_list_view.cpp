@@ -1,6 +1,7 @@
 #include "platform/time_source.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
+#include "shell/readable_color.h"
 #include "store/workspace.h"
 #include "tasklist/task_list_header.h"
 #include "tasklist/task_list_model.h"
@@ -10,6 +11,7 @@
 #include "tests/support/test_env.h"
 #include "tests/tasklist/task_fixture.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -70,6 +72,36 @@ int PixelsNear(const QImage& image, const QRect& region, const QColor& color, in
     }
     return count;
 }
+// The pixel of a region that stands out most from the background: the core of a bold glyph
+// is drawn in the text colour itself.
+QColor StrongestPixel(const QImage& image, const QRect& region, const QColor& background)
+{
+    QColor strongest = background;
+    double best = 1;
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        for (int x = region.left(); x <= region.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const double ratio = ContrastRatio(c, background);
+            if (ratio > best) {
+                best = ratio;
+                strongest = c;
+            }
+        }
+    }
+    return strongest;
+}
+
+QPalette SchemePalette(const QColor& base, const QColor& text)
+{
+    QPalette palette;
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
+        palette.setColor(role, base);
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        palette.setColor(role, text);
+    palette.setColor(QPalette::Highlight, QColor(0x30, 0x8c, 0xc6));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    return palette;
+}
 }  // namespace
 
 class TestTaskListView : public QObject {
@@ -88,6 +120,13 @@ private Q_SLOTS:
     void rebuildKeepsTheCurrentRow();
     void mouseSignals();
     void headerMarks();
+    void screenReaderTexts();
+    void contrastRatio();
+    void defaultColoursAreReadable_data();
+    void defaultColoursAreReadable();
+    void chosenColoursAreKept();
+    void listFont_data();
+    void listFont();
 
 private:
     void Refresh();
@@ -224,7 +263,7 @@ void TestTaskListView::columnWidths()
 {
     QHeaderView* header = list->horizontalHeader();
     header->resizeSection(0, 60);
-    QCOMPARE(list->columnWidth(0), CompletionColumnWidth);
+    QCOMPARE(list->columnWidth(0), list->CompletionWidth());
     header->resizeSection(2, 5);
     QCOMPARE(list->columnWidth(2), 15);
     header->resizeSection(3, 140);
@@ -290,7 +329,7 @@ void TestTaskListView::hiddenSlotsLeaveTwoColumns()
     list->LoadColumnLayout();
     QCOMPARE(list->ListModel()->columnCount(), 2);
     QCOMPARE(list->ColumnMap().KindAt(1), 1);
-    QCOMPARE(list->columnWidth(0), CompletionColumnWidth);
+    QCOMPARE(list->columnWidth(0), list->CompletionWidth());
 }
 
 void TestTaskListView::rebuildKeepsTheCurrentRow()
@@ -327,7 +366,7 @@ void TestTaskListView::mouseSignals()
     QCOMPARE(check.count(), 1);
     QCOMPARE(check.at(0).at(0).toInt(), 2);
     QTest::mouseClick(port, Qt::LeftButton, {},
-                      QPoint(CompletionClickWidth + 5, CellRect(3, 1).center().y()));
+                      QPoint(list->CompletionWidth() + 6, CellRect(3, 1).center().y()));
     QCOMPARE(check.count(), 1);
     QCOMPARE(list->CurrentRow(), 3);
     // Below the rows: the last row.
@@ -365,6 +404,170 @@ void TestTaskListView::headerMarks()
     list->ApplyViewFont();
     image = h->viewport()->grab().toImage();
     QCOMPARE(PixelsOf(image, section(3), blue), 0);
+}
+
+void TestTaskListView::screenReaderTexts()
+{
+    // What a screen reader reads of a row: a completed task as a checked first cell, the
+    // percentage in words, the colour and the marks as words on the task name.
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list.get());
+    QVERIFY(table && table->tableInterface());
+    QAccessibleTableInterface* cells = table->tableInterface();
+    auto cell = [&](int row, int column) { return cells->cellAt(row, column); };
+    QVERIFY(cell(3, 0)->state().checked);  // "done"
+    QCOMPARE(cell(3, 0)->text(QAccessible::Name), QStringLiteral("completed"));
+    QVERIFY(!cell(4, 0)->state().checked);
+    QCOMPARE(cell(4, 0)->text(QAccessible::Name), QStringLiteral("50% completed"));
+    QCOMPARE(cell(0, 0)->text(QAccessible::Name), QStringLiteral("not completed"));
+    QCOMPARE(cell(0, 1)->text(QAccessible::Name), QStringLiteral("medium"));
+    const QList<QAccessibleInterface*> heads =
+        cell(0, 0)->tableCellInterface()->columnHeaderCells();
+    QCOMPARE(heads.size(), 1);
+    QCOMPARE(heads[0]->text(QAccessible::Name), QStringLiteral("Completed"));
+    // Made for the caller, who frees it through the cache.
+    QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(heads[0]));
+    QCOMPARE(list->ListModel()->headerData(0, Qt::Horizontal), QVariant());  // still drawn empty
+
+    struct Row {
+        int row;
+        QString description;
+    };
+    const Row rows[] = {
+        {0, QStringLiteral("medium priority")},
+        {1, QString()},  // "3x" is no priority
+        {2, QStringLiteral("low priority, overdue")},
+        {3, QStringLiteral("high priority")},
+        {5, QStringLiteral("has notes")},
+        {6, QStringLiteral("has an attached file")},
+        {7, QStringLiteral("has notes, has an attached file")},
+    };
+    for (const Row& r : rows)
+        QCOMPARE(cell(r.row, 1)->text(QAccessible::Description), r.description);
+    // As drawn: without the overdue colour and the marks, the words go too.
+    store->Write(keys::Overdue, false);
+    store->Write(keys::NotesMarks, false);
+    QCOMPARE(cell(2, 1)->text(QAccessible::Description), QStringLiteral("low priority"));
+    QCOMPARE(cell(7, 1)->text(QAccessible::Description), QString());
+}
+
+void TestTaskListView::contrastRatio()
+{
+    QCOMPARE(ContrastRatio(Qt::black, Qt::white), 21.0);
+    QCOMPARE(ContrastRatio(Qt::white, Qt::white), 1.0);
+    QVERIFY(qAbs(ContrastRatio(QColor(0, 0, 255), Qt::white) - 8.59) < 0.01);
+    // Already readable: unchanged; otherwise the same hue, just readable.
+    QCOMPARE(ReadableOn(QColor(0, 0, 128), Qt::white), QColor(0, 0, 128));
+    const QColor dark(0x2a, 0x2a, 0x2a);
+    const QColor blue = ReadableOn(QColor(0, 0, 255), dark);
+    QVERIFY(ContrastRatio(blue, dark) >= TextContrast);
+    QVERIFY(ContrastRatio(blue, dark) < TextContrast + 0.2);  // no lighter than it must be
+    QCOMPARE(blue.hslHue(), 240);
+    const QColor red = ReadableOn(QColor(255, 0, 0), Qt::white);
+    QVERIFY(ContrastRatio(red, Qt::white) >= TextContrast);
+    QCOMPARE(red.hslHue(), 0);
+}
+
+void TestTaskListView::defaultColoursAreReadable_data()
+{
+    QTest::addColumn<QColor>("base");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<bool>("storedByOptions");
+    QTest::newRow("light") << QColor(Qt::white) << QColor(Qt::black) << false;
+    QTest::newRow("dark grey") << QColor(0x2a, 0x2a, 0x2a) << QColor(0xee, 0xee, 0xee) << false;
+    QTest::newRow("dark blue-grey")
+        << QColor(0x1b, 0x1e, 0x20) << QColor(0xfc, 0xfc, 0xfc) << false;
+    QTest::newRow("near black") << QColor(0x12, 0x12, 0x12) << QColor(Qt::white) << false;
+    // The options dialog writes the defaults back when the user changed none of them.
+    QTest::newRow("dark, defaults stored")
+        << QColor(0x2a, 0x2a, 0x2a) << QColor(0xee, 0xee, 0xee) << true;
+}
+
+void TestTaskListView::defaultColoursAreReadable()
+{
+    QFETCH(QColor, base);
+    QFETCH(QColor, text);
+    QFETCH(bool, storedByOptions);
+    if (storedByOptions) {
+        store->Write(keys::ColorLow, 0xFF0000);
+        store->Write(keys::ColorMedium, 0x008000);
+        store->Write(keys::ColorHigh, 0x000080);
+        store->Write(keys::ColorNo, 0x0000FF);
+        store->Write(keys::ColorAdvanced, 0x000000);
+    }
+    // Bold and large, so that the cores of the glyphs show the text colour itself.
+    store->Write(keys::FontName, QStringLiteral("DejaVu Sans"));
+    store->Write(keys::FontSize, 14);
+    store->Write(keys::FontHeight, -19);
+    store->Write(keys::FontBold, true);
+    list->setPalette(SchemePalette(base, text));
+    list->ApplyViewFont();
+    ws->MainGrid.SetCell(TaskField::Priority, 4, QStringLiteral("3"));  // "half": low
+    ws->MainGrid.SetCell(TaskField::Priority, 3, QStringLiteral("1"));  // "done": high
+    Refresh();
+    list->SelectRow(7);
+    const QImage image = Grab();
+    // Medium, no priority, overdue, high (done, struck out), low.
+    for (int row : {0, 1, 2, 3, 4}) {
+        const QRect name = CellRect(row, 1).adjusted(0, 0, -1, -1);  // less the grid lines
+        const QColor shown = StrongestPixel(image, name, base);
+        QVERIFY2(ContrastRatio(shown, base) >= TextContrast,
+                 qPrintable(QStringLiteral("row %1 drawn in %2, %3:1")
+                                .arg(row)
+                                .arg(shown.name())
+                                .arg(ContrastRatio(shown, base), 0, 'f', 2)));
+    }
+}
+
+void TestTaskListView::chosenColoursAreKept()
+{
+    // A colour the user chose stays as chosen, even where it reads poorly.
+    const QColor base(0x2a, 0x2a, 0x2a);
+    store->Write(keys::ColorMedium, 0x404000);  // a dark teal ($00BBGGRR)
+    list->setPalette(SchemePalette(base, QColor(0xee, 0xee, 0xee)));
+    list->ApplyViewFont();
+    list->SelectRow(7);
+    QVERIFY(PixelsOf(Grab(), CellRect(0, 1), QColor(0, 0x40, 0x40)) > 10);
+}
+
+void TestTaskListView::listFont_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("family");  // empty: the desktop's general font
+    QTest::addColumn<int>("points");      // 0: the desktop's size
+    QTest::newRow("nothing stored") << QString() << 0 << QString() << 0;
+    QTest::newRow("the stored default") << QStringLiteral("Ms Sans Serif") << 8 << QString() << 0;
+    QTest::newRow("as the options' defaults write it")
+        << QStringLiteral("MS Sans Serif") << 8 << QString() << 0;
+    QTest::newRow("the default name at a size of the user's")
+        << QStringLiteral("MS Sans Serif") << 20 << QString() << 20;
+    QTest::newRow("a font of the user's")
+        << QStringLiteral("DejaVu Serif") << 20 << QStringLiteral("DejaVu Serif") << 20;
+}
+
+void TestTaskListView::listFont()
+{
+    QFETCH(QString, name);
+    QFETCH(int, size);
+    QFETCH(QString, family);
+    QFETCH(int, points);
+    if (!name.isEmpty()) {
+        store->Write(keys::FontName, name);
+        store->Write(keys::FontSize, size);
+    }
+    list->ApplyViewFont();
+    const QFont desktop = QGuiApplication::font();
+    const QFont font = ViewFontFromSettings(*store);
+    QCOMPARE(font.family(), family.isEmpty() ? desktop.family() : family);
+    QCOMPARE(font.pointSize(), points ? points : desktop.pointSize());
+    QCOMPARE(list->font().family(), font.family());
+    // Whatever the font, a percentage fits its column whole and a row its line.
+    Refresh();
+    const QFontMetrics metrics(list->font());
+    QVERIFY(list->columnWidth(0) >= 2 + metrics.horizontalAdvance(QStringLiteral("100%")));
+    QVERIFY(list->rowHeight(0) >= 2 + metrics.height());
+    QCOMPARE(list->ListModel()->data(list->ListModel()->index(4, 0)).toString(),
+             QStringLiteral("50%"));
 }
 
 QTEST_MAIN(TestTaskListView)
