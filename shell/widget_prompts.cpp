@@ -5,8 +5,45 @@
 #include "shell/language.h"
 #include "shell/message_ids.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+
+namespace {
+// The windows asking through PromptsOver, innermost last.
+QList<QPointer<QWidget>>& AskingWindows()
+{
+    static QList<QPointer<QWidget>> windows;
+    return windows;
+}
+
+class AskingScope {
+public:
+    explicit AskingScope(QWidget* window) { AskingWindows().append(window); }
+    ~AskingScope() { AskingWindows().removeLast(); }
+    AskingScope(const AskingScope&) = delete;
+    AskingScope& operator=(const AskingScope&) = delete;
+};
+
+bool OnScreen(const QWidget* w)
+{
+    return w && w->isVisible() && !w->isMinimized();
+}
+}  // namespace
+
+QWidget* BoxParent(QWidget* owner)
+{
+    if (QWidget* modal = QApplication::activeModalWidget(); OnScreen(modal))
+        return modal;
+    const QList<QPointer<QWidget>>& asking = AskingWindows();
+    for (auto it = asking.crbegin(); it != asking.crend(); ++it) {
+        if (*it && OnScreen((*it)->window()))
+            return (*it)->window();
+    }
+    if (owner && OnScreen(owner->window()))
+        return owner->window();
+    return nullptr;
+}
 
 WidgetPrompts::WidgetPrompts(SettingsStore& store, QWidget* owner)
     : store(store)
@@ -14,14 +51,24 @@ WidgetPrompts::WidgetPrompts(SettingsStore& store, QWidget* owner)
 {
 }
 
+int WidgetPrompts::Run(QDialog& box, QWidget* parent) const
+{
+    // Above a window that stays on top (the password prompt, the alarm dialog) only when it
+    // stays on top as well.
+    if (parent && (parent->windowFlags() & Qt::WindowStaysOnTopHint))
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    return ExecModal(runner, box);
+}
+
 bool WidgetPrompts::Confirm(const ConfirmKey& key, const QString& question)
 {
     if (unattended)
         return UnattendedPrompts().Confirm(key, question);
-    TfmConfirm box(store, owner);
+    QWidget* parent = BoxParent(owner);
+    TfmConfirm box(store, parent);
     box.SetQuestion(question);
     box.SetConfirmTarget(key);
-    return box.exec() == QDialog::Accepted;
+    return Run(box, parent) == QDialog::Accepted;
 }
 
 Answer WidgetPrompts::Ask(BoxKind kind, Buttons buttons, const QString& text)
@@ -43,7 +90,8 @@ Answer WidgetPrompts::Ask(BoxKind kind, Buttons buttons, const QString& text)
         icon = QMessageBox::Question;
         break;
     }
-    QMessageBox box(icon, QString::fromLatin1(ProductName), text, QMessageBox::NoButton, owner);
+    QWidget* parent = BoxParent(owner);
+    QMessageBox box(icon, QString::fromLatin1(ProductName), text, QMessageBox::NoButton, parent);
     QAbstractButton* retry = nullptr;
     QAbstractButton* discard = nullptr;
     switch (buttons) {
@@ -63,7 +111,7 @@ Answer WidgetPrompts::Ask(BoxKind kind, Buttons buttons, const QString& text)
         box.setDefaultButton(qobject_cast<QPushButton*>(retry));
         break;
     }
-    box.exec();
+    Run(box, parent);
     QAbstractButton* clicked = box.clickedButton();
     if (retry && clicked == retry)
         return Answer::Retry;
@@ -79,4 +127,16 @@ Answer WidgetPrompts::Ask(BoxKind kind, Buttons buttons, const QString& text)
     default:
         return Answer::Cancel;
     }
+}
+
+bool PromptsOver::Confirm(const ConfirmKey& key, const QString& question)
+{
+    const AskingScope asking(window);
+    return base.Confirm(key, question);
+}
+
+Answer PromptsOver::Ask(BoxKind kind, Buttons buttons, const QString& text)
+{
+    const AskingScope asking(window);
+    return base.Ask(kind, buttons, text);
 }
