@@ -38,7 +38,7 @@ public:
     // minimized to the taskbar (without one), else shown.
     void ShowAtStart();
     // The wake-up of a second start: back from the tray (asking for the password when due), or
-    // to the front.
+    // to the front; an open dialog comes along, in front.
     void WakeUp();
 
     // Builds the toolbar from the order file and the settings, writing both back complete.
@@ -89,6 +89,9 @@ private:
     void SetStayOnTop(bool on);
     void ShowWindow();
     void SendBack();
+    // The dialogs open over the window, the front one last.
+    QList<QWidget*> OpenDialogs() const;
+    void BringBackDialogs();
     void WatchTray();
 
     WindowContext& context;
@@ -107,6 +110,7 @@ private:
     int trayPicture = -1;
     bool dateTracking = false;
     bool hiddenInTray = false;
-    bool inTray = false;     // hidden with the tray icon as the way back
-    bool restoring = false;  // the window's state is being set by us
+    bool inTray = false;          // hidden with the tray icon as the way back
+    bool restoring = false;       // the window's state is being set by us
+    bool askingPassword = false;  // the restore's password prompt is up
 };

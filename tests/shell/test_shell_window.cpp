@@ -95,7 +95,8 @@ private Q_SLOTS:
     void withoutATrayMinimizingStaysInTheTaskbar();
     void hiddenInTheTrayAndBack();
     void stayOnTopFromBothMenus();
-    void restoreDoesNothingWhileADialogIsOpen();
+    void anOpenDialogComesBackWithTheWindow_data();
+    void anOpenDialogComesBackWithTheWindow();
     void passwordAtEveryRestoreAfterAMinimizedStart();
     void minimizedStartTakesTheStoredPlaceAtTheFirstRestore_data();
     void minimizedStartTakesTheStoredPlaceAtTheFirstRestore();
@@ -222,25 +223,60 @@ void TestShellWindow::stayOnTopFromBothMenus()
     QVERIFY(f.store.Read(keys::StayOnTop));
 }
 
-void TestShellWindow::restoreDoesNothingWhileADialogIsOpen()
+void TestShellWindow::anOpenDialogComesBackWithTheWindow_data()
 {
+    QTest::addColumn<bool>("password");  // asked at every restore from the tray
+    QTest::addColumn<bool>("secondStart");
+    QTest::newRow("the tray icon") << false << false;
+    QTest::newRow("a second start") << false << true;
+    QTest::newRow("the tray icon, the password first") << true << false;
+}
+
+void TestShellWindow::anOpenDialogComesBackWithTheWindow()
+{
+    QFETCH(bool, password);
+    QFETCH(bool, secondStart);
     Fixture f;
     f.tray = true;
     TfmMain& window = f.Open();
-    f.Trigger("Minimize1");
-    QTRY_VERIFY(!window.isVisible());
-    {
-        FlagScope modal = window.ModalScope();
-        f.Trigger("miShow");
-        f.Trigger("About2");
-        window.WakeUp();
-        QVERIFY(!window.isVisible());
-        // Stay on top still toggles, without bringing the window back.
-        f.Trigger("miStayOnTop");
-        QVERIFY(f.OnTop());
-        QVERIFY(!window.isVisible());
+    if (password) {
+        f.store.Write(keys::MoreInfo, true);
+        f.store.Write(keys::EveryInfo, 1);
+        f.store.Write(keys::Item0, HashPassword(QStringLiteral("secret")));
     }
-    QCOMPARE(f.script.Shown(), 0);
+    bool passwordAsked = false;
+    f.script.Then([&](QDialog& options) {
+        QVERIFY(window.ModalDialogOpen());
+        f.Trigger("Minimize1");
+        QTRY_VERIFY(!window.isVisible());
+        QVERIFY(options.isMinimized());
+        // About from the tray still waits for the dialog.
+        f.Trigger("About2");
+        if (secondStart)
+            window.WakeUp();
+        else
+            f.Trigger("miShow");
+        QVERIFY(window.isVisible());
+        QVERIFY(!window.isMinimized());
+        QVERIFY(options.isVisible());
+        QVERIFY(!options.isMinimized());
+        QVERIFY(!f.Shell().HiddenInTray());
+        QCOMPARE(passwordAsked, password);
+    });
+    if (password) {
+        f.script.Then([&](QDialog& prompt) {
+            passwordAsked = true;
+            // Asked again meanwhile: the prompt comes to the front, nothing is asked twice.
+            f.Trigger("miShow");
+            QVERIFY(!window.isVisible());
+            FindWidget<QLineEdit>(&prompt, "Edit1")->setText(QStringLiteral("secret"));
+            FindWidget<QPushButton>(&prompt, "btnOK")->click();
+        });
+    }
+    f.Trigger("Preferences1");
+    QVERIFY(f.script.Done());
+    QCOMPARE(f.script.Titles().first(), QStringLiteral("TfmPreferences"));
+    QCOMPARE(f.script.Shown(), password ? 2 : 1);
 }
 
 void TestShellWindow::passwordAtEveryRestoreAfterAMinimizedStart()
