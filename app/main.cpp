@@ -519,6 +519,7 @@ bool TfmMain::OpenChosenDataset(std::optional<DatasetEntry> choice)
     while (choice) {
         switch (session->Open(*choice)) {
         case DatasetSession::OpenResult::Opened:
+            RememberOpenedDataset(store, choice->Name);
             return true;
         case DatasetSession::OpenResult::Stopped:
             choice = folderDialogs->TakePendingSwitch();

@@ -4,6 +4,7 @@
 #include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "store/data_files.h"
 #include "store/dataset_properties.h"
 #include "store/error.h"
@@ -111,7 +112,9 @@ void TestDatasetDialogs::managerOnFirstStart()
     QCOMPARE(grid->item(0, 0)->text(), MessageText(821));
     QCOMPARE(grid->item(0, 1)->text(), QDir::toNativeSeparators(ProgramDataFolder()));
     QCOMPARE(Items(FindWidget<QComboBox>(&manager, "cbStartup")),
-             (QStringList{MessageText(830), MessageText(821)}));
+             (QStringList{MessageText(msg::DatasetUsedLast), MessageText(830), MessageText(821)}));
+    // A new user's start-up dataset is the one used last.
+    QCOMPARE(FindWidget<QComboBox>(&manager, "cbStartup")->currentIndex(), 0);
     QCOMPARE(manager.windowTitle(), QStringLiteral("Database manager"));
     manager.open();
     Click(manager, "btnOpen");
@@ -149,21 +152,30 @@ void TestDatasetDialogs::startupChoice()
     Fixture f;
     f.MakeList({QStringLiteral("Work"), QStringLiteral("Home")});
     f.store.Write(keys::StartupDataset, QStringLiteral("work"));
-    TfmManager manager(f.store, f.prompts, QString());
+    TfmManager manager(f.store, f.prompts, QStringLiteral("Home"));
     auto* box = FindWidget<QComboBox>(&manager, "cbStartup");
-    // Found without regard to case, though start-up itself would not take it.
+    // A name chosen before the used-last choice existed stays chosen, found without regard to
+    // case, though start-up itself would not take it.
     QCOMPARE(box->currentText(), QStringLiteral("Work"));
     QCOMPARE(f.store.Read(keys::StartupDataset), QStringLiteral("work"));
     manager.open();
     box->setFocus();
+    auto stored = [&f] {
+        return QStringLiteral("%1 %2").arg(f.store.Read(keys::StartupDataset),
+                                           f.store.Read(keys::StartupDatasetUsedLast)
+                                               ? QStringLiteral("follows")
+                                               : QStringLiteral("stays"));
+    };
     QTest::keyClick(box, Qt::Key_Down);
-    QCOMPARE(f.store.Read(keys::StartupDataset), QStringLiteral("Home"));
-    QTest::keyClick(box, Qt::Key_Home);
-    QCOMPARE(f.store.Read(keys::StartupDataset), QString());
+    QCOMPARE(stored(), QStringLiteral("Home stays"));
+    QTest::keyClick(box, Qt::Key_Home);  // the one used last: now the open one
+    QCOMPARE(stored(), QStringLiteral("Home follows"));
+    QTest::keyClick(box, Qt::Key_Down);  // ask at every start
+    QCOMPARE(stored(), QStringLiteral(" stays"));
     QTest::keyClick(box, Qt::Key_Down);
     Click(manager, "btnExit");
     QCOMPARE(manager.result(), int(QDialog::Rejected));
-    QCOMPARE(f.store.Read(keys::StartupDataset), QStringLiteral("Work"));
+    QCOMPARE(stored(), QStringLiteral("Work stays"));
 }
 
 void TestDatasetDialogs::removeDataset_data()
@@ -201,7 +213,7 @@ void TestDatasetDialogs::removeDataset()
         QVERIFY(f.prompts.messages[0].endsWith(MessageText(827)));
     }
     QCOMPARE(manager.List().size(), leavesList ? 1 : 2);
-    QCOMPARE(Items(FindWidget<QComboBox>(&manager, "cbStartup")).size(), leavesList ? 2 : 3);
+    QCOMPARE(Items(FindWidget<QComboBox>(&manager, "cbStartup")).size(), leavesList ? 3 : 4);
     for (const QString& name : DatasetFiles())
         QCOMPARE(QFile::exists(JoinPath(list[row].Folder, name)), !filesDeleted);
     Click(manager, "btnExit");
@@ -424,7 +436,8 @@ void TestDatasetDialogs::newDatasetThroughTheManager()
     Click(manager, "btnNew");
     QVERIFY(script.Done());
     QCOMPARE(Items(FindWidget<QComboBox>(&manager, "cbStartup")),
-             (QStringList{MessageText(830), QStringLiteral("Work"), QStringLiteral("Private")}));
+             (QStringList{MessageText(msg::DatasetUsedLast), MessageText(830),
+                          QStringLiteral("Work"), QStringLiteral("Private")}));
     Click(manager, "btnOpen");  // the new row is selected
     QCOMPARE(manager.Chosen(), (DatasetEntry{QStringLiteral("Private"), folder}));
     QCOMPARE(LoadDatasetList(f.store).size(), 2);
