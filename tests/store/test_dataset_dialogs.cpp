@@ -11,10 +11,12 @@
 #include "store/manager.h"
 #include "store/workspace.h"
 #include "tests/support/dialog_script.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_env.h"
 #include "tests/support/widget_helpers.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
@@ -92,7 +94,11 @@ private Q_SLOTS:
     void removeNeverTouchesTheWorkingFolder();
     void aDatasetWhoseFolderIsGoneCanBeMovedOrRemoved();
     void newDatasetThroughTheManager();
-    void folderBoxTakesDropsNotTyping();
+    void folderBoxByKeyboard();
+    void typedFolder_data();
+    void typedFolder();
+    void fileManagerFailureNamesTheFolder_data();
+    void fileManagerFailureNamesTheFolder();
     void errorDialogButtons();
     void folderCheckWaitsOrAbandons();
 };
@@ -443,24 +449,117 @@ void TestDatasetDialogs::newDatasetThroughTheManager()
     QCOMPARE(LoadDatasetList(f.store).size(), 2);
 }
 
-void TestDatasetDialogs::folderBoxTakesDropsNotTyping()
+void TestDatasetDialogs::folderBoxByKeyboard()
 {
     Fixture f;
     DatasetList list;
     QString active;
     TfmDatasetProperties dialog(f.store, f.prompts, list, -1, active);
     dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // Tab reaches every control, the folder button after the folder box.
+    QStringList order;
+    QWidget* w = FindWidget<QWidget>(&dialog, "editName");
+    w->setFocus();
+    for (int i = 0; i < 6; ++i) {
+        order.append(QApplication::focusWidget()->objectName());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(order, (QStringList{"editName", "deLocation", "btnBrowse", "btnExplorer", "btnOK",
+                                 "btnCancel"}));
     auto* location = FindWidget<QLineEdit>(&dialog, "deLocation");
-    QVERIFY(location->isReadOnly());
-    QTest::keyClicks(location, QStringLiteral("typed"));
-    QCOMPARE(location->text(), QString());
+    const QString typed = f.env.Path(QStringLiteral("typed"));
+    QTest::keyClicks(location, typed);
+    QCOMPARE(location->text(), typed);
+    // A drop still works; a file is no folder.
     const QString folder = f.env.MakeFolder(QStringLiteral("dropped"));
     DropOn(location, folder + u'/');
     QCOMPARE(location->text(), QDir::toNativeSeparators(folder));
-    DropOn(location, f.env.ConfigFile());  // a file is no folder
+    DropOn(location, f.env.ConfigFile());
     QCOMPARE(location->text(), QDir::toNativeSeparators(folder));
-    QCOMPARE(FindWidget<QAbstractButton>(&dialog, "btnExplorer")->text(),
-             QStringLiteral("Open file &manager"));
+}
+
+void TestDatasetDialogs::typedFolder_data()
+{
+    QTest::addColumn<QString>("typed");    // "@" stands for the test's home
+    QTest::addColumn<QString>("refused");  // the message's start; empty: taken
+    QTest::newRow("an existing folder") << "@/there"
+                                        << "";
+    QTest::newRow("a new folder is made") << "@/new/deeper/"
+                                          << "";
+    QTest::newRow("a file") << "@/plain.txt" << MessageText(msg::FolderIsAFile);
+    QTest::newRow("under a file: cannot be made")
+        << "@/plain.txt/below" << MessageText(msg::FolderNotCreated);
+    QTest::newRow("relative") << "tasks/home" << MessageText(1101);
+}
+
+void TestDatasetDialogs::typedFolder()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, refused);
+    Fixture f;
+    f.env.MakeFolder(QStringLiteral("there"));
+    TestEnv::WriteFile(f.env.Path(QStringLiteral("plain.txt")), "x");
+    typed.replace(u'@', f.env.Path());
+    DatasetList list;
+    QString active;
+    TfmDatasetProperties dialog(f.store, f.prompts, list, -1, active);
+    dialog.open();
+    QTest::keyClicks(FindWidget<QLineEdit>(&dialog, "editName"), QStringLiteral("Typed"));
+    QTest::keyClicks(FindWidget<QLineEdit>(&dialog, "deLocation"), typed);
+    QTest::keyClick(FindWidget<QLineEdit>(&dialog, "deLocation"), Qt::Key_Return);
+    if (refused.isEmpty()) {
+        QCOMPARE(f.prompts.messages, QStringList());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        const QString stored = QDir::cleanPath(typed);
+        QCOMPARE(list, (DatasetList{{QStringLiteral("Typed"), stored}}));
+        QVERIFY(QFileInfo(stored).isDir());
+    } else {
+        QCOMPARE(f.prompts.messages.size(), 1);
+        QVERIFY2(f.prompts.messages[0].startsWith(refused), qPrintable(f.prompts.messages[0]));
+        // The message names the folder it could not take.
+        if (refused != MessageText(1101))
+            QVERIFY(f.prompts.messages[0].endsWith(QDir::toNativeSeparators(typed)));
+        QVERIFY(dialog.isVisible());
+        QVERIFY(list.isEmpty());
+    }
+}
+
+void TestDatasetDialogs::fileManagerFailureNamesTheFolder_data()
+{
+    QTest::addColumn<QString>("typed");  // "@" stands for the test's home
+    QTest::addColumn<QString>("named");
+    QTest::newRow("a folder") << "@/there"
+                              << "@/there";
+    QTest::newRow("not made yet: the folder above it") << "@/there/new/sub"
+                                                       << "@/there";
+    QTest::newRow("none yet: the home folder") << ""
+                                               << "@";
+}
+
+void TestDatasetDialogs::fileManagerFailureNamesTheFolder()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, named);
+    Fixture f;
+    f.env.MakeFolder(QStringLiteral("there"));
+    typed.replace(u'@', f.env.Path());
+    named.replace(u'@', f.env.Path());
+    // An opener that fails, alone on the PATH.
+    const QString bin = f.env.MakeFolder(QStringLiteral("bin"));
+    TestEnv::WriteFile(bin + QStringLiteral("/xdg-open"), "#!/bin/sh\nexit 3\n");
+    QFile::setPermissions(bin + QStringLiteral("/xdg-open"),
+                          QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const ScopedEnv path("PATH", QFile::encodeName(bin));
+    DatasetList list;
+    QString active;
+    TfmDatasetProperties dialog(f.store, f.prompts, list, -1, active);
+    dialog.open();
+    FindWidget<QLineEdit>(&dialog, "deLocation")->setText(typed);
+    Click(dialog, "btnExplorer");
+    QTRY_COMPARE(f.prompts.messages.size(), 1);
+    QCOMPARE(f.prompts.messages[0],
+             MessageText(msg::DesktopCannotOpenFolder) + u'\n' + QDir::toNativeSeparators(named));
 }
 
 void TestDatasetDialogs::errorDialogButtons()
