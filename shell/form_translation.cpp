@@ -143,8 +143,12 @@ void ApplyFormTextsTo(QWidget* form, QObject* part, LanguageCatalog& catalog)
     const LanguageFile* file = catalog.CurrentFile();
     if (!file)
         return;
+    // The section is named after the form's class, or after its form (the help window's
+    // class has a name of its own).
     const QHash<QString, QString>* section =
         file->FormSection(QString::fromLatin1(form->metaObject()->className()));
+    if (!section && !form->objectName().isEmpty())
+        section = file->FormSection(form->objectName());
     if (!section)
         return;
     for (auto it = section->cbegin(); it != section->cend(); ++it) {
