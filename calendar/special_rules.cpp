@@ -44,7 +44,7 @@ bool ValidSpecialRule(const SpecialRule& rule, QString* problem)
     const int last = SpecialMonthLength(rule.month);
     if (!outside("the day", rule.day, last))
         return true;
-    if (problem)
+    if (problem && last < 31)
         *problem += QStringLiteral(" in month %1").arg(rule.month);
     return false;
 }
