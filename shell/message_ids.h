@@ -10,6 +10,11 @@ inline constexpr int DesktopCannotOpenFolder = 1151;
 inline constexpr int ConfirmExit = 243;
 inline constexpr int HelpFileMissing = 970;
 inline constexpr int ToolbarNotSetUp = 198;
+// The buttons of the message boxes, in the language of the program.
+inline constexpr int YesButton = 1833;
+inline constexpr int NoButton = 1834;
+inline constexpr int CancelButton = 1835;
+inline constexpr int OkButton = 1836;
 
 // Datasets and data files.
 inline constexpr int InUse = 190;

@@ -111,6 +111,16 @@ Answer WidgetPrompts::Ask(BoxKind kind, Buttons buttons, const QString& text)
         box.setDefaultButton(qobject_cast<QPushButton*>(retry));
         break;
     }
+    // The standard buttons speak the program's language, each with its letter.
+    const std::pair<QMessageBox::StandardButton, int> captions[] = {
+        {QMessageBox::Yes, msg::YesButton},
+        {QMessageBox::No, msg::NoButton},
+        {QMessageBox::Cancel, msg::CancelButton},
+        {QMessageBox::Ok, msg::OkButton}};
+    for (const auto& [button, message] : captions) {
+        if (QAbstractButton* b = box.button(button))
+            b->setText(MessageText(message));
+    }
     Run(box, parent);
     QAbstractButton* clicked = box.clickedButton();
     if (retry && clicked == retry)

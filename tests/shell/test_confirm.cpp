@@ -111,15 +111,15 @@ void TestConfirm::boxesShowOverTheAskingWindow()
     QStringList seen;
     QList<QWidget*> boxParents;
     QList<bool> onTop;
+    QList<bool> answered;
     widgetPrompts.SetRunner([&](QDialog& box) {
         seen.append(QString::fromLatin1(box.metaObject()->className()));
         boxParents.append(box.parentWidget());
         onTop.append(box.windowFlags() & Qt::WindowStaysOnTopHint);
         box.open();
-        if (auto* message = qobject_cast<QMessageBox*>(&box))
-            message->button(QMessageBox::Yes)->click();
-        else
-            FindWidget<QPushButton>(&box, "btnYes")->click();
+        // Y answers Yes, without Alt.
+        QTest::keyClick(&box, Qt::Key_Y);
+        answered.append(QTest::qWaitFor([&box] { return !box.isVisible(); }, 2000));
         return box.result();
     });
     QCOMPARE(prompts.Ask(BoxKind::Confirmation, Buttons::YesNo, QStringLiteral("Sure?")),
@@ -129,6 +129,7 @@ void TestConfirm::boxesShowOverTheAskingWindow()
     QCOMPARE(boxParents, (QList<QWidget*>{parents.value(parent), parents.value(parent)}));
     // Over a window that stays on top, the box stays on top too.
     QCOMPARE(onTop, (QList<bool>{parent == "asking", parent == "asking"}));
+    QCOMPARE(answered, (QList<bool>{true, true}));
 }
 
 QTEST_MAIN(TestConfirm)
