@@ -15,6 +15,7 @@ inline constexpr int YesButton = 1833;
 inline constexpr int NoButton = 1834;
 inline constexpr int CancelButton = 1835;
 inline constexpr int OkButton = 1836;
+inline constexpr int MoreCommands = 1837;
 
 // Datasets and data files.
 inline constexpr int InUse = 190;

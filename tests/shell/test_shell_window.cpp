@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 struct Fixture : HomeDatasetFixture {
@@ -102,6 +103,8 @@ private Q_SLOTS:
     void minimizedStartTakesTheStoredPlaceAtTheFirstRestore();
     void optionsOkReachesTheWindow();
     void anotherLanguageReachesToolbarAndTrayMenu();
+    void everyToolbarCommandIsReachable_data();
+    void everyToolbarCommandIsReachable();
 };
 
 void TestShellWindow::firstStartBuildsTheDefaultToolbar()
@@ -391,6 +394,60 @@ void TestShellWindow::anotherLanguageReachesToolbarAndTrayMenu()
     ApplyLanguage(f.language, QStringLiteral("Native"));
     QCOMPARE(f.Button("btnAdd")->text(), QStringLiteral("Add"));
     QCOMPARE(window.Commands().Find("miShow")->text(), QStringLiteral("&Restore"));
+}
+
+void TestShellWindow::everyToolbarCommandIsReachable_data()
+{
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<int>("width");
+    QTest::newRow("the default size") << false << 625;
+    QTest::newRow("narrow") << false << 300;
+    QTest::newRow("wide") << false << 1400;
+    QTest::newRow("wrapping, the default size") << true << 625;
+    QTest::newRow("wrapping, narrow") << true << 300;
+}
+
+void TestShellWindow::everyToolbarCommandIsReachable()
+{
+    QFETCH(bool, wrap);
+    QFETCH(int, width);
+    Fixture f;
+    f.store.Write(keys::ToolbarWrap, wrap);
+    TfmMain& window = f.Open();
+    window.resize(width, 400);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    MainToolbar* bar = f.Shell().Toolbar();
+    const QRect inside = bar->contentsRect();
+    auto shown = [&](const QWidget* w) {
+        return w->isVisible() && inside.contains(w->geometry()) &&
+               window.rect().contains(QRect(w->mapTo(&window, QPoint()), w->size()));
+    };
+    // Each command has its whole button on the bar, or a place in the overflow menu.
+    const QList<QAction*> overflowed = bar->OverflowActions();
+    QStringList lost;
+    for (QAction* a : bar->ButtonActions()) {
+        const QList<QToolButton*> buttons = bar->findChildren<QToolButton*>();
+        const auto button = std::find_if(buttons.cbegin(), buttons.cend(),
+                                         [a](QToolButton* b) { return b->defaultAction() == a; });
+        const bool onBar = button != buttons.cend() && shown(*button);
+        if (onBar == overflowed.contains(a))
+            lost.append(a->objectName());
+    }
+    QCOMPARE(lost, QStringList());
+    QCOMPARE(shown(bar->OverflowButton()), !overflowed.isEmpty());
+    if (wrap || width > 1000)
+        QVERIFY(overflowed.isEmpty());
+    if (overflowed.isEmpty())
+        return;
+    QCOMPARE(overflowed.last()->objectName(), QStringLiteral("btnPreferences"));
+    // The menu offers them, and runs their commands.
+    QMenu* menu = bar->OverflowButton()->menu();
+    QMetaObject::invokeMethod(menu, "aboutToShow");
+    QCOMPARE(menu->actions(), overflowed);
+    f.script.Then([](QDialog& d) { d.reject(); });
+    menu->actions().last()->trigger();
+    QCOMPARE(f.script.Titles(), QStringList{QStringLiteral("TfmPreferences")});
 }
 
 QTEST_MAIN(TestShellWindow)
