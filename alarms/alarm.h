@@ -73,7 +73,7 @@ private:
 
     std::unique_ptr<Ui::TfmAlarm> ui;
     Workspace& ws;
-    WindowPrompts prompts;
+    PromptsOver prompts;
     AlarmSound& sound;
     SnoozedAlarms& snoozes;
     AlarmTask task;

@@ -173,6 +173,7 @@ void TfmMain::ComposeControllers()
     connect(grid, &TaskListView::CompletionClicked, tasks,
             &TaskCommandsController::miComplete1Click);
     connect(grid, &TaskListView::EditRequested, tasks, &TaskCommandsController::btnEditClick);
+    connect(grid, &TaskListView::DeleteRequested, tasks, &TaskCommandsController::btnRemoveClick);
     connect(grid, &TaskListView::RowRightClicked, this, [this](int, const QPoint& at) {
         taskList->UpdateAttachmentBox();
         tasks->ListMenu()->popup(at);
@@ -204,10 +205,16 @@ void TfmMain::AfterTaskChange(const TaskChange& change)
         taskList->RebuildNameMenus();
     if (is({K::NamesChanged, K::OptionsChanged}))
         taskList->ApplyViewFont();
+    // After a deletion the list stays on the task it showed, or on the one that took the
+    // deleted task's place; a cancelled edit leaves it where it was.
+    const QStringList selected = taskList->CurrentTaskCells();
+    const int selectedRow = taskList->CurrentViewRow();
     if (kind != K::EditCancelled)
         taskList->RefreshView(change.moveToTop);
-    if (is({K::Added, K::Edited, K::EditCancelled, K::Deleted}))
+    if (is({K::Added, K::Edited}))
         taskList->SelectFirstRow();
+    else if (kind == K::Deleted)
+        taskList->SelectTask(selected, selectedRow);
     if (!is({K::NamesChanged, K::OptionsChanged}))
         SaveTasksFile();
     // Also after a cancelled edit: its set-up may have deleted tasks, and an alarm held back
@@ -519,6 +526,7 @@ bool TfmMain::OpenChosenDataset(std::optional<DatasetEntry> choice)
     while (choice) {
         switch (session->Open(*choice)) {
         case DatasetSession::OpenResult::Opened:
+            RememberOpenedDataset(store, choice->Name);
             return true;
         case DatasetSession::OpenResult::Stopped:
             choice = folderDialogs->TakePendingSwitch();

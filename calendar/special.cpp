@@ -47,11 +47,6 @@ TfmSpecial::TfmSpecial(StringTable& rules, SettingsStore& store, Prompts& prompt
     TranslateForm(this, [this] { ui->retranslateUi(this); });
     new FormPlacement(this, store, QString::fromLatin1(keys::forms::SpecialForm));
     ui->imgIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32));
-    // The spin boxes change only with their arrows.
-    for (QSpinBox* spin : {ui->spinMonth, ui->spinDay}) {
-        if (auto* edit = spin->findChild<QLineEdit*>())
-            edit->setReadOnly(true);
-    }
     weekGroup = new QButtonGroup(this);
     const QList<QRadioButton*> weeks{ui->rgWeek0, ui->rgWeek1, ui->rgWeek2, ui->rgWeek3,
                                      ui->rgWeek4};
@@ -74,6 +69,10 @@ TfmSpecial::TfmSpecial(StringTable& rules, SettingsStore& store, Prompts& prompt
     connect(ui->rbWeek, &QRadioButton::clicked, this, &TfmSpecial::ChooseDayOfWeek);
     connect(weekGroup, &QButtonGroup::buttonClicked, this, &TfmSpecial::CheckModified);
     connect(weekdayGroup, &QButtonGroup::buttonClicked, this, &TfmSpecial::CheckModified);
+    // The day box offers the days the month has (29 February included); a typed day the month
+    // does not have is not taken.
+    connect(ui->spinMonth, &QSpinBox::valueChanged, this,
+            [this](int month) { ui->spinDay->setMaximum(SpecialMonthLength(month)); });
     connect(ui->spinMonth, &QSpinBox::valueChanged, this, &TfmSpecial::CheckModified);
     connect(ui->spinDay, &QSpinBox::valueChanged, this, &TfmSpecial::CheckModified);
     connect(ui->edDescription, &QLineEdit::textChanged, this, &TfmSpecial::CheckModified);
@@ -83,6 +82,8 @@ TfmSpecial::TfmSpecial(StringTable& rules, SettingsStore& store, Prompts& prompt
         if (!filling && HasSelection())
             ShowSelected();
     });
+
+    ui->spinDay->setMaximum(SpecialMonthLength(ui->spinMonth->value()));
 
     // Opening.
     rules.SetCurrentRow(0);

@@ -1,5 +1,7 @@
 #include "calendar/special_rules.h"
 
+#include <QDate>
+
 #include "store/cli_text.h"
 #include "store/string_table.h"
 #include "store/task_fields.h"
@@ -39,7 +41,18 @@ bool ValidSpecialRule(const SpecialRule& rule, QString* problem)
         return false;
     if (rule.byWeek)
         return !outside("the week", rule.week, 5) && !outside("the weekday", rule.weekday, 7);
-    return !outside("the day", rule.day, 31);
+    const int last = SpecialMonthLength(rule.month);
+    if (!outside("the day", rule.day, last))
+        return true;
+    if (problem && last < 31)
+        *problem += QStringLiteral(" in month %1").arg(rule.month);
+    return false;
+}
+
+int SpecialMonthLength(int month)
+{
+    // A leap year: 29 February is a day some years have.
+    return month >= 1 && month <= 12 ? QDate(2000, month, 1).daysInMonth() : 31;
 }
 
 SpecialRule ReadSpecialRule(const StringTable& rules, int row)

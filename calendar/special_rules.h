@@ -15,8 +15,11 @@ struct SpecialRule {
     int weekday = 1;      // 1 (Sunday) .. 7; "W" only
 };
 
-// False, with the reason, for a month, day, week or weekday out of its range.
+// False, with the reason, for a month, day, week or weekday out of its range; a day of month
+// must be one the month has in some year (29 February is, 30 February and 31 April are not).
 bool ValidSpecialRule(const SpecialRule& rule, QString* problem);
+// The most days month 1..12 has in any year.
+int SpecialMonthLength(int month);
 
 // The rule of a table row (fields that do not read as numbers give the defaults).
 SpecialRule ReadSpecialRule(const StringTable& rules, int row);

@@ -27,6 +27,7 @@ enum class SettingType {
     X(Bool, AutoLogCompleted, "StartUp", "AutoLogCompleted", false)                                \
     X(Bool, ShowChecked, "StartUp", "ShowChecked", true)                                           \
     X(String, StartupDataset, "StartUp", "Dataset", "")                                            \
+    X(Bool, StartupDatasetUsedLast, "StartUp", "DatasetUsedLast", true)                            \
     X(PathString, SourcePath, "StartUp", "SourcePath", DynamicDefault::ProgramDataFolder)          \
     X(String, Language, "StartUp", "Language", "Native")                                           \
     X(PathString, BackupPath, "StartUp", "BackupPath", DynamicDefault::ProgramFile)                \

@@ -63,6 +63,16 @@ void TfmConfirm::keyPressEvent(QKeyEvent* event)
         ui->btnNo->click();
         return;
     }
+    // The letter of Yes or No answers without Alt, as in every question box of the desktop.
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::ShiftModifier) {
+        for (QPushButton* button : {ui->btnYes, ui->btnNo}) {
+            const QKeySequence letter = QKeySequence::mnemonic(button->text());
+            if (!letter.isEmpty() && letter[0].key() == Qt::Key(event->key())) {
+                button->click();
+                return;
+            }
+        }
+    }
     QDialog::keyPressEvent(event);
 }
 

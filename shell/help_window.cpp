@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -88,6 +89,9 @@ HelpWindow::HelpWindow(const QList<HelpTopic>& topicList, QWidget* parent)
             ShowTopic(url.fragment());
     });
     FillIndex(QString());
+    // Esc closes the help window as it closes a dialog (and not the dialog it was opened from).
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 HelpWindow::~HelpWindow() = default;

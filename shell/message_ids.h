@@ -10,6 +10,12 @@ inline constexpr int DesktopCannotOpenFolder = 1151;
 inline constexpr int ConfirmExit = 243;
 inline constexpr int HelpFileMissing = 970;
 inline constexpr int ToolbarNotSetUp = 198;
+// The buttons of the message boxes, in the language of the program.
+inline constexpr int YesButton = 1833;
+inline constexpr int NoButton = 1834;
+inline constexpr int CancelButton = 1835;
+inline constexpr int OkButton = 1836;
+inline constexpr int MoreCommands = 1837;
 
 // Datasets and data files.
 inline constexpr int InUse = 190;
@@ -33,6 +39,9 @@ inline constexpr int RemoveCancel = 827;
 inline constexpr int FileNotDeleted = 828;
 inline constexpr int DeleteError = 829;
 inline constexpr int AskAtEveryStart = 830;
+inline constexpr int DatasetUsedLast = 1830;
+inline constexpr int FolderNotCreated = 1831;
+inline constexpr int FolderIsAFile = 1832;
 inline constexpr int DatasetNameTaken = 838;
 inline constexpr int MoveError = 839;
 inline constexpr int OpenFolderUnchanged = 840;

@@ -21,7 +21,9 @@ void OpenWithShell(const QString& text, Prompts& prompts, QObject* context)
 
 void OpenFolderWithShell(const QString& folder, Prompts& prompts, QObject* context)
 {
-    OpenFileManager(folder, context, [&prompts, folder] {
+    // The failure names the folder that was to be shown, also when none was given.
+    const QString shown = folder.isEmpty() ? QDir::homePath() : folder;
+    OpenFileManager(shown, context, [&prompts, folder = shown] {
         prompts.Ask(BoxKind::Warning, Buttons::Ok,
                     MessageText(msg::DesktopCannotOpenFolder) + u'\n' +
                         QDir::toNativeSeparators(folder));

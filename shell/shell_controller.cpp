@@ -17,10 +17,13 @@
 #include "shell/window_context.h"
 #include "shell/window_options.h"
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QDialog>
 #include <QEvent>
 #include <QMainWindow>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWindow>
@@ -225,6 +228,7 @@ void ShellController::WakeUp()
     }
     widgets.window->raise();
     widgets.window->activateWindow();
+    BringBackDialogs();
 }
 
 void ShellController::Minimize1Click()
@@ -240,6 +244,9 @@ void ShellController::MinimizeToTray()
     hiddenInTray = true;
     offScreen = false;
     inTray = TrayAvailable();
+    // An open dialog goes along and comes back with the window: hidden, it would end.
+    for (QWidget* dialog : OpenDialogs())
+        dialog->setWindowState(dialog->windowState() | Qt::WindowMinimized);
     if (inTray) {
         // Hidden once the minimizing is over; only the tray icon remains.
         QMetaObject::invokeMethod(
@@ -259,8 +266,11 @@ void ShellController::MinimizeToTray()
 
 void ShellController::RestoreFromTray()
 {
-    if (context.ModalDialogOpen())
+    // Asked again while the password is asked: the prompt comes to the front.
+    if (askingPassword) {
+        BringBackDialogs();
         return;
+    }
     SettingsStore& store = context.Store();
     if (RestoreAsksPassword(store, hiddenInTray)) {
         // Back from the taskbar the window is on screen already: nothing shows until the
@@ -272,6 +282,7 @@ void ShellController::RestoreFromTray()
         }
         bool confirmed = false;
         {
+            const QScopedValueRollback<bool> asking(askingPassword, true);
             FlagScope modal = context.ModalScope();
             confirmed = ConfirmStartupPassword(store, context.Questions(), context.Runner(),
                                                widgets.window);
@@ -289,6 +300,32 @@ void ShellController::RestoreFromTray()
     ShowWindow();
     hiddenInTray = false;
     inTray = false;
+    // A dialog that was open when the window went stays in front of it: the program is never
+    // out of reach behind a dialog nobody can see.
+    BringBackDialogs();
+}
+
+QList<QWidget*> ShellController::OpenDialogs() const
+{
+    QList<QWidget*> open;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QDialog*>(w) && w->isVisible() && w != QApplication::activeModalWidget())
+            open.append(w);
+    }
+    if (QWidget* front = QApplication::activeModalWidget(); front && front->isVisible())
+        open.append(front);
+    return open;
+}
+
+void ShellController::BringBackDialogs()
+{
+    const QList<QWidget*> open = OpenDialogs();
+    for (QWidget* dialog : open) {
+        dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized);
+        dialog->raise();
+    }
+    if (!open.isEmpty())
+        open.last()->activateWindow();
 }
 
 void ShellController::ShowWindow()

@@ -39,7 +39,7 @@ public:
     // minimized to the taskbar (without one), else shown.
     void ShowAtStart();
     // The wake-up of a second start: back from the tray (asking for the password when due), or
-    // to the front.
+    // to the front; an open dialog comes along, in front.
     void WakeUp();
 
     // Builds the toolbar from the order file and the settings, writing both back complete.
@@ -92,6 +92,9 @@ private:
     void SetStayOnTop(bool on);
     void ShowWindow();
     void SendBack();
+    // The dialogs open over the window, the front one last.
+    QList<QWidget*> OpenDialogs() const;
+    void BringBackDialogs();
     void WatchTray();
     void WatchExposure();
 
@@ -114,6 +117,7 @@ private:
     bool inTray = false;     // hidden with the tray icon as the way back
     bool restoring = false;  // the window's state is being set by us
     bool staysOnTop = false;
-    QPointer<QWindow> exposure;  // the window's surface, watched under Wayland
-    bool offScreen = false;      // minimized to the taskbar and seen gone from the screen
+    QPointer<QWindow> exposure;   // the window's surface, watched under Wayland
+    bool offScreen = false;       // minimized to the taskbar and seen gone from the screen
+    bool askingPassword = false;  // the restore's password prompt is up
 };

@@ -17,7 +17,7 @@ TfmStartup::TfmStartup(SettingsStore& store, Prompts& prompts, QString storedPas
                        QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::TfmStartup>())
-    , prompts(prompts)
+    , prompts(prompts, this)
     , storedPassword(std::move(storedPassword))
 {
     ui->setupUi(this);
@@ -55,6 +55,14 @@ void TfmStartup::btnOKClick()
     ui->Edit1->setFocus();
 }
 
+void TfmStartup::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // In front of whatever the user was doing: nothing else of the program is on screen yet.
+    raise();
+    activateWindow();
+}
+
 void TfmStartup::btnHelpClick()
 {
     Help::ShowTopic(QStringLiteral("startuppassword"));
@@ -63,10 +71,9 @@ void TfmStartup::btnHelpClick()
 bool ConfirmStartupPassword(SettingsStore& store, Prompts& prompts, const ModalRunner& runner,
                             QWidget* parent)
 {
+    // Not shown before it runs: shown first, it would not be modal, and a box opened over it
+    // would leave it taking no clicks.
     TfmStartup dialog(store, prompts, store.Read(keys::Item0), parent);
-    dialog.show();
-    dialog.raise();
-    dialog.activateWindow();
     if (ExecModal(runner, dialog) != QDialog::Accepted)
         return false;
     // The older reversible form goes at the first successful entry.

@@ -2,6 +2,7 @@
 
 #include "shell/modal_runner.h"
 #include "shell/password.h"
+#include "shell/widget_prompts.h"
 
 #include <QDialog>
 #include <memory>
@@ -29,9 +30,13 @@ public:
     void btnOKClick();
     void btnHelpClick();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     std::unique_ptr<Ui::TfmStartup> ui;
-    Prompts& prompts;
+    // Its boxes show over the prompt, which stays on top, not under it with the hidden window.
+    PromptsOver prompts;
     QString storedPassword;
     PasswordMatch match = PasswordMatch::No;
 };

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QLayout>
+#include <QMenu>
 #include <QToolButton>
 
 #include <algorithm>
@@ -56,16 +57,23 @@ void SetHint(QAction* action, const QString& hint)
     action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
 }
 
-// Buttons flow left to right; with wrapping they take further rows, without it the ones that
-// find no room are cut off at the right edge, as on a narrow window.
-class ToolbarLayout final : public QLayout {
+}  // namespace
+
+// Buttons flow left to right; with wrapping they take further rows. Without it the ones that
+// find no room on a narrow window go behind the overflow button at the right edge, which opens
+// a menu of their commands; they are laid past the edge rather than hidden, since a hidden
+// button would change the room the others need.
+class MainToolbar::Layout final : public QLayout {
 public:
-    ToolbarLayout(QWidget* parent, bool wrap)
+    Layout(QWidget* parent, bool wrap, QWidget* overflow)
         : QLayout(parent)
         , wrap(wrap)
+        , overflow(overflow)
     {
     }
-    ~ToolbarLayout() override { qDeleteAll(items); }
+    // The first item that found no room; count() when every item did.
+    int FirstOverflowed() const { return firstOverflowed; }
+    ~Layout() override { qDeleteAll(items); }
 
     void addItem(QLayoutItem* item) override { items.append(item); }
     int count() const override { return int(items.size()); }
@@ -101,25 +109,45 @@ public:
     void setGeometry(const QRect& rect) override
     {
         QLayout::setGeometry(rect);
-        Arrange(rect, true);
+        Arrange(rect, true, &firstOverflowed);
     }
 
 private:
-    int Arrange(const QRect& rect, bool place) const
+    int Arrange(const QRect& rect, bool place, int* firstOverflowedOut = nullptr) const
     {
         const QRect area = rect.marginsRemoved(contentsMargins());
+        const int right = area.right() + 1;
+        int total = 0;
+        for (const QLayoutItem* item : std::as_const(items))
+            total += item->sizeHint().width();
+        // Without wrapping, the overflow button takes the right edge when not all items fit.
+        const bool overflowing = !wrap && overflow && area.x() + total > right;
+        const int limit = overflowing ? right - overflow->width() : right;
         int x = area.x(), y = area.y(), rowHeight = 0;
-        for (QLayoutItem* item : items) {
+        int firstOut = int(items.size());
+        for (int i = 0; i < items.size(); ++i) {
+            QLayoutItem* item = items[i];
             const QSize size = item->sizeHint();
-            if (wrap && x > area.x() && x + size.width() > area.right() + 1) {
+            if (wrap && x > area.x() && x + size.width() > right) {
                 x = area.x();
                 y += rowHeight;
                 rowHeight = 0;
             }
+            if (overflowing && firstOut == items.size() && x + size.width() > limit)
+                firstOut = i;
             if (place)
-                item->setGeometry(QRect(QPoint(x, y), size));
+                item->setGeometry(QRect(QPoint(i < firstOut ? x : right + x, y), size));
             x += size.width();
             rowHeight = std::max(rowHeight, size.height());
+        }
+        if (firstOverflowedOut)
+            *firstOverflowedOut = firstOut;
+        if (place) {
+            if (overflow) {
+                const QSize size(overflow->width(), std::max(rowHeight, 1));
+                overflow->setGeometry(
+                    QRect(QPoint(overflowing ? limit : right + total, area.y()), size));
+            }
         }
         const QMargins m = contentsMargins();
         return y + rowHeight - rect.y() + m.bottom();
@@ -127,8 +155,9 @@ private:
 
     QList<QLayoutItem*> items;
     bool wrap;
+    QWidget* overflow;
+    int firstOverflowed = 0;
 };
-}  // namespace
 
 QIcon ToolbarPicture(int imageIndex)
 {
@@ -153,7 +182,20 @@ MainToolbar::MainToolbar(CommandRegistry& commands, const ToolbarList& list,
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Raised);
     setFocusPolicy(Qt::NoFocus);
-    auto* layout = new ToolbarLayout(this, look.wrap);
+    more = new QToolButton(this);
+    more->setObjectName(QStringLiteral("btnMore"));
+    more->setText(QStringLiteral("\u00BB"));
+    more->setToolTip(MessageText(msg::MoreCommands));
+    more->setAccessibleName(more->toolTip());
+    more->setAutoRaise(look.flat);
+    more->setFocusPolicy(Qt::NoFocus);
+    more->setPopupMode(QToolButton::InstantPopup);
+    more->setMenu(new QMenu(more));
+    connect(more->menu(), &QMenu::aboutToShow, this, [this] {
+        more->menu()->clear();
+        more->menu()->addActions(OverflowActions());
+    });
+    layout = new Layout(this, look.wrap, more);
     layout->setContentsMargins(3, 1, 1, 1);
     QFont captionFont = font();
     if (look.smallFont)
@@ -165,6 +207,7 @@ MainToolbar::MainToolbar(CommandRegistry& commands, const ToolbarList& list,
             auto* space = new QWidget(this);
             space->setFixedSize(8, 1);
             layout->addWidget(space);
+            itemActions.append(nullptr);
             continue;
         }
         const ToolbarEntry& e = ToolbarEntries()[entry];
@@ -193,6 +236,7 @@ MainToolbar::MainToolbar(CommandRegistry& commands, const ToolbarList& list,
         button->setFont(captionFont);
         buttons.append(button);
         actions.append(action);
+        itemActions.append(action);
         layout->addWidget(button);
     }
     // All buttons as wide as the widest caption needs, at least 23 x 22.
@@ -205,6 +249,17 @@ MainToolbar::MainToolbar(CommandRegistry& commands, const ToolbarList& list,
         if (!qobject_cast<QToolButton*>(w))
             w->setFixedHeight(size.height());
     }
+    more->setFixedSize(std::max(more->sizeHint().width(), 16), size.height());
+}
+
+QList<QAction*> MainToolbar::OverflowActions() const
+{
+    QList<QAction*> out;
+    for (int i = layout->FirstOverflowed(); i < itemActions.size(); ++i) {
+        if (itemActions[i])
+            out.append(itemActions[i]);
+    }
+    return out;
 }
 
 void MainToolbar::ShowCompletedState(bool shown)

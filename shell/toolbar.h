@@ -8,6 +8,7 @@
 class CommandRegistry;
 class QAction;
 class QLayout;
+class QToolButton;
 class SettingsStore;
 
 // The toolbar's picture of that number: the desktop theme's icon, else our own.
@@ -36,9 +37,17 @@ public:
     void ShowCompletedState(bool shown);
     // The buttons' actions, left to right (separators have none).
     QList<QAction*> ButtonActions() const { return actions; }
+    // Those of the buttons that find no room on the toolbar's row: the menu of the overflow
+    // button at its right edge offers them.
+    QList<QAction*> OverflowActions() const;
+    QToolButton* OverflowButton() const { return more; }
 
 private:
     QList<QAction*> actions;
+    QList<QAction*> itemActions;  // by layout item, null for a separator
+    class Layout;
+    Layout* layout = nullptr;
+    QToolButton* more = nullptr;
     QAction* showChecked = nullptr;
     bool completedHidden = false;
     QString shownTip, shownStatus;  // the Checked button's own hint, as translated

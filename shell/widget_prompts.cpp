@@ -5,6 +5,7 @@
 #include "shell/language.h"
 #include "shell/message_ids.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWindow>
@@ -22,7 +23,41 @@ void StandOver(QDialog& box, QWidget* window)
     if (flags.testFlag(Qt::WindowStaysOnTopHint))
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
 }
+
+// The windows asking through PromptsOver, innermost last.
+QList<QPointer<QWidget>>& AskingWindows()
+{
+    static QList<QPointer<QWidget>> windows;
+    return windows;
+}
+
+class AskingScope {
+public:
+    explicit AskingScope(QWidget* window) { AskingWindows().append(window); }
+    ~AskingScope() { AskingWindows().removeLast(); }
+    AskingScope(const AskingScope&) = delete;
+    AskingScope& operator=(const AskingScope&) = delete;
+};
+
+bool OnScreen(const QWidget* w)
+{
+    return w && w->isVisible() && !w->isMinimized();
+}
 }  // namespace
+
+QWidget* BoxParent(QWidget* owner)
+{
+    if (QWidget* modal = QApplication::activeModalWidget(); OnScreen(modal))
+        return modal;
+    const QList<QPointer<QWidget>>& asking = AskingWindows();
+    for (auto it = asking.crbegin(); it != asking.crend(); ++it) {
+        if (*it && OnScreen((*it)->window()))
+            return (*it)->window();
+    }
+    if (owner && OnScreen(owner->window()))
+        return owner->window();
+    return nullptr;
+}
 
 WidgetPrompts::WidgetPrompts(SettingsStore& store, QWidget* owner)
     : store(store)
@@ -30,28 +65,24 @@ WidgetPrompts::WidgetPrompts(SettingsStore& store, QWidget* owner)
 {
 }
 
+int WidgetPrompts::Run(QDialog& box, QWidget* parent) const
+{
+    StandOver(box, parent);
+    return ExecModal(runner, box);
+}
+
 bool WidgetPrompts::Confirm(const ConfirmKey& key, const QString& question)
-{
-    return ConfirmOver(owner, key, question);
-}
-
-Answer WidgetPrompts::Ask(BoxKind kind, Buttons buttons, const QString& text)
-{
-    return AskOver(owner, kind, buttons, text);
-}
-
-bool WidgetPrompts::ConfirmOver(QWidget* window, const ConfirmKey& key, const QString& question)
 {
     if (unattended)
         return UnattendedPrompts().Confirm(key, question);
-    TfmConfirm box(store, window);
-    StandOver(box, window);
+    QWidget* parent = BoxParent(owner);
+    TfmConfirm box(store, parent);
     box.SetQuestion(question);
     box.SetConfirmTarget(key);
-    return box.exec() == QDialog::Accepted;
+    return Run(box, parent) == QDialog::Accepted;
 }
 
-Answer WidgetPrompts::AskOver(QWidget* window, BoxKind kind, Buttons buttons, const QString& text)
+Answer WidgetPrompts::Ask(BoxKind kind, Buttons buttons, const QString& text)
 {
     if (unattended)
         return UnattendedPrompts().Ask(kind, buttons, text);
@@ -70,8 +101,8 @@ Answer WidgetPrompts::AskOver(QWidget* window, BoxKind kind, Buttons buttons, co
         icon = QMessageBox::Question;
         break;
     }
-    QMessageBox box(icon, QString::fromLatin1(ProductName), text, QMessageBox::NoButton, window);
-    StandOver(box, window);
+    QWidget* parent = BoxParent(owner);
+    QMessageBox box(icon, QString::fromLatin1(ProductName), text, QMessageBox::NoButton, parent);
     QAbstractButton* retry = nullptr;
     QAbstractButton* discard = nullptr;
     switch (buttons) {
@@ -91,7 +122,17 @@ Answer WidgetPrompts::AskOver(QWidget* window, BoxKind kind, Buttons buttons, co
         box.setDefaultButton(qobject_cast<QPushButton*>(retry));
         break;
     }
-    box.exec();
+    // The standard buttons speak the program's language, each with its letter.
+    const std::pair<QMessageBox::StandardButton, int> captions[] = {
+        {QMessageBox::Yes, msg::YesButton},
+        {QMessageBox::No, msg::NoButton},
+        {QMessageBox::Cancel, msg::CancelButton},
+        {QMessageBox::Ok, msg::OkButton}};
+    for (const auto& [button, message] : captions) {
+        if (QAbstractButton* b = box.button(button))
+            b->setText(MessageText(message));
+    }
+    Run(box, parent);
     QAbstractButton* clicked = box.clickedButton();
     if (retry && clicked == retry)
         return Answer::Retry;
@@ -109,22 +150,14 @@ Answer WidgetPrompts::AskOver(QWidget* window, BoxKind kind, Buttons buttons, co
     }
 }
 
-WindowPrompts::WindowPrompts(Prompts& base, QWidget* window)
-    : base(base)
-    , window(window)
+bool PromptsOver::Confirm(const ConfirmKey& key, const QString& question)
 {
-}
-
-bool WindowPrompts::Confirm(const ConfirmKey& key, const QString& question)
-{
-    if (auto* boxes = dynamic_cast<WidgetPrompts*>(&base))
-        return boxes->ConfirmOver(window, key, question);
+    const AskingScope asking(window);
     return base.Confirm(key, question);
 }
 
-Answer WindowPrompts::Ask(BoxKind kind, Buttons buttons, const QString& text)
+Answer PromptsOver::Ask(BoxKind kind, Buttons buttons, const QString& text)
 {
-    if (auto* boxes = dynamic_cast<WidgetPrompts*>(&base))
-        return boxes->AskOver(window, kind, buttons, text);
+    const AskingScope asking(window);
     return base.Ask(kind, buttons, text);
 }

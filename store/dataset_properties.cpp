@@ -9,7 +9,6 @@
 #include "shell/prompts.h"
 #include "ui_dataset_properties.h"
 
-#include <QAction>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -39,6 +38,22 @@ QString WithoutTrailingSeparator(const QString& folder)
         f.chop(1);
     return f;
 }
+
+// The folder the file manager can show for a folder text: the folder itself, else the nearest
+// folder above it that is there (a typed folder may not exist yet), else the home folder.
+QString ExistingFolderFor(const QString& folder)
+{
+    if (!IsFullFolderPath(folder))
+        return QDir::homePath();
+    QString path = QDir::cleanPath(QDir::fromNativeSeparators(folder));
+    while (!QFileInfo(path).isDir()) {
+        const QString above = QFileInfo(path).path();
+        if (above == path)
+            return QDir::homePath();
+        path = above;
+    }
+    return path;
+}
 }  // namespace
 
 TfmDatasetProperties::TfmDatasetProperties(SettingsStore& store, Prompts& prompts,
@@ -55,10 +70,8 @@ TfmDatasetProperties::TfmDatasetProperties(SettingsStore& store, Prompts& prompt
     TranslateForm(this, [this] { ui->retranslateUi(this); });
     new FormPlacement(this, store, QString::fromLatin1(keys::forms::DatasetPropertiesForm));
 
-    QAction* browse = ui->deLocation->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon),
-                                                QLineEdit::TrailingPosition);
-    browse->setObjectName(QStringLiteral("deLocationButton"));
-    connect(browse, &QAction::triggered, this, &TfmDatasetProperties::ChooseFolder);
+    ui->btnBrowse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    connect(ui->btnBrowse, &QPushButton::clicked, this, &TfmDatasetProperties::ChooseFolder);
     ui->deLocation->installEventFilter(this);
 
     connect(ui->btnOK, &QPushButton::clicked, this, &TfmDatasetProperties::btnOKClick);
@@ -117,7 +130,7 @@ bool TfmDatasetProperties::eventFilter(QObject* watched, QEvent* event)
 void TfmDatasetProperties::btnExplorerClick()
 {
     // The report may come after this dialog has closed; the prompts are its owner's.
-    OpenFolderWithShell(QDir::fromNativeSeparators(ui->deLocation->text()), prompts,
+    OpenFolderWithShell(ExistingFolderFor(ui->deLocation->text()), prompts,
                         parentWidget() ? static_cast<QObject*>(parentWidget()) : this);
 }
 
@@ -155,10 +168,23 @@ void TfmDatasetProperties::ChangeFolder(DatasetEntry& entry, const QString& fold
     entry.Folder = folder;
 }
 
+bool TfmDatasetProperties::MakeFolder(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return true;
+    const int message = info.exists() ? msg::FolderIsAFile : msg::FolderNotCreated;
+    if (!info.exists() && QDir().mkpath(folder))
+        return true;
+    prompts.Tell(BoxKind::Error, MessageText(message) + QDir::toNativeSeparators(folder));
+    ui->deLocation->setFocus();
+    return false;
+}
+
 void TfmDatasetProperties::btnOKClick()
 {
     const QString name = ui->editName->text();
-    const QString folder = QDir::fromNativeSeparators(ui->deLocation->text());
+    const QString folder = WithoutTrailingSeparator(ui->deLocation->text());
     // Without a full folder the dataset would live wherever the program was started: the
     // dialog stays open for the user to choose one.
     if (!IsFullFolderPath(folder)) {
@@ -166,10 +192,16 @@ void TfmDatasetProperties::btnOKClick()
         ui->deLocation->setFocus();
         return;
     }
+    // A typed folder that is not there yet is made now, so that the data files can go there;
+    // one that cannot be made keeps the dialog open. A dataset whose folder went away and stays
+    // unchanged is not given an empty one.
+    const bool newFolder = row < 0 || folder != list[row].Folder;
     if (NameTaken(name)) {
         prompts.Tell(BoxKind::Error, MessageText(msg::DatasetNameTaken));
     } else if (FolderTaken(folder)) {
         prompts.Tell(BoxKind::Error, MessageText(msg::FolderTaken));
+    } else if (newFolder && !MakeFolder(folder)) {
+        return;
     } else if (row < 0) {
         list.append(DatasetEntry{name, folder});
     } else {

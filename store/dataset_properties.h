@@ -25,7 +25,7 @@ public:
     void btnOKClick();
     void btnExplorerClick();
     void ChooseFolder();
-    // The folder box takes no typing; it is set by its folder dialog or by a drop.
+    // The folder box takes a typed full path, its folder dialog's choice or a dropped folder.
     void SetFolder(const QString& folder);
 
 protected:
@@ -35,6 +35,8 @@ private:
     bool NameTaken(const QString& name) const;
     bool FolderTaken(const QString& folder) const;
     void ChangeFolder(DatasetEntry& entry, const QString& folder);
+    // The folder is there, made now if need be; false (told) when it cannot be.
+    bool MakeFolder(const QString& folder);
 
     std::unique_ptr<Ui::TfmDatasetProperties> ui;
     Prompts& prompts;

@@ -94,6 +94,23 @@ int FindStartupDataset(const DatasetList& list, const QString& name)
     return -1;
 }
 
+bool StartupFollowsLastDataset(const SettingsStore& store)
+{
+    const BoolKey& key = keys::StartupDatasetUsedLast;
+    if (store.HasValue(QString::fromUtf8(key.section), QString::fromUtf8(key.name)))
+        return store.Read(key);
+    return store.Read(keys::StartupDataset).isEmpty();
+}
+
+void RememberOpenedDataset(SettingsStore& store, const QString& name)
+{
+    if (!StartupFollowsLastDataset(store) || name.isEmpty())
+        return;
+    SettingsBatch batch(store);
+    store.Write(keys::StartupDatasetUsedLast, true);
+    store.Write(keys::StartupDataset, name);
+}
+
 QString DatasetInUseText()
 {
     return MessageText(msg::InUse) + u'\n' + MessageText(msg::InUseOtherProgram) +

@@ -28,6 +28,13 @@ bool SaveDatasetList(const DatasetList& list, QString* error = nullptr);
 
 // The dataset opened at start-up without asking: the last row carrying exactly that name.
 int FindStartupDataset(const DatasetList& list, const QString& name);
+// Whether the start-up dataset ("StartUp" / "Dataset") follows the dataset the window opened
+// last: "StartUp" / "DatasetUsedLast", which defaults to whether no start-up dataset is named,
+// so that a choice made before that value existed stays.
+bool StartupFollowsLastDataset(const SettingsStore& store);
+// The window opened a dataset: it is the start-up dataset from now on when that follows the
+// one used last.
+void RememberOpenedDataset(SettingsStore& store, const QString& name);
 
 // The text of the box shown when a dataset's lock is refused (messages 190 to 193).
 QString DatasetInUseText();

@@ -80,18 +80,28 @@ void TfmManager::SelectRow(int row)
         ui->gridDatasets->selectRow(row);
 }
 
+namespace {
+// The start-up choice box: the dataset used last, asking at every start, then each dataset.
+constexpr int UsedLastEntry = 0;
+constexpr int AskEntry = 1;
+constexpr int FirstDatasetEntry = 2;
+}  // namespace
+
 void TfmManager::FillStartupChoice()
 {
     ui->gridDatasets->resizeColumnToContents(1);
     QComboBox* box = ui->cbStartup;
     box->clear();
+    box->addItem(MessageText(msg::DatasetUsedLast));
     box->addItem(MessageText(msg::AskAtEveryStart));
     for (const DatasetEntry& e : list)
         box->addItem(e.Name);
+    int index = AskEntry;
     const QString stored = store.Read(keys::StartupDataset);
-    int index = 0;
-    if (!stored.isEmpty()) {
-        for (int i = 1; i < box->count() && index == 0; ++i) {
+    if (StartupFollowsLastDataset(store)) {
+        index = UsedLastEntry;
+    } else if (!stored.isEmpty()) {
+        for (int i = FirstDatasetEntry; i < box->count() && index == AskEntry; ++i) {
             if (box->itemText(i).compare(stored, Qt::CaseInsensitive) == 0)
                 index = i;
         }
@@ -102,7 +112,16 @@ void TfmManager::FillStartupChoice()
 void TfmManager::StoreStartupChoice()
 {
     const int index = ui->cbStartup->currentIndex();
-    store.Write(keys::StartupDataset, index > 0 ? ui->cbStartup->currentText() : QString());
+    SettingsBatch batch(store);
+    store.Write(keys::StartupDatasetUsedLast, index == UsedLastEntry);
+    if (index == UsedLastEntry) {
+        // The open dataset is the one used last; at start-up the window names the one it opens.
+        if (!activeName.isEmpty())
+            store.Write(keys::StartupDataset, activeName);
+    } else {
+        store.Write(keys::StartupDataset,
+                    index >= FirstDatasetEntry ? ui->cbStartup->currentText() : QString());
+    }
 }
 
 void TfmManager::EditDataset(int row)

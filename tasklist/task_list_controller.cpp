@@ -8,6 +8,7 @@
 #include "shell/language.h"
 #include "shell/window_context.h"
 #include "store/data_files.h"
+#include "store/task_fields.h"
 #include "tasklist/selection.h"
 #include "tasklist/sort.h"
 #include "tasklist/task_list_view.h"
@@ -17,6 +18,8 @@
 #include <QActionGroup>
 #include <QLabel>
 #include <QMenu>
+
+#include <algorithm>
 
 TaskListController::TaskListController(WindowContext& context, const TaskListWidgets& widgets,
                                        QObject* parent)
@@ -189,6 +192,33 @@ void TaskListController::CommitNotes()
 void TaskListController::SelectFirstRow()
 {
     w.list->SelectRow(0);
+    ShowSelectedNotes();
+}
+
+QStringList TaskListController::CurrentTaskCells() const
+{
+    const StringTable& view = Work().MirrorGrid;
+    const int row = CurrentViewRow();
+    if (row < 0 || row >= view.RowCount())
+        return {};
+    QStringList cells;
+    for (int f = 0; f < TaskTableColumns; ++f)
+        cells.append(view.Cell(f, row));
+    return cells;
+}
+
+void TaskListController::SelectTask(const QStringList& cells, int formerRow)
+{
+    const StringTable& view = Work().MirrorGrid;
+    int row = -1;
+    for (int r = 0; r < view.RowCount() && row < 0 && !cells.isEmpty(); ++r) {
+        bool same = true;
+        for (int f = 0; f < cells.size() && same; ++f)
+            same = view.Cell(f, r) == cells[f];
+        if (same)
+            row = r;
+    }
+    w.list->SelectRow(row >= 0 ? row : std::clamp(formerRow, 0, view.RowCount() - 1));
     ShowSelectedNotes();
 }
 

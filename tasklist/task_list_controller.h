@@ -43,6 +43,11 @@ public:
     void RebuildNameMenus();
     // After a command: list row 0 current and its notes in the notes box.
     void SelectFirstRow();
+    // The cells of the task at the list's current row, to find it again after a rebuild.
+    QStringList CurrentTaskCells() const;
+    // Makes current the first row showing exactly that task; when it is gone, the row that took
+    // its place (the last row when it was the last).
+    void SelectTask(const QStringList& cells, int formerRow);
     void UpdateAttachmentBox();
     void ShowSelectedNotes();
     void CommitNotes();

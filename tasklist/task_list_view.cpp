@@ -11,6 +11,7 @@
 #include "tasklist/task_list_model.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -378,6 +379,15 @@ void TaskListView::mouseReleaseEvent(QMouseEvent* event)
         Q_EMIT RowRightClicked(row, event->globalPosition().toPoint());
     }
     viewport()->update();
+}
+
+void TaskListView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        Q_EMIT DeleteRequested(CurrentRow());
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void TaskListView::mouseDoubleClickEvent(QMouseEvent* event)

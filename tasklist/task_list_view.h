@@ -67,12 +67,15 @@ Q_SIGNALS:
     void RowRightClicked(int row, const QPoint& globalPos);
     // A double click (the edit command).
     void EditRequested(int row);
+    // Del was pressed in the list (the delete command, which asks first).
+    void DeleteRequested(int row);
     // The user dragged a column border.
     void ColumnsResized();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 

@@ -346,46 +346,16 @@ void ApplyOrder(StringTable& view, const std::vector<int>& order)
     view.SelectRows(order);
 }
 
-// Partitions around the key of the middle row, then sorts both parts. The smaller part is
-// sorted first by recursion and the larger one by the loop, so the depth stays logarithmic;
-// the parts are disjoint, so the result is the same as sorting them in written order.
-// `compare` orders two entries as their rows' keys do (<0, 0, >0).
+// Sorts entries by their rows' keys in the given direction (`compare` orders two entries as
+// their keys do: <0, 0, >0). Rows with equal keys keep their order: an action on one task must
+// not shuffle others that merely share its key.
 template <typename Entry, typename Compare>
-void QuickSort(std::vector<Entry>& rows, const Compare& compare, bool ascending, int left,
-               int right)
+void SortEntries(std::vector<Entry>& rows, const Compare& compare, bool ascending)
 {
-    while (left < right) {
-        int i = left;
-        int j = right;
-        const Entry pivot = rows[(left + right) / 2];
-        do {
-            if (ascending) {
-                while (compare(rows[i], pivot) < 0)
-                    ++i;
-                while (compare(rows[j], pivot) > 0)
-                    --j;
-            } else {
-                while (compare(rows[i], pivot) > 0)
-                    ++i;
-                while (compare(rows[j], pivot) < 0)
-                    --j;
-            }
-            if (i <= j) {
-                std::swap(rows[i], rows[j]);
-                ++i;
-                --j;
-            }
-        } while (i <= j);
-        if (j - left < right - i) {
-            if (left < j)
-                QuickSort(rows, compare, ascending, left, j);
-            left = i;
-        } else {
-            if (i < right)
-                QuickSort(rows, compare, ascending, i, right);
-            right = j;
-        }
-    }
+    std::sort(rows.begin(), rows.end(), [&compare, ascending](const Entry& a, const Entry& b) {
+        const int order = ascending ? compare(a, b) : compare(b, a);
+        return order != 0 ? order < 0 : a.row < b.row;
+    });
 }
 
 // The order of the rows when every level's keys, measured from the level's least key, and the
@@ -485,7 +455,7 @@ void SortSingleColumn(StringTable& view, int kind, bool ascending)
         const auto compare = [text](const TextKeys::Head& a, const TextKeys::Head& b) {
             return text->Compare(a, b);
         };
-        QuickSort(rows, compare, ascending, 0, n - 1);
+        SortEntries(rows, compare, ascending);
         ApplyOrder(view, RowsOf(rows));
         return;
     }
@@ -500,7 +470,7 @@ void SortSingleColumn(StringTable& view, int kind, bool ascending)
     const auto compare = [](const KeyedRow& a, const KeyedRow& b) {
         return a.key < b.key ? -1 : (a.key > b.key ? 1 : 0);
     };
-    QuickSort(rows, compare, ascending, 0, n - 1);
+    SortEntries(rows, compare, ascending);
     ApplyOrder(view, RowsOf(rows));
 }
 

@@ -13,8 +13,7 @@ QString TextSortKey(const QString& text, const QLocale& locale = QLocale());
 // without a project come after every named one. `equalHead` characters are known equal.
 int CompareTextSortKeys(QStringView a, QStringView b, qsizetype equalHead = 0);
 
-// The header-click sort: a quicksort on one column kind. Rows with equal keys end in the
-// order this particular quicksort leaves them, as they always have.
+// The header-click sort on one column kind. Rows with equal keys keep their order.
 void SortSingleColumn(StringTable& view, int kind, bool ascending);
 
 // The three-level sort on up to three column kinds (-1 = none); nothing happens when the

@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 
 // The task list and the task commands as the main window runs them on a real dataset.
 class TestMainCommands : public QObject {
@@ -32,6 +33,10 @@ private Q_SLOTS:
     void tabMovesTheFocusAndChangesNoTask();
     void nameMenusFilterTheList();
     void checkAndRollOver();
+    void selectionAfterCancelOrDelete_data();
+    void selectionAfterCancelOrDelete();
+    void keysOfTheList();
+    void equalKeysKeepTheirOrder();
 };
 
 namespace {
@@ -69,6 +74,14 @@ struct Fixture : AppFixture {
     ~Fixture() { window.reset(); }
     Workspace& Ws() { return window->Work(); }
     TaskListView* List() { return FindWidget<TaskListView>(window.get(), "ViewGrid"); }
+    QString Current() { return Ws().MirrorGrid.Cell(1, List()->CurrentRow()); }
+    QStringList Names()
+    {
+        QStringList names;
+        for (int r = 0; r < Ws().MirrorGrid.RowCount(); ++r)
+            names.append(Ws().MirrorGrid.Cell(1, r));
+        return names;
+    }
     int ViewRowOf(const QString& name)
     {
         for (int r = 0; r < Ws().MirrorGrid.RowCount(); ++r) {
@@ -228,6 +241,96 @@ void TestMainCommands::checkAndRollOver()
     f.List()->SelectRow(f.ViewRowOf(QStringLiteral("Once only")));
     f.window->Commands().Find(u"Rollover1")->trigger();
     QCOMPARE(f.prompts.messages.last(), MessageText(268));
+}
+
+void TestMainCommands::selectionAfterCancelOrDelete_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("after");
+    // Equal on every sort key, the list shows the file's tasks from the last: D, C, B, A.
+    QTest::newRow("edit cancelled: the same task") << "cancel"
+                                                   << "C"
+                                                   << "C";
+    QTest::newRow("deleted: the next row") << "delete"
+                                           << "C"
+                                           << "B";
+    QTest::newRow("the last row deleted: the new last") << "delete"
+                                                        << "A"
+                                                        << "B";
+    QTest::newRow("deletion declined") << "decline"
+                                       << "C"
+                                       << "C";
+}
+
+void TestMainCommands::selectionAfterCancelOrDelete()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, selected);
+    QFETCH(QString, after);
+    Fixture f(TaskLine(QStringLiteral("A")) + TaskLine(QStringLiteral("B")) +
+              TaskLine(QStringLiteral("C")) + TaskLine(QStringLiteral("D")));
+    QCOMPARE(f.Names(), (QStringList{"D", "C", "B", "A"}));
+    f.List()->SelectRow(f.ViewRowOf(selected));
+    if (action == QLatin1String("cancel")) {
+        f.script.Then([](QDialog& d) { Click(d, "btnCancel"); });
+        f.window->Commands().Find(u"Edittask1")->trigger();
+        QVERIFY(f.script.Done());
+    } else {
+        f.prompts.QueueConfirm(action == QLatin1String("delete"));
+        f.window->Commands().Find(u"Removetask1")->trigger();
+    }
+    QCOMPARE(f.Current(), after);
+    QCOMPARE(f.Ws().MainGrid.RowCount(), action == QLatin1String("delete") ? 3 : 4);
+}
+
+void TestMainCommands::keysOfTheList()
+{
+    Fixture f(TaskLine(QStringLiteral("Keep"), QString(), QStringLiteral("a note")) +
+              TaskLine(QStringLiteral("Drop")));
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    // Del in the list deletes the selected task, asking first.
+    f.List()->SelectRow(f.ViewRowOf(QStringLiteral("Drop")));
+    f.List()->setFocus();
+    f.prompts.QueueConfirm(true);
+    QTest::keyClick(f.List(), Qt::Key_Delete);
+    QCOMPARE(f.prompts.questions.size(), 1);
+    QCOMPARE(f.Names(), QStringList{QStringLiteral("Keep")});
+    // In the notes box Del deletes a character, no task.
+    auto* notes = FindWidget<QPlainTextEdit>(f.window.get(), "memoPreview");
+    notes->setFocus();
+    notes->moveCursor(QTextCursor::Start);
+    QTest::keyClick(notes, Qt::Key_Delete);
+    QCOMPARE(notes->toPlainText(), QStringLiteral(" note"));
+    QCOMPARE(f.prompts.questions.size(), 1);
+    // Esc clears no filter behind the user's back.
+    FindWidget<QAction>(f.window.get(), "Noprojects1")->trigger();
+    const QString panel = f.window->StatusPanel(2)->text();
+    f.List()->setFocus();
+    QTest::keyClick(f.List(), Qt::Key_Escape);
+    QTest::keyClick(f.window.get(), Qt::Key_Escape);
+    QCOMPARE(f.Ws().Filter.ProjectFilter.Names(), QStringList{QString()});
+    QCOMPARE(f.window->StatusPanel(2)->text(), panel);
+}
+
+void TestMainCommands::equalKeysKeepTheirOrder()
+{
+    QByteArray tasks;
+    for (const char* name : {"G1", "G2", "G3", "H", "G4", "G5", "G6", "G7"})
+        tasks += TaskLine(QString::fromLatin1(name),
+                          QString::fromLatin1(name[0] == 'H' ? "Home" : "Garden"));
+    Fixture f(tasks);
+    Q_EMIT f.List()->HeaderClicked(3);  // by project, on that column alone
+    const QStringList before = f.Names();
+    QCOMPARE(before.last(), QStringLiteral("H"));
+    // Unrelated actions on H: an edit that changes nothing, a check.
+    f.List()->SelectRow(f.ViewRowOf(QStringLiteral("H")));
+    f.script.Then([](QDialog& d) { Click(d, "btnOK"); });
+    f.window->Commands().Find(u"Edittask1")->trigger();
+    QCOMPARE(f.Names(), before);
+    f.List()->SelectRow(f.ViewRowOf(QStringLiteral("H")));
+    f.window->Commands().Find(u"miComplete1")->trigger();
+    QCOMPARE(f.Names(), before);
 }
 
 QTEST_MAIN(TestMainCommands)

@@ -34,6 +34,7 @@ private Q_SLOTS:
     void firstStartOpensTheDefaultDataset();
     void startupChoice_data();
     void startupChoice();
+    void laterStartsOpenTheDatasetUsedLast();
     void refusedLockAtStartUp_data();
     void refusedLockAtStartUp();
     void filesAreWrittenOnlyAtSavePoints();
@@ -358,6 +359,44 @@ void TestMainWindow::startupChoice()
     QCOMPARE(window.Work().Projects.Names(), QStringList{QStringLiteral("Garden")});
     QCOMPARE(window.Work().MirrorGrid.DeclaredWidth(), 8);
     QVERIFY(LockedElsewhere(f.env.Path(opened)));
+}
+
+void TestMainWindow::laterStartsOpenTheDatasetUsedLast()
+{
+    Fixture f;
+    const QString home = f.MakeDataset(QStringLiteral("Home"));
+    const QString work = f.MakeDataset(QStringLiteral("Work"));
+    f.WriteList({QStringLiteral("Home"), QStringLiteral("Work")});
+    // One run of the program: the managers it shows, the dataset it opened.
+    auto run = [&f](const std::function<void(TfmMain&)>& meanwhile = {}) {
+        const int shownBefore = f.script.Shown();
+        TfmMain window(f.store, f.clock, f.language, &f.prompts);
+        window.SetModalRunner(f.script.Runner());
+        const bool started = window.Start();
+        const int shown = f.script.Shown() - shownBefore;
+        if (started && meanwhile)
+            meanwhile(window);
+        return QStringLiteral("%1 shown, %2").arg(shown).arg(window.Work().DataPath);
+    };
+    // The first start asks, once.
+    f.script.Then([](QDialog& manager) { OpenRow(manager, 0); });
+    QCOMPARE(run(), QStringLiteral("1 shown, ") + home);
+    QCOMPARE(run(), QStringLiteral("0 shown, ") + home);
+    // Switched while running: the next start follows.
+    f.script.Then([](QDialog& manager) { OpenRow(manager, 1); });
+    QCOMPARE(run([](TfmMain& w) { w.Datasetmanager1Click(); }), QStringLiteral("0 shown, ") + work);
+    QCOMPARE(run(), QStringLiteral("0 shown, ") + work);
+    // "Ask at every start" chosen: asked at every start from then on.
+    f.script.Then([](QDialog& manager) {
+        FindWidget<QComboBox>(&manager, "cbStartup")->setCurrentIndex(1);
+        Click(manager, "btnExit");
+    });
+    QCOMPARE(run([](TfmMain& w) { w.Datasetmanager1Click(); }), QStringLiteral("0 shown, ") + work);
+    for (int start = 0; start < 2; ++start) {
+        f.script.Then([](QDialog& manager) { OpenRow(manager, 0); });
+        QCOMPARE(run(), QStringLiteral("1 shown, ") + home);
+    }
+    QVERIFY(f.script.Done());
 }
 
 void TestMainWindow::refusedLockAtStartUp_data()

@@ -73,7 +73,8 @@ void TestCliCalendar::specialDays()
                     "--weekday=2"})
                  .status,
              0);
-    QCOMPARE(d.Cli({"special", "add", "--description=Ann", "--month", "3", "--day", "14"}).status,
+    // 29 February is a day of February (in leap years); 30 February is refused below.
+    QCOMPARE(d.Cli({"special", "add", "--description=Ann", "--month", "2", "--day", "29"}).status,
              0);
     // The editor's rules: sorted by description, a description in the list refused.
     const QByteArray before = d.Read("special.tln");
@@ -83,7 +84,7 @@ void TestCliCalendar::specialDays()
     QVERIFY(twin.err.contains(QStringLiteral("already in the list")));
     QCOMPARE(d.Read("special.tln"), before);
     QCOMPARE(d.Cli({"special", "list"}).out,
-             QStringLiteral("Ann\tM\t3\t14\t\t\nAnniversary\tM\t10\t21\t\t\nFair\tW\t10\t\t3\t5\n"
+             QStringLiteral("Ann\tM\t2\t29\t\t\nAnniversary\tM\t10\t21\t\t\nFair\tW\t10\t\t3\t5\n"
                             "Zoe\tW\t5\t\t5\t2\n"));
     QCOMPARE(d.Cli({"day", "2024-05-27"}).out.section(u'\n', 4, 4), QStringLiteral("Zoe"));
 
@@ -108,6 +109,10 @@ void TestCliCalendar::specialUsage_data()
                                            "6",   "--weekday",     "1"};
     QTest::newRow("day 32") << QStringList{"add", "--description", "X", "--month",
                                            "2",   "--day",         "32"};
+    QTest::newRow("30 February") << QStringList{"add", "--description", "X", "--month",
+                                                "2",   "--day",         "30"};
+    QTest::newRow("31 April") << QStringList{"add", "--description", "X", "--month",
+                                             "4",   "--day",         "31"};
     QTest::newRow("options to list") << QStringList{"list", "--month", "1"};
     QTest::newRow("unknown verb") << QStringList{"remove", "X"};
 }

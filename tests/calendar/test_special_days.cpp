@@ -153,6 +153,9 @@ void TestSpecialDays::ruleRanges_data()
     QTest::addColumn<QString>("problem");
     QTest::newRow("day") << false << 12 << 31 << 0 << "";
     QTest::newRow("day 0") << false << 1 << 0 << 0 << "the day must be 1 to 31";
+    QTest::newRow("29 February") << false << 2 << 29 << 0 << "";
+    QTest::newRow("30 February") << false << 2 << 30 << 0 << "the day must be 1 to 29 in month 2";
+    QTest::newRow("31 April") << false << 4 << 31 << 0 << "the day must be 1 to 30 in month 4";
     QTest::newRow("month 13") << false << 13 << 1 << 0 << "the month must be 1 to 12";
     QTest::newRow("last Sat") << true << 8 << 5 << 7 << "";
     QTest::newRow("week 6") << true << 8 << 6 << 7 << "the week must be 1 to 5";

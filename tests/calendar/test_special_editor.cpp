@@ -82,6 +82,7 @@ private Q_SLOTS:
     void changeReplacesTheSelectedRule_data();
     void changeReplacesTheSelectedRule();
     void deleteIsSavedAtOnce();
+    void monthAndDayAreTyped();
     void closingAsksAboutUnstoredEdits();
     void needsASelection();
     void confirmedCommandOnAStaleRow_data();
@@ -204,6 +205,35 @@ void TestSpecialEditor::changeReplacesTheSelectedRule()
     QCOMPARE(f.List(), (QStringList{"Ann's party", "Mum"}));
     QCOMPARE(f.Selected(), QStringLiteral("Ann's party"));
     QVERIFY(!f.ModifiedShown());
+}
+
+void TestSpecialEditor::monthAndDayAreTyped()
+{
+    Fixture f;
+    f.store.Write(keys::ConfirmSpecialChange, false);
+    f.Select(QStringLiteral("Ann"));  // 14 March
+    auto* month = f.Get<QSpinBox>("spinMonth");
+    auto* day = f.Get<QSpinBox>("spinDay");
+    auto type = [](QSpinBox* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    };
+    type(month, QStringLiteral("2"));
+    QCOMPARE(month->value(), 2);
+    QVERIFY(f.ModifiedShown());
+    // February has no 30th: the 0 is not taken.
+    type(day, QStringLiteral("30"));
+    QCOMPARE(day->value(), 3);
+    type(day, QStringLiteral("29"));
+    QCOMPARE(day->value(), 29);
+    f.Click("btnChange");
+    QCOMPARE(f.saves.value(0), (QStringList{"Ann\tM\t2\t29\t\t", "Mum\tW\t5\t\t2\t1"}));
+    // A month with fewer days takes the day down to its last.
+    type(month, QStringLiteral("1"));
+    type(day, QStringLiteral("31"));
+    type(month, QStringLiteral("4"));
+    QCOMPARE(day->value(), 30);
 }
 
 // Saved as an addition is, so that an editor ended without closing keeps the deletion.

@@ -211,7 +211,7 @@ void TestFormLanguages::formsTakeTheirSectionAndGiveItBack()
     // The help window's class is not its form's name.
     HelpWindow help({});
     QCOMPARE(TextOf(&startup, "Label4"), QStringLiteral("Bitte geben Sie das Kennwort ein"));
-    QCOMPARE(FindWidget<QPushButton>(&startup, "btnCancel")->text(), QStringLiteral("Abbrechen"));
+    QCOMPARE(FindWidget<QPushButton>(&startup, "btnCancel")->text(), QStringLiteral("&Abbrechen"));
     QCOMPARE(setup.windowTitle(), QStringLiteral("Kennwort festlegen"));
     QCOMPARE(TextOf(&setup, "Label3"), QStringLiteral("Neues Kennwort &bestätigen:"));
     QCOMPARE(help.windowTitle(), QStringLiteral("Tasklane PRO Hilfe"));

@@ -21,6 +21,7 @@ private Q_SLOTS:
     void windowOpensAtTopicAndSearches();
     void helpOfAModalDialogCanBeUsed();
     void windowFitsOnTheScreen();
+    void escClosesTheHelpOnly();
 
 private:
     QList<HelpTopic> topics;
@@ -126,6 +127,25 @@ void TestHelp::windowFitsOnTheScreen()
         QTRY_VERIFY(!help);
     }
     Help::Install(nullptr);
+}
+
+void TestHelp::escClosesTheHelpOnly()
+{
+    QWidget main;
+    main.show();
+    QDialog dialog(&main);
+    dialog.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    for (const char* focus : {"lbContents", "edIndex"}) {
+        Help::ShowContents();
+        QPointer<HelpWindow> help = Help::Window();
+        QVERIFY(help && QTest::qWaitForWindowExposed(help));
+        help->activateWindow();
+        FindWidget<QWidget>(help, focus)->setFocus();
+        QTest::keyClick(help->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY2(!help, focus);
+        QVERIFY(dialog.isVisible());
+    }
 }
 
 QTEST_MAIN(TestHelp)

@@ -4,10 +4,12 @@
 #include "shell/password.h"
 #include "shell/setpwd.h"
 #include "shell/startup.h"
+#include "shell/widget_prompts.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/widget_helpers.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -20,6 +22,7 @@ private Q_SLOTS:
     void hashedFormIsSaltedAndVerified();
     void startupPrompt_data();
     void startupPrompt();
+    void wrongPasswordIsToldOverThePrompt();
     void legacyValueIsRewrittenAtFirstEntry();
     void damagedStoredValueIsSaidSo_data();
     void damagedStoredValueIsSaidSo();
@@ -130,6 +133,41 @@ void TestPassword::startupPrompt()
         nullptr));
 }
 
+void TestPassword::wrongPasswordIsToldOverThePrompt()
+{
+    // At start-up and at a restore from the tray the main window is hidden: the box belongs to
+    // the prompt and stays on top with it, so the prompt takes its clicks again after OK.
+    AppFixture f;
+    f.store.Write(keys::Item0, HashPassword(QStringLiteral("secret"), FewIterations));
+    QWidget hiddenMain;
+    WidgetPrompts prompts(f.store, &hiddenMain);
+    QDialog* prompt = nullptr;
+    QList<bool> overThePrompt;
+    bool onTop = false;
+    prompts.SetRunner([&](QDialog& box) {
+        overThePrompt.append(prompt && box.parentWidget() == prompt);
+        onTop = box.windowFlags() & Qt::WindowStaysOnTopHint;
+        box.open();
+        static_cast<QMessageBox&>(box).button(QMessageBox::Ok)->click();
+        return box.result();
+    });
+    const bool confirmed = ConfirmStartupPassword(
+        f.store, prompts,
+        [&](QDialog& d) {
+            prompt = &d;
+            d.open();
+            Type(d, "Edit1", QStringLiteral("wrong"));
+            Press(d, "btnOK");
+            Type(d, "Edit1", QStringLiteral("secret"));
+            Press(d, "btnOK");
+            return d.result();
+        },
+        &hiddenMain);
+    QVERIFY(confirmed);
+    QCOMPARE(overThePrompt, QList<bool>{true});
+    QVERIFY(onTop);
+}
+
 void TestPassword::legacyValueIsRewrittenAtFirstEntry()
 {
     AppFixture f;
@@ -182,6 +220,7 @@ void TestPassword::damagedStoredValueIsSaidSo()
     const bool confirmed = ConfirmStartupPassword(
         f.store, f.prompts,
         [&stayedOpen](QDialog& d) {
+            d.open();
             Type(d, "Edit1", QStringLiteral("secret"));
             Press(d, "btnOK");
             stayedOpen = d.isVisible();

@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <sys/stat.h>
 
@@ -100,12 +101,15 @@ private Q_SLOTS:
     void withoutATrayMinimizingStaysInTheTaskbar();
     void hiddenInTheTrayAndBack();
     void stayOnTopFromBothMenus();
-    void restoreDoesNothingWhileADialogIsOpen();
+    void anOpenDialogComesBackWithTheWindow_data();
+    void anOpenDialogComesBackWithTheWindow();
     void passwordAtEveryRestoreAfterAMinimizedStart();
     void minimizedStartTakesTheStoredPlaceAtTheFirstRestore_data();
     void minimizedStartTakesTheStoredPlaceAtTheFirstRestore();
     void optionsOkReachesTheWindow();
     void anotherLanguageReachesToolbarAndTrayMenu();
+    void everyToolbarCommandIsReachable_data();
+    void everyToolbarCommandIsReachable();
 };
 
 void TestShellWindow::firstStartBuildsTheDefaultToolbar()
@@ -246,25 +250,60 @@ void TestShellWindow::stayOnTopFromBothMenus()
     QVERIFY(f.store.Read(keys::StayOnTop));
 }
 
-void TestShellWindow::restoreDoesNothingWhileADialogIsOpen()
+void TestShellWindow::anOpenDialogComesBackWithTheWindow_data()
 {
+    QTest::addColumn<bool>("password");  // asked at every restore from the tray
+    QTest::addColumn<bool>("secondStart");
+    QTest::newRow("the tray icon") << false << false;
+    QTest::newRow("a second start") << false << true;
+    QTest::newRow("the tray icon, the password first") << true << false;
+}
+
+void TestShellWindow::anOpenDialogComesBackWithTheWindow()
+{
+    QFETCH(bool, password);
+    QFETCH(bool, secondStart);
     Fixture f;
     f.tray = true;
     TfmMain& window = f.Open();
-    f.Trigger("Minimize1");
-    QTRY_VERIFY(!window.isVisible());
-    {
-        FlagScope modal = window.ModalScope();
-        f.Trigger("miShow");
-        f.Trigger("About2");
-        window.WakeUp();
-        QVERIFY(!window.isVisible());
-        // Stay on top still toggles, without bringing the window back.
-        f.Trigger("miStayOnTop");
-        QVERIFY(f.OnTop());
-        QVERIFY(!window.isVisible());
+    if (password) {
+        f.store.Write(keys::MoreInfo, true);
+        f.store.Write(keys::EveryInfo, 1);
+        f.store.Write(keys::Item0, HashPassword(QStringLiteral("secret")));
     }
-    QCOMPARE(f.script.Shown(), 0);
+    bool passwordAsked = false;
+    f.script.Then([&](QDialog& options) {
+        QVERIFY(window.ModalDialogOpen());
+        f.Trigger("Minimize1");
+        QTRY_VERIFY(!window.isVisible());
+        QVERIFY(options.isMinimized());
+        // About from the tray still waits for the dialog.
+        f.Trigger("About2");
+        if (secondStart)
+            window.WakeUp();
+        else
+            f.Trigger("miShow");
+        QVERIFY(window.isVisible());
+        QVERIFY(!window.isMinimized());
+        QVERIFY(options.isVisible());
+        QVERIFY(!options.isMinimized());
+        QVERIFY(!f.Shell().HiddenInTray());
+        QCOMPARE(passwordAsked, password);
+    });
+    if (password) {
+        f.script.Then([&](QDialog& prompt) {
+            passwordAsked = true;
+            // Asked again meanwhile: the prompt comes to the front, nothing is asked twice.
+            f.Trigger("miShow");
+            QVERIFY(!window.isVisible());
+            FindWidget<QLineEdit>(&prompt, "Edit1")->setText(QStringLiteral("secret"));
+            FindWidget<QPushButton>(&prompt, "btnOK")->click();
+        });
+    }
+    f.Trigger("Preferences1");
+    QVERIFY(f.script.Done());
+    QCOMPARE(f.script.Titles().first(), QStringLiteral("TfmPreferences"));
+    QCOMPARE(f.script.Shown(), password ? 2 : 1);
 }
 
 void TestShellWindow::passwordAtEveryRestoreAfterAMinimizedStart()
@@ -386,6 +425,60 @@ void TestShellWindow::anotherLanguageReachesToolbarAndTrayMenu()
     QCOMPARE(window.Commands().Find("miShow")->text(), QStringLiteral("&Restore"));
     QCOMPARE(tasks->accessibleName(), QStringLiteral("Tasks"));
     QCOMPARE(month->accessibleName(), QStringLiteral("Month"));
+}
+
+void TestShellWindow::everyToolbarCommandIsReachable_data()
+{
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<int>("width");
+    QTest::newRow("the default size") << false << 625;
+    QTest::newRow("narrow") << false << 300;
+    QTest::newRow("wide") << false << 1400;
+    QTest::newRow("wrapping, the default size") << true << 625;
+    QTest::newRow("wrapping, narrow") << true << 300;
+}
+
+void TestShellWindow::everyToolbarCommandIsReachable()
+{
+    QFETCH(bool, wrap);
+    QFETCH(int, width);
+    Fixture f;
+    f.store.Write(keys::ToolbarWrap, wrap);
+    TfmMain& window = f.Open();
+    window.resize(width, 400);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    MainToolbar* bar = f.Shell().Toolbar();
+    const QRect inside = bar->contentsRect();
+    auto shown = [&](const QWidget* w) {
+        return w->isVisible() && inside.contains(w->geometry()) &&
+               window.rect().contains(QRect(w->mapTo(&window, QPoint()), w->size()));
+    };
+    // Each command has its whole button on the bar, or a place in the overflow menu.
+    const QList<QAction*> overflowed = bar->OverflowActions();
+    QStringList lost;
+    for (QAction* a : bar->ButtonActions()) {
+        const QList<QToolButton*> buttons = bar->findChildren<QToolButton*>();
+        const auto button = std::find_if(buttons.cbegin(), buttons.cend(),
+                                         [a](QToolButton* b) { return b->defaultAction() == a; });
+        const bool onBar = button != buttons.cend() && shown(*button);
+        if (onBar == overflowed.contains(a))
+            lost.append(a->objectName());
+    }
+    QCOMPARE(lost, QStringList());
+    QCOMPARE(shown(bar->OverflowButton()), !overflowed.isEmpty());
+    if (wrap || width > 1000)
+        QVERIFY(overflowed.isEmpty());
+    if (overflowed.isEmpty())
+        return;
+    QCOMPARE(overflowed.last()->objectName(), QStringLiteral("btnPreferences"));
+    // The menu offers them, and runs their commands.
+    QMenu* menu = bar->OverflowButton()->menu();
+    QMetaObject::invokeMethod(menu, "aboutToShow");
+    QCOMPARE(menu->actions(), overflowed);
+    f.script.Then([](QDialog& d) { d.reject(); });
+    menu->actions().last()->trigger();
+    QCOMPARE(f.script.Titles(), QStringList{QStringLiteral("TfmPreferences")});
 }
 
 QTEST_MAIN(TestShellWindow)

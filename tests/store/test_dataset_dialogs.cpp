@@ -4,16 +4,19 @@
 #include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/language.h"
+#include "shell/message_ids.h"
 #include "store/data_files.h"
 #include "store/dataset_properties.h"
 #include "store/error.h"
 #include "store/manager.h"
 #include "store/workspace.h"
 #include "tests/support/dialog_script.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_env.h"
 #include "tests/support/widget_helpers.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
@@ -91,7 +94,11 @@ private Q_SLOTS:
     void removeNeverTouchesTheWorkingFolder();
     void aDatasetWhoseFolderIsGoneCanBeMovedOrRemoved();
     void newDatasetThroughTheManager();
-    void folderBoxTakesDropsNotTyping();
+    void folderBoxByKeyboard();
+    void typedFolder_data();
+    void typedFolder();
+    void fileManagerFailureNamesTheFolder_data();
+    void fileManagerFailureNamesTheFolder();
     void errorDialogButtons();
     void folderCheckWaitsOrAbandons();
 };
@@ -111,7 +118,9 @@ void TestDatasetDialogs::managerOnFirstStart()
     QCOMPARE(grid->item(0, 0)->text(), MessageText(821));
     QCOMPARE(grid->item(0, 1)->text(), QDir::toNativeSeparators(ProgramDataFolder()));
     QCOMPARE(Items(FindWidget<QComboBox>(&manager, "cbStartup")),
-             (QStringList{MessageText(830), MessageText(821)}));
+             (QStringList{MessageText(msg::DatasetUsedLast), MessageText(830), MessageText(821)}));
+    // A new user's start-up dataset is the one used last.
+    QCOMPARE(FindWidget<QComboBox>(&manager, "cbStartup")->currentIndex(), 0);
     QCOMPARE(manager.windowTitle(), QStringLiteral("Database manager"));
     manager.open();
     Click(manager, "btnOpen");
@@ -149,21 +158,30 @@ void TestDatasetDialogs::startupChoice()
     Fixture f;
     f.MakeList({QStringLiteral("Work"), QStringLiteral("Home")});
     f.store.Write(keys::StartupDataset, QStringLiteral("work"));
-    TfmManager manager(f.store, f.prompts, QString());
+    TfmManager manager(f.store, f.prompts, QStringLiteral("Home"));
     auto* box = FindWidget<QComboBox>(&manager, "cbStartup");
-    // Found without regard to case, though start-up itself would not take it.
+    // A name chosen before the used-last choice existed stays chosen, found without regard to
+    // case, though start-up itself would not take it.
     QCOMPARE(box->currentText(), QStringLiteral("Work"));
     QCOMPARE(f.store.Read(keys::StartupDataset), QStringLiteral("work"));
     manager.open();
     box->setFocus();
+    auto stored = [&f] {
+        return QStringLiteral("%1 %2").arg(f.store.Read(keys::StartupDataset),
+                                           f.store.Read(keys::StartupDatasetUsedLast)
+                                               ? QStringLiteral("follows")
+                                               : QStringLiteral("stays"));
+    };
     QTest::keyClick(box, Qt::Key_Down);
-    QCOMPARE(f.store.Read(keys::StartupDataset), QStringLiteral("Home"));
-    QTest::keyClick(box, Qt::Key_Home);
-    QCOMPARE(f.store.Read(keys::StartupDataset), QString());
+    QCOMPARE(stored(), QStringLiteral("Home stays"));
+    QTest::keyClick(box, Qt::Key_Home);  // the one used last: now the open one
+    QCOMPARE(stored(), QStringLiteral("Home follows"));
+    QTest::keyClick(box, Qt::Key_Down);  // ask at every start
+    QCOMPARE(stored(), QStringLiteral(" stays"));
     QTest::keyClick(box, Qt::Key_Down);
     Click(manager, "btnExit");
     QCOMPARE(manager.result(), int(QDialog::Rejected));
-    QCOMPARE(f.store.Read(keys::StartupDataset), QStringLiteral("Work"));
+    QCOMPARE(stored(), QStringLiteral("Work stays"));
 }
 
 void TestDatasetDialogs::removeDataset_data()
@@ -201,7 +219,7 @@ void TestDatasetDialogs::removeDataset()
         QVERIFY(f.prompts.messages[0].endsWith(MessageText(827)));
     }
     QCOMPARE(manager.List().size(), leavesList ? 1 : 2);
-    QCOMPARE(Items(FindWidget<QComboBox>(&manager, "cbStartup")).size(), leavesList ? 2 : 3);
+    QCOMPARE(Items(FindWidget<QComboBox>(&manager, "cbStartup")).size(), leavesList ? 3 : 4);
     for (const QString& name : DatasetFiles())
         QCOMPARE(QFile::exists(JoinPath(list[row].Folder, name)), !filesDeleted);
     Click(manager, "btnExit");
@@ -424,30 +442,124 @@ void TestDatasetDialogs::newDatasetThroughTheManager()
     Click(manager, "btnNew");
     QVERIFY(script.Done());
     QCOMPARE(Items(FindWidget<QComboBox>(&manager, "cbStartup")),
-             (QStringList{MessageText(830), QStringLiteral("Work"), QStringLiteral("Private")}));
+             (QStringList{MessageText(msg::DatasetUsedLast), MessageText(830),
+                          QStringLiteral("Work"), QStringLiteral("Private")}));
     Click(manager, "btnOpen");  // the new row is selected
     QCOMPARE(manager.Chosen(), (DatasetEntry{QStringLiteral("Private"), folder}));
     QCOMPARE(LoadDatasetList(f.store).size(), 2);
 }
 
-void TestDatasetDialogs::folderBoxTakesDropsNotTyping()
+void TestDatasetDialogs::folderBoxByKeyboard()
 {
     Fixture f;
     DatasetList list;
     QString active;
     TfmDatasetProperties dialog(f.store, f.prompts, list, -1, active);
     dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // Tab reaches every control, the folder button after the folder box.
+    QStringList order;
+    QWidget* w = FindWidget<QWidget>(&dialog, "editName");
+    w->setFocus();
+    for (int i = 0; i < 6; ++i) {
+        order.append(QApplication::focusWidget()->objectName());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(order, (QStringList{"editName", "deLocation", "btnBrowse", "btnExplorer", "btnOK",
+                                 "btnCancel"}));
     auto* location = FindWidget<QLineEdit>(&dialog, "deLocation");
-    QVERIFY(location->isReadOnly());
-    QTest::keyClicks(location, QStringLiteral("typed"));
-    QCOMPARE(location->text(), QString());
+    const QString typed = f.env.Path(QStringLiteral("typed"));
+    QTest::keyClicks(location, typed);
+    QCOMPARE(location->text(), typed);
+    // A drop still works; a file is no folder.
     const QString folder = f.env.MakeFolder(QStringLiteral("dropped"));
     DropOn(location, folder + u'/');
     QCOMPARE(location->text(), QDir::toNativeSeparators(folder));
-    DropOn(location, f.env.ConfigFile());  // a file is no folder
+    DropOn(location, f.env.ConfigFile());
     QCOMPARE(location->text(), QDir::toNativeSeparators(folder));
-    QCOMPARE(FindWidget<QAbstractButton>(&dialog, "btnExplorer")->text(),
-             QStringLiteral("Open file &manager"));
+}
+
+void TestDatasetDialogs::typedFolder_data()
+{
+    QTest::addColumn<QString>("typed");    // "@" stands for the test's home
+    QTest::addColumn<QString>("refused");  // the message's start; empty: taken
+    QTest::newRow("an existing folder") << "@/there"
+                                        << "";
+    QTest::newRow("a new folder is made") << "@/new/deeper/"
+                                          << "";
+    QTest::newRow("a file") << "@/plain.txt" << MessageText(msg::FolderIsAFile);
+    QTest::newRow("under a file: cannot be made")
+        << "@/plain.txt/below" << MessageText(msg::FolderNotCreated);
+    QTest::newRow("relative") << "tasks/home" << MessageText(1101);
+}
+
+void TestDatasetDialogs::typedFolder()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, refused);
+    Fixture f;
+    f.env.MakeFolder(QStringLiteral("there"));
+    TestEnv::WriteFile(f.env.Path(QStringLiteral("plain.txt")), "x");
+    typed.replace(u'@', f.env.Path());
+    DatasetList list;
+    QString active;
+    TfmDatasetProperties dialog(f.store, f.prompts, list, -1, active);
+    dialog.open();
+    QTest::keyClicks(FindWidget<QLineEdit>(&dialog, "editName"), QStringLiteral("Typed"));
+    QTest::keyClicks(FindWidget<QLineEdit>(&dialog, "deLocation"), typed);
+    QTest::keyClick(FindWidget<QLineEdit>(&dialog, "deLocation"), Qt::Key_Return);
+    if (refused.isEmpty()) {
+        QCOMPARE(f.prompts.messages, QStringList());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        const QString stored = QDir::cleanPath(typed);
+        QCOMPARE(list, (DatasetList{{QStringLiteral("Typed"), stored}}));
+        QVERIFY(QFileInfo(stored).isDir());
+    } else {
+        QCOMPARE(f.prompts.messages.size(), 1);
+        QVERIFY2(f.prompts.messages[0].startsWith(refused), qPrintable(f.prompts.messages[0]));
+        // The message names the folder it could not take.
+        if (refused != MessageText(1101))
+            QVERIFY(f.prompts.messages[0].endsWith(QDir::toNativeSeparators(typed)));
+        QVERIFY(dialog.isVisible());
+        QVERIFY(list.isEmpty());
+    }
+}
+
+void TestDatasetDialogs::fileManagerFailureNamesTheFolder_data()
+{
+    QTest::addColumn<QString>("typed");  // "@" stands for the test's home
+    QTest::addColumn<QString>("named");
+    QTest::newRow("a folder") << "@/there"
+                              << "@/there";
+    QTest::newRow("not made yet: the folder above it") << "@/there/new/sub"
+                                                       << "@/there";
+    QTest::newRow("none yet: the home folder") << ""
+                                               << "@";
+}
+
+void TestDatasetDialogs::fileManagerFailureNamesTheFolder()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, named);
+    Fixture f;
+    f.env.MakeFolder(QStringLiteral("there"));
+    typed.replace(u'@', f.env.Path());
+    named.replace(u'@', f.env.Path());
+    // An opener that fails, alone on the PATH.
+    const QString bin = f.env.MakeFolder(QStringLiteral("bin"));
+    TestEnv::WriteFile(bin + QStringLiteral("/xdg-open"), "#!/bin/sh\nexit 3\n");
+    QFile::setPermissions(bin + QStringLiteral("/xdg-open"),
+                          QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const ScopedEnv path("PATH", QFile::encodeName(bin));
+    DatasetList list;
+    QString active;
+    TfmDatasetProperties dialog(f.store, f.prompts, list, -1, active);
+    dialog.open();
+    FindWidget<QLineEdit>(&dialog, "deLocation")->setText(typed);
+    Click(dialog, "btnExplorer");
+    QTRY_COMPARE(f.prompts.messages.size(), 1);
+    QCOMPARE(f.prompts.messages[0],
+             MessageText(msg::DesktopCannotOpenFolder) + u'\n' + QDir::toNativeSeparators(named));
 }
 
 void TestDatasetDialogs::errorDialogButtons()

@@ -177,7 +177,8 @@ void TestViewCommands::headerClicks()
     SortByHeader(*ws, 3);  // another column starts ascending
     QVERIFY(ws->Sort.SortAscending);
     QCOMPARE(ws->Sort.SortColumn, 3);
-    QCOMPARE(Shown(), (QStringList{"home task", "work task", "done task", "loose task"}));
+    // The two "Work" tasks keep the filter order, which is the file's from the last.
+    QCOMPARE(Shown(), (QStringList{"home task", "done task", "work task", "loose task"}));
 }
 
 void TestViewCommands::threeLevelSortNeedsAPrimaryKey()

@@ -56,34 +56,21 @@ int ReferenceCompare(const StringTable& t, int a, int b, int kind, bool wholeDay
     return ka.toDouble() < kb.toDouble() ? -1 : (ka.toDouble() > kb.toDouble() ? 1 : 0);
 }
 
-// The header-click quicksort written out on the table itself, swapping rows.
-void ReferenceQuickSort(StringTable& t, int kind, bool asc, int l, int r)
+// The header-click sort by the reference keys: rows with equal keys keep their order.
+StringTable ReferenceStableSort(const StringTable& t, int kind, bool asc)
 {
-    int i = l;
-    int j = r;
-    StringTable pivot(TaskTableColumns);
-    pivot.SetRow(0, t.Row((l + r) / 2));
-    auto cmp = [&](int row) {
-        StringTable pair(TaskTableColumns);
-        pair.SetRow(0, t.Row(row));
-        pair.SetRow(1, pivot.Row(0));
-        return ReferenceCompare(pair, 0, 1, kind, false);
-    };
-    do {
-        while (asc ? cmp(i) < 0 : cmp(i) > 0)
-            ++i;
-        while (asc ? cmp(j) > 0 : cmp(j) < 0)
-            --j;
-        if (i <= j) {
-            t.SwapRows(i, j);
-            ++i;
-            --j;
-        }
-    } while (i <= j);
-    if (l < j)
-        ReferenceQuickSort(t, kind, asc, l, j);
-    if (i < r)
-        ReferenceQuickSort(t, kind, asc, i, r);
+    QList<int> order;
+    for (int r = 0; r < t.RowCount(); ++r)
+        order.append(r);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int c = ReferenceCompare(t, a, b, kind, false);
+        return asc ? c < 0 : c > 0;
+    });
+    StringTable sorted(TaskTableColumns);
+    sorted.SetRowCount(t.RowCount());
+    for (int r = 0; r < order.size(); ++r)
+        sorted.SetRow(r, t.Row(order[r]));
+    return sorted;
 }
 
 // Many ties in every field, and the awkward values: empty, unreadable, mixed case, accents.
@@ -140,7 +127,7 @@ private Q_SLOTS:
     void textKey_data();
     void textKey();
     void textKeyFollowsTheLocale();
-    void headerClickSortIsTheQuicksort();
+    void headerClickSortIsStable();
     void threeLevelSortIsStable();
     void keyRules_data();
     void keyRules();
@@ -177,16 +164,15 @@ void TestViewSort::textKeyFollowsTheLocale()
         QCOMPARE(TextSortKey(text, turkish), turkish.toLower(text));
 }
 
-void TestViewSort::headerClickSortIsTheQuicksort()
+void TestViewSort::headerClickSortIsStable()
 {
-    // Equal keys end in the order this quicksort leaves them: compare with the procedure
-    // written out on the rows themselves.
+    // Equal keys keep their input order: a change to one task leaves the others with its key
+    // where they were.
     for (int kind = 0; kind < 7; ++kind) {
         for (bool asc : {true, false}) {
             for (int rows : {1, 2, 7, 60}) {
                 const StringTable input = RandomView(rows, quint32(kind * 100 + rows + asc));
-                StringTable expected = input;
-                ReferenceQuickSort(expected, kind, asc, 0, rows - 1);
+                const StringTable expected = ReferenceStableSort(input, kind, asc);
                 StringTable sorted = input;
                 SortSingleColumn(sorted, kind, asc);
                 QVERIFY2(
