@@ -17,7 +17,9 @@
 #include "shell/window_context.h"
 #include "shell/window_options.h"
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QDialog>
 #include <QEvent>
 #include <QMainWindow>
 #include <QMenu>
@@ -259,7 +261,19 @@ void ShellController::MinimizeToTray()
 
 void ShellController::RestoreFromTray()
 {
-    if (context.ModalDialogOpen())
+    // The alarm dialog does not keep the window away: while no other dialog is up, the window
+    // comes back and the alarm stays in front of it.
+    QWidget* alarm = nullptr;
+    bool otherDialog = false;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || !qobject_cast<QDialog*>(top))
+            continue;
+        if (top->objectName() == QLatin1String("TfmAlarm"))
+            alarm = top;
+        else if (top->isModal())
+            otherDialog = true;
+    }
+    if (context.ModalDialogOpen() && (!alarm || otherDialog))
         return;
     SettingsStore& store = context.Store();
     if (RestoreAsksPassword(store, hiddenInTray)) {
@@ -287,6 +301,8 @@ void ShellController::RestoreFromTray()
         widgets.placement->Restore();
     }
     ShowWindow();
+    if (alarm)
+        alarm->raise();
     hiddenInTray = false;
     inTray = false;
 }
