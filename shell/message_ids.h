@@ -366,4 +366,6 @@ inline constexpr int ColumnProject = 2003;
 inline constexpr int ColumnPriority = 2004;
 inline constexpr int ColumnAssign = 2005;
 inline constexpr int ColumnTime = 2006;
+// The alarm dialog's picture button that opens the attached file, as a screen reader names it.
+inline constexpr int AlarmOpenAttachment = 2007;
 }  // namespace msg
