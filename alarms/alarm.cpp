@@ -58,6 +58,7 @@ TfmAlarm::TfmAlarm(Workspace& ws, Prompts& prompts, AlarmSound& sound, SnoozedAl
                          style()->standardIcon(QStyle::SP_DialogOpenButton)),
         QLineEdit::TrailingPosition);
     run->setObjectName(QStringLiteral("actRunAttach"));
+    run->setText(MessageText(msg::AlarmOpenAttachment));  // the picture alone names nothing
     run->setToolTip(ui->cbAttach->toolTip());
 
     connect(ui->btnSnooze, &QPushButton::clicked, this, &TfmAlarm::btnSnoozeClick);

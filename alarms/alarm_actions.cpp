@@ -1,5 +1,6 @@
 #include "alarms/alarm_actions.h"
 
+#include "editing/date_texts.h"
 #include "editing/recurrence.h"
 #include "editing/task_entry.h"
 #include "shell/language.h"
@@ -128,8 +129,7 @@ QString RecurrenceName(int code)
 QString AlarmDueText(const StringTable& tasks, int row, const QLocale& locale)
 {
     const QDateTime due = DayToDateTime(ParseDue(tasks.Cell(TaskField::Due, row)));
-    return locale.toString(due.date(), QStringLiteral("MMM dd, yyyy")) + u' ' +
-           MessageText(msg::DueAtWord) + u' ' + locale.toString(due.time(), QLocale::ShortFormat) +
-           QStringLiteral(",  ") +
+    return ShortDateText(due.date(), locale) + u' ' + MessageText(msg::DueAtWord) + u' ' +
+           locale.toString(due.time(), QLocale::ShortFormat) + QStringLiteral(",  ") +
            RecurrenceName(ReadRecurrence(tasks.Cell(TaskField::Recurrence, row)));
 }

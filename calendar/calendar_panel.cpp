@@ -361,7 +361,8 @@ void CalendarPanel::ShowPopupMenu(QWidget* source, const QPoint& pos)
 
 void CalendarPanel::ShowClockTime(const QDateTime& now)
 {
-    ui->Clock->setText(now.time().toString(QStringLiteral("h:mm AP")));
+    // The locale's short time, as the list shows due times.
+    ui->Clock->setText(QLocale().toString(now.time(), QLocale::ShortFormat));
 }
 
 void CalendarPanel::PaintHintLink()

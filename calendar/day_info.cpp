@@ -3,6 +3,7 @@
 #include "calendar/calendar_dates.h"
 #include "calendar/month_map.h"
 #include "calendar/special_days.h"
+#include "editing/date_texts.h"
 #include "shell/language.h"
 #include "shell/message_ids.h"
 
@@ -48,7 +49,7 @@ QStringList DayReportLines(const StringTable& diary, const StringTable& rules,
 {
     MonthMap map;
     BuildMonthMap(diary, rules, tasks, date, map);
-    QStringList lines{DateCaption(date), WeekdayCaption(date),
+    QStringList lines{ShortDateText(date), WeekdayCaption(date),
                       MessageText(msg::DayNumberLabel) + DayNumberCaption(date),
                       MessageText(msg::WeekNumberLabel) + WeekNumberCaption(date)};
     lines.append(DayInfoLines(rules, map, date));

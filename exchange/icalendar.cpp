@@ -715,22 +715,6 @@ std::optional<qint64> ParseDuration(QByteArrayView v)
     return negative ? -total : total;
 }
 
-// The moment of a wall-clock time of a zone whose offset east of UTC at a moment is `offsetAt`.
-// A time the clocks passed twice is the first of them; one they skipped is read with the offset of
-// before the change, as local times are (LocalMoment): 02:30 in a gap from 02:00 to 03:00 is 03:30.
-template <typename OffsetAt>
-QDateTime ZoneMoment(const QDate& date, const QTime& time, const OffsetAt& offsetAt)
-{
-    const QDateTime wallClock(date, time, QTimeZone::utc());
-    const int before = offsetAt(wallClock.addDays(-1));
-    QDateTime early = wallClock.addSecs(-before);
-    if (offsetAt(early) == before)
-        return early;
-    const int after = offsetAt(early);
-    QDateTime late = wallClock.addSecs(-after);
-    return offsetAt(late) == after ? late : early;
-}
-
 struct ZoneFree {
     void operator()(icaltimezone* z) const { icaltimezone_free(z, 1); }
 };

@@ -324,7 +324,12 @@ ImportBuilder::~ImportBuilder() = default;
 
 void ImportBuilder::Add(std::span<const QUtf8StringView> cells)
 {
-    if (IsBlankRecord(cells))
+    // Text in columns without a pair makes no task, as a blank line makes none.
+    const bool pairedBlank = std::all_of(columns.begin(), columns.end(), [&cells](int column) {
+        return column < 0 || column >= qsizetype(cells.size()) ||
+               IsBlankRecord(cells.subspan(size_t(column), 1));
+    });
+    if (pairedBlank)
         return;
     if (importProbe)
         importProbe(count.rows);

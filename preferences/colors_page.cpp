@@ -2,6 +2,7 @@
 
 #include "settings/keys.h"
 #include "settings/settings_store.h"
+#include "tasklist/view_look.h"
 #include "ui_ColorsPage.h"
 
 ColorsPage::ColorsPage(NameEditContext& context, QWidget* parent)
@@ -9,12 +10,20 @@ ColorsPage::ColorsPage(NameEditContext& context, QWidget* parent)
     , ui(std::make_unique<Ui::ColorsPage>())
 {
     ui->setupUi(this);
-    low = new ColorSwatch(ui->panelLow, context.runDialog, this);
-    medium = new ColorSwatch(ui->panelMedium, context.runDialog, this);
-    high = new ColorSwatch(ui->panelHigh, context.runDialog, this);
-    overdue = new ColorSwatch(ui->panelNo, context.runDialog, this);
-    other = new ColorSwatch(ui->panelAdvanced, context.runDialog, this);
-    cursor = new ColorSwatch(ui->panelCursor, context.runDialog, this);
+    // The text colours as the list draws them on its background.
+    auto asListed = [](const auto& key) {
+        return [&key](int bgr, const QPalette& palette) {
+            return ShownRowColor(key, bgr, palette,
+                                 palette.color(QPalette::Active, QPalette::Base));
+        };
+    };
+    low = new ColorSwatch(ui->panelLow, context.runDialog, asListed(keys::ColorLow), this);
+    medium = new ColorSwatch(ui->panelMedium, context.runDialog, asListed(keys::ColorMedium), this);
+    high = new ColorSwatch(ui->panelHigh, context.runDialog, asListed(keys::ColorHigh), this);
+    overdue = new ColorSwatch(ui->panelNo, context.runDialog, asListed(keys::ColorNo), this);
+    other =
+        new ColorSwatch(ui->panelAdvanced, context.runDialog, asListed(keys::ColorAdvanced), this);
+    cursor = new ColorSwatch(ui->panelCursor, context.runDialog, {}, this);
     checks = {{ui->cbCursor, keys::DefaultCursor, std::nullopt},
               {ui->cbColor, keys::Overdue, true}};
 }

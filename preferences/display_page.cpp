@@ -4,6 +4,7 @@
 #include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "tasklist/column_layout.h"
+#include "tasklist/view_look.h"
 #include "ui_DisplayPage.h"
 
 #include <QFontDialog>
@@ -83,16 +84,15 @@ void DisplayPage::SetDefaults()
 
 void DisplayPage::ShowFontDescription()
 {
-    ui->Panel1->setText(FontDescription(font.name, font.size, font.bold, font.italic));
+    // The font the list draws: the stored default stands for the desktop's general font.
+    const QFont shown = ViewFont(font.name, font.size, font.bold, font.italic);
+    const int size = shown.pointSize() > 0 ? shown.pointSize() : font.size;
+    ui->Panel1->setText(FontDescription(shown.family(), size, font.bold, font.italic));
 }
 
 void DisplayPage::btnFontClick()
 {
-    QFont current(font.name);
-    current.setPointSize(std::max(1, font.size));
-    current.setBold(font.bold);
-    current.setItalic(font.italic);
-    QFontDialog dialog(current, this);
+    QFontDialog dialog(ViewFont(font.name, font.size, font.bold, font.italic), this);
     if (ExecModal(context.runDialog, dialog) != QDialog::Accepted)
         return;
     const QFont chosen =

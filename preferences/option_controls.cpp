@@ -93,10 +93,12 @@ void ReorderableList::MoveSelected(int step)
     Q_EMIT Changed();
 }
 
-ColorSwatch::ColorSwatch(QPushButton* button, const ModalRunner& runner, QObject* parent)
+ColorSwatch::ColorSwatch(QPushButton* button, const ModalRunner& runner, ShownColor shown,
+                         QObject* parent)
     : QObject(parent)
     , button(button)
     , runner(runner)
+    , shown(std::move(shown))
 {
     connect(button, &QPushButton::clicked, this, &ColorSwatch::Choose);
 }
@@ -106,7 +108,7 @@ void ColorSwatch::SetValue(int bgr)
     value = bgr;
     const QSize size(28, 14);
     QPixmap chip(size);
-    chip.fill(ColorFromWindowsValue(bgr, button->palette()));
+    chip.fill(Shown());
     QPainter p(&chip);
     p.setPen(button->palette().color(QPalette::WindowText));
     p.drawRect(QRect(QPoint(0, 0), size - QSize(1, 1)));
@@ -115,9 +117,15 @@ void ColorSwatch::SetValue(int bgr)
     button->setIconSize(size);
 }
 
+QColor ColorSwatch::Shown() const
+{
+    return shown ? shown(value, button->palette())
+                 : ColorFromWindowsValue(value, button->palette());
+}
+
 void ColorSwatch::Choose()
 {
-    QColorDialog dialog(ColorFromWindowsValue(value, button->palette()), button->window());
+    QColorDialog dialog(Shown(), button->window());
     if (ExecModal(runner, dialog) != QDialog::Accepted)
         return;
     const QColor c =

@@ -3,9 +3,11 @@
 #include "settings/keys.h"
 #include "shell/modal_runner.h"
 
+#include <QColor>
 #include <QList>
 #include <QObject>
 
+#include <functional>
 #include <optional>
 
 class QAbstractButton;
@@ -46,18 +48,24 @@ private:
     bool filling = false;
 };
 
-// A colour swatch: a button showing the colour ($00BBGGRR) it holds; a click opens the
-// desktop's colour dialog, and the swatch takes the colour chosen there.
+// A colour swatch: a button showing the colour ($00BBGGRR) it holds, as `shown` draws it (the
+// list adapts its default colours to the desktop's palette); a click opens the desktop's colour
+// dialog, and the swatch takes the colour chosen there.
 class ColorSwatch : public QObject {
     Q_OBJECT
 public:
-    ColorSwatch(QPushButton* button, const ModalRunner& runner, QObject* parent = nullptr);
+    using ShownColor = std::function<QColor(int bgr, const QPalette& palette)>;
+    ColorSwatch(QPushButton* button, const ModalRunner& runner, ShownColor shown = {},
+                QObject* parent = nullptr);
     void SetValue(int bgr);
     int Value() const { return value; }
     void Choose();
 
 private:
+    QColor Shown() const;
+
     QPushButton* button;
     const ModalRunner& runner;
+    ShownColor shown;
     int value = 0;
 };

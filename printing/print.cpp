@@ -1,6 +1,7 @@
 #include "printing/print.h"
 
 #include "calendar/calendar_dates.h"
+#include "editing/date_texts.h"
 #include "platform/time_source.h"
 #include "printing/PagePrnt.h"
 #include "printing/PgPrnPrg.h"
@@ -90,6 +91,8 @@ TfmPrint::TfmPrint(const ReportGalleryContext& context, QWidget* parent)
     const Qt::DayOfWeek weekStart = WeekStartDay(context.store.Read(keys::WeekStart));
     for (QDateEdit* edit : {ui->deActiveDueDate, ui->deDiarySpecific, ui->deDiaryFrom,
                             ui->deDiaryTo, ui->deDailyDate}) {
+        // Four-digit years, as the reports show dates.
+        edit->setDisplayFormat(ShortDateFormat());
         edit->setDate(today);
         edit->calendarWidget()->setFirstDayOfWeek(weekStart);
     }

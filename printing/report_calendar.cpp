@@ -128,7 +128,7 @@ void ReportLayout::DiaryReport()
 void ReportLayout::DailySchedule()
 {
     const QDate date = options.scheduleDate;
-    WriteLarger(DateCaption(date) + MessageText(msg::ScheduleDay) + DayNumberCaption(date) +
+    WriteLarger(ShortDateText(date) + MessageText(msg::ScheduleDay) + DayNumberCaption(date) +
                     QString(10, u' ') + MessageText(msg::ScheduleWeek) + WeekNumberCaption(date),
                 TextAlign::Center);
     WriteEmptyLines(1);

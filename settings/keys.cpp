@@ -133,15 +133,15 @@ std::optional<QString> StoredSettingText(SettingType type, const QString& typed)
     return typed;
 }
 
-bool IsDefaultColor(const SettingsStore& store, const ColorKey& key)
+bool IsDefaultColor(const ColorKey& key, int value)
 {
-    return store.Read(key) == key.def;
+    return value == key.def;
 }
 
-bool IsDefaultColor(const SettingsStore& store, const StrictColorKey& key)
+bool IsDefaultColor(const StrictColorKey& key, int value)
 {
     int def = 0;
-    return SettingsStore::ParseInteger(QString::fromLatin1(key.def), def) && store.Read(key) == def;
+    return SettingsStore::ParseInteger(QString::fromLatin1(key.def), def) && value == def;
 }
 
 bool IsDefaultFontName(const QString& name)

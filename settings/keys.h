@@ -195,9 +195,9 @@ std::optional<CatalogueEntry> FindCatalogueEntry(const QString& section, const Q
 std::optional<QString> StoredSettingText(SettingType type, const QString& typed);
 
 class SettingsStore;
-// Whether a list colour or the list font is still the one the program starts with: absent, or
-// stored with the default's value (the options dialog writes every value back, chosen or not).
-// Such values follow the desktop instead: its palette, its general font.
-bool IsDefaultColor(const SettingsStore& store, const ColorKey& key);
-bool IsDefaultColor(const SettingsStore& store, const StrictColorKey& key);
+// Whether a list colour's value or the list font is still the one the program starts with (an
+// absent value reads as it; the options dialog writes every value back, chosen or not). Such
+// values follow the desktop instead: its palette, its general font.
+bool IsDefaultColor(const ColorKey& key, int value);
+bool IsDefaultColor(const StrictColorKey& key, int value);
 bool IsDefaultFontName(const QString& name);

@@ -366,4 +366,15 @@ inline constexpr int AccessTasksDue = 1810;    // before the task names
 inline constexpr int AccessSpecialDay = 1811;  // before the descriptions
 inline constexpr int AccessDiaryEntry = 1812;
 inline constexpr int AccessToday = 1813;
+
+// The captions of the list's column kinds, in the kinds' order.
+inline constexpr int ColumnCompleted = 2000;
+inline constexpr int ColumnTaskName = 2001;
+inline constexpr int ColumnDueDate = 2002;
+inline constexpr int ColumnProject = 2003;
+inline constexpr int ColumnPriority = 2004;
+inline constexpr int ColumnAssign = 2005;
+inline constexpr int ColumnTime = 2006;
+// The alarm dialog's picture button that opens the attached file, as a screen reader names it.
+inline constexpr int AlarmOpenAttachment = 2007;
 }  // namespace msg

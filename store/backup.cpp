@@ -1,6 +1,7 @@
 #include "store/backup.h"
 
 #include "calendar/calendar_dates.h"
+#include "editing/date_texts.h"
 #include "platform/time_source.h"
 #include "settings/form_placement.h"
 #include "settings/keys.h"
@@ -26,6 +27,7 @@ TfmBackup::TfmBackup(Workspace& ws, Prompts& prompts, DatasetWrite write, QWidge
     TranslateForm(this, [this] { ui->retranslateUi(this); });
     adjustSize();
     new FormPlacement(this, ws.Store(), QString::fromLatin1(keys::forms::CleanUpForm));
+    ui->pckDate->setDisplayFormat(ShortDateFormat());
     ui->pckDate->setDate(ws.Time().Today());
     ui->pckDate->calendarWidget()->setFirstDayOfWeek(
         WeekStartDay(ws.Store().Read(keys::WeekStart)));

@@ -279,17 +279,12 @@ QDateTime DayToDateTime(double day)
 
 QDateTime LocalMoment(const QDate& date, const QTime& time)
 {
-    QDateTime moment(date, time);
-    if (moment.isValid() || !date.isValid() || !time.isValid())
-        return moment;
-    // In a gap. A day earlier the same time has the offset of before the change.
-    const QDateTime dayBefore(date.addDays(-1), time);
-    if (!dayBefore.isValid())
-        return moment;
-    static const QDate UnixEpoch(1970, 1, 1);
-    const qint64 wallClock =
-        UnixEpoch.daysTo(date) * qint64(MsPerDay) + time.msecsSinceStartOfDay();
-    return QDateTime::fromMSecsSinceEpoch(wallClock - qint64(dayBefore.offsetFromUtc()) * 1000);
+    if (!date.isValid() || !time.isValid())
+        return QDateTime(date, time);
+    // Qt takes the later of a repeated time; the rule of every zone takes the first.
+    return ZoneMoment(date, time,
+                      [](const QDateTime& moment) { return moment.toLocalTime().offsetFromUtc(); })
+        .toLocalTime();
 }
 
 int WholeDay(double day)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 #include <QTime>
+#include <QTimeZone>
 #include <QUtf8StringView>
 
 // Dates and times are day counts since 30 December 1899 00:00. The integer part is the day and
@@ -47,9 +48,25 @@ double FromChronologicalDay(double chronological);
 // Outside the due-date range: an invalid date, midnight, NoDueDay and 0.
 QDate DayToDate(double day);  // the whole-day part
 QTime DayToTime(double day);  // the time of day, rounded to the millisecond
-// A local moment. A time the clocks skip when they go forward is read with the offset in force
-// before the change: 02:30 in a gap from 02:00 to 03:00 is 03:30, never a moment that does not
-// exist (which would count as passed long ago).
+// The moment of a wall-clock time of a zone whose offset east of UTC at a moment is `offsetAt`.
+// A time the clocks passed twice is the first of them (an alarm rings at the first 02:30 of the
+// night the clocks go back); one they skipped is read with the offset of before the change:
+// 02:30 in a gap from 02:00 to 03:00 is 03:30, never a moment that does not exist (which would
+// count as passed long ago).
+template <typename OffsetAt>
+QDateTime ZoneMoment(const QDate& date, const QTime& time, const OffsetAt& offsetAt)
+{
+    const QDateTime wallClock(date, time, QTimeZone::utc());
+    const int before = offsetAt(wallClock.addDays(-1));
+    QDateTime early = wallClock.addSecs(-before);
+    if (offsetAt(early) == before)
+        return early;
+    const int after = offsetAt(early);
+    QDateTime late = wallClock.addSecs(-after);
+    return offsetAt(late) == after ? late : early;
+}
+
+// A local moment, by the rule of ZoneMoment.
 QDateTime DayToDateTime(double day);
 QDateTime LocalMoment(const QDate& date, const QTime& time);
 int WholeDay(double day);

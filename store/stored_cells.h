@@ -21,7 +21,7 @@ inline void AppendStoredCells(StringTable& table, std::span<const QUtf8StringVie
         if (bytes.find_first_of("\t\r\n") != std::string_view::npos) {
             QStringList decoded;
             for (const QUtf8StringView c : cells)
-                decoded.append(c.toString());
+                decoded.append(DecodeStoredText(c));
             table.AppendRow(decoded);
             return;
         }

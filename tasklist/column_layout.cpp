@@ -2,6 +2,8 @@
 
 #include "settings/keys.h"
 #include "settings/settings_store.h"
+#include "shell/language.h"
+#include "shell/message_ids.h"
 #include "store/string_table.h"
 #include "store/task_fields.h"
 #include "store/workspace.h"
@@ -20,9 +22,8 @@ constexpr int OrderAbsent = -2;
 
 QString ColumnCaption(int kind)
 {
-    static const char* const captions[ColumnKind::Count] = {
-        "Completed", "Task name", "Due date", "Project", "Priority", "Assign", "Time"};
-    return kind >= 0 && kind < ColumnKind::Count ? QString::fromLatin1(captions[kind]) : QString();
+    return kind >= 0 && kind < ColumnKind::Count ? MessageText(msg::ColumnCompleted + kind)
+                                                 : QString();
 }
 
 int ColumnMinimumWidth(int kind)

@@ -22,7 +22,7 @@ inline constexpr int Time = 6;
 inline constexpr int Count = 7;
 }  // namespace ColumnKind
 
-// Header captions are fixed texts, the same in every language.
+// The header caption of a column kind, in the active language.
 QString ColumnCaption(int kind);
 // The narrowest a column of this kind may be; also its width when nothing is stored.
 int ColumnMinimumWidth(int kind);

@@ -1,6 +1,7 @@
 #include "tasklist/find.h"
 
 #include "calendar/calendar_dates.h"
+#include "editing/date_texts.h"
 #include "platform/time_source.h"
 #include "settings/form_placement.h"
 #include "settings/keys.h"
@@ -75,6 +76,8 @@ TfmFind::TfmFind(Workspace& ws, Prompts& prompts, QWidget* parent)
     const QDate today = ws.Time().Today();
     const Qt::DayOfWeek firstDay = WeekStartDay(ws.Store().Read(keys::WeekStart));
     for (QDateEdit* box : {ui->pckDateFrom, ui->pckDateTo}) {
+        // Four-digit years, as the results show dates.
+        box->setDisplayFormat(ShortDateFormat());
         box->setDate(today);
         box->calendarWidget()->setFirstDayOfWeek(firstDay);
     }

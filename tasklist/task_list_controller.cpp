@@ -143,6 +143,8 @@ void TaskListController::ApplyViewEffect(const ViewCommandEffect& effect)
 
 void TaskListController::Retranslate()
 {
+    // The header's captions are the language's too.
+    w.list->RepaintHeader();
     // The form's translation puts back its own caption; the item must keep showing the state.
     if (!completedLook)
         return;

@@ -52,8 +52,12 @@ QColor ColorFromWindowsValue(int value, const QPalette& palette)
 
 QFont ViewFontFromSettings(const SettingsStore& store)
 {
-    const QString name = store.Read(keys::FontName);
-    const int size = store.Read(keys::FontSize);
+    return ViewFont(store.Read(keys::FontName), store.Read(keys::FontSize),
+                    store.Read(keys::FontBold), store.Read(keys::FontItalic));
+}
+
+QFont ViewFont(const QString& name, int size, bool bold, bool italic)
+{
     QFont font;
     if (IsDefaultFontName(name)) {
         font = QGuiApplication::font();
@@ -64,8 +68,8 @@ QFont ViewFontFromSettings(const SettingsStore& store)
         font = QFont(name);
         font.setPointSize(std::max(1, size));
     }
-    font.setBold(store.Read(keys::FontBold));
-    font.setItalic(store.Read(keys::FontItalic));
+    font.setBold(bold);
+    font.setItalic(italic);
     return font;
 }
 
@@ -79,43 +83,54 @@ int ViewRowHeight(const SettingsStore& store, const QFont& font)
 }
 
 namespace {
-template <typename Key>
-QColor TextColor(const SettingsStore& store, const Key& key, const QColor& defaultHue,
-                 const QPalette& palette, const QColor& background)
-{
-    if (!IsDefaultColor(store, key))
-        return ColorFromWindowsValue(store.Read(key), palette);
-    return ReadableOn(defaultHue, background);
-}
-
-QColor DefaultColor(const ColorKey& key)
+QColor DefaultHue(const ColorKey& key, const QPalette&)
 {
     return ColorFromWindowsValue(key.def);
 }
 
-QColor DefaultColor(const StrictColorKey& key)
+QColor DefaultHue(const StrictColorKey& key, const QPalette& palette)
 {
+    // The default black of rows without a priority is the palette's text colour.
+    if (&key == &keys::ColorAdvanced)
+        return palette.color(QPalette::Active, QPalette::Text);
     int value = 0;
     SettingsStore::ParseInteger(QString::fromLatin1(key.def), value);
     return ColorFromWindowsValue(value);
 }
+
+template <typename Key>
+QColor RowColor(const Key& key, int value, const QPalette& palette, const QColor& background)
+{
+    if (!IsDefaultColor(key, value))
+        return ColorFromWindowsValue(value, palette);
+    return ReadableOn(DefaultHue(key, palette), background);
+}
 }  // namespace
+
+QColor ShownRowColor(const ColorKey& key, int value, const QPalette& palette,
+                     const QColor& background)
+{
+    return RowColor(key, value, palette, background);
+}
+
+QColor ShownRowColor(const StrictColorKey& key, int value, const QPalette& palette,
+                     const QColor& background)
+{
+    return RowColor(key, value, palette, background);
+}
 
 RowColors LoadRowColors(const SettingsStore& store, const QPalette& palette,
                         const QColor& background)
 {
+    auto color = [&](const auto& key) {
+        return RowColor(key, store.Read(key), palette, background);
+    };
     RowColors colors;
-    colors.low =
-        TextColor(store, keys::ColorLow, DefaultColor(keys::ColorLow), palette, background);
-    colors.medium =
-        TextColor(store, keys::ColorMedium, DefaultColor(keys::ColorMedium), palette, background);
-    colors.high =
-        TextColor(store, keys::ColorHigh, DefaultColor(keys::ColorHigh), palette, background);
-    colors.overdue =
-        TextColor(store, keys::ColorNo, DefaultColor(keys::ColorNo), palette, background);
-    // The default black of rows without a priority is the palette's text colour.
-    colors.other = TextColor(store, keys::ColorAdvanced,
-                             palette.color(QPalette::Active, QPalette::Text), palette, background);
+    colors.low = color(keys::ColorLow);
+    colors.medium = color(keys::ColorMedium);
+    colors.high = color(keys::ColorHigh);
+    colors.overdue = color(keys::ColorNo);
+    colors.other = color(keys::ColorAdvanced);
     colors.check = ReadableOn(QColor(CheckMarkRgb), background, LargeGlyphContrast);
     return colors;
 }

@@ -5,6 +5,9 @@
 #include <QPalette>
 #include <QPixmap>
 
+struct ColorKey;
+struct StrictColorKey;
+
 class SettingsStore;
 
 // A colour of the settings ($00BBGGRR). Values with a high byte name a system colour of the
@@ -14,6 +17,8 @@ QColor ColorFromWindowsValue(int value, const QPalette& palette = QPalette());
 // The list font of the "Font" settings (also used by the notes box and the diary box). The
 // stored default names a font no Linux desktop has: it stands for the desktop's general font.
 QFont ViewFontFromSettings(const SettingsStore& store);
+// The same for the values of the settings.
+QFont ViewFont(const QString& name, int pointSize, bool bold, bool italic);
 // The row height of the list for the "Font" and "Display" settings, never too low for a line of
 // `font`.
 int ViewRowHeight(const SettingsStore& store, const QFont& font);
@@ -25,6 +30,11 @@ struct RowColors {
 };
 RowColors LoadRowColors(const SettingsStore& store, const QPalette& palette,
                         const QColor& background);
+// The colour the list draws row texts in on `background` when a colour setting holds `value`.
+QColor ShownRowColor(const ColorKey& key, int value, const QPalette& palette,
+                     const QColor& background);
+QColor ShownRowColor(const StrictColorKey& key, int value, const QPalette& palette,
+                     const QColor& background);
 
 // Everything the list reads from the settings to draw its cells.
 struct ViewLook {

@@ -67,7 +67,7 @@ public:
     CliHelp Help(const QString&) const override
     {
         return {QStringLiteral("special list | special add --description TEXT --month M (--day D "
-                               "| --week 1-5 --weekday 1-7) | special delete TEXT"),
+                               "| --week 1-5 --weekday 1-7) | special delete [--raw] TEXT"),
                 QStringLiteral("list: print the special days, one per line: description, kind (M "
                                "a day of the month, W a weekday), month, day, week (5 the last), "
                                "weekday (1 Sunday to 7 Saturday), TAB-separated, with a notes' "
@@ -75,13 +75,14 @@ public:
                                "characters as \\xHH.\n"
                                "add: add a special day as the special days editor does (a "
                                "description already in the list is refused).\n"
-                               "delete: delete the special day with exactly that description.")};
+                               "delete: delete the special day with exactly that description, "
+                               "written as list writes it; with --raw as stored.")};
     }
 
     QList<QCommandLineOption> Options(const QString&) const override
     {
-        return {CliValued("description", "TEXT"), CliValued("month", "M"), CliValued("day", "D"),
-                CliValued("week", "W"), CliValued("weekday", "D")};
+        return {CliValued("description", "TEXT"), CliValued("month", "M"),   CliValued("day", "D"),
+                CliValued("week", "W"),           CliValued("weekday", "D"), CliFlag("raw")};
     }
 
     int Run(const QString& name, CliContext& c, const QCommandLineParser& p,
@@ -93,12 +94,15 @@ public:
              p.isSet(QStringLiteral("day")) || p.isSet(QStringLiteral("week")) ||
              p.isSet(QStringLiteral("weekday"))))
             return CliUsageFailure(c, name, QStringLiteral("the rule's options belong to add"));
+        const bool raw = p.isSet(QStringLiteral("raw"));
+        if (raw && verb != QLatin1String("delete"))
+            return CliUsageFailure(c, name, QStringLiteral("--raw belongs to delete"));
         if (verb == QLatin1String("list") && args.size() == 1)
             return List(c);
         if (verb == QLatin1String("add") && args.size() == 1)
             return Add(c, name, p);
         if (verb == QLatin1String("delete") && args.size() == 2)
-            return Delete(c, args[1]);
+            return Delete(c, name, args[1], raw);
         return CliUsageFailure(c, name,
                                QStringLiteral("special needs list, add or delete DESCRIPTION"));
     }
@@ -145,13 +149,22 @@ private:
         return c.Session().SaveSpecialDays() ? CliOk : CliDataError;
     }
 
-    static int Delete(CliContext& c, const QString& description)
+    static int Delete(CliContext& c, const QString& name, const QString& text, bool raw)
     {
+        // list writes the descriptions escaped; the text copied from it names the stored one.
+        const std::optional<QString> description = raw ? text : UnescapeCliCell(text);
+        if (!description)
+            return CliUsageFailure(
+                c, name,
+                QStringLiteral("TEXT has a backslash that starts no escape: write a backslash "
+                               "as \\\\, a notes' line end as \\n, a character as \\xHH, or "
+                               "give --raw to name the description as stored"));
         if (const int status = c.OpenDataset(DatasetSession::Access::Write, SpecialTables))
             return status;
         StringTable& rules = c.Work().gridSpecial;
-        if (!DeleteSpecialRule(rules, description))
-            return c.Fail(QStringLiteral("there is no special day \"%1\"").arg(description));
+        if (!DeleteSpecialRule(rules, *description))
+            return c.Fail(
+                QStringLiteral("there is no special day \"%1\"").arg(EscapeCliCell(*description)));
         DropEmptySpecialRows(rules);
         return c.Session().SaveSpecialDays() ? CliOk : CliDataError;
     }

@@ -291,12 +291,12 @@ void TestAlarmActions::dueText_data()
     QTest::addColumn<int>("recurrence");
     QTest::addColumn<QString>("text");
     const QString at = [] { return DueCell(QDateTime(QDate(2024, 3, 6), QTime(9, 5))); }();
-    QTest::newRow("once") << at << 0 << "Mar 06, 2024 at 09:05,  once";
-    QTest::newRow("bi-monthly") << at << 10 << "Mar 06, 2024 at 09:05,  bi-monthly";
-    QTest::newRow("every week-day") << at << 2 << "Mar 06, 2024 at 09:05,  every week-day";
-    QTest::newRow("unknown recurrence") << at << 11 << "Mar 06, 2024 at 09:05,  ";
+    QTest::newRow("once") << at << 0 << "06/03/2024 at 09:05,  once";
+    QTest::newRow("bi-monthly") << at << 10 << "06/03/2024 at 09:05,  bi-monthly";
+    QTest::newRow("every week-day") << at << 2 << "06/03/2024 at 09:05,  every week-day";
+    QTest::newRow("unknown recurrence") << at << 11 << "06/03/2024 at 09:05,  ";
     QTest::newRow("evening") << DueCell(QDateTime(QDate(2025, 12, 24), QTime(18, 30))) << 9
-                             << "Dec 24, 2025 at 18:30,  yearly";
+                             << "24/12/2025 at 18:30,  yearly";
 }
 
 void TestAlarmActions::dueText()
@@ -317,7 +317,7 @@ void TestAlarmActions::recurrenceNamesFollowTheLanguage()
     const QString german =
         AlarmDueText(tasks, 0, QLocale(QLocale::English, QLocale::UnitedKingdom));
     language.SetCurrent(QStringLiteral("Native"));
-    QCOMPARE(german, QStringLiteral("Mar 06, 2024 um 09:05,  alle zwei Monate"));
+    QCOMPARE(german, QStringLiteral("06/03/2024 um 09:05,  alle zwei Monate"));
 }
 
 QTEST_GUILESS_MAIN(TestAlarmActions)

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimeZone>
 
 #include <time.h>
 
@@ -25,12 +26,16 @@ struct Fixture : AppFixture {
     QStringList shown;
     std::unique_ptr<AlarmController> alarms;
 
-    explicit Fixture(const QList<QStringList>& rows, const QTime& start)
+    QDate day;
+
+    explicit Fixture(const QList<QStringList>& rows, const QTime& start,
+                     const QDate& day = ChangeDay)
+        : day(day)
     {
         At(start);
         ws.DataPath = env.MakeFolder(QStringLiteral("dataset"));
         ws.MainGrid.Assign(rows);
-        ws.LastSeenDate = ChangeDay;
+        ws.LastSeenDate = day;
         AlarmHost host;
         host.runDialog = script.Runner();
         alarms = std::make_unique<AlarmController>(ws, prompts, std::move(host));
@@ -44,17 +49,23 @@ struct Fixture : AppFixture {
             act(d);
         });
     }
-    void At(const QTime& time) { clock.Set(QDateTime(ChangeDay, time)); }
+    void At(const QTime& time) { clock.Set(QDateTime(day, time)); }
     void TickAt(const QTime& time)
     {
         At(time);
         alarms->Clock().Tick();
     }
+    // A moment of the day by UTC, where the local time of day comes twice.
+    void TickAtUtc(const QTime& time)
+    {
+        clock.Set(QDateTime(day, time, QTimeZone::utc()).toLocalTime());
+        alarms->Clock().Tick();
+    }
 };
 }  // namespace
 
-// Alarms on the day the clocks go forward: a time the clocks skip rings at the moment it
-// stands for, the same time after the gap, never at once.
+// Alarms on the days the clocks change: a time the clocks skip rings at the moment it stands
+// for, the same time after the gap, never at once; a time they pass twice rings at the first.
 class TestAlarmClockChange : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -62,6 +73,7 @@ private Q_SLOTS:
     void skippedTimeRingsAfterTheGap_data();
     void skippedTimeRingsAfterTheGap();
     void snoozeIntoTheGap();
+    void repeatedTimeRingsAtTheFirst();
     void commandLineListsTheMoment();
 };
 
@@ -117,6 +129,24 @@ void TestAlarmClockChange::snoozeIntoTheGap()
     f.Answer([](QDialog& d) { Click(d, "btnDisable"); });
     f.TickAt(QTime(3, 40, 30, 100));
     QCOMPARE(f.shown, (QStringList{"Night bus", "Night bus"}));
+}
+
+void TestAlarmClockChange::repeatedTimeRingsAtTheFirst()
+{
+    // The clocks go back from 03:00 to 02:00 on this day: 02:30 summer time is 00:30 UTC, 02:30
+    // winter time an hour later.
+    Fixture f({AlarmTaskRow(QStringLiteral("Night shift"),
+                            QDateTime(QDate(2027, 10, 31), QTime(2, 30)), QStringLiteral("  0=0"))},
+              QTime(1, 0), QDate(2027, 10, 31));
+    // How the C library reads a repeated time depends on the conversions before it: a winter
+    // one makes it take the later.
+    QVERIFY(QDateTime(QDate(2027, 12, 1), QTime(12, 0)).isValid());
+    f.alarms->ScheduleNextAlarm();
+    f.TickAtUtc(QTime(0, 29, 59, 900));
+    QCOMPARE(f.script.Shown(), 0);
+    f.Answer([](QDialog& d) { Click(d, "btnComplete"); });
+    f.TickAtUtc(QTime(0, 30, 0, 100));
+    QCOMPARE(f.shown, QStringList{"Night shift"});
 }
 
 void TestAlarmClockChange::commandLineListsTheMoment()

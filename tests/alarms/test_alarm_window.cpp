@@ -3,6 +3,7 @@
 #include "app/main.h"
 #include "platform/paths.h"
 #include "settings/keys.h"
+#include "shell/command_registry.h"
 #include "shell/shell_controller.h"
 #include "store/data_files.h"
 #include "store/day_number.h"
@@ -91,6 +92,7 @@ private Q_SLOTS:
     void enableAlarmsMenuItem();
     void passedAlarmAtStartComesOverTheShownWindow();
     void alarmWhileHiddenInTheTray();
+    void restoringFromTheTrayWhileTheAlarmShows();
     void midnightArmsTheNewDay();
 };
 
@@ -227,6 +229,26 @@ void TestAlarmWindow::alarmWhileHiddenInTheTray()
     QVERIFY(windowHidden);
     QVERIFY(f.window->Shell().HiddenInTray());
     QCOMPARE(f.FileRows().first()[TaskField::Alarm], QString());
+}
+
+void TestAlarmWindow::restoringFromTheTrayWhileTheAlarmShows()
+{
+    Fixture f({Call()});
+    f.window->Shell().SetTrayAvailability([] { return true; });
+    f.window->Shell().MinimizeToTray();
+    QTRY_VERIFY(!f.window->isVisible());
+    bool windowBack = false;
+    bool alarmStays = false;
+    f.script.Then([&](QDialog& d) {
+        f.window->Commands().Find(u"miShow")->trigger();
+        windowBack = f.window->isVisible() && !f.window->Shell().HiddenInTray();
+        alarmStays = d.isVisible();
+        Click(d, "btnDisable");
+    });
+    f.TickAt(QTime(14, 30, 0, 200));
+    QCOMPARE(f.script.Shown(), 1);
+    QVERIFY(windowBack);
+    QVERIFY(alarmStays);
 }
 
 void TestAlarmWindow::midnightArmsTheNewDay()

@@ -3,9 +3,11 @@
 control it could not name.
 
 Run by accessible_tree.sh inside a private display and D-Bus session: it starts the program
-(argv[1]) with the accessibility bridge on, opens the main window's dialogs through their menu
-items and checks each window's whole tree, hidden pages included. It also checks what the task
-table and the month grid tell about their cells.
+(argv[1]) with the accessibility bridge on, checks the alarm dialog of the task due now, opens
+the main window's dialogs through their menu items and buttons and checks each window's whole
+tree, hidden pages included; then it starts the program again with password protection on and
+checks the password dialog. It also checks what the task table and the month grid tell about
+their cells.
 """
 
 import os
@@ -117,9 +119,9 @@ def application(pid):
     return None
 
 
-def window(app, title):
+def window(app, title, exact=False):
     for w in children(app):
-        if w is not None and w.name.startswith(title) and \
+        if w is not None and (w.name == title if exact else w.name.startswith(title)) and \
                 w.getState().contains(pyatspi.STATE_SHOWING):
             return w
     return None
@@ -139,8 +141,44 @@ def menu_item(main, name):
     return find(main, lambda a: a.getRole() == pyatspi.ROLE_MENU_ITEM and a.name == name)
 
 
-def button(win, name):
-    return find(win, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name == name)
+def button(win, name, role=pyatspi.ROLE_PUSH_BUTTON):
+    return find(win, lambda a: a.getRole() == role and a.name == name)
+
+
+def gone(acc):
+    try:
+        return not acc.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return True
+
+
+class Session:
+    """The program's windows as a screen reader meets them, and what it could not name."""
+
+    def __init__(self, app):
+        self.app = app
+        self.faults = []
+
+    def window(self, title, exact=False):
+        return wait_for(f"the window {title}", lambda: window(self.app, title, exact))
+
+    def check(self, title, exact=False):
+        """Checks the window with this title and gives it back."""
+        win = self.window(title, exact)
+        self.faults += [f"{title}: {p}" for p in unnamed(win)]
+        return win
+
+    def close(self, win, title, closer, exact=False):
+        press(wait_for(f"the button {closer} of {title}", lambda: button(win, closer)))
+        wait_for(f"{title} to close", lambda: window(self.app, title, exact) is None)
+
+    def dialog(self, opener, title, closer, inside=None):
+        """Opens a dialog by pressing `opener`, checks it, runs inside(dialog), closes it."""
+        press(opener)
+        win = self.check(title)
+        if inside:
+            inside(win)
+        self.close(win, title, closer)
 
 
 def check_table(main):
@@ -189,53 +227,118 @@ def check_month_grid(main):
     return faults
 
 
-def main():
-    program = sys.argv[1]
+def start(program):
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
-    log = open(os.path.join(os.environ["HOME"], "program.log"), "wb")
+    log = open(os.path.join(os.environ["HOME"], "program.log"), "ab")
     proc = subprocess.Popen([program], env=env, stdout=log, stderr=subprocess.STDOUT)
-    faults = []
-    try:
-        app = wait_for("the program on the accessibility bus", lambda: application(proc.pid),
-                       timeout=60)
-        main_window = wait_for("the main window", lambda: window(app, "Tasklane PRO"), 60)
-        wait_for("the task table", lambda: find(
-            main_window, lambda a: a.getRole() == pyatspi.ROLE_TABLE_CELL), 30)
-        faults += [f"main window: {p}" for p in unnamed(main_window)]
-        faults += check_table(main_window)
-        press(wait_for("the monthly view button",
-                       lambda: find(main_window, lambda a: a.name == "Monthly view" and
-                                    a.getRole() in (pyatspi.ROLE_CHECK_BOX,
-                                                    pyatspi.ROLE_TOGGLE_BUTTON,
-                                                    pyatspi.ROLE_PUSH_BUTTON))))
-        faults += check_month_grid(main_window)
+    app = wait_for("the program on the accessibility bus", lambda: application(proc.pid),
+                   timeout=60)
+    return proc, Session(app)
 
-        # Each dialog through its menu item, checked, then closed with its own button.
-        dialogs = [("Add...", "Task properties", "Cancel"),
-                   ("Options...", "Options", "Cancel"),
-                   ("Filter...", "Filter", "Cancel"),
-                   ("Find...", "Find", "Close"),
-                   ("Special days list...", "Special days", "Close"),
-                   ("3-level sort setup...", "Sort setup", "Cancel"),
-                   ("Export tasks...", "Export tasks", "Cancel"),
-                   ("Print...", "Print report", "Close"),
-                   ("View Task log...", "Task log", "Close"),
-                   ("Database manager...", "Database manager", "Exit")]
-        for item, title, closer in dialogs:
-            press(wait_for(f"the menu item {item}", lambda: menu_item(main_window, item)))
-            dialog = wait_for(f"the window {title}", lambda: window(app, title))
-            faults += [f"{title}: {p}" for p in unnamed(dialog)]
-            press(wait_for(f"the button {closer} of {title}", lambda: button(dialog, closer)))
-            wait_for(f"{title} to close", lambda: window(app, title) is None)
-    finally:
+
+def stop(proc, faults, ended=False):
+    if not ended:
         proc.send_signal(signal.SIGTERM)
-        try:
-            proc.wait(timeout=60)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.wait()
+    try:
+        proc.wait(timeout=60)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
     if proc.returncode != 0:
         faults.append(f"the program ended with status {proc.returncode}")
+
+
+def main_window_and_dialogs(s):
+    main_window = s.window("Tasklane PRO - ")
+    # The task due now rings at the start.
+    alarm = s.check("Tasklane Alarm")
+    s.close(alarm, "Tasklane Alarm", "Disable alarm")
+
+    wait_for("the task table", lambda: find(
+        main_window, lambda a: a.getRole() == pyatspi.ROLE_TABLE_CELL), 30)
+    s.faults += [f"main window: {p}" for p in unnamed(main_window)]
+    s.faults += check_table(main_window)
+    press(wait_for("the monthly view button",
+                   lambda: find(main_window, lambda a: a.name == "Monthly view" and
+                                a.getRole() in (pyatspi.ROLE_CHECK_BOX,
+                                                pyatspi.ROLE_TOGGLE_BUTTON,
+                                                pyatspi.ROLE_PUSH_BUTTON))))
+    s.faults += check_month_grid(main_window)
+
+    def item(name):
+        return wait_for(f"the menu item {name}", lambda: menu_item(main_window, name))
+
+    def password_setup(options):
+        # The button waits for protection to be ticked; Cancel in the options forgets both.
+        press(wait_for("the protection box", lambda: button(
+            options, "Enable password protection", pyatspi.ROLE_CHECK_BOX)))
+        s.dialog(wait_for("the password button", lambda: button(options, "Set password...")),
+                 "Password setup", "Cancel")
+
+    def preview(gallery):
+        s.dialog(wait_for("the preview button", lambda: button(gallery, "Preview...")),
+                 "Print preview", "Close")
+
+    # Each dialog through its menu item, checked, then closed with its own button.
+    dialogs = [("Add...", "Task properties", "Cancel", None),
+               ("Options...", "Options", "Cancel", password_setup),
+               ("Filter...", "Filter", "Cancel", None),
+               ("Find...", "Find", "Close", None),
+               ("Special days list...", "Special days", "Close", None),
+               ("3-level sort setup...", "Sort setup", "Cancel", None),
+               ("Export tasks...", "Export tasks", "Cancel", None),
+               ("Import tasks...", "Import wizard", "Cancel", None),
+               ("Print...", "Print report", "Close", preview),
+               ("View Task log...", "Task log", "Close", None),
+               ("Purge tasks to log...", "Purge tasks to log", "Cancel", None),
+               ("About Tasklane...", "About Tasklane PRO", "OK", None),
+               ("Database manager...", "Database manager", "Exit", None)]
+    for name, title, closer, inside in dialogs:
+        s.dialog(item(name), title, closer, inside)
+
+    # Restoring: the folder (the backup's, where the folder dialog starts), then the choice
+    # between replacing and merging, which Cancel ends with messages.
+    press(item("Restore data..."))
+    folder = s.window("Restore data")
+    press(wait_for("the Choose button", lambda: button(folder, "Choose")))
+    choice = s.check("Tasklane PRO", exact=True)
+    press(wait_for("the Cancel button of the choice", lambda: button(choice, "Cancel")))
+    wait_for("the choice to close", lambda: gone(choice))
+    # Then messages (nothing restored, the restore over), each answered with OK.
+    for _ in range(2):
+        told = s.check("Tasklane PRO", exact=True)
+        press(wait_for("the OK button of the message", lambda: button(told, "OK")))
+        wait_for("the message to close", lambda: gone(told))
+
+    # The help window stays open beside the main window.
+    press(item("Help topics"))
+    s.check("Tasklane PRO Help")
+
+
+def main():
+    program = sys.argv[1]
+    cli = os.path.join(os.path.dirname(program), "tasklane-cli")
+    faults = []
+    proc, s = start(program)
+    try:
+        main_window_and_dialogs(s)
+    finally:
+        stop(proc, s.faults)
+    faults += s.faults
+
+    # With protection on, the password comes before the main window; Cancel ends the program.
+    subprocess.run([cli, "config", "set", "Other", "MoreInfo", "1"], check=True,
+                   stdout=subprocess.DEVNULL)
+    proc, s = start(program)
+    ended = False
+    try:
+        startup = s.check("Tasklane PRO", exact=True)
+        s.close(startup, "Tasklane PRO", "Cancel", exact=True)
+        ended = True
+    finally:
+        stop(proc, s.faults, ended)
+    faults += s.faults
+
     if faults:
         print("controls a screen reader cannot name or read:")
         for f in faults:

@@ -30,11 +30,19 @@ printf 'Work\t%s\r\n' "$dataset" > "$TASKLANE_HOME/datasets.ini"
 cli="$bin/tasklane-cli"
 "$cli" config set StartUp Dataset Work >/dev/null
 "$cli" config set Confirmations Exit 0 >/dev/null
+# The tasks are due today and now: not in the day's last minute, which the start may leave.
+if [ "$(date +%H%M)" = 2359 ]; then sleep 61; fi
 today=$(date +%Y-%m-%d)
 "$cli" --dataset "$dataset" add --name "Paid the rent" --due "$today" --percent 100 >/dev/null
 "$cli" --dataset "$dataset" add --name "Call the plumber" --due 2001-02-03T09:30 \
     --priority "1 - High" --notes "Leak under the sink" --attach "$home/quote.pdf" >/dev/null
 "$cli" --dataset "$dataset" add --name "Water the plants" --due "$today" --percent 40 >/dev/null
+# Due now, so that its alarm rings at the start.
+"$cli" --dataset "$dataset" add --name "Feed the cat" --due "$(date +%Y-%m-%dT%H:%M)" \
+    --alarm 0:minutes >/dev/null
+# A backup set for the restore, in the folder the restore's folder dialog starts in.
+"$cli" --dataset "$dataset" backup "$home/backup" >/dev/null
+"$cli" config set StartUp BackupPath "$home/backup" >/dev/null
 
 status=0
 xvfb-run -a -s "-screen 0 1280x800x24" \

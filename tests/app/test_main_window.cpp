@@ -7,6 +7,8 @@
 #include "settings/settings_store.h"
 #include "shell/language.h"
 #include "store/data_files.h"
+#include "tasklist/task_list_model.h"
+#include "tasklist/task_list_view.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/widget_helpers.h"
@@ -247,6 +249,13 @@ void TestMainWindow::languageSwitchRetranslatesOpenWindow()
     QCOMPARE(window.StatusPanel(2)->text(), MessageText(199));
     QCOMPARE(showChecked->text(), stateCaption());
     QVERIFY(showChecked->text().contains(QStringLiteral("Erledigte")));
+    // The list's column captions are the language's.
+    const QAbstractItemModel* list = FindWidget<TaskListView>(&window, "ViewGrid")->ListModel();
+    QStringList captions;
+    for (int c = 1; c < list->columnCount(); ++c)
+        captions.append(list->headerData(c, Qt::Horizontal).toString());
+    QCOMPARE(captions,
+             QStringList({"Aufgabe", "Fällig am", "Projekt", "Priorität", "Zuständig", "Zeit"}));
     showChecked->trigger();
     QCOMPARE(showChecked->text(), stateCaption());
     for (QAction* a : FindWidget<QMenu>(&window, "miLanguages")->actions()) {

@@ -501,21 +501,28 @@ void TestCalendarPanel::marksAtTheirPlaces()
 
 void TestCalendarPanel::clockShowsTheTime_data()
 {
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<QTime>("time");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("after midnight") << QTime(0, 5, 30) << "12:05 AM";
-    QTest::newRow("morning") << QTime(9, 7, 59) << "9:07 AM";
-    QTest::newRow("noon") << QTime(12, 0) << "12:00 PM";
-    QTest::newRow("afternoon") << QTime(15, 34, 31) << "3:34 PM";
-    QTest::newRow("before midnight") << QTime(23, 59, 59) << "11:59 PM";
+    QTest::newRow("after midnight") << "en_US" << QTime(0, 5, 30) << "12:05 AM";
+    QTest::newRow("morning") << "en_US" << QTime(9, 7, 59) << "9:07 AM";
+    QTest::newRow("noon") << "en_US" << QTime(12, 0) << "12:00 PM";
+    QTest::newRow("afternoon") << "en_US" << QTime(15, 34, 31) << "3:34 PM";
+    QTest::newRow("before midnight") << "en_US" << QTime(23, 59, 59) << "11:59 PM";
+    // The locale's short time, as the list shows due times.
+    QTest::newRow("German after midnight") << "de_DE" << QTime(0, 5, 30) << "00:05";
+    QTest::newRow("German afternoon") << "de_DE" << QTime(15, 34, 31) << "15:34";
 }
 
 void TestCalendarPanel::clockShowsTheTime()
 {
+    QFETCH(QString, locale);
     QFETCH(QTime, time);
     QFETCH(QString, shown);
     Fixture f;
+    QLocale::setDefault(QLocale(locale));
     f.panel->ShowClockTime(QDateTime(Today, time));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     auto* clock = f.Get<QLabel>("Clock");
     QCOMPARE(clock->text(), shown);
     QCOMPARE(clock->toolTip(), QStringLiteral("Current time"));

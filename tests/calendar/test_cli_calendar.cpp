@@ -44,6 +44,7 @@ private Q_SLOTS:
     void changesNeedTheLock();
     void controlCharactersAreEscaped();
     void descriptionsAreComparedAsStored();
+    void deleteTakesTheDescriptionAsListWritesIt();
 };
 
 void TestCliCalendar::dayShowsTheDayInfo()
@@ -51,14 +52,14 @@ void TestCliCalendar::dayShowsTheDayInfo()
     const Dataset d;
     const CliRun r = d.Cli({"day", "1999-10-21"});
     QCOMPARE(r.status, 0);
-    QCOMPARE(r.out, QStringLiteral("Oct 21, 1999\nThursday\nDay: 294/365\nWeek: 42/53\n"
+    QCOMPARE(r.out, QStringLiteral("21 Oct 1999\nThursday\nDay: 294/365\nWeek: 42/53\n"
                                    "Anniversary\nFair\n\nTasks to do:\nCall Ann\nWrap gift\n"));
-    QCOMPARE(
-        d.Cli({"day", "1999-10-20"}).out,
-        QStringLiteral("Oct 20, 1999\nWednesday\nDay: 293/365\nWeek: 42/53\n\nTasks to do:\n"));
+    QCOMPARE(d.Cli({"day", "1999-10-20"}).out,
+             QStringLiteral("20 Oct 1999\nWednesday\nDay: 293/365\nWeek: 42/53\n\nTasks to do:\n"));
     QCOMPARE(d.Cli({"day", "21.10.1999"}).status, 1);
-    // Four digits for every year of the calendar, and nothing outside it.
-    QCOMPARE(d.Cli({"day", "0100-03-01"}).out.section(u'\n', 0, 0), QStringLiteral("Mar 1, 0100"));
+    // The window's heading: the locale's short date (here the C locale's), four digits for every
+    // year of the calendar, and nothing outside it.
+    QCOMPARE(d.Cli({"day", "0100-03-01"}).out.section(u'\n', 0, 0), QStringLiteral("1 Mar 0100"));
     for (const char* outside : {"0099-12-31", "10000-01-01"}) {
         const CliRun r = d.Cli({"day", outside});
         QCOMPARE(r.status, 1);
@@ -216,7 +217,7 @@ void TestCliCalendar::controlCharactersAreEscaped()
     d.Write("special.tln", "Fe\x07st\x1b\\\tM\t10\t21\t\t\r\n");
     d.Write("diary.tln", "1999\t10\t21\tRing\x07\\\x1bsecond\x1b\r\n");
     QCOMPARE(d.Cli({"day", "1999-10-21"}).out,
-             QStringLiteral("Oct 21, 1999\nThursday\nDay: 294/365\nWeek: 42/53\n"
+             QStringLiteral("21 Oct 1999\nThursday\nDay: 294/365\nWeek: 42/53\n"
                             "Fe\\x07st\\n\\\\\n\nTasks to do:\nBell\\x07 and Esc\\n\n"));
     QCOMPARE(d.Cli({"special", "list"}).out, QStringLiteral("Fe\\x07st\\n\\\\\tM\t10\t21\t\t\n"));
     QCOMPARE(d.Cli({"diary", "get", "1999-10-21"}).out, QStringLiteral("Ring\\x07\\\\\\nsecond\n"));
@@ -244,6 +245,32 @@ void TestCliCalendar::descriptionsAreComparedAsStored()
     QCOMPARE(d.Cli({"special", "delete", "Tab\tinside"}).status, 0);
     QCOMPARE(d.Cli({"special", "delete", "Two\r\nlines"}).status, 0);
     QCOMPARE(d.Cli({"special", "list"}).out, QString());
+}
+
+void TestCliCalendar::deleteTakesTheDescriptionAsListWritesIt()
+{
+    const Dataset d;
+    d.Write("special.tln", "Fe\x07st\x1b\\\tM\t10\t21\t\t\r\n"
+                           "C:\\new\tM\t1\t2\t\t\r\n"
+                           "C:\\old\tM\t1\t3\t\t\r\n");
+    const QString listed = d.Cli({"special", "list"})
+                               .out.split(u'\n')
+                               .filter(QStringLiteral("Fe"))
+                               .value(0)
+                               .section(u'\t', 0, 0);
+    QCOMPARE(listed, QStringLiteral("Fe\\x07st\\n\\\\"));
+    QCOMPARE(d.Cli({"special", "delete", listed}).status, 0);
+    // A backslash that starts no escape is refused; --raw takes the text as stored.
+    const QByteArray before = d.Read("special.tln");
+    const CliRun bad = d.Cli({"special", "delete", "C:\\old"});
+    QCOMPARE(bad.status, 1);
+    QVERIFY(bad.err.contains(QStringLiteral("--raw")));
+    QCOMPARE(d.Cli({"special", "delete", "C:\\new"}).status, 2);  // read as C:, ESC, ew
+    QCOMPARE(d.Read("special.tln"), before);
+    QCOMPARE(d.Cli({"special", "delete", "C:\\\\new"}).status, 0);
+    QCOMPARE(d.Cli({"special", "delete", "--raw", "C:\\old"}).status, 0);
+    QCOMPARE(d.Cli({"special", "list"}).out, QString());
+    QCOMPARE(d.Cli({"special", "list", "--raw"}).status, 1);
 }
 
 QTEST_GUILESS_MAIN(TestCliCalendar)

@@ -152,7 +152,7 @@ void TestMonthMap::dayReport()
 {
     const October f;
     QCOMPARE(DayReportLines(f.diary, f.rules, f.tasks, QDate(1999, 10, 21)),
-             (QStringList{"Oct 21, 1999", "Thursday", "Day: 294/365", "Week: 42/53", "Anniversary",
+             (QStringList{"10/21/1999", "Thursday", "Day: 294/365", "Week: 42/53", "Anniversary",
                           "Fair", "", "Tasks to do:", "Call Ann", "Buy cake", "Wrap gift"}));
 }
 

@@ -76,6 +76,8 @@ private Q_SLOTS:
     void blankLinesAreSkipped();
     void firstDataRowSkipsTheHeading();
     void nothingWithoutPairsOrPastTheEnd();
+    void textOnlyInUnpairedColumnsMakesNoTask_data();
+    void textOnlyInUnpairedColumnsMakesNoTask();
     void insertingAtTheTopKeepsTheTable();
     void readsFilesAsDataFilesAre_data();
     void readsFilesAsDataFilesAre();
@@ -242,11 +244,34 @@ void TestImport::nothingWithoutPairsOrPastTheEnd()
     QCOMPARE(ImportRows(main, FileRows, 1, UnpairedFieldColumnMap(), Today, Us).rows, 0);
     QCOMPARE(ImportRows(main, FileRows, 5, Pairs({{ImportField::TaskName, 0}}), Today, Us).rows, 0);
     QCOMPARE(Names(main), QStringList{"existing"});
-    // Rows that are all empty are inserted but are no tasks.
+    // A row with notes alone is inserted but is no task.
     const ImportCount blank =
-        ImportRows(main, FileTable({{"", "x"}}), 1, Pairs({{ImportField::Project, 0}}), Today, Us);
+        ImportRows(main, FileTable({{"", "x"}}), 1,
+                   Pairs({{ImportField::Project, 0}, {ImportField::Notes, 1}}), Today, Us);
     QCOMPARE(blank.rows, 1);
     QCOMPARE(blank.tasks, 0);
+}
+
+void TestImport::textOnlyInUnpairedColumnsMakesNoTask_data()
+{
+    QTest::addColumn<QStringList>("row");
+    QTest::newRow("empty paired cells") << QStringList{"", "", "stray", ""};
+    QTest::newRow("blanks in the paired cells") << QStringList{" ", "\t", "stray", " "};
+    QTest::newRow("the project's cell missing") << QStringList{"", "", "stray"};
+}
+
+void TestImport::textOnlyInUnpairedColumnsMakesNoTask()
+{
+    QFETCH(QStringList, row);
+    StringTable main = TaskTable({TaskRow("existing")});
+    // The due date is paired: its empty cell would otherwise be stored as "no due date".
+    const ImportCount count = ImportRows(
+        main, FileTable({{"a", "6/1/2024"}, row, {"b"}}), 1,
+        Pairs({{ImportField::TaskName, 0}, {ImportField::DueDate, 1}, {ImportField::Project, 3}}),
+        Today, Us);
+    QCOMPARE(count.rows, 2);
+    QCOMPARE(count.tasks, 2);
+    QCOMPARE(Names(main), QStringList({"b", "a", "existing"}));
 }
 
 void TestImport::insertingAtTheTopKeepsTheTable()

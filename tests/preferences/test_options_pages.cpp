@@ -8,10 +8,12 @@
 #include "shell/toolbar_list.h"
 #include "store/data_files.h"
 #include "store/workspace.h"
+#include "tasklist/view_look.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/widget_helpers.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -21,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -61,6 +64,8 @@ private Q_SLOTS:
     void columnListOrderAndVisibility();
     void toolbarPageMovesResetsAndWrites();
     void fontDescription();
+    void defaultFontIsTheDesktops();
+    void swatchesShowTheColoursTheListDraws();
 };
 
 void TestOptionsPages::defaultsThenCancelChangesNothing()
@@ -354,6 +359,55 @@ void TestOptionsPages::fontDescription()
     QCOMPARE(FindWidget<QLabel>(options.get(), "Panel1")->text(),
              QStringLiteral(" DejaVu Sans, 10") + MessageText(391) + MessageText(392) +
                  MessageText(393));
+}
+
+void TestOptionsPages::defaultFontIsTheDesktops()
+{
+    const QFont before = QGuiApplication::font();
+    QFont desktop(QStringLiteral("DejaVu Serif"));
+    desktop.setPointSize(13);
+    QGuiApplication::setFont(desktop);
+    const auto restore = qScopeGuard([&] { QGuiApplication::setFont(before); });
+    Fixture f;
+    const QString points = MessageText(msg::FontPoints);
+    auto shown = [](TfmPreferences& options) {
+        return FindWidget<QLabel>(&options, "Panel1")->text();
+    };
+    QCOMPARE(shown(*f.Open()), QStringLiteral(" DejaVu Serif, 13") + points);
+    // A size of the user's goes with the desktop's font.
+    f.store.Write(keys::FontName, QStringLiteral("MS Sans Serif"));
+    f.store.Write(keys::FontSize, 11);
+    auto options = f.Open();
+    QCOMPARE(shown(*options), QStringLiteral(" DejaVu Serif, 11") + points);
+    f.prompts.QueueAnswer(Answer::Yes);
+    Click(*options, "btnDefaults");
+    QCOMPARE(shown(*options), QStringLiteral(" DejaVu Serif, 13") + points);
+}
+
+void TestOptionsPages::swatchesShowTheColoursTheListDraws()
+{
+    // A dark desktop, on which the list lightens its default colours.
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Base, QColor(25, 25, 25));
+    dark.setColor(QPalette::Text, QColor(235, 235, 235));
+    QApplication::setPalette(dark);
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    Fixture f;
+    f.store.Write(keys::ColorMedium, 0x00FF00);  // chosen by the user: kept as it is
+    auto options = f.Open();
+    const ViewLook look = LoadViewLook(f.store, dark);
+    auto chip = [&options](const char* name) {
+        const QImage image =
+            FindWidget<QPushButton>(options.get(), name)->icon().pixmap(28, 14).toImage();
+        return image.pixelColor(image.width() / 2, image.height() / 2);
+    };
+    QCOMPARE(chip("panelLow"), look.onBase.low);
+    QCOMPARE(chip("panelMedium"), QColor(0, 255, 0));
+    QCOMPARE(chip("panelHigh"), look.onBase.high);
+    QCOMPARE(chip("panelNo"), look.onBase.overdue);
+    QCOMPARE(chip("panelAdvanced"), look.onBase.other);
+    QVERIFY(look.onBase.high != QColor(128, 0, 0));  // the default's dark red made readable
 }
 
 QTEST_MAIN(TestOptionsPages)

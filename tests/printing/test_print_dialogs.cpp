@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
@@ -104,6 +105,7 @@ private Q_SLOTS:
     void previewZoomAndPages();
     void previewPrintKeepsTheLaidOutSheet();
     void galleryEntryPointOrder();
+    void datePickersShowFourDigitYears();
     void progressWindow();
 };
 
@@ -554,6 +556,18 @@ void TestPrintDialogs::previewPrintKeepsTheLaidOutSheet()
     QCOMPARE(PdfPageTexts(f.pdf, prn.PageCount()), PdfPageTexts(direct, prn.PageCount()));
     QVERIFY(!pageSetupOffered);
     QCOMPARE(lastPageOffered, prn.PageCount());
+}
+
+void TestPrintDialogs::datePickersShowFourDigitYears()
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    Fixture f;
+    TfmPrint gallery(f.Context());
+    for (const char* name :
+         {"deActiveDueDate", "deDiarySpecific", "deDiaryFrom", "deDiaryTo", "deDailyDate"})
+        QCOMPARE(W<QDateEdit>(&gallery, name)->text(), QStringLiteral("12/22/2026"));
 }
 
 void TestPrintDialogs::galleryEntryPointOrder()

@@ -513,7 +513,7 @@ void TestReports::dailySchedule()
     f.options.scheduleDate = day;
     PageRecording page = f.Build()[0];
     QStringList body = Body(page);
-    QVERIFY2(body[0].startsWith(DateCaption(day)) && body[0].contains(QLatin1String("Day: ")) &&
+    QVERIFY2(body[0].startsWith(ShortDateText(day)) && body[0].contains(QLatin1String("Day: ")) &&
                  body[0].endsWith(QStringLiteral("Week: ") + WeekNumberCaption(day)),
              qPrintable(body[0]));
     QCOMPARE(body[1], MessageText(msg::ScheduleDiary));

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -33,6 +34,7 @@ private Q_SLOTS:
     void formsTakeTheirSectionAndGiveItBack();
     void qtDialogsFollowTheLanguage();
     void germanOptionsTabsFitWithoutScrolling();
+    void germanOptionsListTheColumnsInGerman();
 };
 
 namespace {
@@ -257,6 +259,21 @@ void TestFormLanguages::germanOptionsTabsFitWithoutScrolling()
     QCOMPARE(tabs->tabText(0), QStringLiteral("Allgemein"));
     for (const QToolButton* arrow : tabs->findChildren<QToolButton*>())
         QVERIFY2(!arrow->isVisible(), qPrintable(arrow->objectName()));
+    ApplyLanguage(f.language, QStringLiteral("Native"));
+}
+
+void TestFormLanguages::germanOptionsListTheColumnsInGerman()
+{
+    AppFixture f;
+    Workspace ws{f.store, f.clock};
+    ws.DataPath = f.env.MakeFolder(QStringLiteral("dataset"));
+    ApplyLanguage(f.language, QStringLiteral("Deutsch"));
+    TfmPreferences options(ws, f.prompts);
+    const QListWidget* columns = FindWidget<QListWidget>(&options, "ColList");
+    QStringList shown;
+    for (int i = 0; i < columns->count(); ++i)
+        shown.append(columns->item(i)->text());
+    QCOMPARE(shown, QStringList({"Fällig am", "Projekt", "Priorität", "Zuständig", "Zeit"}));
     ApplyLanguage(f.language, QStringLiteral("Native"));
 }
 

@@ -358,6 +358,10 @@ void TestBackupRestore::mergeTable_data()
         << QStringList{"x|1|p", "X|1|", "x|2|"} << 2;
     QTest::newRow("an empty source row matches an empty destination row")
         << QStringList{"||"} << QStringList{"||"} << QStringList{"||"} << 0;
+    // A row with a TAB in a cell keeps a byte order mark that starts another.
+    const QString marked = QChar(0xFEFF) + QStringLiteral("y|1\t2|");
+    QTest::newRow("a TAB beside a byte order mark")
+        << QStringList{"x|1|p"} << QStringList{marked} << QStringList{"x|1|p", marked} << 1;
 }
 
 void TestBackupRestore::mergeTable()

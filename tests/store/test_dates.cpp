@@ -22,8 +22,8 @@ private Q_SLOTS:
     void initTestCase();
     void fourDigitYears_data();
     void fourDigitYears();
-    void skippedLocalTimes_data();
-    void skippedLocalTimes();
+    void localTimesAtClockChanges_data();
+    void localTimesAtClockChanges();
     void timeRoundingToMidnightIsTheNextDay_data();
     void timeRoundingToMidnightIsTheNextDay();
 
@@ -35,7 +35,8 @@ void TestDates::initTestCase()
 {
     SetActiveLanguageCatalog(&language);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    // Berlin's clocks go from 02:00 to 03:00 on 28 March 2027.
+    // Berlin's clocks go from 02:00 to 03:00 on 28 March 2027, back from 03:00 to 02:00 on
+    // 31 October.
     qputenv("TZ", "Europe/Berlin");
     tzset();
     QVERIFY(!QDateTime(QDate(2027, 3, 28), QTime(2, 30)).isValid());
@@ -52,10 +53,10 @@ void TestDates::fourDigitYears_data()
     const StringTable task = TaskTable({AlarmTaskRow(QStringLiteral("T"), due, QString())});
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     QTest::newRow("calendar caption") << DateCaption(first) << "Mar 1, 0100";
-    QTest::newRow("day info") << DayReportLines(none, none, none, first).first() << "Mar 1, 0100";
+    QTest::newRow("day info") << DayReportLines(none, none, none, first).first() << "3/1/0100";
     QTest::newRow("task list") << ShortDueDateText(due) << "3/1/0100";
     QTest::newRow("task log") << LogDateText(DueCell(QDateTime(first, QTime(0, 0)))) << "3/1/0100";
-    QTest::newRow("alarm dialog") << AlarmDueText(task, 0, us) << "Mar 01, 0100 at 9:05 AM,  once";
+    QTest::newRow("alarm dialog") << AlarmDueText(task, 0, us) << "3/1/0100 at 9:05 AM,  once";
     QTest::newRow("notes menu") << DateInsertText(QDateTime(first, QTime(0, 0)), us) << "3/1/0100";
     QTest::newRow("last day") << DateCaption(QDate(9999, 12, 31)) << "Dec 31, 9999";
 }
@@ -67,7 +68,7 @@ void TestDates::fourDigitYears()
     QCOMPARE(text, expected);
 }
 
-void TestDates::skippedLocalTimes_data()
+void TestDates::localTimesAtClockChanges_data()
 {
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QTime>("time");
@@ -84,13 +85,27 @@ void TestDates::skippedLocalTimes_data()
     QTest::newRow("after the gap") << spring << QTime(3, 0) << utc(spring, QTime(1, 0));
     QTest::newRow("a day later") << spring.addDays(1) << QTime(2, 30)
                                  << utc(spring.addDays(1), QTime(0, 30));
+    // The clocks go back from 03:00 to 02:00: a time they pass twice is the first of them.
+    const QDate autumn(2027, 10, 31);
+    QTest::newRow("before the repeated hour")
+        << autumn << QTime(1, 59, 59) << utc(autumn, QTime(23, 59, 59)).addDays(-1);
+    QTest::newRow("start of the repeated hour")
+        << autumn << QTime(2, 0) << utc(autumn, QTime(0, 0));
+    QTest::newRow("inside the repeated hour")
+        << autumn << QTime(2, 30) << utc(autumn, QTime(0, 30));
+    QTest::newRow("end of the repeated hour")
+        << autumn << QTime(2, 59, 59, 999) << utc(autumn, QTime(0, 59, 59, 999));
+    QTest::newRow("after the repeated hour") << autumn << QTime(3, 0) << utc(autumn, QTime(2, 0));
 }
 
-void TestDates::skippedLocalTimes()
+void TestDates::localTimesAtClockChanges()
 {
     QFETCH(QDate, date);
     QFETCH(QTime, time);
     QFETCH(QDateTime, moment);
+    // How the C library reads a repeated time depends on the conversions before it: a winter
+    // one makes it take the later.
+    QVERIFY(QDateTime(QDate(2027, 12, 1), QTime(12, 0)).isValid());
     const QDateTime got = DayToDateTime(DayNumber(date, time));
     QVERIFY(got.isValid());
     QCOMPARE(got.toUTC(), moment);

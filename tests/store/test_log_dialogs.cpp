@@ -127,6 +127,7 @@ void TestLogDialogs::purgeDialogDate()
     dialog.open();
     auto* date = FindWidget<QDateEdit>(&dialog, "pckDate");
     QCOMPARE(date->date(), QDate(2024, 3, 5));
+    QCOMPARE(date->text(), QStringLiteral("3/5/2024"));  // a four-digit year, as lists show
     QCOMPARE(date->calendarWidget()->firstDayOfWeek(), Qt::Monday);
     QVERIFY(FindWidget<QRadioButton>(&dialog, "rbCompleted")->isChecked());
     // Picking a date picks the date choice; no question while "DataCleanup" is off.

@@ -146,6 +146,14 @@ void TestTaskLog::logRecordKeepsAndLoses()
                              "Ann",
                              ""};
     QCOMPARE(Cells(f.ws.BackGrid, last, LogTableColumns + 1), record);
+
+    // A record with a TAB in a cell (set by code) keeps a byte order mark that starts another.
+    const QString marked = QChar(0xFEFF) + QStringLiteral("Marked");
+    SetRows(f.ws.MainGrid, {TaskRow(marked).Done()});
+    f.ws.MainGrid.SetCell(TaskField::Attachment, 0, QStringLiteral("tab\there"));
+    MoveTaskToLog(f.ws, 0);
+    QCOMPARE(f.ws.BackGrid.Cell(LogField::TaskName, last + 1), marked);
+    QCOMPARE(f.ws.BackGrid.Cell(LogField::Attachment, last + 1), QStringLiteral("tab\there"));
 }
 
 void TestTaskLog::purgeWritesTheLogAndTheTasksAsOneChange()

@@ -1,3 +1,4 @@
+#include "editing/date_texts.h"
 #include "platform/time_source.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
@@ -121,6 +122,8 @@ void TestFindDialog::resetAndTheRadioRule()
     auto* days = FindWidget<QSpinBox>(&dialog, "edDays");
     auto* weeks = FindWidget<QSpinBox>(&dialog, "edWeeks");
     QCOMPARE(from->calendarWidget()->firstDayOfWeek(), Qt::Monday);
+    // Four-digit years, as the results show dates.
+    QCOMPARE(from->text(), ShortDateText(f.ws.Time().Today()));
     QCOMPARE(days->minimum(), 1);
     QCOMPARE(days->maximum(), 10000);
     QVERIFY(!from->isEnabled() && !days->isEnabled() && !weeks->isEnabled());
