@@ -6,7 +6,7 @@ class Prompts;
 class StringTable;
 class Workspace;
 
-// The task commands on task-table rows. Each changes MainGrid only; the caller then rebuilds
+// The task commands on task-table rows. Each changes tasks only; the caller then rebuilds
 // the view, saves the tasks file and rescans the alarms.
 
 // Asks "TaskDeletion" (messages 235 and 236) unless it is switched off; true when the row was

@@ -15,7 +15,7 @@ class Workspace;
 // Which tasks a purge moves to the task log.
 enum class PurgeMode { Completed = 0, All = 1, DueBefore = 2 };
 
-// Moves the tasks `mode` picks from MainGrid to the end of the task log (BackGrid), in table
+// Moves the tasks `mode` picks from tasks to the end of the task log (taskLog), in table
 // order, and returns how many moved. Completed: completion exactly "100"; All: completion and
 // name both set; DueBefore: due earlier than the start of `date`, so a task due that day and a
 // task without a due date stay. A blank row is no task and never moves. Only the tables change.
@@ -44,7 +44,7 @@ bool IsEmptyLogRow(const StringTable& table, int row);
 // Deletes every row from row 1 on whose fields 0 to 4 are all empty; a table of exactly one row
 // gets an empty row in front instead, so that row 0 stays a placeholder above one line.
 void RemoveEmptyLogRows(StringTable& table);
-// BackGrid as the viewer shows it: blank rows gone, at least the placeholder and one line.
+// taskLog as the viewer shows it: blank rows gone, at least the placeholder and one line.
 void PrepareLogRows(StringTable& log);
 
 // The viewer's columns: name, due, project, priority, logged, assignee.
@@ -56,7 +56,7 @@ QString LogViewText(const StringTable& log, int column, int row);
 // The heading of a viewer column (messages 526 to 531).
 QString LogViewHeading(int column);
 
-// The viewer's commands on BackGrid; each saves the task log, a failure told with message 536.
+// The viewer's commands on taskLog; each saves the task log, a failure told with message 536.
 // "&Delete row": asks Yes/No (532, 533) while "TaskDeletion" is on; true when deleted.
 bool DeleteLogRow(Workspace& ws, Prompts& prompts, int row, const DatasetWrite& write = {});
 // "Clear &Task Log": asks the same way (534, 535); empties every cell, row count unchanged.

@@ -52,7 +52,7 @@ struct SearchHit {
     QString column2;  // the notes or diary cell as stored
 };
 
-// Searches the view table (MirrorGrid), the task log (BackGrid) and the diary, in that order,
+// Searches the view table (view), the task log (taskLog) and the diary, in that order,
 // each from its first row. A task or log row's subject is its name directly followed by its
 // notes, so a text running from the name into the notes is found. Without `caseSensitive` both
 // sides are compared character by character in the locale's upper case. Rows dated outside a

@@ -1,17 +1,17 @@
 #include "tasklist/view_commands.h"
 
+#include "base/language.h"
+#include "base/prompts.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
-#include "shell/prompts.h"
 #include "store/notes.h"
 #include "store/task_fields.h"
 #include "store/workspace.h"
 #include "tasklist/filter_choice.h"
 #include "tasklist/view_builder.h"
 
+#include "base/message_ids.h"
 #include "platform/time_source.h"
-#include "shell/message_ids.h"
 
 namespace {
 using Kind = NameMenuCheck::Kind;

@@ -1,8 +1,8 @@
 // tasklane-cli: the command-line companion over the same core as the program.
 #include "app/cli/cli_command.h"
+#include "base/language.h"
 #include "platform/paths.h"
 #include "settings/keys.h"
-#include "shell/language.h"
 #include "store/datasets.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 #include "alarms/alarm_clock.h"
-#include "alarms/alarm_controller.h"
-#include "app/main.h"
+#include "alarms/ui/alarm_controller.h"
+#include "app/main_window.h"
 #include "platform/paths.h"
 #include "settings/keys.h"
-#include "shell/command_registry.h"
-#include "shell/shell_controller.h"
+#include "shell/ui/command_registry.h"
+#include "shell/ui/shell_controller.h"
 #include "store/data_files.h"
 #include "store/day_number.h"
 #include "store/task_fields.h"
@@ -33,7 +33,7 @@ const QDate Today(2026, 12, 22);
 struct Fixture : HomeDatasetFixture {
     DialogScript script;
     FakeSound* sound = nullptr;
-    std::unique_ptr<TfmMain> window;
+    std::unique_ptr<MainWindow> window;
 
     explicit Fixture(const QList<QStringList>& rows, bool showNow = true)
     {
@@ -42,7 +42,7 @@ struct Fixture : HomeDatasetFixture {
         for (const QStringList& row : rows)
             tasks += row.join(u'\t').toUtf8() + "\r\n";
         Write(DataFile::Tasks, tasks);
-        window = std::make_unique<TfmMain>(store, clock, language, &prompts);
+        window = std::make_unique<MainWindow>(store, clock, language, &prompts);
         window->SetModalRunner(script.Runner());
         AlarmController& alarms = window->Alarms();
         alarms.Clock().Stop();  // the test ticks it

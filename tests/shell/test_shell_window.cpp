@@ -1,18 +1,18 @@
-#include "alarms/alarm_controller.h"
-#include "app/main.h"
-#include "calendar/MCalendar.h"
+#include "alarms/ui/alarm_controller.h"
+#include "app/main_window.h"
+#include "base/language.h"
+#include "base/message_ids.h"
+#include "base/ui/form_translation.h"
+#include "calendar/ui/month_grid.h"
 #include "platform/paths.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
-#include "shell/form_translation.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 #include "shell/password.h"
-#include "shell/shell_controller.h"
-#include "shell/toolbar.h"
+#include "shell/ui/shell_controller.h"
+#include "shell/ui/toolbar.h"
 #include "store/data_files.h"
-#include "store/log.h"
-#include "store/log_controller.h"
+#include "tasklist/ui/task_log_controller.h"
+#include "tasklist/ui/task_log_dialog.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/widget_helpers.h"
@@ -36,7 +36,7 @@
 namespace {
 struct Fixture : HomeDatasetFixture {
     DialogScript script;
-    std::unique_ptr<TfmMain> window;
+    std::unique_ptr<MainWindow> window;
     bool tray = false;  // whether the desktop offers a tray
 
     Fixture()
@@ -48,9 +48,9 @@ struct Fixture : HomeDatasetFixture {
         Write(DataFile::Special, "Solstice\tM\t12\t22\t\t\r\n");
     }
     ~Fixture() { window.reset(); }
-    TfmMain& Open()
+    MainWindow& Open()
     {
-        window = std::make_unique<TfmMain>(store, clock, language, &prompts);
+        window = std::make_unique<MainWindow>(store, clock, language, &prompts);
         window->SetModalRunner(script.Runner());
         Shell().SetTrayAvailability([this] { return tray; });
         if (!window->Start())
@@ -147,7 +147,7 @@ void TestShellWindow::unwritableOrderFileIsToldAndStartGoesOn()
 {
     Fixture f;
     QVERIFY(QDir().mkpath(ToolbarOrderFilePath()));
-    TfmMain& window = f.Open();
+    MainWindow& window = f.Open();
     QCOMPARE(f.prompts.messages.size(), 1);
     QVERIFY(f.prompts.messages[0].startsWith(MessageText(msg::ToolbarNotSetUp)));
     QVERIFY(window.isVisible());
@@ -200,7 +200,7 @@ void TestShellWindow::trayMenuAndTrayPicture()
 void TestShellWindow::withoutATrayMinimizingStaysInTheTaskbar()
 {
     Fixture f;
-    TfmMain& window = f.Open();
+    MainWindow& window = f.Open();
     f.Get<QPlainTextEdit>("memoDiary")->setPlainText(QStringLiteral("went well"));
     f.Trigger("Minimize1");
     QCoreApplication::processEvents();
@@ -217,7 +217,7 @@ void TestShellWindow::hiddenInTheTrayAndBack()
 {
     Fixture f;
     f.tray = true;
-    TfmMain& window = f.Open();
+    MainWindow& window = f.Open();
     f.Trigger("Hide1");
     QTRY_VERIFY(!window.isVisible());
     QVERIFY(f.Shell().HiddenInTray());
@@ -232,7 +232,7 @@ void TestShellWindow::stayOnTopFromBothMenus()
     Fixture f;
     f.tray = true;
     f.store.Write(keys::StayOnTop, true);
-    TfmMain& window = f.Open();
+    MainWindow& window = f.Open();
     QVERIFY(f.OnTop());
     QVERIFY(f.Checked("miStayOnTop") && f.Checked("miMainMenuStayOnTop"));
     f.Trigger("miMainMenuStayOnTop");
@@ -265,7 +265,7 @@ void TestShellWindow::anOpenDialogComesBackWithTheWindow()
     QFETCH(bool, secondStart);
     Fixture f;
     f.tray = true;
-    TfmMain& window = f.Open();
+    MainWindow& window = f.Open();
     if (password) {
         f.store.Write(keys::MoreInfo, true);
         f.store.Write(keys::EveryInfo, 1);
@@ -314,7 +314,7 @@ void TestShellWindow::passwordAtEveryRestoreAfterAMinimizedStart()
     f.store.Write(keys::EveryInfo, 1);
     f.store.Write(keys::RunMinimized, true);
     f.store.Write(keys::Item0, HashPassword(QStringLiteral("secret")));
-    TfmMain& window = f.Open();
+    MainWindow& window = f.Open();
     QCOMPARE(f.script.Shown(), 0);  // not asked at a minimized start
     QVERIFY(!window.isVisible());
 
@@ -357,7 +357,7 @@ void TestShellWindow::minimizedStartTakesTheStoredPlaceAtTheFirstRestore()
     f.store.Write(keys::RunMinimized, true);
     f.store.WriteString(QStringLiteral("Forms\\Position"), QStringLiteral("NormPos"),
                         QStringLiteral("130,90,610,430"));
-    TfmMain& window = f.Open();
+    MainWindow& window = f.Open();
     if (tray) {
         QVERIFY(!window.isVisible());
         f.Trigger("miShow");
@@ -386,7 +386,7 @@ void TestShellWindow::minimizedStartTakesTheStoredPlaceAtTheFirstRestore()
 void TestShellWindow::optionsOkReachesTheWindow()
 {
     Fixture f;
-    TfmMain& window = f.Open();
+    MainWindow& window = f.Open();
     f.script.Then([](QDialog& d) {
         FindWidget<QComboBox>(&d, "cbWeek")->setCurrentIndex(1);  // Monday
         FindWidget<QCheckBox>(&d, "chkAlarms")->setChecked(false);
@@ -397,7 +397,7 @@ void TestShellWindow::optionsOkReachesTheWindow()
     });
     f.Trigger("Preferences1");
     QVERIFY(f.script.Done());
-    QCOMPARE(f.Get<TMyCalendar>("Calendar")->StartOfWeek(), 1);
+    QCOMPARE(f.Get<MonthGrid>("Calendar")->StartOfWeek(), 1);
     QVERIFY(!f.Checked("miEnableAlarms") && !f.Checked("miMainMenuEnableAlarms"));
     QCOMPARE(f.Buttons().first(), QStringLiteral("btnSave"));
     QVERIFY(!window.Alarms().AlarmsEnabled());
@@ -406,7 +406,7 @@ void TestShellWindow::optionsOkReachesTheWindow()
 void TestShellWindow::anotherLanguageReachesToolbarAndTrayMenu()
 {
     Fixture f;
-    TfmMain& window = f.Open();
+    MainWindow& window = f.Open();
     auto* logHelp = FindWidget<QPushButton>(&window.TaskLog().Viewer(), "btnHelp");
     ApplyLanguage(f.language, QStringLiteral("Deutsch"));
     QCOMPARE(f.Button("btnAdd")->text(), QStringLiteral("Neu"));
@@ -444,7 +444,7 @@ void TestShellWindow::everyToolbarCommandIsReachable()
     QFETCH(int, width);
     Fixture f;
     f.store.Write(keys::ToolbarWrap, wrap);
-    TfmMain& window = f.Open();
+    MainWindow& window = f.Open();
     window.resize(width, 400);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCoreApplication::processEvents();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/manager.h"
+#include "store/ui/dataset_manager_dialog.h"
 
 #include <QAbstractButton>
 #include <QDialog>
