@@ -1,14 +1,18 @@
 #include "base/calendar_dates.h"
 
-#include "store/day_number.h"
-
 #include <QLocale>
 
 #include <algorithm>
 
 namespace {
 constexpr int MonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+// 1 = Sunday .. 7 = Saturday
+int WeekdaySundayFirst(const QDate& date)
+{
+    return date.dayOfWeek() % 7 + 1;
 }
+}  // namespace
 
 bool LeapYear(int year)
 {
@@ -37,7 +41,7 @@ int DayOfYear(const QDate& date)
 
 int WeekNumber(const QDate& date)
 {
-    const int firstWeekday = DayOfWeekSundayFirst(QDate(date.year(), 1, 1));
+    const int firstWeekday = WeekdaySundayFirst(QDate(date.year(), 1, 1));
     const int week = (firstWeekday + DayOfYear(date) - 1) / 7;
     return week == 0 ? 1 : week;
 }
@@ -55,14 +59,15 @@ QDate ShiftMonth(const QDate& date, int months)
     return QDate(year, month, std::min(date.day(), DaysInMonth(month, year)));
 }
 
+// The days of FirstDueDay and LastDueDay of the stored day numbers.
 QDate FirstCalendarDate()
 {
-    return DayToDate(FirstDueDay);
+    return QDate(100, 1, 1);
 }
 
 QDate LastCalendarDate()
 {
-    return DayToDate(LastDueDay);
+    return QDate(9999, 12, 31);
 }
 
 QDate ClampToCalendar(const QDate& date)
