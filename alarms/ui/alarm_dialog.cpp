@@ -79,12 +79,12 @@ AlarmDialog::AlarmDialog(Workspace& ws, Prompts& prompts, AlarmSound& sound, Sno
 
     ui->cbAttach->installEventFilter(this);
     if (ws.Store().Read(keys::AlarmsEnabled))
-        PlayAlarmSound(ws.Store(), sound);
+        sound.Play(ws.Store().Read(keys::AlarmsSoundFile), ws.Store().Read(keys::AlarmsRepeat));
 }
 
 AlarmDialog::~AlarmDialog()
 {
-    StopAlarmSound(sound);
+    sound.Stop();
 }
 
 void AlarmDialog::Fill(int row)
@@ -127,7 +127,7 @@ QString AlarmDialog::DueText() const
 
 void AlarmDialog::Act(AlarmAction action, const std::function<bool(int row)>& change)
 {
-    StopAlarmSound(sound);
+    sound.Stop();
     outcome.action = action;
     // The windows these open must not be hidden behind the dialog.
     if (action == AlarmAction::Edit || action == AlarmAction::Delete ||
@@ -157,7 +157,7 @@ void AlarmDialog::snooze()
     const int unit = ui->cbAlarmOptions->currentIndex();
     if (unit < 0) {
         // The dialog stays for a unit to be chosen: closed, it would come back at once.
-        StopAlarmSound(sound);
+        sound.Stop();
         prompts.Tell(BoxKind::Error, MessageText(msg::NoSnoozeUnit));
         return;
     }
@@ -214,19 +214,19 @@ void AlarmDialog::deleteAlarmTask()
 
 void AlarmDialog::showHelp()
 {
-    StopAlarmSound(sound);
+    sound.Stop();
     Help::ShowTopic(QStringLiteral("alarm"));
 }
 
 void AlarmDialog::runAttachment()
 {
-    StopAlarmSound(sound);
+    sound.Stop();
     OpenWithShell(ui->cbAttach->text(), prompts);
 }
 
 void AlarmDialog::stopSound()
 {
-    StopAlarmSound(sound);
+    sound.Stop();
 }
 
 void AlarmDialog::reject()

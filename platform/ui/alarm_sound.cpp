@@ -1,8 +1,5 @@
 #include "platform/ui/alarm_sound.h"
 
-#include "settings/keys.h"
-#include "settings/settings_store.h"
-
 #include <QApplication>
 #include <QAudioOutput>
 #include <QDir>
@@ -86,14 +83,4 @@ void MediaAlarmSound::Stop()
 {
     if (player)
         player->stop();
-}
-
-void PlayAlarmSound(const SettingsStore& store, AlarmSound& sound)
-{
-    sound.Play(store.Read(keys::AlarmsSoundFile), store.Read(keys::AlarmsRepeat));
-}
-
-void StopAlarmSound(AlarmSound& sound)
-{
-    sound.Stop();
 }

@@ -5,9 +5,9 @@
 
 class QAudioOutput;
 class QMediaPlayer;
-class SettingsStore;
 
-// The alarm dialog's sound: started asynchronously, looping until stopped when asked to.
+// The alarm dialog's sound: started asynchronously, looping until stopped when asked to. The
+// caller says which file and whether it loops; nothing here reads the settings.
 class AlarmSound {
 public:
     virtual ~AlarmSound() = default;
@@ -49,7 +49,3 @@ private:
     QString source;
     bool looping = false;
 };
-
-// "SoundFile" and "Repeat" of the settings decide what plays.
-void PlayAlarmSound(const SettingsStore& store, AlarmSound& sound);
-void StopAlarmSound(AlarmSound& sound);
