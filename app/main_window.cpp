@@ -272,18 +272,18 @@ void MainWindow::ReadViewSettings()
 
 void MainWindow::ConnectShellCommands()
 {
-    commands.On(u"Exit1", this, &MainWindow::exitProgram);
-    commands.On(u"Datasetmanager1", this, &MainWindow::openDatasetManager);
-    commands.On(u"Contents1", this, &MainWindow::showHelp);
-    commands.On(u"Gettingstarted1", this, [] { Help::ShowTopic(QStringLiteral("GetStart")); });
-    commands.On(u"About1", this, &MainWindow::showAbout);
-    commands.On(u"Goonline1", this,
+    commands.On(cmd::Exit, this, &MainWindow::exitProgram);
+    commands.On(cmd::DatasetManager, this, &MainWindow::openDatasetManager);
+    commands.On(cmd::HelpTopics, this, &MainWindow::showHelp);
+    commands.On(cmd::GettingStarted, this, [] { Help::ShowTopic(QStringLiteral("GetStart")); });
+    commands.On(cmd::About, this, &MainWindow::showAbout);
+    commands.On(cmd::HomePage, this,
                 [this] { OpenWithShell(QString::fromLatin1(Maker::HomePage), *prompts, this); });
-    commands.On(u"Send1", this, [this] {
+    commands.On(cmd::SalesQuestion, this, [this] {
         OpenWithShell(QStringLiteral("mailto:") + QString::fromLatin1(Maker::SalesMail), *prompts,
                       this);
     });
-    commands.On(u"Sendbug1", this, [this] {
+    commands.On(cmd::BugReport, this, [this] {
         OpenWithShell(QStringLiteral("mailto:") + QString::fromLatin1(Maker::SupportMail), *prompts,
                       this);
     });

@@ -21,7 +21,7 @@
 #include <QScopedValueRollback>
 
 namespace {
-const char* const EnableItems[] = {"miMainMenuEnableAlarms", "miEnableAlarms"};
+constexpr CommandId EnableItems[] = {cmd::EnableAlarms, cmd::TrayEnableAlarms};
 
 TaskChangeKind ChangeOf(AlarmAction action)
 {
@@ -72,8 +72,8 @@ AlarmController::AlarmController(WindowContext& context, TaskCommandsController&
     // The tray menu's item exists only with the tray.
     CommandRegistry& commands = context.Commands();
     for (const QAction* item : commands.All()) {
-        for (const char* id : EnableItems) {
-            if (item->objectName() == QLatin1String(id))
+        for (const CommandId id : EnableItems) {
+            if (item->objectName() == id.Text())
                 enableItems.append(commands.On(id, this, &AlarmController::toggleAlarms));
         }
     }

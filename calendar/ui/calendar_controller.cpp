@@ -18,7 +18,7 @@
 #include <QToolButton>
 
 namespace {
-const char* const PageItemIds[3] = {"miDayInfo", "miDiary", "miMonthly"};
+constexpr CommandId PageItemIds[3] = {cmd::DayInfoPage, cmd::DiaryPage, cmd::MonthlyPage};
 }
 
 CalendarController::CalendarController(WindowContext& context, const CalendarWidgets& widgets,
@@ -47,20 +47,19 @@ CalendarController::CalendarController(WindowContext& context, const CalendarWid
     connect(btnHide, &QToolButton::clicked, this, &CalendarController::toggleBottomPanel);
 
     CommandRegistry& commands = context.Commands();
-    commands.On(u"miExtra", this, &CalendarController::toggleBottomPanel);
-    commands.On(u"miShowcalendar", this, &CalendarController::toggleCalendar);
-    commands.On(u"Gototoday1", panel, &CalendarPanel::GotoToday);
-    commands.On(u"Specialdays1", this, &CalendarController::openSpecialDays);
+    commands.On(cmd::ShowBottomPanel, this, &CalendarController::toggleBottomPanel);
+    commands.On(cmd::ShowCalendar, this, &CalendarController::toggleCalendar);
+    commands.On(cmd::GoToToday, panel, &CalendarPanel::GotoToday);
+    commands.On(cmd::SpecialDays, this, &CalendarController::openSpecialDays);
     auto* pages = new QActionGroup(this);
     for (int page = 0; page < 3; ++page) {
-        pageItems[page] =
-            commands.On(QLatin1String(PageItemIds[page]), this, [this, page] { SelectPage(page); });
+        pageItems[page] = commands.On(PageItemIds[page], this, [this, page] { SelectPage(page); });
         if (pageItems[page])
             pages->addAction(pageItems[page]);
     }
     if (pageItems[0])
         pageItems[0]->setChecked(true);
-    for (QAction* item : {commands.Find(u"miExtra"), commands.Find(u"miShowcalendar")}) {
+    for (QAction* item : {commands.Find(cmd::ShowBottomPanel), commands.Find(cmd::ShowCalendar)}) {
         if (item)
             item->setChecked(true);
     }
@@ -165,7 +164,7 @@ void CalendarController::toggleBottomPanel()
         const int fitted = FittedPanelHeight(bottomHeight, room);
         widgets.splitter->setSizes({room - fitted, fitted});
     }
-    if (QAction* item = context.Commands().Find(u"miExtra"))
+    if (QAction* item = context.Commands().Find(cmd::ShowBottomPanel))
         item->setChecked(show);
 }
 
@@ -173,7 +172,7 @@ void CalendarController::toggleCalendar()
 {
     const bool show = widgets.calendarPart->isHidden();
     widgets.calendarPart->setVisible(show);
-    if (QAction* item = context.Commands().Find(u"miShowcalendar"))
+    if (QAction* item = context.Commands().Find(cmd::ShowCalendar))
         item->setChecked(show);
 }
 

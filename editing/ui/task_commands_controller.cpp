@@ -22,23 +22,21 @@ TaskCommandsController::TaskCommandsController(WindowContext& context, QPlainTex
     , context(context)
 {
     CommandRegistry& commands = context.Commands();
-    commands.On(u"Addtask1", this, &TaskCommandsController::addTask);
-    commands.On(u"Edittask1", this, &TaskCommandsController::editTask);
-    commands.On(u"Removetask1", this, &TaskCommandsController::deleteTask);
-    commands.On(u"miComplete1", this, &TaskCommandsController::toggleCompletion);
-    commands.On(u"Rollover1", this, &TaskCommandsController::rollOver);
-    commands.On(u"Runattachments1", this, &TaskCommandsController::runAttachment);
+    commands.On(cmd::AddTask, this, &TaskCommandsController::addTask);
+    commands.On(cmd::EditTask, this, &TaskCommandsController::editTask);
+    commands.On(cmd::DeleteTask, this, &TaskCommandsController::deleteTask);
+    commands.On(cmd::CheckTask, this, &TaskCommandsController::toggleCompletion);
+    commands.On(cmd::RollOver, this, &TaskCommandsController::rollOver);
+    commands.On(cmd::RunAttachment, this, &TaskCommandsController::runAttachment);
 
     QWidget* window = context.Window();
     listMenu = new QMenu(window);
     listMenu->setObjectName(QStringLiteral("pmList"));
-    for (const char* id :
-         {"Addtask1", "Edittask1", "Removetask1", "", "miComplete1", "Rollover1"}) {
-        if (*id)
-            listMenu->addAction(commands.Find(id));
-        else
-            listMenu->addSeparator();
-    }
+    for (const CommandId id : {cmd::AddTask, cmd::EditTask, cmd::DeleteTask})
+        listMenu->addAction(commands.Find(id));
+    listMenu->addSeparator();
+    for (const CommandId id : {cmd::CheckTask, cmd::RollOver})
+        listMenu->addAction(commands.Find(id));
 
     notesMenu = new NotesMenu(context.Time(), window);
     notesMenu->setObjectName(QStringLiteral("pmMemo"));

@@ -11,8 +11,8 @@ ExchangeController::ExchangeController(WindowContext& context, QObject* parent)
     : QObject(parent)
     , context(context)
 {
-    context.Commands().On(u"Saveas1", this, &ExchangeController::exportTasks);
-    context.Commands().On(u"Importtasks1", this, &ExchangeController::importTasks);
+    context.Commands().On(cmd::ExportTasks, this, &ExchangeController::exportTasks);
+    context.Commands().On(cmd::ImportTasks, this, &ExchangeController::importTasks);
 }
 
 void ExchangeController::exportTasks()

@@ -13,7 +13,7 @@ OptionsController::OptionsController(WindowContext& context, TaskListView* list,
     , context(context)
     , list(list)
 {
-    context.Commands().On(u"Preferences1", this, &OptionsController::openOptions);
+    context.Commands().On(cmd::Options, this, &OptionsController::openOptions);
 }
 
 void OptionsController::openOptions()

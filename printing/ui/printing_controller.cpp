@@ -13,7 +13,7 @@ PrintingController::PrintingController(WindowContext& context, std::function<voi
     , storeDiaryText(std::move(storeDiaryText))
     , scheduleNextAlarm(std::move(scheduleNextAlarm))
 {
-    context.Commands().On(u"Print1", this, [this] { openReportGallery(); });
+    context.Commands().On(cmd::Print, this, [this] { openReportGallery(); });
 }
 
 PrintingController::~PrintingController() = default;

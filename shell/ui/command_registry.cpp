@@ -19,11 +19,11 @@ void CommandRegistry::Add(QAction* action)
     ordered.append(action);
 }
 
-QAction* CommandRegistry::Find(QAnyStringView id) const
+QAction* CommandRegistry::Find(CommandId id) const
 {
-    QAction* action = byId.value(id.toString());
+    QAction* action = byId.value(id.Text());
     if (!action)
-        qWarning("no command %s", qPrintable(id.toString()));
+        qWarning("no command %s", id.Text().data());
     return action;
 }
 

@@ -1,27 +1,27 @@
 #pragma once
 
+#include "shell/command_ids.h"
+
 #include <QAction>
-#include <QAnyStringView>
 #include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 
-// The window's commands by id: menus, the toolbar ("toolbar.ini" names), the tray menu and the
-// shortcuts find each QAction here. The id is the action's object name in the form (the name
-// the language files translate it by), e.g. "Addtask1". Owned by the window, not a singleton.
+// The window's commands by id (shell/command_ids.h): menus, the toolbar, the tray menu and the
+// shortcuts find each QAction here. Owned by the window, not a singleton.
 class CommandRegistry {
 public:
     // Registers every QAction among the children of `owner` that has an object name.
     void AddActionsOf(const QObject* owner);
     void Add(QAction* action);
     // The action, or null when there is none of that id (a warning names it).
-    QAction* Find(QAnyStringView id) const;
+    QAction* Find(CommandId id) const;
     QList<QAction*> All() const { return ordered; }
 
     // Connects a command to what it does; the command counts as built.
     template <typename Receiver, typename Slot>
-    QAction* On(QAnyStringView id, const Receiver* receiver, Slot slot)
+    QAction* On(CommandId id, const Receiver* receiver, Slot slot)
     {
         QAction* action = Find(id);
         if (action) {

@@ -29,23 +29,25 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
+#include <optional>
+
 namespace {
-// The tray menu: object name, caption, picture (-1 none).
+// The tray menu: command, caption, picture (-1 none); an item without a command is a separator.
 struct TrayItem {
-    const char* name;
+    std::optional<CommandId> id;
     const char* caption;
     int picture;
 };
 const TrayItem TrayItems[] = {
-    {"miShow", "&Restore", RestorePicture},
-    {"miStayOnTop", "Stay on &top", -1},
-    {"miEnableAlarms", "&Enable alarms", -1},
-    {nullptr, nullptr, -1},
-    {"Help2", "&Help", 20},
-    {"About2", "&About...", 22},
-    {nullptr, nullptr, -1},
-    {"Hide1", "&Minimize", 6},
-    {"Exit2", "E&xit", 7},
+    {cmd::TrayRestore, "&Restore", RestorePicture},
+    {cmd::TrayStayOnTop, "Stay on &top", -1},
+    {cmd::TrayEnableAlarms, "&Enable alarms", -1},
+    {std::nullopt, nullptr, -1},
+    {cmd::TrayHelp, "&Help", 20},
+    {cmd::TrayAbout, "&About...", 22},
+    {std::nullopt, nullptr, -1},
+    {cmd::TrayMinimize, "&Minimize", 6},
+    {cmd::TrayExit, "E&xit", 7},
 };
 
 // How often a hidden window checks that its tray is still there, and the tray icon its date.
@@ -75,9 +77,9 @@ ShellController::ShellController(WindowContext& context, const ShellWidgets& wid
 
     CommandRegistry& commands = context.Commands();
     CreateTrayMenu();
-    commands.On(u"Minimize1", this, &ShellController::minimizeWindow);
-    mainStayOnTop = commands.On(u"miMainMenuStayOnTop", this, &ShellController::toggleStayOnTop);
-    if (QAction* showChecked = commands.Find(u"miShowChecked"))
+    commands.On(cmd::Minimize, this, &ShellController::minimizeWindow);
+    mainStayOnTop = commands.On(cmd::StayOnTop, this, &ShellController::toggleStayOnTop);
+    if (QAction* showChecked = commands.Find(cmd::ShowCompleted))
         connect(showChecked, &QAction::changed, this, &ShellController::ShowCompletedState);
 
     tray = new QSystemTrayIcon(this);
@@ -112,35 +114,35 @@ void ShellController::CreateTrayMenu()
     trayMenu->setObjectName(QStringLiteral("PopupMenu1"));
     CommandRegistry& commands = context.Commands();
     for (const TrayItem& item : TrayItems) {
-        if (!item.name) {
+        if (!item.id) {
             trayMenu->addSeparator();
             continue;
         }
         auto* action = new QAction(trayMenu);
-        action->setObjectName(QString::fromLatin1(item.name));
+        action->setObjectName(item.id->Text());
         if (item.picture >= 0)
             action->setIcon(ToolbarPicture(item.picture));
         trayMenu->addAction(action);
         commands.Add(action);
     }
-    trayMenu->setDefaultAction(commands.Find(u"miShow"));
-    commands.On(u"miShow", this, &ShellController::RestoreFromTray);
-    stayOnTop = commands.On(u"miStayOnTop", this, &ShellController::toggleStayOnTop);
+    trayMenu->setDefaultAction(commands.Find(cmd::TrayRestore));
+    commands.On(cmd::TrayRestore, this, &ShellController::RestoreFromTray);
+    stayOnTop = commands.On(cmd::TrayStayOnTop, this, &ShellController::toggleStayOnTop);
     stayOnTop->setCheckable(true);
-    commands.Find(u"miEnableAlarms")->setCheckable(true);
-    commands.On(u"Help2", this, &ShellController::showHelp);
-    commands.On(u"About2", this, &ShellController::showAbout);
-    commands.On(u"Hide1", this, &ShellController::minimizeWindow);
-    if (QAction* exit = commands.Find(u"Exit1"))
-        commands.On(u"Exit2", exit, &QAction::trigger);
+    commands.Find(cmd::TrayEnableAlarms)->setCheckable(true);
+    commands.On(cmd::TrayHelp, this, &ShellController::showHelp);
+    commands.On(cmd::TrayAbout, this, &ShellController::showAbout);
+    commands.On(cmd::TrayMinimize, this, &ShellController::minimizeWindow);
+    if (QAction* exit = commands.Find(cmd::Exit))
+        commands.On(cmd::TrayExit, exit, &QAction::trigger);
     RetranslateTray();
 }
 
 void ShellController::RetranslateTray()
 {
     for (const TrayItem& item : TrayItems) {
-        if (item.name)
-            context.Commands().Find(item.name)->setText(QString::fromLatin1(item.caption));
+        if (item.id)
+            context.Commands().Find(*item.id)->setText(QString::fromLatin1(item.caption));
     }
     ApplyFormTextsTo(widgets.window, trayMenu, ActiveLanguageCatalog());
 }
@@ -407,13 +409,13 @@ void ShellController::showAbout()
 {
     if (context.ModalDialogOpen())
         return;
-    if (QAction* about = context.Commands().Find(u"About1"))
+    if (QAction* about = context.Commands().Find(cmd::About))
         about->trigger();
 }
 
 void ShellController::showHelp()
 {
-    if (QAction* help = context.Commands().Find(u"Contents1"))
+    if (QAction* help = context.Commands().Find(cmd::HelpTopics))
         help->trigger();
 }
 

@@ -216,8 +216,8 @@ MainToolbar::MainToolbar(CommandRegistry& commands, const ToolbarList& list,
         action->setText(QString::fromLatin1(e.caption));
         SetHint(action, QString::fromLatin1(e.hint));
         action->setIcon(ToolbarPicture(e.imageIndex));
-        if (const char* id = ToolbarCommandId(e.imageIndex)) {
-            if (QAction* command = commands.Find(id)) {
+        if (const std::optional<CommandId> id = ToolbarCommandId(e.imageIndex)) {
+            if (QAction* command = commands.Find(*id)) {
                 connect(action, &QAction::triggered, command, &QAction::trigger);
                 auto follow = [action, command] { action->setEnabled(command->isEnabled()); };
                 connect(command, &QAction::changed, action, follow);

@@ -35,7 +35,7 @@ Workspace& TaskListController::Work() const
     return context.Work();
 }
 
-QAction* TaskListController::Command(const char* id) const
+QAction* TaskListController::Command(CommandId id) const
 {
     return context.Commands().Find(id);
 }
@@ -51,16 +51,17 @@ void TaskListController::ConnectCommands()
         all->setChecked(true);
         return group;
     };
-    QAction* allProjects = Command("AllTasks");
-    QAction* noProject = Command("Noprojects1");
-    QAction* allAssignees = Command("AllAssignee");
-    QAction* noAssignee = Command("NoAssignee");
+    QAction* allProjects = Command(cmd::AllProjects);
+    QAction* noProject = Command(cmd::NoProject);
+    QAction* allAssignees = Command(cmd::AllAssignees);
+    QAction* noAssignee = Command(cmd::NoAssignee);
     projectGroup = nameGroup(allProjects, noProject);
     assigneeGroup = nameGroup(allAssignees, noAssignee);
 
     auto* deadlineGroup = new QActionGroup(this);
-    for (const char* id : {"Alltasks1", "Unassigned1", "Today1", "Tomorrrow1", "Thisweek1",
-                           "Nextweek1", "Thismonth1", "Recurring1"}) {
+    for (const CommandId id : {cmd::DeadlineAll, cmd::DeadlineNoDueDate, cmd::DeadlineToday,
+                               cmd::DeadlineTomorrow, cmd::DeadlineThisWeek, cmd::DeadlineNextWeek,
+                               cmd::DeadlineThisMonth, cmd::DeadlineRecurring}) {
         QAction* item = Command(id);
         const int choice = int(deadlineItems.size());
         deadlineItems.append(item);
@@ -70,16 +71,17 @@ void TaskListController::ConnectCommands()
     }
 
     CommandRegistry& commands = context.Commands();
-    commands.On(u"AllTasks", this, [this] { ApplyViewEffect(ShowAllProjects(Work())); });
-    commands.On(u"Noprojects1", this, [this] { ApplyViewEffect(ShowTasksWithoutProject(Work())); });
-    commands.On(u"AllAssignee", this, [this] { ApplyViewEffect(ShowAllAssignees(Work())); });
-    commands.On(u"NoAssignee", this, [this] { ApplyViewEffect(ShowTasksWithoutAssignee(Work())); });
-    commands.On(u"Showalltasks1", this, &TaskListController::showAllTasks);
-    commands.On(u"miShowChecked", this, &TaskListController::toggleShowCompleted);
-    commands.On(u"miFilter", this, &TaskListController::openFilter);
-    commands.On(u"miPerformSort", this, &TaskListController::toggleThreeLevelSort);
-    commands.On(u"miSort", this, &TaskListController::openSortSetup);
-    commands.On(u"Autosizecolumns1", this, &TaskListController::autosizeColumns);
+    commands.On(cmd::AllProjects, this, [this] { ApplyViewEffect(ShowAllProjects(Work())); });
+    commands.On(cmd::NoProject, this, [this] { ApplyViewEffect(ShowTasksWithoutProject(Work())); });
+    commands.On(cmd::AllAssignees, this, [this] { ApplyViewEffect(ShowAllAssignees(Work())); });
+    commands.On(cmd::NoAssignee, this,
+                [this] { ApplyViewEffect(ShowTasksWithoutAssignee(Work())); });
+    commands.On(cmd::ShowAllTasks, this, &TaskListController::showAllTasks);
+    commands.On(cmd::ShowCompleted, this, &TaskListController::toggleShowCompleted);
+    commands.On(cmd::Filter, this, &TaskListController::openFilter);
+    commands.On(cmd::ThreeLevelSort, this, &TaskListController::toggleThreeLevelSort);
+    commands.On(cmd::SortSetup, this, &TaskListController::openSortSetup);
+    commands.On(cmd::AutosizeColumns, this, &TaskListController::autosizeColumns);
 
     TaskListView* list = w.list;
     connect(list, &TaskListView::HeaderClicked, this,
@@ -125,9 +127,9 @@ void TaskListController::ApplyViewEffect(const ViewCommandEffect& effect)
         w.projectPanel->setText(*effect.projectPanel);
     if (effect.assigneePanel)
         w.assigneePanel->setText(*effect.assigneePanel);
-    ApplyNameMenuCheck(projectGroup, Command("AllTasks"), Command("Noprojects1"),
+    ApplyNameMenuCheck(projectGroup, Command(cmd::AllProjects), Command(cmd::NoProject),
                        effect.projectCheck);
-    ApplyNameMenuCheck(assigneeGroup, Command("AllAssignee"), Command("NoAssignee"),
+    ApplyNameMenuCheck(assigneeGroup, Command(cmd::AllAssignees), Command(cmd::NoAssignee),
                        effect.assigneeCheck);
     if (effect.deadlineCheck >= 0 && effect.deadlineCheck < deadlineItems.size())
         deadlineItems[effect.deadlineCheck]->setChecked(true);
@@ -148,7 +150,7 @@ void TaskListController::Retranslate()
     // The form's translation puts back its own caption; the item must keep showing the state.
     if (!completedLook)
         return;
-    QAction* item = Command("miShowChecked");
+    QAction* item = Command(cmd::ShowCompleted);
     if (completedLook->menuHint)
         item->setStatusTip(MessageText(completedLook->menuHint));
     if (completedLook->menuCaption)

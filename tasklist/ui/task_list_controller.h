@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/command_ids.h"
 #include "tasklist/view_commands.h"
 
 #include <QList>
@@ -71,7 +72,7 @@ private:
     void ConnectCommands();
     void ApplyNameMenuCheck(QActionGroup* group, QAction* all, QAction* without,
                             const NameMenuCheck& check);
-    QAction* Command(const char* id) const;
+    QAction* Command(CommandId id) const;
     Workspace& Work() const;
 
     WindowContext& context;

@@ -22,7 +22,7 @@
 
 namespace {
 // The File menu item's caption as a dialog title.
-QString CommandTitle(WindowContext& context, const char* id)
+QString CommandTitle(WindowContext& context, CommandId id)
 {
     const QAction* action = context.Commands().Find(id);
     return action ? QString(action->text()).remove(u'&').remove(QStringLiteral("...")) : QString();
@@ -36,11 +36,11 @@ TaskLogController::TaskLogController(WindowContext& context, TaskListController&
     , taskList(taskList)
 {
     CommandRegistry& commands = context.Commands();
-    commands.On(u"Cleanup1", this, &TaskLogController::purgeTasks);
-    commands.On(u"Viewlogfile1", this, &TaskLogController::viewTaskLog);
-    commands.On(u"Find1", this, &TaskLogController::openFind);
-    commands.On(u"Savedata1", this, &TaskLogController::backUpData);
-    commands.On(u"Loaddata1", this, &TaskLogController::restoreData);
+    commands.On(cmd::PurgeTasks, this, &TaskLogController::purgeTasks);
+    commands.On(cmd::ViewTaskLog, this, &TaskLogController::viewTaskLog);
+    commands.On(cmd::Find, this, &TaskLogController::openFind);
+    commands.On(cmd::Backup, this, &TaskLogController::backUpData);
+    commands.On(cmd::Restore, this, &TaskLogController::restoreData);
 
     chooseFolder = [this](const QString& caption, const QString& start) {
         QFileDialog dialog(this->context.Window(), caption, start);
@@ -168,7 +168,7 @@ void TaskLogController::backUpData()
 {
     context.CommitNotes();
     FlagScope modal = context.ModalScope();
-    const QString folder = ChooseBackupFolder(CommandTitle(context, "Savedata1"));
+    const QString folder = ChooseBackupFolder(CommandTitle(context, cmd::Backup));
     if (folder.isEmpty())
         return;
     // What was just typed into the diary box belongs in the backup.
@@ -183,7 +183,7 @@ void TaskLogController::restoreData()
     RestoreOutcome outcome;
     {
         FlagScope modal = context.ModalScope();
-        const QString folder = ChooseBackupFolder(CommandTitle(context, "Loaddata1"));
+        const QString folder = ChooseBackupFolder(CommandTitle(context, cmd::Restore));
         if (folder.isEmpty())
             return;
         // What was typed into the diary box is part of the data being replaced or merged.

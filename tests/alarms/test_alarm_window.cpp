@@ -176,7 +176,7 @@ void TestAlarmWindow::actionsReachTheTasksFile()
 void TestAlarmWindow::enableAlarmsMenuItem()
 {
     Fixture f({Call()});
-    QAction* item = f.window->Commands().Find(u"miMainMenuEnableAlarms");
+    QAction* item = f.window->Commands().Find(cmd::EnableAlarms);
     QVERIFY(item->isEnabled());
     QVERIFY(item->isChecked());
     item->trigger();
@@ -240,7 +240,7 @@ void TestAlarmWindow::restoringFromTheTrayWhileTheAlarmShows()
     bool windowBack = false;
     bool alarmStays = false;
     f.script.Then([&](QDialog& d) {
-        f.window->Commands().Find(u"miShow")->trigger();
+        f.window->Commands().Find(cmd::TrayRestore)->trigger();
         windowBack = f.window->isVisible() && !f.window->Shell().HiddenInTray();
         alarmStays = d.isVisible();
         Click(d, "btnDisable");

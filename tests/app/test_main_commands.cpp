@@ -109,7 +109,7 @@ void TestMainCommands::addEditAndDeleteReachTheFile()
         project->setCurrentIndex(project->findText(QStringLiteral("Home")));
         Click(d, "btnOK");
     });
-    f.window->Commands().Find(u"Addtask1")->trigger();
+    f.window->Commands().Find(cmd::AddTask)->trigger();
     QCOMPARE(f.Ws().tasks.Cell(1, 0), QStringLiteral("Gamma"));
     QCOMPARE(f.Ws().view.Cell(1, 0),
              QStringLiteral("Gamma"));  // moved to the top of the list
@@ -121,7 +121,7 @@ void TestMainCommands::addEditAndDeleteReachTheFile()
         FindWidget<QLineEdit>(&d, "edittask")->setText(QStringLiteral("Beta, renamed"));
         Click(d, "btnOK");
     });
-    f.window->Commands().Find(u"Edittask1")->trigger();
+    f.window->Commands().Find(cmd::EditTask)->trigger();
     QCOMPARE(f.Ws().tasks.Cell(1, 0), QStringLiteral("Beta, renamed"));
     QCOMPARE(f.Ws().tasks.RowCount(), 3);
     QVERIFY(f.File().contains(QStringLiteral("Beta, renamed")));
@@ -129,7 +129,7 @@ void TestMainCommands::addEditAndDeleteReachTheFile()
 
     f.store.Write(keys::ConfirmTaskDeletion, false);
     f.List()->SelectRow(f.ViewRowOf(QStringLiteral("Alpha")));
-    f.window->Commands().Find(u"Removetask1")->trigger();
+    f.window->Commands().Find(cmd::DeleteTask)->trigger();
     QCOMPARE(f.ViewRowOf(QStringLiteral("Alpha")), -1);
     QVERIFY(!f.File().contains(QStringLiteral("Alpha")));
     QVERIFY(f.script.Done());
@@ -230,16 +230,16 @@ void TestMainCommands::checkAndRollOver()
         TaskLine(QStringLiteral("Water plants"), QString(), QString(), QStringLiteral("1"), due) +
         TaskLine(QStringLiteral("Once only")));
     f.List()->SelectRow(f.ViewRowOf(QStringLiteral("Water plants")));
-    f.window->Commands().Find(u"miComplete1")->trigger();
+    f.window->Commands().Find(cmd::CheckTask)->trigger();
     QCOMPARE(f.Ws().tasks.Cell(0, 0), QStringLiteral("100"));
     f.List()->SelectRow(f.ViewRowOf(QStringLiteral("Water plants")));
-    f.window->Commands().Find(u"Rollover1")->trigger();
+    f.window->Commands().Find(cmd::RollOver)->trigger();
     // Daily, at 9:00: the first day whose 9:00 is still to come is tomorrow.
     QCOMPARE(DayToDateTime(ParseDue(f.Ws().tasks.Cell(2, 0))),
              QDateTime(QDate(2026, 12, 23), QTime(9, 0)));
     QVERIFY(f.File().contains(f.Ws().tasks.Cell(2, 0)));
     f.List()->SelectRow(f.ViewRowOf(QStringLiteral("Once only")));
-    f.window->Commands().Find(u"Rollover1")->trigger();
+    f.window->Commands().Find(cmd::RollOver)->trigger();
     QCOMPARE(f.prompts.messages.last(), MessageText(268));
 }
 
@@ -274,11 +274,11 @@ void TestMainCommands::selectionAfterCancelOrDelete()
     f.List()->SelectRow(f.ViewRowOf(selected));
     if (action == QLatin1String("cancel")) {
         f.script.Then([](QDialog& d) { Click(d, "btnCancel"); });
-        f.window->Commands().Find(u"Edittask1")->trigger();
+        f.window->Commands().Find(cmd::EditTask)->trigger();
         QVERIFY(f.script.Done());
     } else {
         f.prompts.QueueConfirm(action == QLatin1String("delete"));
-        f.window->Commands().Find(u"Removetask1")->trigger();
+        f.window->Commands().Find(cmd::DeleteTask)->trigger();
     }
     QCOMPARE(f.Current(), after);
     QCOMPARE(f.Ws().tasks.RowCount(), action == QLatin1String("delete") ? 3 : 4);
@@ -326,10 +326,10 @@ void TestMainCommands::equalKeysKeepTheirOrder()
     // Unrelated actions on H: an edit that changes nothing, a check.
     f.List()->SelectRow(f.ViewRowOf(QStringLiteral("H")));
     f.script.Then([](QDialog& d) { Click(d, "btnOK"); });
-    f.window->Commands().Find(u"Edittask1")->trigger();
+    f.window->Commands().Find(cmd::EditTask)->trigger();
     QCOMPARE(f.Names(), before);
     f.List()->SelectRow(f.ViewRowOf(QStringLiteral("H")));
-    f.window->Commands().Find(u"miComplete1")->trigger();
+    f.window->Commands().Find(cmd::CheckTask)->trigger();
     QCOMPARE(f.Names(), before);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/time_source.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
+#include "shell/command_ids.h"
 #include "store/data_files.h"
 #include "tasklist/ui/task_list_model.h"
 #include "tasklist/ui/task_list_view.h"
@@ -28,6 +29,7 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void menuBarHoldsEveryCommand();
+    void everyListedCommandIsAnAction();
     void exitConfirmation_data();
     void exitConfirmation();
     void languageSwitchRetranslatesOpenWindow();
@@ -110,6 +112,23 @@ bool LockedElsewhere(const QString& folder)
     return !probe.Open(folder);
 }
 }  // namespace
+
+// The command list and the forms name the same actions: an id of the list that no action has
+// would leave its command unconnected. The tray menu's exist once the tray menu is made.
+void TestMainWindow::everyListedCommandIsAnAction()
+{
+    Fixture f;
+    MainWindow window(f.store, f.clock, f.language, &f.prompts);
+    const bool tray = window.findChild<QMenu*>(QStringLiteral("PopupMenu1")) != nullptr;
+    QStringList missing;
+#define TASKLANE_CHECK_COMMAND(name, id)                                                           \
+    if (!window.findChild<QAction*>(QStringLiteral(id)) &&                                         \
+        (tray || !QByteArrayView(#name).startsWith("Tray")))                                       \
+        missing.append(QStringLiteral(id));
+    TASKLANE_COMMANDS(TASKLANE_CHECK_COMMAND)
+#undef TASKLANE_CHECK_COMMAND
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u' ')));
+}
 
 void TestMainWindow::menuBarHoldsEveryCommand()
 {
@@ -237,7 +256,7 @@ void TestMainWindow::languageSwitchRetranslatesOpenWindow()
     }
     QVERIFY(german);
     // The View menu's completed-tasks item shows its state in the new language too.
-    QAction* showChecked = window.Commands().Find(u"miShowChecked");
+    QAction* showChecked = window.Commands().Find(cmd::ShowCompleted);
     auto stateCaption = [&window] {
         return MessageText(window.Work().Filter.ShowChecked ? 195 : 197);
     };

@@ -64,7 +64,7 @@ struct Fixture : HomeDatasetFixture {
     {
         return RequireWidget<T>(window.get(), name);
     }
-    void Trigger(const char* id) const { Get<QAction>(id)->trigger(); }
+    void Trigger(CommandId id) const { window->Commands().Find(id)->trigger(); }
     CalendarPanel& Panel() const { return *window->Calendar().Panel(); }
 };
 }  // namespace
@@ -91,7 +91,7 @@ void TestCalendarWindow::panelTogglesLeaveRoomForTheList()
     auto* bottom = f.Get<QWidget>("pExtra");
     auto* hide = f.Get<QToolButton>("btnHide");
     QCOMPARE(hide->toolTip(), MessageText(msg::HidePanel));
-    f.Trigger("miExtra");  // F4
+    f.Trigger(cmd::ShowBottomPanel);  // F4
     QVERIFY(bottom->isHidden());
     QVERIFY(!f.Get<QAction>("miExtra")->isChecked());
     QCOMPARE(hide->toolTip(), MessageText(msg::ShowPanel));
@@ -106,10 +106,10 @@ void TestCalendarWindow::panelTogglesLeaveRoomForTheList()
     QCOMPARE(f.Get<QSplitter>("splitterMain")->sizes().value(0), 65);
     QCOMPARE(CalendarController::FittedPanelHeight(100, 300), 100);
 
-    f.Trigger("miShowcalendar");  // F6
+    f.Trigger(cmd::ShowCalendar);  // F6
     QVERIFY(f.Get<QWidget>("pnlCalendar")->isHidden());
     QVERIFY(!f.Get<QAction>("miShowcalendar")->isChecked());
-    f.Trigger("miShowcalendar");
+    f.Trigger(cmd::ShowCalendar);
     QVERIFY(f.Get<QWidget>("pnlCalendar")->isVisible());
 }
 
@@ -127,7 +127,7 @@ void TestCalendarWindow::firstShowAndExitKeepTheLayout()
     QCOMPARE(f.Get<QToolButton>("btnHide")->toolTip(), MessageText(msg::ShowPanel));
     QCOMPARE(f.Get<QWidget>("pnlCalendar")->width(), 240);
 
-    f.Trigger("miDiary");  // Shift+F2
+    f.Trigger(cmd::DiaryPage);  // Shift+F2
     QCOMPARE(f.Get<QStackedWidget>("Notebook1")->currentIndex(), 1);
     QVERIFY(f.Get<QAction>("miDiary")->isChecked());
     QVERIFY(f.window->close());
@@ -141,13 +141,13 @@ void TestCalendarWindow::noteIsOnDiskOnceFiledAndAfterARestart()
 {
     Fixture f;
     f.Open();
-    f.Trigger("miDiary");
+    f.Trigger(cmd::DiaryPage);
     QTest::keyClicks(f.Get<QPlainTextEdit>("memoDiary"), "Wrap presents");
     QVERIFY(!f.Read(DataFile::Diary).contains("Wrap"));
     f.Get<QToolButton>("btnNextDay")->click();
     // Filed when the date changed, and written at once.
     QVERIFY(f.Read(DataFile::Diary).startsWith("2026\t12\t22\tWrap presents\x1b\r\n"));
-    f.Trigger("Gototoday1");  // Ctrl+T
+    f.Trigger(cmd::GoToToday);  // Ctrl+T
     QCOMPARE(f.window->Work().SelectedDate, Today);
     QVERIFY(f.window->close());
 
@@ -168,7 +168,7 @@ void TestCalendarWindow::specialDaysEditorFromTheMenu()
         Click(editor, "btnAdd");
         Click(editor, "btnClose");
     });
-    f.Trigger("Specialdays1");  // F11
+    f.Trigger(cmd::SpecialDays);  // F11
     QVERIFY(f.script.Done());
     QVERIFY(modalWhileOpen);
     QVERIFY(!window.ModalDialogOpen());
@@ -216,7 +216,7 @@ void TestCalendarWindow::dayChangeFilesTheNoteUnderItsDay()
     clock.Stop();  // the test ticks it
     clock.Tick();
     QCOMPARE(f.Get<QLabel>("Clock")->text(), QStringLiteral("9:30 AM"));
-    f.Trigger("miDiary");
+    f.Trigger(cmd::DiaryPage);
     QTest::keyClicks(f.Get<QPlainTextEdit>("memoDiary"), "late");
     f.clock.Set(QDateTime(Today.addDays(1), QTime(0, 0, 2)));
     if (ticked)

@@ -90,7 +90,7 @@ void TestExchangeWindow::importReachesTheListAndTheFile()
         Click(d, "btnNext");
         Click(d, "btnNext");
     });
-    f.window->Commands().Find(u"Importtasks1")->trigger();
+    f.window->Commands().Find(cmd::ImportTasks)->trigger();
     QVERIFY(f.script.Done());
     QVERIFY(modal);
     QVERIFY(!f.window->ModalDialogOpen());
@@ -104,7 +104,7 @@ void TestExchangeWindow::cancelledImportWritesNothing()
     Fixture f;
     const QByteArray before = f.TasksFile();
     f.script.Then([](QDialog& d) { Click(d, "btnCancel"); });
-    f.window->Commands().Find(u"Importtasks1")->trigger();
+    f.window->Commands().Find(cmd::ImportTasks)->trigger();
     QVERIFY(f.script.Done());
     QCOMPARE(f.TasksFile(), before);
     QCOMPARE(f.Shown(), QStringList{"work task"});
@@ -158,7 +158,7 @@ void TestExchangeWindow::everyWayOutRebuildsTheList()
             step(d, f.env.Path(QString()));
             left = !d.isVisible();
         });
-        f.window->Commands().Find(u"Importtasks1")->trigger();
+        f.window->Commands().Find(cmd::ImportTasks)->trigger();
         QVERIFY2(f.script.Done() && left, name);
         QVERIFY2(f.Shown() == QStringList{"renamed task"}, name);
         QVERIFY2(f.TasksFile() == before, name);
@@ -178,7 +178,7 @@ void TestExchangeWindow::exportWritesTheList()
         Click(d, "IncludeBtn");
         Click(d, "btnOK");
     });
-    f.window->Commands().Find(u"Saveas1")->trigger();
+    f.window->Commands().Find(cmd::ExportTasks)->trigger();
     QVERIFY(f.script.Done());
     QCOMPARE(TestEnv::ReadFile(file), QByteArray("Task name\r\nwork task\r\n"));
     QCOMPARE(f.prompts.messages, QStringList{MessageText(msg::ExportFinished)});
@@ -195,7 +195,7 @@ void TestExchangeWindow::exportWritesTheList()
         Click(d, "IncludeBtn");
         Click(d, "btnOK");
     });
-    f.window->Commands().Find(u"Saveas1")->trigger();
+    f.window->Commands().Find(cmd::ExportTasks)->trigger();
     QVERIFY(f.script.Done());
     QCOMPARE(f.TasksFile(), before);
     QCOMPARE(f.prompts.messages.value(1), MessageText(msg::ExportNotWritten) +

@@ -100,7 +100,7 @@ void TestPrintWindow::everyPrintAsksForThePrinter()
         break;
     }
     case Entry::LogViewer:
-        f.window->Commands().Find(u"Viewlogfile1")->trigger();
+        f.window->Commands().Find(cmd::ViewTaskLog)->trigger();
         break;
     }
     QVERIFY(f.script.Done());

@@ -44,7 +44,7 @@ void TestTrayHost::trayIconAppearsAndItsMenuRestores()
     QVERIFY(tray->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!tray->geometry().isEmpty(), 15000);
 
-    window.Commands().Find("Minimize1")->trigger();
+    window.Commands().Find(cmd::Minimize)->trigger();
     QTRY_VERIFY(!window.isVisible());
     QVERIFY(window.Shell().HiddenInTray());
 

@@ -51,7 +51,7 @@ struct Fixture : HomeDatasetFixture {
     }
     ~Fixture() { window.reset(); }
     Workspace& Ws() { return window->Work(); }
-    void Trigger(const char* id) { window->Commands().Find(QLatin1String(id))->trigger(); }
+    void Trigger(CommandId id) { window->Commands().Find(id)->trigger(); }
     QStringList Shown() { return Names(Ws().view); }
 };
 
@@ -93,7 +93,7 @@ void TestLogWindow::purgeFromTheMenu()
     f.script.Then([](QDialog& d) { Click(d, "btnOK"); });
     QByteArray tasksWhileCounted;
     f.prompts.whileShown = [&](const QString&) { tasksWhileCounted = f.Read(DataFile::Tasks); };
-    f.Trigger("Cleanup1");
+    f.Trigger(cmd::PurgeTasks);
     QVERIFY(f.script.Done());
     QCOMPARE(f.prompts.messages, QStringList{PurgeCountText(1)});
     QVERIFY(!tasksWhileCounted.contains("Paid the rent"));
@@ -109,10 +109,10 @@ void TestLogWindow::purgeFromTheMenu()
         QCOMPARE(grid->model()->index(1, 0).data().toString(), QStringLiteral("Paid the rent"));
         Click(d, "btnClose");
     });
-    f.Trigger("Viewlogfile1");
+    f.Trigger(cmd::ViewTaskLog);
     QVERIFY(f.script.Done());
     QVERIFY(f.Read(DataFile::TaskLog).contains("Paid the rent"));
-    QCOMPARE(f.window->Commands().Find(u"Viewlogfile1")->shortcut(),
+    QCOMPARE(f.window->Commands().Find(cmd::ViewTaskLog)->shortcut(),
              QKeySequence(QStringLiteral("Ctrl+L")));
 
     // Its Print opens the report gallery, as the main window's print command does.
@@ -122,7 +122,7 @@ void TestLogWindow::purgeFromTheMenu()
         galleryOpened = d.objectName() == QLatin1String("TfmPrint");
         d.reject();
     });
-    f.Trigger("Viewlogfile1");
+    f.Trigger(cmd::ViewTaskLog);
     QVERIFY(f.script.Done());
     QVERIFY(galleryOpened);
 }
@@ -137,7 +137,7 @@ void TestLogWindow::purgeMovesNothingWhenTheTasksCannotBeWritten()
     const QStringList shown = f.Shown();
     f.prompts.QueueConfirm(true);
     f.script.Then([](QDialog& d) { Click(d, "btnOK"); });
-    f.Trigger("Cleanup1");
+    f.Trigger(cmd::PurgeTasks);
     QVERIFY(f.script.Done());
     QCOMPARE(f.prompts.messages.size(), 1);
     QVERIFY(f.prompts.messages[0].startsWith(MessageText(msg::LogNotSavedNothingMoved)));
@@ -181,14 +181,14 @@ void TestLogWindow::findAndGoToEachPlace()
     Fixture f;
     // A task hit selects its line of the list.
     f.script.Then(FindAndGoTo(QStringLiteral("garden"), 0));
-    f.Trigger("Find1");
+    f.Trigger(cmd::Find);
     QCOMPARE(f.Ws().view.Cell(1, f.window->CurrentViewRow()), QStringLiteral("Water the garden"));
     // A log hit opens the viewer on that entry, though blank rows stood above it.
     f.script.Then(FindAndGoTo(QStringLiteral("by hand"), 0)).Then([](QDialog& d) {
         QCOMPARE(SelectedLogName(d), QStringLiteral("Old watering"));
         Click(d, "btnClose");
     });
-    f.Trigger("Find1");
+    f.Trigger(cmd::Find);
     QVERIFY(f.script.Done());
     QCOMPARE(f.Ws().LogRowToShow, -1);
     // The viewer's own Find button searches the log only.
@@ -196,14 +196,14 @@ void TestLogWindow::findAndGoToEachPlace()
         QVERIFY(FindWidget<QWidget>(&d, "cbActive")->isHidden());
         FindAndGoTo(QStringLiteral("water"), 0)(d);
     });
-    f.Trigger("Viewlogfile1");
+    f.Trigger(cmd::ViewTaskLog);
     QCOMPARE(f.script.Shown(), 5);
 }
 
 void TestLogWindow::backupAndRestoreFromTheMenu()
 {
     Fixture f;
-    f.Trigger("Savedata1");
+    f.Trigger(cmd::Backup);
     QCOMPARE(f.prompts.messages, QStringList{MessageText(msg::BackupFinished)});
     QCOMPARE(QDir(f.backup).entryList(QDir::Files).size(), 6);
     QCOMPARE(f.store.Read(keys::BackupPath), f.backup);
@@ -215,7 +215,7 @@ void TestLogWindow::backupAndRestoreFromTheMenu()
     TestEnv::WriteFile(JoinPath(f.backup, QStringLiteral("projects.tln")), "Shed\r\n");
     f.prompts.messages.clear();
     f.prompts.QueueAnswer(Answer::Yes);
-    f.Trigger("Loaddata1");
+    f.Trigger(cmd::Restore);
     QCOMPARE(f.prompts.messages.last(), MessageText(msg::RestoreFinished));
     QCOMPARE(f.Shown(), QStringList{"From the backup"});
     QVERIFY(f.Read(DataFile::Tasks).contains("From the backup"));
@@ -229,8 +229,8 @@ void TestLogWindow::backupAndRestoreFromTheMenu()
     // A chooser that is cancelled does nothing at all.
     f.window->TaskLog().SetFolderChooser([](const QString&, const QString&) { return QString(); });
     f.prompts.messages.clear();
-    f.Trigger("Savedata1");
-    f.Trigger("Loaddata1");
+    f.Trigger(cmd::Backup);
+    f.Trigger(cmd::Restore);
     QVERIFY(f.prompts.messages.isEmpty());
 }
 
@@ -241,7 +241,7 @@ void TestLogWindow::backupHoldsTheDiaryTextJustTyped()
     auto* memo = FindWidget<QPlainTextEdit>(f.window.get(), "memoDiary");
     memo->setFocus();
     QTest::keyClicks(memo, "Seeds ordered");
-    f.Trigger("Savedata1");
+    f.Trigger(cmd::Backup);
     QCOMPARE(f.prompts.messages, QStringList{MessageText(msg::BackupFinished)});
     QVERIFY(TestEnv::ReadFile(JoinPath(f.backup, QStringLiteral("diary.tln")))
                 .contains("Seeds ordered"));
