@@ -77,31 +77,29 @@ MainWindow::MainWindow(SettingsStore& store, const TimeSource& time, LanguageCat
             this, [this] { RunPendingSwitch(); }, Qt::QueuedConnection);
     };
 
-    // Step 3: the placement record is active only when the program does not start hidden.
+    // The placement record is active only when the program does not start hidden.
     const bool runMinimized = store.Read(keys::RunMinimized);
     placement = new FormPlacement(this, store, QString::fromLatin1(keys::forms::Position), true);
     placement->SetActive(!runMinimized);
 
-    // Step 5: window size.
     resize(store.Read(keys::SizeWidth), store.Read(keys::SizeHeight));
 
-    // Step 6: language; any failure leaves the built-in texts.
+    // Any failure to read the language leaves the built-in texts.
     TranslateForm(this, [this] { ui->retranslateUi(this); });
     BuildLanguageMenu();
 
-    // Step 7: the start-up password; without it the program ends before the window shows.
+    // Without the start-up password the program ends before the window shows.
     if (PasswordDueAtStart(store) && !ConfirmStartupPassword(store, *prompts, modalRunner, this)) {
         terminateFlag = true;
         return;
     }
 
-    // Step 11.
     Workspace& ws = Work();
     ws.LogRowToShow = -1;
     ws.Filter.DeadlineLimit = AllDates;
     ws.SelectedDate = ws.LastSeenDate = time.Today();
 
-    // Step 14.
+    // The filter and sort as they were left.
     ReadViewSettings();
     ConnectShellCommands();
     ComposeControllers();
@@ -243,7 +241,7 @@ int MainWindow::CurrentViewRow() const
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui->memoPreview && event->type() == QEvent::FocusOut)
-        CommitNotes();  // memoPreviewExit
+        CommitNotes();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -480,7 +478,6 @@ void MainWindow::SetModalRunner(ModalRunner runner)
     folderDialogs->SetRunner(std::move(runner));
 }
 
-// Dataset side of creation: step 12 (the choice), step 13, step 16 (lock, LoadDataset).
 bool MainWindow::Start()
 {
     Work().DataPath.clear();

@@ -40,7 +40,7 @@ public:
                Prompts* prompts = nullptr, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The dataset side of start-up: the dataset choice, its lock and LoadDataset. False (with
+    // The dataset side of start-up: the dataset choice, its lock and its tables. False (with
     // TerminateFlag set) when the user left the database manager without opening a dataset;
     // the program then ends without writing anything.
     bool Start();

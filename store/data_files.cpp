@@ -108,8 +108,8 @@ bool HasTasks(const StringTable& tasks)
     return false;
 }
 
-// Reads a tasks file, split into `rows`, into tasks; false for a file of no known format
-// (tasks is then empty) and, with `keepOriginal`, for one whose original could not be kept
+// Reads a tasks file, split into `rows`, into the task table; false for a file of no known format
+// (the table is then empty) and, with `keepOriginal`, for one whose original could not be kept
 // before converting.
 bool ReadTasksInto(Workspace& ws, const QString& path, const QByteArray& bytes, StringTable rows,
                    Prompts& prompts, bool keepOriginal, QString* error)

@@ -13,7 +13,7 @@ inline constexpr const char* SupportMail = "support@tasklane.example.org";
 }  // namespace Maker
 
 // Opens a document, web address or "mailto:" address with the program the desktop associates
-// with it; an empty text or a bare "mailto:" gives message 188, and a text the desktop could
+// with it; an empty text or a bare "mailto:" gives msg::NothingToOpen, and a text the desktop could
 // not open message DesktopCannotOpen and the text below it. That report may come a moment later: it
 // is shown through `prompts` while `context` lives (the application when none is given), so
 // `prompts` must live as long.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/message_ids.h"
 #include "editing/desktop_apps.h"
 
 #include <QMenu>
@@ -10,9 +11,10 @@ class QLineEdit;
 class StringTable;
 
 // The attachments box follows the selected task: its text is the view row's attachment, its
-// hint message 222 (after a rebuild of the list) or 223 (after a selection) and the text.
+// hint msg::AttachedFileHint (after a rebuild of the list) or msg::AttachedFileHintSelected (after
+// a selection) and the text.
 void UpdateAttachmentBox(QLineEdit* box, const StringTable& view, int viewRow,
-                         int hintMessage = 222);
+                         int hintMessage = msg::AttachedFileHint);
 // "Run attachments": the view row's attachment, read from the view table, opened by the desktop.
 void RunAttachment(const StringTable& view, int viewRow, Prompts& prompts);
 

@@ -30,8 +30,8 @@ struct ShellWidgets {
 class ShellController : public QObject {
     Q_OBJECT
 public:
-    // Builds the toolbar (message 198 when its order file cannot be written), the tray icon and
-    // menu, and puts the window on top when "StayOnTop" says so.
+    // Builds the toolbar (msg::ToolbarNotSetUp when its order file cannot be written), the tray
+    // icon and menu, and puts the window on top when "StayOnTop" says so.
     ShellController(WindowContext& context, const ShellWidgets& widgets, QObject* parent = nullptr);
     ~ShellController() override;
 
@@ -43,8 +43,8 @@ public:
     void WakeUp();
 
     // Builds the toolbar from the order file and the settings, writing both back complete.
-    // False (told with message 198) when the order file could not be written; the toolbar then
-    // shows what was read.
+    // False (told with msg::ToolbarNotSetUp) when the order file could not be written; the toolbar
+    // then shows what was read.
     bool BuildToolbar();
     void UpdateTrayIcon();
     void MinimizeToTray();

@@ -33,7 +33,7 @@ public:
                 QWidget* parent = nullptr);
 
     // The Checked button: its own picture and hint while completed tasks are shown, the other
-    // picture and message 189 while they are hidden.
+    // picture and msg::ShowCompletedToolbar while they are hidden.
     void ShowCompletedState(bool shown);
     // The buttons' actions, left to right (separators have none).
     QList<QAction*> ButtonActions() const { return actions; }

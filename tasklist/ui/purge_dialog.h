@@ -11,9 +11,9 @@ class PurgeDialog;
 class Prompts;
 class Workspace;
 
-// The purge dialog: which tasks go to the task log. OK asks "DataCleanup" (513, 514) unless it
-// is switched off; any answer but Yes keeps the dialog open with nothing moved. Otherwise the
-// purge runs and the dialog closes with its result.
+// The purge dialog: which tasks go to the task log. OK asks "DataCleanup" (msg::ConfirmPurge,
+// msg::PurgeRemoves) unless it is switched off; any answer but Yes keeps the dialog open with
+// nothing moved. Otherwise the purge runs and the dialog closes with its result.
 class PurgeDialog : public QDialog {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "tasklist/ui/task_list_controller.h"
 
 #include "base/language.h"
+#include "base/message_ids.h"
 #include "editing/ui/attachment_box.h"
 #include "editing/ui/notes_box.h"
 #include "settings/keys.h"
@@ -175,7 +176,7 @@ int TaskListController::CurrentViewRow() const
 void TaskListController::followCurrentRow(int row)
 {
     ShowTaskNotes(w.notes, Work().view, row);
-    ::UpdateAttachmentBox(w.attachment, Work().view, row, 223);
+    ::UpdateAttachmentBox(w.attachment, Work().view, row, msg::AttachedFileHintSelected);
 }
 
 void TaskListController::UpdateAttachmentBox()

@@ -7,7 +7,7 @@
 class Workspace;
 
 // The list's rows are the view table's rows: nothing is copied, every cell is read from
-// view when it is drawn or asked for. For screen readers the completion column tells a
+// the table when it is drawn or asked for. For screen readers the completion column tells a
 // completed task by its checked state and the task name what the row's colour and marks show.
 class TaskListModel : public QAbstractTableModel {
     Q_OBJECT

@@ -55,10 +55,10 @@ public:
     int CurrentRow() const;
 
 Q_SIGNALS:
-    // A header cell was clicked: the column kind it shows (HeaderFixedCellClick).
+    // A header cell was clicked: the column kind it shows.
     void HeaderClicked(int kind);
-    // The current row changed, by the user or by code (followCurrentRow). The view table's
-    // current row and SelectedViewRow already follow it.
+    // The current row changed, by the user or by code. The view table's current row and
+    // SelectedViewRow already follow it.
     void CurrentRowChanged(int row);
     // The left button was released over the completion column (the check command).
     void CompletionClicked(int row);

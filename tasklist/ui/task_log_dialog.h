@@ -15,7 +15,7 @@ class Prompts;
 class StringTable;
 class Workspace;
 
-// The viewer's list: row n shows taskLog row n + 1 (row 0 of taskLog is the placeholder),
+// The viewer's list: row n shows task log row n + 1 (row 0 of the log is the placeholder),
 // in the six columns with their display texts.
 class LogTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -59,7 +59,7 @@ public:
     void Reload();
     void FillLogGrid();
     void SetLogHeaders();
-    // The taskLog row selected in the list (1 on), or -1.
+    // The task log row selected in the list (1 on), or -1.
     int SelectedLogRow() const;
     void SelectLogRow(int row);
 

@@ -146,7 +146,7 @@ void TestLogDialogs::viewerShowsTheFile()
     f.ws.LogRowToShow = 2;
     viewer.open();
     auto* grid = FindWidget<QTableView>(&viewer, "LogGrid");
-    // The blank row is gone; the rows follow taskLog from row 1.
+    // The blank row is gone; the rows follow the task log from row 1.
     QCOMPARE(ListColumn(grid, 0), (QStringList{"Pay rent", "Call Bob"}));
     QCOMPARE(ListColumn(grid, 1), (QStringList{"3/5/2024 12:00:00 PM", ""}));
     QCOMPARE(ListColumn(grid, 4), (QStringList{"2/28/2024", "2/29/2024"}));
