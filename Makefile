@@ -6,11 +6,13 @@ RELEASE   := build/release
 DEBUG     := build/debug
 FUZZ      := build/fuzz
 TIDY      := build/tidy
+CORE      := build/core
+TSAN      := build/tsan
 PACKAGE   := build/package
 PACKAGE_NAME := tasklane-pro
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps release debug run test bench fuzz fuzz-run tidy ci install package clean
+.PHONY: all deps release debug run test core tsan bench fuzz fuzz-run tidy ci install package clean
 
 all: release
 
@@ -72,6 +74,31 @@ fuzz:
 fuzz-run: fuzz
 	scripts/run-fuzzers.sh $(FUZZ)/bin $(FUZZ_SECONDS)
 
+# tasklane_core and tasklane-cli alone with the core tests: the configuration may not even look
+# for Qt's widget, GUI, print, multimedia or picture modules, and the programs must not load them.
+NO_GUI_MODULES := Gui Widgets PrintSupport Multimedia Svg
+$(CORE)/CMakeCache.txt:
+	cmake -S . -B $(CORE) $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DTASKLANE_GUI=OFF \
+	    -DTASKLANE_BUILD_BENCH=OFF $(foreach m,$(NO_GUI_MODULES),-DCMAKE_DISABLE_FIND_PACKAGE_Qt6$(m)=ON)
+
+core: deps $(CORE)/CMakeCache.txt
+	cmake --build $(CORE) -j $(JOBS)
+	@! ldd $(CORE)/bin/tasklane-cli | grep -E 'libQt6($(subst $() ,|,$(NO_GUI_MODULES)))' \
+	    || { echo "tasklane-cli of the core build loads a GUI module"; exit 1; }
+	cd $(CORE) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# The tests that run the read-ahead worker (the table prefetch and the program's start that uses
+# it) under ThreadSanitizer.
+TSAN_TESTS := store/test_table_prefetch app/test_stop_signal
+$(TSAN)/CMakeCache.txt:
+	cmake -S . -B $(TSAN) $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DTASKLANE_TSAN=ON \
+	    -DTASKLANE_SHARED_LIBS=ON -DTASKLANE_BUILD_BENCH=OFF
+
+tsan: deps $(TSAN)/CMakeCache.txt
+	cmake --build $(TSAN) -j $(JOBS) --target tasklane tasklane-cli $(subst /,_,$(TSAN_TESTS))
+	cd $(TSAN) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" \
+	    ctest --output-on-failure --timeout 300 -R '^($(subst $() ,|,$(TSAN_TESTS)))$$'
+
 # clang-tidy over the product code (the checks are in .clang-tidy).
 tidy:
 	@scripts/install-deps.sh tidy
@@ -80,7 +107,7 @@ tidy:
 	cmake --build $(TIDY) -j $(JOBS) --target tasklane_core_autogen tasklane_ui_autogen \
 	    tasklane_autogen tasklane-cli_autogen
 	run-clang-tidy -p $(TIDY) -j $(JOBS) -quiet \
-	    '$(CURDIR)/(app|app/cli|platform|settings|shell|store|tasklist|editing|alarms|calendar|exchange|printing|preferences|sync)/[^/]+\.cpp$$'
+	    '$(CURDIR)/(app|app/cli|(platform|settings|base|store|shell|calendar|editing|tasklist|alarms|exchange|printing|sync|preferences)(/ui)?)/[^/]+\.cpp$$'
 
 # What the CI runs.
 ci:

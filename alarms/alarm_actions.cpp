@@ -1,10 +1,10 @@
 #include "alarms/alarm_actions.h"
 
-#include "editing/date_texts.h"
+#include "base/date_texts.h"
+#include "base/language.h"
+#include "base/message_ids.h"
 #include "editing/recurrence.h"
 #include "editing/task_entry.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 #include "store/day_number.h"
 #include "store/string_table.h"
 #include "store/task_codes.h"

@@ -1,15 +1,15 @@
 #include "app/application.h"
 
-#include "app/main.h"
+#include "app/main_window.h"
+#include "base/language.h"
+#include "base/ui/help_window.h"
+#include "base/ui/icons.h"
 #include "platform/instance_guard.h"
 #include "platform/paths.h"
 #include "platform/stop_signals.h"
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
-#include "shell/help_window.h"
-#include "shell/icons.h"
-#include "shell/language.h"
-#include "shell/shell_controller.h"
+#include "shell/ui/shell_controller.h"
 #include "store/table_prefetch.h"
 
 #include <QApplication>
@@ -46,13 +46,13 @@ int RunProgram(int argc, char** argv)
 
     int status = 0;
     {
-        TfmMain window(store, clock, language);
+        MainWindow window(store, clock, language);
         if (window.TerminateFlag() || !window.Start())
             return 0;
         prefetch.reset();
-        QObject::connect(&guard, &InstanceGuard::WakeUpReceived, &window, &TfmMain::WakeUp);
+        QObject::connect(&guard, &InstanceGuard::WakeUpReceived, &window, &MainWindow::WakeUp);
         // Closing the main window ends the program, whatever other windows are open.
-        QObject::connect(&window, &TfmMain::Closed, &app, &QApplication::quit,
+        QObject::connect(&window, &MainWindow::Closed, &app, &QApplication::quit,
                          Qt::QueuedConnection);
         // Asked to end by the system (a logout, `kill`): saved as at an accepted exit, whatever
         // is open; then every event loop ends, those of the dialogs that were open included.

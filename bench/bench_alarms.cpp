@@ -51,7 +51,7 @@ void BM_ScheduleNextAlarmScan(benchmark::State& state)
 {
     Fixture f(int(state.range(0)));
     for (auto _ : state) {
-        const AlarmPlan plan = PlanNextAlarm(f.ws.MainGrid, true, Now);
+        const AlarmPlan plan = PlanNextAlarm(f.ws.tasks, true, Now);
         benchmark::DoNotOptimize(plan.row);
     }
     state.SetComplexityN(state.range(0));
@@ -61,7 +61,7 @@ BENCHMARK(BM_ScheduleNextAlarmScan)->Apply(Sizes)->Complexity(benchmark::oN);
 void BM_BaselineParseDueAndAlarm(benchmark::State& state)
 {
     Fixture f(int(state.range(0)));
-    const StringTable& tasks = f.ws.MainGrid;
+    const StringTable& tasks = f.ws.tasks;
     for (auto _ : state) {
         double sum = 0;
         for (int r = 0; r < tasks.RowCount(); ++r) {

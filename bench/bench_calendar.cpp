@@ -1,5 +1,6 @@
 // The calendar panel's refresh without its widgets, at the sizes a long-kept dataset reaches:
 // 100,000 tasks, 1,000 special-day rules, 10,000 diary notes. It runs after every task command.
+#include "base/prompts.h"
 #include "bench/bench_fixture.h"
 #include "calendar/day_info.h"
 #include "calendar/diary.h"
@@ -7,7 +8,6 @@
 #include "calendar/special_days.h"
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
-#include "shell/prompts.h"
 #include "store/data_files.h"
 #include "store/day_number.h"
 #include "store/notes.h"
@@ -74,9 +74,9 @@ struct Fixture {
         , ws(store, clock)
     {
         QRandomGenerator rnd(7);
-        FillTasks(ws.MainGrid, 100000, rnd);
-        FillRules(ws.gridSpecial, 1000, rnd);
-        FillDiary(ws.gridDiary, 10000);
+        FillTasks(ws.tasks, 100000, rnd);
+        FillRules(ws.specialDays, 1000, rnd);
+        FillDiary(ws.diary, 10000);
         ws.DataPath = dir.path();
         SilentPrompts prompts;
         SaveTasks(ws);
@@ -106,10 +106,10 @@ void BM_CalendarRefresh(benchmark::State& state)
     MonthMap map;
     QDate date = Today;
     for (auto _ : state) {
-        const QString note = LoadDiaryText(f.ws.gridDiary, date);
-        BuildMonthMap(f.ws.gridDiary, f.ws.gridSpecial, f.ws.MainGrid, date, map);
-        const QStringList lines = DayInfoLines(f.ws.gridSpecial, map, date);
-        const SmartHint hint = DecideSmartHint(f.ws.gridSpecial, date, Today);
+        const QString note = LoadDiaryText(f.ws.diary, date);
+        BuildMonthMap(f.ws.diary, f.ws.specialDays, f.ws.tasks, date, map);
+        const QStringList lines = DayInfoLines(f.ws.specialDays, map, date);
+        const SmartHint hint = DecideSmartHint(f.ws.specialDays, date, Today);
         benchmark::DoNotOptimize(note);
         benchmark::DoNotOptimize(lines);
         benchmark::DoNotOptimize(hint);
@@ -124,7 +124,7 @@ void BM_MarkMonthTasks(benchmark::State& state)
     MonthMap map;
     map.SetMonth(Today);
     for (auto _ : state) {
-        MarkMonthTasks(f.ws.MainGrid, map);
+        MarkMonthTasks(f.ws.tasks, map);
         benchmark::DoNotOptimize(map);
     }
 }
@@ -135,7 +135,7 @@ BENCHMARK(BM_MarkMonthTasks)->Unit(benchmark::kMillisecond);
 void BM_StoreDiaryText(benchmark::State& state)
 {
     Fixture& f = Shared();
-    StringTable diary = f.ws.gridDiary;
+    StringTable diary = f.ws.diary;
     const QDate oldest = Today.addDays(-9999);
     int i = 0;
     for (auto _ : state)

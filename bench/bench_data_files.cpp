@@ -1,9 +1,9 @@
 // Loading and saving the tasks file, beside the plainest Qt code over the same bytes.
+#include "base/prompts.h"
 #include "bench/bench_fixture.h"
 #include "platform/paths.h"
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
-#include "shell/prompts.h"
 #include "store/data_files.h"
 #include "store/day_number.h"
 #include "store/notes.h"
@@ -89,7 +89,7 @@ struct Bench {
     explicit Bench(int count)
     {
         ws.DataPath = dir.path();
-        ws.MainGrid = RealisticTasks(count);
+        ws.tasks = RealisticTasks(count);
         SaveTasks(ws);
         fileBytes = QFileInfo(DataFilePath(ws, DataFile::Tasks)).size();
     }
@@ -115,7 +115,7 @@ void BM_LoadTasks(benchmark::State& state)
     Bench& b = For(int(state.range(0)));
     for (auto _ : state) {
         LoadTasks(b.ws, b.prompts);
-        benchmark::DoNotOptimize(b.ws.MainGrid.RowCount());
+        benchmark::DoNotOptimize(b.ws.tasks.RowCount());
     }
     Report(state, b);
 }
@@ -150,7 +150,7 @@ void BM_SaveBaseline(benchmark::State& state)
     Bench& b = For(int(state.range(0)));
     const QByteArray target = QFile::encodeName(b.TasksPath());
     const QByteArray temp = target + ".plain";
-    const StringTable& table = b.ws.MainGrid;
+    const StringTable& table = b.ws.tasks;
     for (auto _ : state) {
         QByteArray bytes("300\t\t\t\t\t\t\t\t\t\t\r\n");  // the same file, so later loads read it
         for (int r = 0; r < table.RowCount(); ++r) {
@@ -183,13 +183,13 @@ void BM_MemoryPerTask(benchmark::State& state)
     Bench& b = For(int(state.range(0)));
     double perTask = 0;
     for (auto _ : state) {
-        b.ws.MainGrid = StringTable(TaskTableColumns);
+        b.ws.tasks = StringTable(TaskTableColumns);
         const size_t before = HeapInUse();
         LoadTasks(b.ws, b.prompts);
-        perTask = double(HeapInUse() - before) / b.ws.MainGrid.RowCount();
+        perTask = double(HeapInUse() - before) / b.ws.tasks.RowCount();
     }
     state.counters["bytes_per_task"] = perTask;
-    state.counters["file_bytes_per_task"] = double(b.fileBytes) / b.ws.MainGrid.RowCount();
+    state.counters["file_bytes_per_task"] = double(b.fileBytes) / b.ws.tasks.RowCount();
 }
 }  // namespace
 

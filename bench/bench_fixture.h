@@ -3,9 +3,9 @@
 // What the benchmarks over a task table start from: the rows go through the tasks file and
 // back, so the table is laid out in memory as the program's own loader lays it out.
 
+#include "base/prompts.h"
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
-#include "shell/prompts.h"
 #include "store/data_files.h"
 #include "store/workspace.h"
 
@@ -31,7 +31,7 @@ struct LoadedTasks {
         , clock(now)
         , ws(store, clock)
     {
-        ws.MainGrid.Assign(std::move(rows));
+        ws.tasks.Assign(std::move(rows));
         ws.DataPath = dir.path();
         SilentPrompts prompts;
         SaveTasks(ws);

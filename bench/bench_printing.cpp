@@ -2,11 +2,11 @@
 // a page of the preview at 100 %, and writing it as a PDF file as the command line does. And
 // reports on one huge text (a task name, a special day, a diary note of some megabytes).
 #include "platform/time_source.h"
-#include "printing/PagePrnt.h"
-#include "printing/page_preview.h"
+#include "printing/page_printer.h"
 #include "printing/report_layout.h"
 #include "printing/report_options.h"
 #include "printing/report_pdf.h"
+#include "printing/ui/page_preview.h"
 #include "settings/settings_store.h"
 #include "store/day_number.h"
 #include "store/notes.h"
@@ -69,14 +69,14 @@ struct Data {
 
     explicit Data(int tasks)
     {
-        FillTasks(ws.MainGrid, tasks);
+        FillTasks(ws.tasks, tasks);
         options.font = QFont(QStringLiteral("Arial"));
         options.font.setPointSize(9);
         options.title = QStringLiteral("Active tasks");
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(dir.filePath(QStringLiteral("bench.pdf")));
     }
-    void Build(TPagePrinter& prn) const
+    void Build(PagePrinter& prn) const
     {
         ApplyReportPreset(prn);
         BuildReport(prn, options, ws);
@@ -88,7 +88,7 @@ void BM_LayOutActiveTasks(benchmark::State& state)
     Data data(int(state.range(0)));
     int pages = 0;
     for (auto _ : state) {
-        TPagePrinter prn(data.time, &data.printer);
+        PagePrinter prn(data.time, &data.printer);
         data.Build(prn);
         pages = prn.PageCount();
     }
@@ -100,9 +100,9 @@ BENCHMARK(BM_LayOutActiveTasks)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark
 void BM_PreviewPageTurn(benchmark::State& state)
 {
     Data data(int(state.range(0)));
-    TPagePrinter prn(data.time, &data.printer);
+    PagePrinter prn(data.time, &data.printer);
     data.Build(prn);
-    TPagePreview view;
+    PagePreview view;
     view.resize(900, 700);
     view.SetDocument(&prn);
     view.SetZoomPercent(100);
@@ -154,26 +154,26 @@ void BM_LayOutHugeText(benchmark::State& state)
     data.options.wordWrap = state.range(2) != 0;
     switch (data.options.kind) {
     case ReportKind::SpecialDays:
-        data.ws.gridSpecial.SetRow(0, {text, QStringLiteral("M"), QStringLiteral("3"),
+        data.ws.specialDays.SetRow(0, {text, QStringLiteral("M"), QStringLiteral("3"),
                                        QStringLiteral("14"), QString(), QString()});
         for (int m = 1; m <= 12; ++m)
             data.options.monthNames.append(QLocale::c().monthName(m));
         break;
     case ReportKind::Diary:
-        data.ws.gridDiary.SetRow(0, {QStringLiteral("2024"), QStringLiteral("6"),
-                                     QStringLiteral("12"), EncodeNotes({text})});
+        data.ws.diary.SetRow(0, {QStringLiteral("2024"), QStringLiteral("6"), QStringLiteral("12"),
+                                 EncodeNotes({text})});
         data.options.diaryDay = Now.date();
         break;
     default:
-        data.ws.MainGrid.SetRowCount(1);
-        data.ws.MainGrid.SetCell(TaskField::Completion, 0, QStringLiteral("0"));
-        data.ws.MainGrid.SetCell(TaskField::TaskName, 0, text);
-        data.ws.MainGrid.SetCell(TaskField::Due, 0, QStringLiteral("100000"));
+        data.ws.tasks.SetRowCount(1);
+        data.ws.tasks.SetCell(TaskField::Completion, 0, QStringLiteral("0"));
+        data.ws.tasks.SetCell(TaskField::TaskName, 0, text);
+        data.ws.tasks.SetCell(TaskField::Due, 0, QStringLiteral("100000"));
         break;
     }
     int pages = 0;
     for (auto _ : state) {
-        TPagePrinter prn(data.time, &data.printer);
+        PagePrinter prn(data.time, &data.printer);
         data.Build(prn);
         pages = prn.PageCount();
     }

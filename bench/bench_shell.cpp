@@ -107,9 +107,9 @@ void BM_OptionsOkCore(benchmark::State& state)
         }
         SaveToolbar(store);
         const ViewRebuild view = RebuildView(f.ws, false);
-        const AlarmPlan plan = PlanNextAlarm(f.ws.MainGrid, true, f.clock.Now());
+        const AlarmPlan plan = PlanNextAlarm(f.ws.tasks, true, f.clock.Now());
         QStringList special;
-        const bool star = GetSpecialDays(f.ws.gridSpecial, Today, special);
+        const bool star = GetSpecialDays(f.ws.specialDays, Today, special);
         benchmark::DoNotOptimize(ChooseTrayIcon(store, Today.day(), star).picture);
         benchmark::DoNotOptimize(view.taskCount);
         benchmark::DoNotOptimize(&plan);

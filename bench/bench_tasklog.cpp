@@ -1,10 +1,10 @@
 // The task log, find and backup at 1,000, 10,000 and 100,000 tasks, with as many log entries and
 // a tenth as many diary notes: a purge of half the tasks, a find over all three places, a merge
 // of a backup into a table of the same size and a backup of the six files.
+#include "base/prompts.h"
 #include "bench/bench_fixture.h"
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
-#include "shell/prompts.h"
 #include "store/backup_restore.h"
 #include "store/data_files.h"
 #include "store/day_number.h"
@@ -139,13 +139,13 @@ struct Fixture {
 template <typename Purge> void PurgeHalf(benchmark::State& state, Purge purge)
 {
     Fixture f(int(state.range(0)));
-    const StringTable tasks = f.ws.MainGrid;
-    const StringTable log = f.ws.BackGrid;
+    const StringTable tasks = f.ws.tasks;
+    const StringTable log = f.ws.taskLog;
     for (auto _ : state) {
         state.PauseTiming();
-        f.ws.MainGrid = tasks;
-        f.ws.BackGrid = log;
-        for (StringTable* table : {&f.ws.MainGrid, &f.ws.BackGrid}) {
+        f.ws.tasks = tasks;
+        f.ws.taskLog = log;
+        for (StringTable* table : {&f.ws.tasks, &f.ws.taskLog}) {
             table->SwapRows(0, 1);
             table->SwapRows(0, 1);
         }
@@ -201,12 +201,12 @@ void BM_MergeBackupTasks(benchmark::State& state)
     StringTable backup(TaskTableColumns);
     ReadTasksBytes(TasksFile(TaskLines(count / 2, 42) + TaskLines(count - count / 2, 43)), backup,
                    f.prompts);
-    const StringTable tasks = f.ws.MainGrid;
+    const StringTable tasks = f.ws.tasks;
     for (auto _ : state) {
         state.PauseTiming();
-        f.ws.MainGrid = tasks;
+        f.ws.tasks = tasks;
         state.ResumeTiming();
-        benchmark::DoNotOptimize(MergeTable(f.ws.MainGrid, backup, TaskField::Recurrence + 1));
+        benchmark::DoNotOptimize(MergeTable(f.ws.tasks, backup, TaskField::Recurrence + 1));
     }
     state.SetComplexityN(state.range(0));
 }

@@ -146,11 +146,11 @@ void BM_CheckOneTask(benchmark::State& state)
     RebuildView(f.ws, false, measure);
     StringTable saved;
     for (auto _ : state) {
-        ToggleTaskCompletion(f.ws, f.ws.MirrorGrid.RowCount() / 2);
+        ToggleTaskCompletion(f.ws, f.ws.view.RowCount() / 2);
         const ViewRebuild r = RebuildView(f.ws, false, measure);
         benchmark::DoNotOptimize(r.taskCount);
         SaveTasks(f.ws);
-        saved = f.ws.MainGrid;
+        saved = f.ws.tasks;
     }
 }
 BENCHMARK(BM_CheckOneTask)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -169,7 +169,7 @@ void BM_AutosizeColumns(benchmark::State& state)
         map.kinds[k] = k;
     const TextMeasure measure = [](const QString& text) { return int(text.size()) * 7; };
     for (auto _ : state) {
-        const QList<int> widths = AutosizeColumnWidths(f.ws.MirrorGrid, map, 80, 60, measure, 900);
+        const QList<int> widths = AutosizeColumnWidths(f.ws.view, map, 80, 60, measure, 900);
         benchmark::DoNotOptimize(widths.constData());
     }
     state.SetComplexityN(state.range(0));

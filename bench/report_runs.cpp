@@ -4,15 +4,15 @@
 // The runs file is text: "paper W H DPI MX MY PEN" in printer pixels, "font N DESCRIPTION",
 // then per page "page", "line X1 Y1 X2 Y2" and "text FONT X Y TEXT" (relative to the printable
 // area; backslash, TAB, CR and LF escaped).
+#include "base/prompts.h"
 #include "platform/paths.h"
 #include "platform/time_source.h"
-#include "printing/PagePrnt.h"
+#include "printing/page_printer.h"
 #include "printing/report_layout.h"
 #include "printing/report_options.h"
 #include "printing/report_pdf.h"
 #include "printing/report_settings.h"
 #include "settings/settings_store.h"
-#include "shell/prompts.h"
 #include "store/dataset_session.h"
 #include "tasklist/view_settings.h"
 
@@ -44,7 +44,7 @@ QString Number(double value)
     return QString::number(value, 'g', 17);
 }
 
-QByteArray Runs(const TPagePrinter& prn)
+QByteArray Runs(const PagePrinter& prn)
 {
     const PageGeometry& g = prn.Geometry();
     QString out = QStringLiteral("paper %1 %2 %3 %4 %5 %6\n")
@@ -58,7 +58,7 @@ QByteArray Runs(const TPagePrinter& prn)
     for (qsizetype f = 0; f < fonts.size(); ++f)
         out += QStringLiteral("font %1 %2\n").arg(f).arg(fonts[f].toString());
     for (int p = 0; p < prn.PageCount(); ++p) {
-        const TPagePrinter::RecordedPage& page = prn.Recording(p);
+        const PagePrinter::RecordedPage& page = prn.Recording(p);
         out += QStringLiteral("page\n");
         for (const QLine& l : page.lines)
             out += QStringLiteral("line %1 %2 %3 %4\n")
@@ -66,7 +66,7 @@ QByteArray Runs(const TPagePrinter& prn)
                        .arg(l.y1())
                        .arg(l.x2())
                        .arg(l.y2());
-        for (const TPagePrinter::RecordedText& t : page.texts)
+        for (const PagePrinter::RecordedText& t : page.texts)
             out += QStringLiteral("text %1 %2 %3 %4\n")
                        .arg(t.font)
                        .arg(Number(t.at.x()), Number(t.at.y()), Escaped(t.text));
@@ -117,7 +117,7 @@ int main(int argc, char** argv)
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    TPagePrinter prn(clock, &printer);
+    PagePrinter prn(clock, &printer);
     ApplyReportPreset(prn);
     BuildReport(prn, options, ws);
     QFile file(args[3]);

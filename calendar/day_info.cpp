@@ -1,11 +1,11 @@
 #include "calendar/day_info.h"
 
-#include "calendar/calendar_dates.h"
+#include "base/calendar_dates.h"
+#include "base/date_texts.h"
+#include "base/language.h"
+#include "base/message_ids.h"
 #include "calendar/month_map.h"
 #include "calendar/special_days.h"
-#include "editing/date_texts.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 
 QStringList DayInfoLines(const StringTable& rules, const MonthMap& map, const QDate& date)
 {

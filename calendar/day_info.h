@@ -14,7 +14,7 @@ QStringList DayInfoLines(const StringTable& rules, const MonthMap& map, const QD
 // next day when it is a special day; else setting up special days.
 enum class SmartHint { BackToToday, SpecialTomorrow, SetUpSpecialDays };
 SmartHint DecideSmartHint(const StringTable& rules, const QDate& selected, const QDate& today);
-// The button's caption (messages 219 to 221).
+// The button's caption (msg::BackToToday, msg::SpecialDayTomorrow or msg::SetUpSpecialDays).
 int SmartHintMessage(SmartHint hint);
 
 // What the day info page shows for a date, as text: the date and weekday, the day and week

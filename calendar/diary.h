@@ -7,7 +7,7 @@
 
 class StringTable;
 
-// The diary table (gridDiary): one row per date with a note, new rows at the top, the first
+// The diary table (Workspace::diary): one row per date with a note, new rows at the top, the first
 // row of a date wins.
 
 // The first row whose year, month and day read as that date; -1 when none. Rows whose date

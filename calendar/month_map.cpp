@@ -1,9 +1,9 @@
 #include "calendar/month_map.h"
 
-#include "calendar/calendar_dates.h"
+#include "base/calendar_dates.h"
+#include "base/language.h"
+#include "base/message_ids.h"
 #include "calendar/special_days.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 #include "store/day_number.h"
 #include "store/string_table.h"
 #include "store/task_fields.h"

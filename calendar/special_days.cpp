@@ -1,6 +1,6 @@
 #include "calendar/special_days.h"
 
-#include "calendar/calendar_dates.h"
+#include "base/calendar_dates.h"
 #include "store/day_number.h"
 #include "store/string_table.h"
 #include "store/task_fields.h"

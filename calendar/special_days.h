@@ -7,8 +7,8 @@
 
 class StringTable;
 
-// The special-day rules (gridSpecial): "M" a day of a month, "W" the first to fourth or last
-// weekday of a month. Rows of any other kind, such as the empty placeholder row, never fall.
+// The special-day rules (Workspace::specialDays): "M" a day of a month, "W" the first to fourth or
+// last weekday of a month. Rows of any other kind, such as the empty placeholder row, never fall.
 
 // Clears `descriptions`, appends the description of every rule that falls on the date in table
 // order and returns whether any did.

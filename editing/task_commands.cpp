@@ -1,12 +1,12 @@
 #include "editing/task_commands.h"
 
+#include "base/language.h"
+#include "base/message_ids.h"
+#include "base/prompts.h"
 #include "editing/recurrence.h"
 #include "platform/time_source.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
-#include "shell/prompts.h"
 #include "store/day_number.h"
 #include "store/notes.h"
 #include "store/task_codes.h"
@@ -23,13 +23,13 @@ bool ValidRow(const StringTable& table, int row)
 
 bool DeleteTask(Workspace& ws, Prompts& prompts, int row)
 {
-    if (!ValidRow(ws.MainGrid, row))
+    if (!ValidRow(ws.tasks, row))
         return false;
     const QString question =
         MessageText(msg::ConfirmDeleteTask) + u'\n' + MessageText(msg::DeletedTaskGone);
     if (!ConfirmAction(ws.Store(), prompts, keys::ConfirmTaskDeletion, question))
         return false;
-    ws.MainGrid.DeleteRow(row);
+    ws.tasks.DeleteRow(row);
     return true;
 }
 
@@ -41,30 +41,30 @@ QString ToggledCompletion(const QString& current)
 
 CheckResult CheckTask(Workspace& ws, int row)
 {
-    if (!ValidRow(ws.MainGrid, row))
+    if (!ValidRow(ws.tasks, row))
         return CheckResult::Completed;
     // A task already done stays as it is: checking it again is no new occurrence done.
     if (ws.Store().Read(keys::RollOverOnCheck) &&
-        ws.MainGrid.Cell(TaskField::Completion, row) != QLatin1String(CompletedText) &&
+        ws.tasks.Cell(TaskField::Completion, row) != QLatin1String(CompletedText) &&
         RollOverTask(ws, row)) {
-        SetTaskCompletion(ws.MainGrid, row, false);
+        SetTaskCompletion(ws.tasks, row, false);
         return CheckResult::RolledOver;
     }
-    SetTaskCompletion(ws.MainGrid, row, true);
+    SetTaskCompletion(ws.tasks, row, true);
     return CheckResult::Completed;
 }
 
 int ToggleTaskCompletion(Workspace& ws, int viewRow, CheckResult* result)
 {
-    const int row = LocateTaskRow(ws.MainGrid, ws.MirrorGrid, viewRow);
+    const int row = LocateTaskRow(ws.tasks, ws.view, viewRow);
     if (row < 0)
         return -1;
     CheckResult done = CheckResult::Unchecked;
-    if (ToggledCompletion(ws.MirrorGrid.Cell(TaskField::Completion, viewRow)) ==
+    if (ToggledCompletion(ws.view.Cell(TaskField::Completion, viewRow)) ==
         QLatin1String(CompletedText))
         done = CheckTask(ws, row);
     else
-        SetTaskCompletion(ws.MainGrid, row, false);
+        SetTaskCompletion(ws.tasks, row, false);
     if (result)
         *result = done;
     return row;
@@ -100,15 +100,15 @@ bool RollOverTask(Workspace& ws, int row, RollOverStop* why)
             *why = reason;
         return false;
     };
-    if (!ValidRow(ws.MainGrid, row))
+    if (!ValidRow(ws.tasks, row))
         return stop(RollOverStop::NoDueDate);
     // A task that does not recur is told so first, due date or not, as the command does.
-    const int recurrence = ReadRecurrence(ws.MainGrid.Cell(TaskField::Recurrence, row));
+    const int recurrence = ReadRecurrence(ws.tasks.Cell(TaskField::Recurrence, row));
     if (recurrence == Recurrence::Once)
         return stop(RollOverStop::NotRecurring);
     if (recurrence < 0 || recurrence >= Recurrence::Count)
         return stop(RollOverStop::UnknownRecurrence);
-    const QString dueCell = ws.MainGrid.Cell(TaskField::Due, row);
+    const QString dueCell = ws.tasks.Cell(TaskField::Due, row);
     const double due = ParseDue(dueCell);
     if (due == NoDueDate) {
         // A number that is no day of the due-date range (year 1, say) reads as no due date
@@ -119,19 +119,19 @@ bool RollOverTask(Workspace& ws, int row, RollOverStop* why)
         return stop(none ? RollOverStop::NoDueDate : RollOverStop::UnreadableDue);
     }
     const std::optional<double> next =
-        RollOverDue(due, recurrence, AlarmLead(ws.MainGrid.Cell(TaskField::Alarm, row)),
+        RollOverDue(due, recurrence, AlarmLead(ws.tasks.Cell(TaskField::Alarm, row)),
                     DateTimeToDay(ws.Time().Now()));
     if (!next)
         return stop(RollOverStop::PastLastDay);
-    ws.MainGrid.SetCell(TaskField::Due, row, FormatDayNumber(*next));
+    ws.tasks.SetCell(TaskField::Due, row, FormatDayNumber(*next));
     return true;
 }
 
 RollOver RollOverCommand(Workspace& ws, Prompts& prompts, int row)
 {
-    if (!ValidRow(ws.MainGrid, row))
+    if (!ValidRow(ws.tasks, row))
         return RollOver::Unchanged;
-    if (ReadRecurrence(ws.MainGrid.Cell(TaskField::Recurrence, row)) == Recurrence::Once) {
+    if (ReadRecurrence(ws.tasks.Cell(TaskField::Recurrence, row)) == Recurrence::Once) {
         prompts.Ask(BoxKind::Error, Buttons::Ok, MessageText(msg::NotRecurring));
         return RollOver::NotRecurring;
     }
@@ -140,27 +140,27 @@ RollOver RollOverCommand(Workspace& ws, Prompts& prompts, int row)
 
 int DeleteViewTask(Workspace& ws, Prompts& prompts, int viewRow)
 {
-    const int row = LocateTaskRow(ws.MainGrid, ws.MirrorGrid, viewRow);
+    const int row = LocateTaskRow(ws.tasks, ws.view, viewRow);
     return row >= 0 && DeleteTask(ws, prompts, row) ? row : -1;
 }
 
 RollOver RollOverViewTask(Workspace& ws, Prompts& prompts, int viewRow)
 {
-    const int row = LocateTaskRow(ws.MainGrid, ws.MirrorGrid, viewRow);
+    const int row = LocateTaskRow(ws.tasks, ws.view, viewRow);
     return row >= 0 ? RollOverCommand(ws, prompts, row) : RollOver::Unchanged;
 }
 
 bool CommitNotes(Workspace& ws, int viewRow, const QString& plainText)
 {
-    if (!ValidRow(ws.MirrorGrid, viewRow) || IsBlankTaskRow(ws.MirrorGrid, viewRow))
+    if (!ValidRow(ws.view, viewRow) || IsBlankTaskRow(ws.view, viewRow))
         return false;
     // Located before the write: the notes are no part of a task's identity, so either order
     // finds the same row.
-    const int row = LocateTaskRow(ws.MainGrid, ws.MirrorGrid, viewRow);
+    const int row = LocateTaskRow(ws.tasks, ws.view, viewRow);
     const QString encoded = EncodeNotesText(plainText);
-    ws.MirrorGrid.SetCell(TaskField::Notes, viewRow, encoded);
+    ws.view.SetCell(TaskField::Notes, viewRow, encoded);
     if (row >= 0)
-        ws.MainGrid.SetCell(TaskField::Notes, row, encoded);
+        ws.tasks.SetCell(TaskField::Notes, row, encoded);
     return true;
 }
 

@@ -6,11 +6,11 @@ class Prompts;
 class StringTable;
 class Workspace;
 
-// The task commands on task-table rows. Each changes MainGrid only; the caller then rebuilds
+// The task commands on task-table rows. Each changes the task table only; the caller then rebuilds
 // the view, saves the tasks file and rescans the alarms.
 
-// Asks "TaskDeletion" (messages 235 and 236) unless it is switched off; true when the row was
-// deleted.
+// Asks "TaskDeletion" (msg::ConfirmDeleteTask, msg::DeletedTaskGone) unless it is switched off;
+// true when the row was deleted.
 bool DeleteTask(Workspace& ws, Prompts& prompts, int row);
 
 // The completion a check/uncheck gives a task whose completion reads `current`: a finished task
@@ -35,7 +35,7 @@ QString RollOverStopText(RollOverStop stop);
 // least one step). False when nothing changed, with the reason in `why` when given.
 bool RollOverTask(Workspace& ws, int row, RollOverStop* why = nullptr);
 enum class RollOver { Rolled, Unchanged, NotRecurring };
-// The roll-over command: a task that does not recur gets message 268 and stays as it is.
+// The roll-over command: a task that does not recur gets msg::NotRecurring and stays as it is.
 RollOver RollOverCommand(Workspace& ws, Prompts& prompts, int row);
 
 // The window's commands on the selected view row: the task is located with LocateTaskRow

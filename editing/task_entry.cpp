@@ -1,10 +1,10 @@
 #include "editing/task_entry.h"
 
-#include "editing/date_texts.h"
+#include "base/date_texts.h"
+#include "base/language.h"
+#include "base/message_ids.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 #include "store/day_number.h"
 #include "store/name_list.h"
 #include "store/notes.h"

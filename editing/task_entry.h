@@ -49,10 +49,12 @@ bool MoveTaskToTop(const SettingsStore& store, bool adding);
 // shows today), unreadable numbers as 0.
 TaskEntry ReadTaskEntry(const StringTable& table, int row, const QDate& today);
 
-// 0 when the dialog may close; else the message that refuses it (437, 438 or 439, or 1100 for
-// a due date outside 1 January 100 to 31 December 9999).
+// 0 when the dialog may close; else the message that refuses it (msg::TaskNameMissing,
+// msg::NotAWeekDay or msg::NotAWeekEndDay, or msg::DueDateOutOfRange for a due date outside 1
+// January 100 to 31 December 9999).
 int CheckTaskEntry(const TaskEntry& entry);
-// The text of that refusal: message 437, or the date, " is ", its weekday and message 438/439.
+// The text of that refusal: msg::TaskNameMissing, or the date, " is ", its weekday and
+// msg::NotAWeekDay or msg::NotAWeekEndDay.
 QString TaskEntryProblem(const TaskEntry& entry, const QLocale& locale = QLocale());
 
 // Writes the entry as row 0 of the task table; when editing, `replacedRow` is deleted first.

@@ -2,8 +2,8 @@
 
 #include "store/text_codec.h"
 
-#include "shell/language.h"
-#include "shell/message_ids.h"
+#include "base/language.h"
+#include "base/message_ids.h"
 
 #include <QBuffer>
 #include <QIODevice>

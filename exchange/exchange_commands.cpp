@@ -1,11 +1,11 @@
 #include "exchange/exchange_commands.h"
 
+#include "base/language.h"
+#include "base/message_ids.h"
 #include "exchange/delimited.h"
 #include "exchange/export_grid.h"
 #include "exchange/icalendar.h"
 #include "platform/time_source.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 #include "store/workspace.h"
 
 #include <QFile>
@@ -60,18 +60,18 @@ QByteArray ExportBytes(const Workspace& ws, const ExportOptions& options,
     if (notKept)
         *notKept = CalendarExportCount();
     if (options.log) {
-        const StringTable log = LogExportTable(ws.BackGrid);
+        const StringTable log = LogExportTable(ws.taskLog);
         return options.calendar ? LogToICalendar(log, ws.Time().Now())
                                 : FormatDelimited(log, LogTableColumns, options.separator);
     }
     if (options.calendar)
-        return TasksToICalendar(ws.MirrorGrid, ws.Time().Now(), notKept);
+        return TasksToICalendar(ws.view, ws.Time().Now(), notKept);
     QList<int> columns = options.columns;
     if (columns.isEmpty()) {
         for (int c = 0; c < ExportColumn::Count; ++c)
             columns.append(c);
     }
-    return FormatExport(ws.MirrorGrid, columns, options.separator);
+    return FormatExport(ws.view, columns, options.separator);
 }
 
 bool ParseFieldMap(QStringView text, const QList<QStringList>& rows, FieldColumnMap& map,
@@ -158,7 +158,7 @@ std::optional<FileImport> ImportFile(Workspace& ws, const QString& path,
         // A calendar is read one to-do at a time, never whole.
         if (IsICalendarFile(path, file.peek(64))) {
             result.calendar = true;
-            result.calendarImport = ImportICalendarFile(ws.MainGrid, file);
+            result.calendarImport = ImportICalendarFile(ws.tasks, file);
             const CalendarReadCount& read = result.calendarImport.read;
             if (!read.problem.isEmpty()) {
                 Fail(error, read.problem);
@@ -176,7 +176,7 @@ std::optional<FileImport> ImportFile(Workspace& ws, const QString& path,
             return result;
         }
         std::optional<ImportCount> count =
-            ImportDelimited(ws.MainGrid, file, options, ws.Time().Today(), error);
+            ImportDelimited(ws.tasks, file, options, ws.Time().Today(), error);
         if (!count)
             return std::nullopt;
         result.count = *count;

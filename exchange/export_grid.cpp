@@ -1,6 +1,6 @@
 #include "exchange/export_grid.h"
 
-#include "editing/date_texts.h"
+#include "base/date_texts.h"
 #include "exchange/delimited.h"
 #include "store/day_number.h"
 #include "store/output_files.h"

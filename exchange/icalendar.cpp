@@ -1,9 +1,9 @@
 #include "exchange/icalendar.h"
 
+#include "base/language.h"
+#include "base/message_ids.h"
 #include "exchange/export_grid.h"
 #include "exchange/import_rows.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 #include "store/day_number.h"
 #include "store/notes.h"
 #include "store/task_codes.h"

@@ -1,6 +1,6 @@
 #include "exchange/import_rows.h"
 
-#include "editing/date_texts.h"
+#include "base/date_texts.h"
 #include "exchange/delimited.h"
 #include "store/day_number.h"
 #include "store/notes.h"

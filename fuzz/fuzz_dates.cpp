@@ -2,8 +2,8 @@
 // dialog's reading of a due cell. Any text reads without fault; a stored cell reads the same
 // whichever way it is read; what is read and written back reads the same again; and every date
 // the program accepts can be shown and converted to a moment.
-#include "calendar/calendar_dates.h"
-#include "editing/date_texts.h"
+#include "base/calendar_dates.h"
+#include "base/date_texts.h"
 #include "editing/task_entry.h"
 #include "fuzz/fuzz_support.h"
 #include "store/day_number.h"

@@ -1,7 +1,7 @@
 // The language files' reader: any bytes load, and neither the line ends nor a byte order mark
 // change what is read.
+#include "base/language.h"
 #include "fuzz/fuzz_support.h"
-#include "shell/language.h"
 
 #include <QRegularExpression>
 

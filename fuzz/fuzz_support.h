@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/prompts.h"
+#include "base/prompts.h"
 #include "store/string_table.h"
 
 #include <QByteArray>

@@ -34,11 +34,11 @@ QDateTime NowFor(size_t size)
 void RollOverEveryTask(Workspace& ws)
 {
     const double now = DateTimeToDay(ws.Time().Now());
-    for (int row = 0; row < ws.MainGrid.RowCount(); ++row) {
-        const QString before = ws.MainGrid.Cell(TaskField::Due, row);
+    for (int row = 0; row < ws.tasks.RowCount(); ++row) {
+        const QString before = ws.tasks.Cell(TaskField::Due, row);
         const double due = ParseDue(before);
-        const int code = ReadRecurrence(ws.MainGrid.Cell(TaskField::Recurrence, row));
-        const double lead = AlarmLead(ws.MainGrid.Cell(TaskField::Alarm, row));
+        const int code = ReadRecurrence(ws.tasks.Cell(TaskField::Recurrence, row));
+        const double lead = AlarmLead(ws.tasks.Cell(TaskField::Alarm, row));
         int steps = 0;
         const std::optional<double> next = RollOverDue(due, code, lead, now, &steps);
         Require(steps <= RollOverStepLimit, "roll-over ends within a bounded number of steps");
@@ -49,7 +49,7 @@ void RollOverEveryTask(Workspace& ws)
         }
         const bool rolled = RollOverTask(ws, row);
         Require(rolled == (due != NoDueDate && next.has_value()), "rolled exactly when it can");
-        const QString after = ws.MainGrid.Cell(TaskField::Due, row);
+        const QString after = ws.tasks.Cell(TaskField::Due, row);
         if (rolled)
             Require(ParseDue(after) != NoDueDate, "a rolled task keeps a due date");
         else
@@ -66,32 +66,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FixedTimeSource clock(NowFor(size));
     Workspace ws(store, clock);
     SilentPrompts prompts;
-    ReadTasksBytes(bytes, ws.MainGrid, prompts);
-    RemoveBlankRows(ws.MainGrid);
+    ReadTasksBytes(bytes, ws.tasks, prompts);
+    RemoveBlankRows(ws.tasks);
 
     RollOverEveryTask(ws);
 
     // Check and uncheck through the view, as the window does; then delete every other task.
-    ws.MirrorGrid.ReplaceRows({});
+    ws.view.ReplaceRows({});
     QList<StringTableRow> view;
-    for (int r = 0; r < ws.MainGrid.RowCount(); ++r)
-        view.append(StringTableRow{ws.MainGrid.Row(r), r});
-    ws.MirrorGrid.ReplaceRows(std::move(view));
-    for (int r = 0; r < ws.MirrorGrid.RowCount(); ++r) {
+    for (int r = 0; r < ws.tasks.RowCount(); ++r)
+        view.append(StringTableRow{ws.tasks.Row(r), r});
+    ws.view.ReplaceRows(std::move(view));
+    for (int r = 0; r < ws.view.RowCount(); ++r) {
         const int row = ToggleTaskCompletion(ws, r);
-        if (IsBlankTaskRow(ws.MirrorGrid, r)) {
+        if (IsBlankTaskRow(ws.view, r)) {
             Require(row < 0, "the blank row is no task");
             continue;
         }
         Require(row >= 0, "a view row finds its task");
-        const QString done = ws.MainGrid.Cell(TaskField::Completion, row);
+        const QString done = ws.tasks.Cell(TaskField::Completion, row);
         Require(done == QLatin1String("0") || done == QLatin1String("100"), "check gives 0 or 100");
     }
-    const int rows = ws.MainGrid.RowCount();
+    const int rows = ws.tasks.RowCount();
     int deleted = 0;
     for (int r = rows - 1; r >= 0; r -= 2)
         deleted += DeleteTask(ws, prompts, r) ? 1 : 0;
-    Require(ws.MainGrid.RowCount() == std::max(1, rows - deleted), "each deletion takes one row");
-    Require(!DeleteTask(ws, prompts, ws.MainGrid.RowCount()), "no row past the end");
+    Require(ws.tasks.RowCount() == std::max(1, rows - deleted), "each deletion takes one row");
+    Require(!DeleteTask(ws, prompts, ws.tasks.RowCount()), "no row past the end");
     return 0;
 }

@@ -1,9 +1,9 @@
 #include "preferences/option_rules.h"
 
+#include "base/language.h"
+#include "base/message_ids.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 #include "tasklist/column_layout.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "printing/page_format.h"
 
-#include "editing/date_texts.h"
+#include "base/date_texts.h"
 
 #include <QLocale>
 
@@ -189,22 +189,22 @@ QString ExpandMacros(const QString& text, const MacroValues& values)
     return out;
 }
 
-double UnitToInches(double value, TMeasureUnit unit)
+double UnitToInches(double value, LengthUnit unit)
 {
-    return unit == TMeasureUnit::muMillimeters ? value / MillimetersPerInch : value;
+    return unit == LengthUnit::Millimeters ? value / MillimetersPerInch : value;
 }
 
-double InchesToUnit(double inches, TMeasureUnit unit)
+double InchesToUnit(double inches, LengthUnit unit)
 {
-    return unit == TMeasureUnit::muMillimeters ? inches * MillimetersPerInch : inches;
+    return unit == LengthUnit::Millimeters ? inches * MillimetersPerInch : inches;
 }
 
-int UnitToPixels(double value, TMeasureUnit unit, int dpi)
+int UnitToPixels(double value, LengthUnit unit, int dpi)
 {
     return int(std::lround(UnitToInches(value, unit) * dpi));
 }
 
-double PixelsToUnit(int pixels, TMeasureUnit unit, int dpi)
+double PixelsToUnit(int pixels, LengthUnit unit, int dpi)
 {
     return InchesToUnit(dpi > 0 ? double(pixels) / dpi : 0, unit);
 }

@@ -6,7 +6,7 @@
 
 // Alignment of a printed line or of a table column.
 enum class TextAlign { Left, Right, Center };
-enum class TMeasureUnit { muInches, muMillimeters };
+enum class LengthUnit { Inches, Millimeters };
 
 // One column of a table format: its alignment, its width in the measure unit and whether
 // grid lines are drawn around it.
@@ -54,7 +54,7 @@ struct MacroValues {
 QString ExpandMacros(const QString& text, const MacroValues& values);
 
 // Measures in the unit, converted to pixels at a resolution, to the nearest pixel.
-int UnitToPixels(double value, TMeasureUnit unit, int dpi);
-double PixelsToUnit(int pixels, TMeasureUnit unit, int dpi);
-double InchesToUnit(double inches, TMeasureUnit unit);
-double UnitToInches(double value, TMeasureUnit unit);
+int UnitToPixels(double value, LengthUnit unit, int dpi);
+double PixelsToUnit(int pixels, LengthUnit unit, int dpi);
+double InchesToUnit(double inches, LengthUnit unit);
+double UnitToInches(double value, LengthUnit unit);

@@ -1,13 +1,13 @@
-#include "calendar/calendar_dates.h"
+#include "base/calendar_dates.h"
+#include "base/date_texts.h"
+#include "base/language.h"
+#include "base/message_ids.h"
 #include "calendar/diary.h"
 #include "calendar/special_days.h"
 #include "calendar/special_rules.h"
-#include "editing/date_texts.h"
 #include "platform/time_source.h"
-#include "printing/PagePrnt.h"
+#include "printing/page_printer.h"
 #include "printing/report_layout_parts.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 #include "store/notes.h"
 #include "store/task_codes.h"
 #include "store/task_fields.h"
@@ -82,7 +82,7 @@ void ReportLayout::SpecialDaysList()
         prn.TableFormat =
             u'>' + Number(day) + prn.TokenSeparator + u'<' + Number(prn.PrintableWidth() - day);
         const MonthSpecialDays days =
-            ListedSpecialDays(ws.gridSpecial, ws.Time().Today().year(), month);
+            ListedSpecialDays(ws.specialDays, ws.Time().Today().year(), month);
         for (int d = 1; d <= DaysInMonth(month, ListYear); ++d) {
             if (!days[d].isEmpty())
                 prn.WriteTableCells({QString::number(d), days[d].join(u'\n')});
@@ -102,7 +102,7 @@ bool ReportLayout::WriteDiaryText(const StringTable& diary, int row)
 
 void ReportLayout::DiaryReport()
 {
-    const StringTable diary = SortedDiary(ws.gridDiary);
+    const StringTable diary = SortedDiary(ws.diary);
     const QLocale locale;
     auto entry = [&](int row, const QDate& date) {
         if (row < 0 || diary.Cell(DiaryField::DiaryText, row).isEmpty())
@@ -133,10 +133,10 @@ void ReportLayout::DailySchedule()
                 TextAlign::Center);
     WriteEmptyLines(1);
     prn.WriteLine(MessageText(msg::ScheduleDiary));
-    WriteDiaryText(ws.gridDiary, FindDiaryRow(ws.gridDiary, date));
+    WriteDiaryText(ws.diary, FindDiaryRow(ws.diary, date));
     WriteEmptyLines(1);
     QStringList special;
-    if (GetSpecialDays(ws.gridSpecial, date, special)) {
+    if (GetSpecialDays(ws.specialDays, date, special)) {
         prn.WriteLine(MessageText(msg::ScheduleSpecialDays));
         for (const QString& description : special)
             prn.WriteLine(description);

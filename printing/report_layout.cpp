@@ -1,11 +1,11 @@
 #include "printing/report_layout.h"
 
-#include "editing/date_texts.h"
-#include "printing/PagePrnt.h"
+#include "base/date_texts.h"
+#include "base/language.h"
+#include "base/message_ids.h"
+#include "printing/page_printer.h"
 #include "printing/report_layout_parts.h"
 #include "printing/report_options.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 #include "store/day_number.h"
 #include "store/notes.h"
 #include "store/task_fields.h"
@@ -111,9 +111,9 @@ double FixedColumnsWidth(const ReportOptions& options)
 }
 
 // A measure as the margin boxes show it, in the unit, rounded up (or down) to what is shown.
-QString MeasureText(double pixels, int dpi, TMeasureUnit unit, bool up)
+QString MeasureText(double pixels, int dpi, LengthUnit unit, bool up)
 {
-    const bool mm = unit == TMeasureUnit::muMillimeters;
+    const bool mm = unit == LengthUnit::Millimeters;
     const double scale = mm ? 10 : 100;
     const double value = InchesToUnit(std::max(0.0, pixels) / dpi, unit) * scale;
     const double shown = (up ? std::ceil(value - 1e-6) : std::floor(value + 1e-6)) / scale;
@@ -170,10 +170,10 @@ StringTable LogDisplayTable(const StringTable& backGrid)
     return display;
 }
 
-void ApplyReportPreset(TPagePrinter& prn)
+void ApplyReportPreset(PagePrinter& prn)
 {
-    prn.LineSpacing = TLineSpacing::lsSingleAndAHalf;
-    prn.PageBorders = TPageBorder::pbTop | TPageBorder::pbBottom;
+    prn.LineSpacing = Spacing::SingleAndAHalf;
+    prn.PageBorders = BorderSide::Top | BorderSide::Bottom;
     prn.PageBorderOffset = InchesToUnit(0.0625, prn.MeasureUnit());
     prn.DefaultColWidth = InchesToUnit(0.2, prn.MeasureUnit());
     // "&" in the translated word would start a code.
@@ -195,7 +195,7 @@ void ApplyReportPreset(TPagePrinter& prn)
     prn.FooterFont = courier;
 }
 
-ReportLayout::ReportLayout(TPagePrinter& prn, const ReportOptions& options, const Workspace& ws)
+ReportLayout::ReportLayout(PagePrinter& prn, const ReportOptions& options, const Workspace& ws)
     : prn(prn)
     , options(options)
     , ws(ws)
@@ -251,7 +251,7 @@ QString ReportLayout::TableFormatFor(const QList<double>& inches) const
 StringTable ReportLayout::SelectTasks(const FilterState& filter) const
 {
     StringTable rows(MirrorDeclaredWidth);
-    FilterTasks(ws.MainGrid, filter, rows);
+    FilterTasks(ws.tasks, filter, rows);
     return rows;
 }
 
@@ -430,10 +430,10 @@ void ReportLayout::Build(const StringTable* logDisplay)
         break;
     case ReportKind::TaskLog:
         if (logDisplay) {
-            TaskLog(*logDisplay, ws.BackGrid);
+            TaskLog(*logDisplay, ws.taskLog);
         } else {
             // The rows the viewer lists, blank lines of the file gone; the log stays as it is.
-            StringTable log = ws.BackGrid;
+            StringTable log = ws.taskLog;
             PrepareLogRows(log);
             TaskLog(LogDisplayTable(log), log);
         }
@@ -450,9 +450,9 @@ void ReportLayout::Build(const StringTable* logDisplay)
     }
 }
 
-void SetUpReport(TPagePrinter& prn, const ReportOptions& options)
+void SetUpReport(PagePrinter& prn, const ReportOptions& options)
 {
-    prn.SetOrientation(options.landscape ? TOrientation::Landscape : TOrientation::Portrait);
+    prn.SetOrientation(options.landscape ? PageOrientation::Landscape : PageOrientation::Portrait);
     prn.SetMeasureUnit(options.unit);
     prn.SetMarginLeft(options.marginLeft);
     prn.SetMarginRight(options.marginRight);
@@ -468,14 +468,14 @@ void SetUpReport(TPagePrinter& prn, const ReportOptions& options)
     prn.WordWrap = options.wordWrap;
 }
 
-QString ReportRoomProblem(const TPagePrinter& prn, const ReportOptions& options)
+QString ReportRoomProblem(const PagePrinter& prn, const ReportOptions& options)
 {
     const PageGeometry& g = prn.Geometry();
     const QRect margins = prn.MarginPixels();
-    const TMeasureUnit unit = prn.MeasureUnit();
+    const LengthUnit unit = prn.MeasureUnit();
     const int width = g.paper.width() - margins.left() - margins.right();
     const int neededWidth =
-        UnitToPixels(FixedColumnsWidth(options) + LeastRestWidth, TMeasureUnit::muInches, g.dpiX);
+        UnitToPixels(FixedColumnsWidth(options) + LeastRestWidth, LengthUnit::Inches, g.dpiX);
     if (width < neededWidth)
         return RoomText(msg::RoomTooNarrow, msg::RoomWidthNeeded, msg::RoomWidthLeft,
                         MeasureText(neededWidth, g.dpiX, unit, true),
@@ -498,7 +498,7 @@ QString ReportRoomProblem(const TPagePrinter& prn, const ReportOptions& options)
     return QString();
 }
 
-void LayOutReport(TPagePrinter& prn, const ReportOptions& options, const Workspace& ws,
+void LayOutReport(PagePrinter& prn, const ReportOptions& options, const Workspace& ws,
                   const StringTable* logDisplay)
 {
     prn.BeginDoc();
@@ -506,12 +506,12 @@ void LayOutReport(TPagePrinter& prn, const ReportOptions& options, const Workspa
     prn.EndDoc();
 }
 
-void BuildReport(TPagePrinter& prn, const ReportOptions& options, const Workspace& ws,
+void BuildReport(PagePrinter& prn, const ReportOptions& options, const Workspace& ws,
                  const StringTable* logDisplay)
 {
     SetUpReport(prn, options);
     const QString problem = ReportRoomProblem(prn, options);
     if (!problem.isEmpty())
-        throw EPagePrinter(problem);
+        throw PagePrinterError(problem);
     LayOutReport(prn, options, ws, logDisplay);
 }

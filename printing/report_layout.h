@@ -4,32 +4,32 @@
 
 #include <QString>
 
-class TPagePrinter;
+class PagePrinter;
 class Workspace;
 struct ReportOptions;
 
 // The look of every report: header with title and page number, footer with the date and time
 // the document was started, rules above and below the text area, one and a half line spacing.
-void ApplyReportPreset(TPagePrinter& prn);
+void ApplyReportPreset(PagePrinter& prn);
 
 // The report's settings on the page printer: orientation, unit, margins, title, fonts, grid
 // lines and word wrap.
-void SetUpReport(TPagePrinter& prn, const ReportOptions& options);
+void SetUpReport(PagePrinter& prn, const ReportOptions& options);
 
 // Why the paper and margins the page printer is set up with leave no room for the report: its
 // columns, a heading and one row on each page, the header and footer lines in their bands.
 // Empty when there is room.
-QString ReportRoomProblem(const TPagePrinter& prn, const ReportOptions& options);
+QString ReportRoomProblem(const PagePrinter& prn, const ReportOptions& options);
 
 // Lays the chosen report out on a page printer set up for it: the whole document.
 // `logDisplay` is the log viewer's table (heading row first); without one it is built from the
 // task log as the viewer would show it. The data are only read.
-void LayOutReport(TPagePrinter& prn, const ReportOptions& options, const Workspace& ws,
+void LayOutReport(PagePrinter& prn, const ReportOptions& options, const Workspace& ws,
                   const StringTable* logDisplay = nullptr);
 
-// All three: the settings, the room check (EPagePrinter with the reason when there is none)
+// All three: the settings, the room check (PagePrinterError with the reason when there is none)
 // and the layout.
-void BuildReport(TPagePrinter& prn, const ReportOptions& options, const Workspace& ws,
+void BuildReport(PagePrinter& prn, const ReportOptions& options, const Workspace& ws,
                  const StringTable* logDisplay = nullptr);
 
 // The task log as the log viewer shows it: row 0 the headings, then one row per log record

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-class TPagePrinter;
+class PagePrinter;
 class Workspace;
 struct FilterState;
 
@@ -20,7 +20,7 @@ inline constexpr double DayColumnWidth = 0.5;
 // (special days, diary, daily schedule) share its pieces.
 class ReportLayout {
 public:
-    ReportLayout(TPagePrinter& prn, const ReportOptions& options, const Workspace& ws);
+    ReportLayout(PagePrinter& prn, const ReportOptions& options, const Workspace& ws);
     void Build(const StringTable* logDisplay);
 
 private:
@@ -45,7 +45,7 @@ private:
     // A diary row's lines, one printed line each; false when the row has no text.
     bool WriteDiaryText(const StringTable& diary, int row);
 
-    TPagePrinter& prn;
+    PagePrinter& prn;
     const ReportOptions& options;
     const Workspace& ws;
     QHash<QString, QString> dueTexts;  // due cells as printed

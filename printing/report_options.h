@@ -45,7 +45,7 @@ struct ReportOptions {
     ReportKind kind = ReportKind::ActiveTasks;
     QString title;
     QFont font;
-    TMeasureUnit unit = TMeasureUnit::muInches;
+    LengthUnit unit = LengthUnit::Inches;
     double marginLeft = 1;
     double marginRight = 1;
     double marginTop = 1;

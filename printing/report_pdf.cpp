@@ -1,13 +1,13 @@
 #include "printing/report_pdf.h"
 
+#include "base/language.h"
+#include "base/message_ids.h"
 #include "platform/atomic_file.h"
 #include "platform/time_source.h"
-#include "printing/PagePrnt.h"
+#include "printing/page_printer.h"
 #include "printing/report_layout.h"
 #include "printing/report_options.h"
 #include "printing/report_settings.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 #include "store/data_files.h"
 #include "store/output_files.h"
 
@@ -75,14 +75,14 @@ QString WriteReportPdf(const PdfReportRequest& request, const Workspace& ws,
     printer.setOutputFileName(pdf);
     printer.setDocName(options.title);
     try {
-        TPagePrinter prn(time, &printer);
+        PagePrinter prn(time, &printer);
         ApplyReportPreset(prn);
         BuildReport(prn, options, ws);
         if (!prn.HasBodyText())
             return MessageText(msg::ReportEmpty);
         prn.ShowProgress = false;
         prn.Print();
-    } catch (const EPagePrinter& e) {
+    } catch (const PagePrinterError& e) {
         return MessageText(msg::ReportNotPrinted) + e.Message();
     }
     QByteArray bytes;

@@ -1,10 +1,10 @@
 #include "printing/report_settings.h"
 
+#include "base/language.h"
+#include "base/message_ids.h"
 #include "printing/report_options.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 #include "store/day_number.h"
 
 #include <algorithm>
@@ -35,7 +35,7 @@ QString FormatMargin(double value)
     return FormatDayNumber(value);
 }
 
-double ConvertMargin(double value, TMeasureUnit from, TMeasureUnit to, double maximum)
+double ConvertMargin(double value, LengthUnit from, LengthUnit to, double maximum)
 {
     const double converted = from == to ? value : InchesToUnit(UnitToInches(value, from), to);
     return std::clamp(converted, MarginMinimum, maximum);
@@ -49,8 +49,7 @@ ReportSettings LoadReportSettings(const SettingsStore& store)
         PointsFromStored(store.Read(keys::PrintFontSize), store.Read(keys::PrintFontHeight)));
     s.font.setBold(store.Read(keys::PrintFontBold));
     s.font.setItalic(store.Read(keys::PrintFontItalic));
-    s.unit = store.Read(keys::PrintMeasureUnit) == 1 ? TMeasureUnit::muMillimeters
-                                                     : TMeasureUnit::muInches;
+    s.unit = store.Read(keys::PrintMeasureUnit) == 1 ? LengthUnit::Millimeters : LengthUnit::Inches;
     s.marginLeft = ReadMarginText(store.Read(keys::PrintMarginLeft));
     s.marginRight = ReadMarginText(store.Read(keys::PrintMarginRight));
     s.marginTop = ReadMarginText(store.Read(keys::PrintMarginTop));
@@ -69,7 +68,7 @@ void SaveReportSettings(SettingsStore& store, const ReportSettings& s)
     store.Write(keys::PrintFontHeight, -int(std::lround(points * StoredHeightDpi / 72)));
     store.Write(keys::PrintFontBold, s.font.bold());
     store.Write(keys::PrintFontItalic, s.font.italic());
-    store.Write(keys::PrintMeasureUnit, s.unit == TMeasureUnit::muMillimeters ? 1 : 0);
+    store.Write(keys::PrintMeasureUnit, s.unit == LengthUnit::Millimeters ? 1 : 0);
     store.Write(keys::PrintMarginLeft, FormatMargin(s.marginLeft));
     store.Write(keys::PrintMarginRight, FormatMargin(s.marginRight));
     store.Write(keys::PrintMarginTop, FormatMargin(s.marginTop));

@@ -12,7 +12,7 @@ struct ReportOptions;
 // wrap and grid lines.
 struct ReportSettings {
     QFont font;
-    TMeasureUnit unit = TMeasureUnit::muInches;
+    LengthUnit unit = LengthUnit::Inches;
     double marginLeft = 1;
     double marginRight = 1;
     double marginTop = 1;
@@ -34,7 +34,7 @@ inline constexpr double MarginMinimum = 1;
 inline constexpr double LeftMarginMaximum = 1000;
 inline constexpr double MarginMaximum = 50;
 // A margin converted to another unit and kept within its box's range.
-double ConvertMargin(double value, TMeasureUnit from, TMeasureUnit to, double maximum);
+double ConvertMargin(double value, LengthUnit from, LengthUnit to, double maximum);
 
 // " Arial, 9 pt, bold" as the gallery shows the font.
 QString FontDescription(const QFont& font);

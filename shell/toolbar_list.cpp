@@ -80,17 +80,17 @@ int ToolbarEntryOfLine(const QString& text)
     return EntryByText().value(text, -1);
 }
 
-const char* ToolbarCommandId(int imageIndex)
+std::optional<CommandId> ToolbarCommandId(int imageIndex)
 {
-    static const char* const ids[] = {
-        "Savedata1",     "Loaddata1",     "Cleanup1",         "Viewlogfile1",
-        "Saveas1",       "Print1",        "Minimize1",        "Exit1",
-        "Addtask1",      "Removetask1",   "Edittask1",        "miComplete1",
-        "Showalltasks1", "Specialdays1",  "miPerformSort",    "miSort",
-        "Find1",         "miShowChecked", "Autosizecolumns1", "Preferences1",
-        "Contents1",     "Goonline1",     "About1",           nullptr,
-        nullptr,         nullptr,         "miFilter"};
-    return imageIndex >= 0 && imageIndex < int(std::size(ids)) ? ids[imageIndex] : nullptr;
+    static const std::optional<CommandId> ids[] = {
+        cmd::Backup,       cmd::Restore,       cmd::PurgeTasks,      cmd::ViewTaskLog,
+        cmd::ExportTasks,  cmd::Print,         cmd::Minimize,        cmd::Exit,
+        cmd::AddTask,      cmd::DeleteTask,    cmd::EditTask,        cmd::CheckTask,
+        cmd::ShowAllTasks, cmd::SpecialDays,   cmd::ThreeLevelSort,  cmd::SortSetup,
+        cmd::Find,         cmd::ShowCompleted, cmd::AutosizeColumns, cmd::Options,
+        cmd::HelpTopics,   cmd::HomePage,      cmd::About,           std::nullopt,
+        std::nullopt,      std::nullopt,       cmd::Filter};
+    return imageIndex >= 0 && imageIndex < int(std::size(ids)) ? ids[imageIndex] : std::nullopt;
 }
 
 QString ToolbarOrderFilePath()

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "shell/command_ids.h"
+
 #include <QList>
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class SettingsStore;
 
@@ -30,8 +33,8 @@ inline constexpr int ShowCompletedPicture = 23;
 inline constexpr int RestorePicture = 24;
 inline constexpr int ShowCheckedEntry = 18;
 
-// The command id (the main window's action) of a picture; null for pictures without one.
-const char* ToolbarCommandId(int imageIndex);
+// The command (the main window's action) of a picture; none for pictures without one.
+std::optional<CommandId> ToolbarCommandId(int imageIndex);
 
 // The toolbar's order and visibility: one item per line of "toolbar.ini", ticked when the
 // position is shown ("ToolbarButtons" / line number).

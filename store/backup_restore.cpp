@@ -1,11 +1,11 @@
 #include "store/backup_restore.h"
 
+#include "base/language.h"
+#include "base/message_ids.h"
+#include "base/prompts.h"
 #include "platform/dataset_lock.h"
 #include "platform/file_identity.h"
 #include "platform/paths.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
-#include "shell/prompts.h"
 #include "store/data_files.h"
 #include "store/datasets.h"
 #include "store/name_list.h"
@@ -134,25 +134,25 @@ public:
         SaveFunctions saves;
         if (tasks) {
             if (merge)
-                MergeTable(ws.MainGrid, *tasks, TaskField::Recurrence + 1);
+                MergeTable(ws.tasks, *tasks, TaskField::Recurrence + 1);
             else
-                Replace(ws.MainGrid, *tasks, DataFile::Tasks);
-            RemoveBlankRows(ws.MainGrid);
+                Replace(ws.tasks, *tasks, DataFile::Tasks);
+            RemoveBlankRows(ws.tasks);
             saves.append(&SaveTasks);
         }
         if (log) {
             if (!merge)
                 log->InsertRow(0);  // the placeholder, as the loader puts it in front
-            Take(ws.BackGrid, *log, LogTableColumns, DataFile::TaskLog);
+            Take(ws.taskLog, *log, LogTableColumns, DataFile::TaskLog);
             saves.append(&SaveTaskLog);
         }
         if (diary) {
-            Take(ws.gridDiary, *diary, DiaryTableColumns, DataFile::Diary);
-            DropUndatedDiaryRows(ws.gridDiary);
+            Take(ws.diary, *diary, DiaryTableColumns, DataFile::Diary);
+            DropUndatedDiaryRows(ws.diary);
             saves.append(&SaveDiary);
         }
         if (special) {
-            Take(ws.gridSpecial, *special, SpecialTableColumns, DataFile::Special);
+            Take(ws.specialDays, *special, SpecialTableColumns, DataFile::Special);
             saves.append(&SaveSpecialDays);
         }
         if (projects) {
@@ -184,10 +184,10 @@ private:
     }
     struct Tables {
         Tables(const Workspace& ws, const Restore& r)
-            : tasks(CopyIf(r.tasks.has_value(), ws.MainGrid))
-            , log(CopyIf(r.log.has_value(), ws.BackGrid))
-            , diary(CopyIf(r.diary.has_value(), ws.gridDiary))
-            , special(CopyIf(r.special.has_value(), ws.gridSpecial))
+            : tasks(CopyIf(r.tasks.has_value(), ws.tasks))
+            , log(CopyIf(r.log.has_value(), ws.taskLog))
+            , diary(CopyIf(r.diary.has_value(), ws.diary))
+            , special(CopyIf(r.special.has_value(), ws.specialDays))
             , projects(CopyIf(r.projects.has_value(), ws.Projects))
             , assignees(CopyIf(r.assignees.has_value(), ws.Assignees))
             , unreadable(ws.UnreadableFiles)
@@ -199,10 +199,10 @@ private:
                 if (copy)
                     table = *copy;
             };
-            back(ws.MainGrid, tasks);
-            back(ws.BackGrid, log);
-            back(ws.gridDiary, diary);
-            back(ws.gridSpecial, special);
+            back(ws.tasks, tasks);
+            back(ws.taskLog, log);
+            back(ws.diary, diary);
+            back(ws.specialDays, special);
             back(ws.Projects, projects);
             back(ws.Assignees, assignees);
             ws.UnreadableFiles = unreadable;

@@ -32,9 +32,10 @@ QString BackupFolderProblem(const Workspace& ws, const QString& folder);
 bool WriteBackupFiles(Workspace& ws, const QString& folder, QString* error = nullptr);
 
 enum class BackupResult { Written, Declined, Failed };
-// The backup command once the folder is chosen: asks Yes/No (251, 252) when the folder already
-// holds a backup file, No writing nothing; message 253 after writing or No, 254 on a failure.
-// Pending edits of the notes and diary boxes must be stored first.
+// The backup command once the folder is chosen: asks Yes/No (msg::BackupExists, msg::ReplaceBackup)
+// when the folder already holds a backup file, No writing nothing; msg::BackupFinished after
+// writing or No, msg::BackupError on a failure. Pending edits of the notes and diary boxes must be
+// stored first.
 BackupResult BackupData(Workspace& ws, Prompts& prompts, const QString& folder);
 
 enum class RestoreMode { Replace, Merge };
@@ -46,17 +47,18 @@ struct RestoreOutcome {
     bool special = false;
     bool projects = false;
     bool assignees = false;
-    bool failed = false;  // message 264 was shown; nothing was restored
+    bool failed = false;  // msg::RestoreError was shown; nothing was restored
     bool Any() const { return tasks || log || diary || special || projects || assignees; }
 };
-// The restore command once the folder is chosen. No backup file: 261, 262. Otherwise the mode
-// given, or asked (258, 259: Yes replaces, No merges, Cancel restores nothing and shows 260);
-// then every backup file is read, in order, and the tables it changes are written to the
-// dataset through `write` as one change, the tasks file with them; `tasksRestored` follows when
-// the tasks changed; a backup set killed while it was written is completed first. Message 263
-// closes every case without an error. A backup file that cannot
-// be read, or a tasks file or task log of no known format (an empty one included), or a failed
-// write shows 264 with the reason: nothing of the dataset is changed then.
+// The restore command once the folder is chosen. No backup file: msg::NoBackupFiles,
+// msg::ChooseBackupFolder. Otherwise the mode given, or asked (msg::ConfirmReplaceData,
+// msg::ReplaceOrMerge: Yes replaces, No merges, Cancel restores nothing and shows
+// msg::NothingRestored); then every backup file is read, in order, and the tables it changes are
+// written to the dataset through `write` as one change, the tasks file with them; `tasksRestored`
+// follows when the tasks changed; a backup set killed while it was written is completed first.
+// msg::RestoreFinished closes every case without an error. A backup file that cannot be read, or a
+// tasks file or task log of no known format (an empty one included), or a failed write shows
+// msg::RestoreError with the reason: nothing of the dataset is changed then.
 RestoreOutcome RestoreData(Workspace& ws, Prompts& prompts, const QString& folder,
                            std::optional<RestoreMode> mode = std::nullopt,
                            const std::function<void()>& tasksRestored = {},

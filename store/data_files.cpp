@@ -1,11 +1,11 @@
 #include "store/data_files.h"
 
+#include "base/language.h"
+#include "base/message_ids.h"
+#include "base/prompts.h"
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "platform/time_source.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
-#include "shell/prompts.h"
 #include "store/data_folder.h"
 #include "store/name_list.h"
 #include "store/table_prefetch.h"
@@ -108,19 +108,19 @@ bool HasTasks(const StringTable& tasks)
     return false;
 }
 
-// Reads a tasks file, split into `rows`, into MainGrid; false for a file of no known format
-// (MainGrid is then empty) and, with `keepOriginal`, for one whose original could not be kept
+// Reads a tasks file, split into `rows`, into the task table; false for a file of no known format
+// (the table is then empty) and, with `keepOriginal`, for one whose original could not be kept
 // before converting.
 bool ReadTasksInto(Workspace& ws, const QString& path, const QByteArray& bytes, StringTable rows,
                    Prompts& prompts, bool keepOriginal, QString* error)
 {
-    switch (ReadTasksRows(std::move(rows), ws.MainGrid, prompts)) {
+    switch (ReadTasksRows(std::move(rows), ws.tasks, prompts)) {
     case TasksRead::Current:
         return true;
     case TasksRead::Converted:
-        if (!keepOriginal || !HasTasks(ws.MainGrid) || KeepOriginal(ws, path, bytes, error))
+        if (!keepOriginal || !HasTasks(ws.tasks) || KeepOriginal(ws, path, bytes, error))
             return true;
-        ws.MainGrid = StringTable(TaskTableColumns);
+        ws.tasks = StringTable(TaskTableColumns);
         return false;
     case TasksRead::Unreadable:
         SetError(error, ProblemText(msg::TasksFileUnknown, path));
@@ -166,14 +166,13 @@ struct DataFileKind {
     QByteArray (*bytes)(const Workspace&);
 };
 const DataFileKind Kinds[] = {
-    {&SaveTasks, DataFile::Tasks,
-     [](const Workspace& ws) { return FormatTasksBytes(ws.MainGrid); }},
+    {&SaveTasks, DataFile::Tasks, [](const Workspace& ws) { return FormatTasksBytes(ws.tasks); }},
     {&SaveTaskLog, DataFile::TaskLog,
-     [](const Workspace& ws) { return FormatTaskLogBytes(ws.BackGrid); }},
+     [](const Workspace& ws) { return FormatTaskLogBytes(ws.taskLog); }},
     {&SaveDiary, DataFile::Diary,
-     [](const Workspace& ws) { return FormatTableBytes(ws.gridDiary, DiaryTableColumns); }},
+     [](const Workspace& ws) { return FormatTableBytes(ws.diary, DiaryTableColumns); }},
     {&SaveSpecialDays, DataFile::Special,
-     [](const Workspace& ws) { return FormatTableBytes(ws.gridSpecial, SpecialTableColumns); }},
+     [](const Workspace& ws) { return FormatTableBytes(ws.specialDays, SpecialTableColumns); }},
     {&SaveProjects, DataFile::Projects,
      [](const Workspace& ws) { return FormatNameListBytes(ws.Projects.Names()); }},
     {&SaveAssignees, DataFile::Assignees,
@@ -258,10 +257,10 @@ bool LoadTasks(Workspace& ws, Prompts& prompts, const QString& fileName, QString
     QByteArray bytes;
     if (!ReadDataFile(ws, fileName, NewTasksFile, false, bytes, error))
         return false;
-    StringTable before = ws.MainGrid;
+    StringTable before = ws.tasks;
     if (ReadTasksInto(ws, fileName, bytes, SplitTasksBytes(bytes), prompts, false, error))
         return true;
-    ws.MainGrid = std::move(before);
+    ws.tasks = std::move(before);
     return false;
 }
 
@@ -276,7 +275,7 @@ bool LoadTaskLog(Workspace& ws, Prompts& prompts, QString* error)
     const bool locked = HoldsDatasetLock(ws);
     const bool read =
         LoadDataFile(ws, DataFile::TaskLog, NewTaskLogFile, error, [&](const QByteArray& b) {
-            switch (ReadTaskLogBytes(b, ws.BackGrid, prompts)) {
+            switch (ReadTaskLogBytes(b, ws.taskLog, prompts)) {
             case TasksRead::Current:
                 return true;
             case TasksRead::Unreadable:
@@ -294,7 +293,7 @@ bool LoadTaskLog(Workspace& ws, Prompts& prompts, QString* error)
             SaveKind(ws, DataFile::TaskLog, nullptr);
             return true;
         });
-    ws.BackGrid.InsertRow(0);
+    ws.taskLog.InsertRow(0);
     return read;
 }
 
@@ -306,11 +305,11 @@ bool SaveTaskLog(Workspace& ws, QString* error)
 bool LoadDiary(Workspace& ws, QString* error)
 {
     return LoadDataFile(ws, DataFile::Diary, NewDiaryFile, error, [&](const QByteArray& b) {
-        AssignRows(ws.gridDiary, b, DiaryTableColumns);
+        AssignRows(ws.diary, b, DiaryTableColumns);
         // A row whose date fields are not numbers would stop the date search.
         for (int c = DiaryField::DiaryYear; c <= DiaryField::DiaryDay; ++c) {
-            if (ws.gridDiary.Cell(c, 0).isEmpty())
-                ws.gridDiary.SetCell(c, 0, QStringLiteral("1"));
+            if (ws.diary.Cell(c, 0).isEmpty())
+                ws.diary.SetCell(c, 0, QStringLiteral("1"));
         }
         return true;
     });
@@ -324,7 +323,7 @@ bool SaveDiary(Workspace& ws, QString* error)
 bool LoadSpecialDays(Workspace& ws, QString* error)
 {
     return LoadDataFile(ws, DataFile::Special, QByteArray(), error, [&](const QByteArray& b) {
-        AssignRows(ws.gridSpecial, b, SpecialTableColumns);
+        AssignRows(ws.specialDays, b, SpecialTableColumns);
         return true;
     });
 }

@@ -15,7 +15,7 @@ class NameList;
 class Prompts;
 class Workspace;
 
-// A whole file, or false with the reason and the path (message 906).
+// A whole file, or false with the reason and the path (msg::FileUnreadable).
 bool ReadFileBytes(const QString& path, QByteArray& bytes, QString* error = nullptr);
 bool ReadTableFile(const QString& path, StringTable& table, QString* error = nullptr);
 
@@ -34,11 +34,12 @@ inline constexpr const char* ChangeJournal = "tlanepro.jnl";
 
 // Loads and saves of the active dataset (Workspace::DataPath). Each begins with
 // CheckDataFolder; a load creates a missing file first. Old formats are converted, telling
-// the user through `prompts` (messages 206-209 and 203-205); before a file of the dataset is
-// converted, the original is kept beside it as "<name>.bak-<yyyy-MM-dd>". A tasks file that is
-// of no known format is reported and never overwritten. A save returns false, with the
-// reason in `error`, when the file could not be written (the old file then stays intact) or
-// the operation was abandoned; the tables in memory are never changed by a failed save.
+// the user through `prompts` (msg::OldTasksFile to msg::TaskNotConverted, msg::OldTaskLog to
+// msg::TaskLogNotConverted); before a file of the dataset is converted, the original is kept beside
+// it as "<name>.bak-<yyyy-MM-dd>". A tasks file that is of no known format is reported and never
+// overwritten. A save returns false, with the reason in `error`, when the file could not be written
+// (the old file then stays intact) or the operation was abandoned; the tables in memory are never
+// changed by a failed save.
 bool LoadTasks(Workspace& ws, Prompts& prompts, const QString& fileName = QString(),
                QString* error = nullptr);
 bool SaveTasks(Workspace& ws, QString* error = nullptr);

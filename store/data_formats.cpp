@@ -1,8 +1,8 @@
 #include "store/data_formats.h"
 
-#include "shell/language.h"
-#include "shell/message_ids.h"
-#include "shell/prompts.h"
+#include "base/language.h"
+#include "base/message_ids.h"
+#include "base/prompts.h"
 #include "store/day_number.h"
 #include "store/string_table.h"
 #include "store/table_format.h"

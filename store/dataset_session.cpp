@@ -1,9 +1,9 @@
 #include "store/dataset_session.h"
 
+#include "base/language.h"
+#include "base/message_ids.h"
+#include "base/prompts.h"
 #include "platform/paths.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
-#include "shell/prompts.h"
 #include "store/data_files.h"
 #include "store/data_folder.h"
 
@@ -87,7 +87,7 @@ void DatasetSession::Load()
     note(LoadAssignees(workspace, &error));
     note(LoadDiary(workspace, &error));
     note(LoadSpecialDays(workspace, &error));
-    workspace.MirrorGrid.SetDeclaredWidth(MirrorDeclaredWidth);
+    workspace.view.SetDeclaredWidth(MirrorDeclaredWidth);
     RememberSaved();
     Q_EMIT Loaded();
     Report(problems);
@@ -105,8 +105,8 @@ bool DatasetSession::LoadTaskLog()
 
 void DatasetSession::RememberSaved()
 {
-    tasksAsSaved = workspace.MainGrid;
-    diaryAsSaved = workspace.gridDiary;
+    tasksAsSaved = workspace.tasks;
+    diaryAsSaved = workspace.diary;
     RememberTasksFile();
 }
 
@@ -153,7 +153,7 @@ bool DatasetSession::ConfirmOverwriteOfChangedTasks()
     QString error;
     if (!LoadTasks(workspace, *prompts, QString(), &error))
         Report({error});
-    tasksAsSaved = workspace.MainGrid;
+    tasksAsSaved = workspace.tasks;
     RememberTasksFile();
     Q_EMIT Loaded();
     return false;
@@ -199,10 +199,10 @@ void DatasetSession::WriteEveryTable(const SaveFunctions& written)
         QString error;
         if (written.contains(save) || save(workspace, &error)) {
             if (save == &::SaveTasks) {
-                tasksAsSaved = workspace.MainGrid;
+                tasksAsSaved = workspace.tasks;
                 RememberTasksFile();
             } else if (save == &::SaveDiary) {
-                diaryAsSaved = workspace.gridDiary;
+                diaryAsSaved = workspace.diary;
             }
         } else {
             problems.append(error);
@@ -236,11 +236,11 @@ bool DatasetSession::WriteTables(const SaveFunctions& saves, QString* error)
         return false;
     // The tasks and the diary keep what was written, behind "unsaved changes".
     if (tasks) {
-        tasksAsSaved = workspace.MainGrid;
+        tasksAsSaved = workspace.tasks;
         RememberTasksFile();
     }
     if (saves.contains(&::SaveDiary))
-        diaryAsSaved = workspace.gridDiary;
+        diaryAsSaved = workspace.diary;
     return true;
 }
 
@@ -309,9 +309,9 @@ bool DatasetSession::SaveBeforeLeave()
     Q_EMIT StorePendingDiary();
     QStringList problems;
     QString error;
-    if (!workspace.MainGrid.SameRows(tasksAsSaved) && !WriteTasks(&error))
+    if (!workspace.tasks.SameRows(tasksAsSaved) && !WriteTasks(&error))
         problems.append(error);
-    if (!workspace.gridDiary.SameRows(diaryAsSaved) && !WriteDiary(&error))
+    if (!workspace.diary.SameRows(diaryAsSaved) && !WriteDiary(&error))
         problems.append(error);
     if (SwitchPending())
         return false;
@@ -346,7 +346,7 @@ bool DatasetSession::SaveAtClose()
     if (!saved(&DatasetSession::WriteTasks))
         return false;
     Q_EMIT StorePendingDiary();
-    DropEmptyDiaryRows(workspace.gridDiary);
+    DropEmptyDiaryRows(workspace.diary);
     return saved(&DatasetSession::WriteDiary);
 }
 

@@ -1,13 +1,13 @@
 #include "store/datasets.h"
 
+#include "base/language.h"
+#include "base/message_ids.h"
+#include "base/prompts.h"
 #include "platform/atomic_file.h"
 #include "platform/dataset_lock.h"
 #include "platform/paths.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
-#include "shell/prompts.h"
 #include "store/data_files.h"
 
 #include <QDir>

@@ -19,7 +19,7 @@ inline constexpr const char* DatasetsFileName = "datasets.ini";
 QString DatasetsFilePath();
 
 // The list kept in "datasets.ini". When the file is missing, unreadable or names no dataset,
-// the list is the default dataset: message 821 in the folder of StartUp/SourcePath.
+// the list is the default dataset: msg::DefaultDatasetName in the folder of StartUp/SourcePath.
 DatasetList LoadDatasetList(const SettingsStore& store);
 DatasetList DefaultDatasetList(const SettingsStore& store);
 // The datasets the file names; empty where LoadDatasetList gives the default dataset.
@@ -36,7 +36,8 @@ bool StartupFollowsLastDataset(const SettingsStore& store);
 // one used last.
 void RememberOpenedDataset(SettingsStore& store, const QString& name);
 
-// The text of the box shown when a dataset's lock is refused (messages 190 to 193).
+// The text of the box shown when a dataset's lock is refused (msg::InUse to
+// msg::InUseChooseAnother).
 QString DatasetInUseText();
 
 // A folder a dataset may have: a full path. An empty or relative one would stand for whatever
@@ -53,9 +54,9 @@ enum class FilesOutcome {
     NoFolder,  // the folder is no full path: nothing was touched
 };
 // Deletes the data files of a dataset (DatasetFiles order) inside its folder; a file that
-// cannot be deleted is reported with message 828 and the others are still deleted. The lock
+// cannot be deleted is reported with msg::FileNotDeleted and the others are still deleted. The lock
 // file stays.
 FilesOutcome RemoveDatasetFiles(const QString& folder, Prompts& prompts);
 // Moves the data files to another folder under the same names. A file whose name is already
-// taken there stays where it is, silently; any other failure is reported with message 839.
+// taken there stays where it is, silently; any other failure is reported with msg::MoveError.
 FilesOutcome MoveDatasetFiles(const QString& from, const QString& to, Prompts& prompts);

@@ -10,5 +10,5 @@ enum class LogListFormat { Tsv, Table };
 // The viewer's six columns with their display texts, one entry a line; Table adds the headings
 // and aligns the columns. Nothing for an empty log.
 QString FormatTaskLog(const StringTable& log, LogListFormat format);
-// The BackGrid row of entry `entry` (from 1), or -1 when there is none.
+// The task log's row of entry `entry` (from 1), or -1 when there is none.
 int LogRowOfEntry(const StringTable& log, int entry);

@@ -1,11 +1,11 @@
 #include "store/output_files.h"
 
+#include "base/language.h"
+#include "base/message_ids.h"
 #include "platform/dataset_lock.h"
 #include "platform/file_identity.h"
 #include "platform/output_file.h"
 #include "platform/paths.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 #include "store/backup_restore.h"
 #include "store/data_files.h"
 #include "store/datasets.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-// Fields of a task-table row (MainGrid, MirrorGrid).
+// Fields of a task-table row (Workspace::tasks, Workspace::view).
 namespace TaskField {
 inline constexpr int Completion = 0;
 inline constexpr int TaskName = 1;
@@ -18,7 +18,7 @@ inline constexpr int Spare = 10;
 inline constexpr int TaskTableColumns = 11;
 inline constexpr int MirrorDeclaredWidth = 8;
 
-// Fields of a task log row (BackGrid); row 0 is a placeholder.
+// Fields of a task log row (Workspace::taskLog); row 0 is a placeholder.
 namespace LogField {
 inline constexpr int TaskName = 0;
 inline constexpr int Due = 1;
@@ -32,7 +32,7 @@ inline constexpr int Assignee = 7;
 
 inline constexpr int LogTableColumns = 8;
 
-// Fields of a diary row (gridDiary).
+// Fields of a diary row (Workspace::diary).
 namespace DiaryField {
 inline constexpr int DiaryYear = 0;
 inline constexpr int DiaryMonth = 1;
@@ -42,7 +42,7 @@ inline constexpr int DiaryText = 3;
 
 inline constexpr int DiaryTableColumns = 4;
 
-// Fields of a special-day row (gridSpecial).
+// Fields of a special-day row (Workspace::specialDays).
 namespace SpecialField {
 inline constexpr int Description = 0;
 inline constexpr int Kind = 1;

@@ -1,12 +1,12 @@
 #include "store/task_log.h"
 
-#include "editing/date_texts.h"
+#include "base/date_texts.h"
+#include "base/language.h"
+#include "base/message_ids.h"
+#include "base/prompts.h"
 #include "platform/time_source.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
-#include "shell/prompts.h"
 #include "store/data_files.h"
 #include "store/day_number.h"
 #include "store/row_filter.h"
@@ -72,7 +72,7 @@ int PurgeTasks(Workspace& ws, PurgeMode mode, const QDate& date)
 {
     if (mode == PurgeMode::DueBefore && !date.isValid())
         return 0;
-    StringTable& tasks = ws.MainGrid;
+    StringTable& tasks = ws.tasks;
     const double before = DateToDay(date);
     std::vector<int> kept;
     kept.reserve(size_t(tasks.RowCount()));
@@ -80,7 +80,7 @@ int PurgeTasks(Workspace& ws, PurgeMode mode, const QDate& date)
     int moved = 0;
     for (int r = 0; r < tasks.RowCount(); ++r) {
         if (PurgeMoves(tasks, r, mode, before)) {
-            AppendLogRecord(tasks, r, ws.BackGrid, logged);
+            AppendLogRecord(tasks, r, ws.taskLog, logged);
             ++moved;
         } else {
             kept.push_back(r);
@@ -94,26 +94,26 @@ int PurgeTasks(Workspace& ws, PurgeMode mode, const QDate& date)
 
 void MoveTaskToLog(Workspace& ws, int row)
 {
-    if (row < 0 || row >= ws.MainGrid.RowCount())
+    if (row < 0 || row >= ws.tasks.RowCount())
         return;
-    AppendLogRecord(ws.MainGrid, row, ws.BackGrid, LoggedToday(ws));
-    ws.MainGrid.DeleteRow(row);
+    AppendLogRecord(ws.tasks, row, ws.taskLog, LoggedToday(ws));
+    ws.tasks.DeleteRow(row);
 }
 
 PurgeResult PurgeToLog(Workspace& ws, Prompts& prompts, PurgeMode mode, const QDate& date,
                        const DatasetWrite& write)
 {
-    const StringTable tasksBefore = ws.MainGrid;
-    const StringTable logBefore = ws.BackGrid;
+    const StringTable tasksBefore = ws.tasks;
+    const StringTable logBefore = ws.taskLog;
     PurgeResult result;
     result.moved = PurgeTasks(ws, mode, date);
     // Blank rows are no tasks; the program's view drops them before every save as well.
-    RemoveBlankRows(ws.MainGrid);
+    RemoveBlankRows(ws.tasks);
     QString error;
     if (WriteDataFiles(ws, write, {&SaveTaskLog, &SaveTasks}, &error))
         return result;
-    ws.MainGrid = tasksBefore;
-    ws.BackGrid = logBefore;
+    ws.tasks = tasksBefore;
+    ws.taskLog = logBefore;
     prompts.Tell(BoxKind::Error,
                  MessageText(msg::LogNotSavedNothingMoved) + QStringLiteral("\n\n") + error);
     return {0, false};
@@ -200,12 +200,12 @@ bool SaveTaskLogTold(Workspace& ws, Prompts& prompts, const DatasetWrite& write)
 bool DeleteLogRow(Workspace& ws, Prompts& prompts, int row, const DatasetWrite& write)
 {
     // Row 0 is the placeholder, never a record.
-    if (row < 1 || row >= ws.BackGrid.RowCount())
+    if (row < 1 || row >= ws.taskLog.RowCount())
         return false;
     if (!AskDeletion(ws, prompts, msg::ConfirmDeleteLogRow, msg::LogRowGone))
         return false;
-    ws.BackGrid.DeleteRow(row);
-    RemoveEmptyLogRows(ws.BackGrid);
+    ws.taskLog.DeleteRow(row);
+    RemoveEmptyLogRows(ws.taskLog);
     SaveTaskLogTold(ws, prompts, write);
     return true;
 }
@@ -215,7 +215,7 @@ bool ClearTaskLog(Workspace& ws, Prompts& prompts, const DatasetWrite& write)
     if (!AskDeletion(ws, prompts, msg::ConfirmClearLog, msg::LogClearedForGood))
         return false;
     // The row count stays: the file gets empty lines, dropped at the next showing.
-    ws.BackGrid.Clear();
+    ws.taskLog.Clear();
     SaveTaskLogTold(ws, prompts, write);
     return true;
 }

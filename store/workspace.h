@@ -44,11 +44,11 @@ public:
     SettingsStore& Store() const { return store; }
     const TimeSource& Time() const { return time; }
 
-    StringTable MainGrid{TaskTableColumns};
-    StringTable MirrorGrid{MirrorDeclaredWidth};
-    StringTable BackGrid{LogTableColumns};
-    StringTable gridDiary{DiaryTableColumns};
-    StringTable gridSpecial{SpecialTableColumns};
+    StringTable tasks{TaskTableColumns};
+    StringTable view{MirrorDeclaredWidth};
+    StringTable taskLog{LogTableColumns};
+    StringTable diary{DiaryTableColumns};
+    StringTable specialDays{SpecialTableColumns};
     NameList Projects;
     NameList Assignees;
     FilterState Filter;

@@ -1,7 +1,7 @@
 #include "sync/caldav_client.h"
 
-#include "shell/language.h"
-#include "shell/message_ids.h"
+#include "base/language.h"
+#include "base/message_ids.h"
 
 #include <QAuthenticator>
 #include <QCryptographicHash>

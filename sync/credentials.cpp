@@ -1,7 +1,7 @@
 #include "sync/credentials.h"
 
-#include "shell/language.h"
-#include "shell/message_ids.h"
+#include "base/language.h"
+#include "base/message_ids.h"
 #include "sync/dav_error.h"
 
 #include <QEventLoop>

@@ -304,7 +304,7 @@ QByteArray EscapedCellText(const QString& cell)
 
 QByteArray FormatTaskList(const Workspace& ws, const ListOptions& options)
 {
-    const StringTable& view = ws.MirrorGrid;
+    const StringTable& view = ws.view;
     const int rows = ViewTaskCount(view) == 0 ? 0 : view.RowCount();
     if (options.format == ListOptions::Format::Table)
         return FormatTable(view, rows, options.withRow);

@@ -1,8 +1,8 @@
 #include "tasklist/search.h"
 
-#include "editing/date_texts.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
+#include "base/date_texts.h"
+#include "base/language.h"
+#include "base/message_ids.h"
 #include "store/cli_text.h"
 #include "store/day_number.h"
 #include "store/notes.h"
@@ -299,13 +299,13 @@ QList<SearchHit> RunSearch(const Workspace& ws, const SearchCriteria& criteria, 
                            WholeDay(DateToDay(range.to))};
     const SubjectMatcher matcher(criteria.text, criteria.caseSensitive);
     if (criteria.tasks)
-        SearchNamedRows(ws.MirrorGrid, TaskField::TaskName, TaskField::Due, TaskField::Notes,
+        SearchNamedRows(ws.view, TaskField::TaskName, TaskField::Due, TaskField::Notes,
                         SearchSource::Tasks, matcher, window, hits);
     if (criteria.log)
-        SearchNamedRows(ws.BackGrid, LogField::TaskName, LogField::Due, LogField::Notes,
+        SearchNamedRows(ws.taskLog, LogField::TaskName, LogField::Due, LogField::Notes,
                         SearchSource::TaskLog, matcher, window, hits);
     if (criteria.diary)
-        SearchDiary(ws.gridDiary, matcher, window, hits);
+        SearchDiary(ws.diary, matcher, window, hits);
     return hits;
 }
 

@@ -32,8 +32,9 @@ struct SearchCriteria {
     int weeks = 1;
 };
 
-// The message of a search that may not run: an empty text (565, 566) or To before From (567,
-// checked whatever date choice is made). Empty when the search may run.
+// The message of a search that may not run: an empty text (msg::NothingToFind, msg::TypeTextToFind)
+// or To before From (msg::EndBeforeStart, checked whatever date choice is made). Empty when the
+// search may run.
 QString SearchProblem(const SearchCriteria& criteria);
 
 // The days a search covers, both ends included. From 1 January 1900 to today unless From/To
@@ -52,7 +53,7 @@ struct SearchHit {
     QString column2;  // the notes or diary cell as stored
 };
 
-// Searches the view table (MirrorGrid), the task log (BackGrid) and the diary, in that order,
+// Searches the view table, the task log and the diary, in that order,
 // each from its first row. A task or log row's subject is its name directly followed by its
 // notes, so a text running from the name into the notes is found. Without `caseSensitive` both
 // sides are compared character by character in the locale's upper case. Rows dated outside a

@@ -1,6 +1,6 @@
 #include "tasklist/view_builder.h"
 
-#include "editing/date_texts.h"
+#include "base/date_texts.h"
 #include "platform/time_source.h"
 #include "store/day_number.h"
 #include "store/task_codes.h"
@@ -105,9 +105,9 @@ void FilterTasks(Workspace& ws, const TextMeasure& measure)
 {
     ws.DueTextWidth = 0;
     ws.TimeTextWidth = 0;
-    RemoveBlankRows(ws.MainGrid);
-    const StringTable& tasks = ws.MainGrid;
-    StringTable& view = ws.MirrorGrid;
+    RemoveBlankRows(ws.tasks);
+    const StringTable& tasks = ws.tasks;
+    StringTable& view = ws.view;
     const int current = view.CurrentRow();
     view.ClearRows();
     view.Reserve(tasks.RowCount());
@@ -150,9 +150,9 @@ void SortView(Workspace& ws)
 {
     const SortState& s = ws.Sort;
     if (s.AdvancedSort)
-        SortThreeLevel(ws.MirrorGrid, s.Keys, s.Ascending);
+        SortThreeLevel(ws.view, s.Keys, s.Ascending);
     else
-        SortSingleColumn(ws.MirrorGrid, s.SortColumn, s.SortAscending);
+        SortSingleColumn(ws.view, s.SortColumn, s.SortAscending);
 }
 
 int ViewTaskCount(const StringTable& view)
@@ -165,8 +165,8 @@ int ViewTaskCount(const StringTable& view)
 
 int MoveNewTaskToTop(Workspace& ws)
 {
-    StringTable& view = ws.MirrorGrid;
-    const StringTable& tasks = ws.MainGrid;
+    StringTable& view = ws.view;
+    const StringTable& tasks = ws.tasks;
     if (IsBlankTaskRow(tasks, 0))
         return -1;  // no task to bring up
     for (int r = 0; r < view.RowCount(); ++r) {
@@ -190,7 +190,7 @@ ViewRebuild RebuildView(Workspace& ws, bool moveNewTaskToTop, const TextMeasure&
         SortView(ws);
     }
     ViewRebuild result;
-    result.taskCount = ViewTaskCount(ws.MirrorGrid);
+    result.taskCount = ViewTaskCount(ws.view);
     if (moveNewTaskToTop)
         result.movedRow = MoveNewTaskToTop(ws);
     return result;

@@ -19,18 +19,18 @@ struct ViewRebuild {
     int movedRow = -1;  // the view row moved to the top by MoveNewTaskToTop, or -1
 };
 
-// The core of RefreshView: filters MainGrid into MirrorGrid, sorts it by the workspace's sort
-// state, and, when `moveNewTaskToTop`, moves the view row of task-table row 0 to the top.
+// The core of RefreshView: filters the task table into the view table, sorts it by the workspace's
+// sort state, and, when `moveNewTaskToTop`, moves the view row of task-table row 0 to the top.
 ViewRebuild RebuildView(Workspace& ws, bool moveNewTaskToTop, const TextMeasure& measure = {});
 
 // The steps of a rebuild, for callers that need only one of them.
-// Copies the tasks that pass the filter into MirrorGrid, in reverse task-table order, each view
+// Copies the tasks that pass the filter into the view table, in reverse task-table order, each view
 // row remembering its task-table row; measures DueTextWidth and TimeTextWidth when `measure`.
 void FilterTasks(Workspace& ws, const TextMeasure& measure = {});
 // The same selection from any task table into any view table, leaving the tasks untouched
 // (the reports filter into a table of their own).
 void FilterTasks(const StringTable& tasks, const FilterState& filter, StringTable& into);
-// Sorts MirrorGrid by the three-level sort or the header-click sort, whichever is in force.
+// Sorts the view table by the three-level sort or the header-click sort, whichever is in force.
 void SortView(Workspace& ws);
 // The number of tasks a view holds: its row count, but 0 for the blank row of an empty view.
 int ViewTaskCount(const StringTable& view);

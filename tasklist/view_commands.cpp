@@ -1,17 +1,16 @@
 #include "tasklist/view_commands.h"
 
+#include "base/language.h"
+#include "base/message_ids.h"
+#include "base/prompts.h"
+#include "platform/time_source.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
-#include "shell/prompts.h"
 #include "store/notes.h"
 #include "store/task_fields.h"
 #include "store/workspace.h"
 #include "tasklist/filter_choice.h"
 #include "tasklist/view_builder.h"
-
-#include "platform/time_source.h"
-#include "shell/message_ids.h"
 
 namespace {
 using Kind = NameMenuCheck::Kind;
@@ -117,7 +116,8 @@ ViewCommandEffect ShowAllTasks(Workspace& ws)
     e.assigneeCheck = Check(Kind::All);
     e.deadlineCheck = 0;
     if (!f.ShowChecked)
-        e.showCompleted = Look(ShownImage, 224, 225, 226);
+        e.showCompleted = Look(ShownImage, msg::HideCompletedToolbar, msg::HideCompletedHint2,
+                               msg::HideCompletedCaption2);
     f.ShowChecked = true;
     e.projectPanel = MessageText(msg::ProjectsAll2);
     e.assigneePanel = MessageText(msg::AssigneeAll2);
@@ -130,8 +130,10 @@ ViewCommandEffect ToggleShowCompleted(Workspace& ws)
     f.ShowChecked = !f.ShowChecked;
     ViewCommandEffect e;
     e.refresh = true;
-    e.showCompleted =
-        f.ShowChecked ? Look(ShownImage, 229, 230, 231) : Look(HiddenImage, 232, 233, 234);
+    e.showCompleted = f.ShowChecked ? Look(ShownImage, msg::HideCompletedToolbar3,
+                                           msg::HideCompletedHint3, msg::HideCompletedCaption3)
+                                    : Look(HiddenImage, msg::ShowCompletedToolbar2,
+                                           msg::ShowCompletedHint2, msg::ShowCompletedCaption2);
     return e;
 }
 
@@ -146,9 +148,9 @@ ViewCommandEffect ApplyFilterChoice(Workspace& ws, const FilterChoice& choice)
         return checked.isEmpty() ? QStringList{QString()} : checked;
     };
     f.ProjectFilter.Assign(names(choice.projectDontCare, choice.checkedProjects));
-    e.projectPanel = MessageText(choice.projectDontCare ? 199 : 201);
+    e.projectPanel = MessageText(choice.projectDontCare ? msg::ProjectsAll : msg::ProjectsCustom);
     f.AssigneeFilter.Assign(names(choice.assigneeDontCare, choice.checkedAssignees));
-    e.assigneePanel = MessageText(choice.assigneeDontCare ? 200 : 202);
+    e.assigneePanel = MessageText(choice.assigneeDontCare ? msg::AssigneeAll : msg::AssigneeCustom);
     e.projectCheck = Check(Kind::None);
     e.assigneeCheck = Check(Kind::None);
     if (DeadlineLimitFor(choice.deadline, ws.Time().Today()) >= 0) {
@@ -204,13 +206,17 @@ ViewCommandEffect StartupViewEffect(const Workspace& ws)
 {
     const FilterState& f = ws.Filter;
     ViewCommandEffect e;
-    e.projectPanel = MessageText(f.ProjectFilter.IsEmpty() ? 199 : 201);
-    e.assigneePanel = MessageText(f.AssigneeFilter.IsEmpty() ? 200 : 202);
+    e.projectPanel =
+        MessageText(f.ProjectFilter.IsEmpty() ? msg::ProjectsAll : msg::ProjectsCustom);
+    e.assigneePanel =
+        MessageText(f.AssigneeFilter.IsEmpty() ? msg::AssigneeAll : msg::AssigneeCustom);
     e.projectCheck = Check(f.ProjectFilter.IsEmpty() ? Kind::All : Kind::None);
     e.assigneeCheck = Check(f.AssigneeFilter.IsEmpty() ? Kind::All : Kind::None);
     e.deadlineCheck = f.DeadlineChoice;
-    e.showCompleted =
-        f.ShowChecked ? Look(ShownImage, 0, 194, 195) : Look(HiddenImage, 189, 196, 197);
+    e.showCompleted = f.ShowChecked
+                          ? Look(ShownImage, 0, msg::HideCompletedHint, msg::HideCompletedCaption)
+                          : Look(HiddenImage, msg::ShowCompletedToolbar, msg::ShowCompletedHint,
+                                 msg::ShowCompletedCaption);
     return e;
 }
 

@@ -11,9 +11,9 @@ struct FilterChoice;
 // The filter and order commands of the main window. Each changes the workspace's filter or sort
 // state and returns what the window must show; the window then applies it in this order:
 //   1. when `refresh`: RefreshView(false), then UpdateAttachmentBox;
-//   2. when `selectRow` >= 0: make that list row and view row current (ViewGrid1SelectCell);
+//   2. when `selectRow` >= 0: make that list row and view row current (followCurrentRow);
 //   3. the status panels, the menu checks and the show-completed look that are set;
-//   4. when `autosize`: Autosizecolumns1Click; when `headerRepaint`: repaint the header.
+//   4. when `autosize`: autosizeColumns; when `headerRepaint`: repaint the header.
 
 // Which item of a radio group of names (the Project or the Assign menu) is checked.
 struct NameMenuCheck {

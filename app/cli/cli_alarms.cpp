@@ -38,7 +38,7 @@ public:
             c.Note(QStringLiteral("alarms are switched off (\"Enable alarms\"), so the program "
                                   "raises none of these"));
         // The rows as `list --with-row` numbers them: the program drops blank rows first.
-        StringTable& tasks = c.Work().MainGrid;
+        StringTable& tasks = c.Work().tasks;
         RemoveBlankRows(tasks);
         // A snoozed alarm rings at its snooze, as the program keeps it.
         SnoozedAlarms snoozes;

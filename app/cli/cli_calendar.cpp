@@ -3,11 +3,11 @@
 #include "app/cli/cli_command.h"
 #include "app/cli/cli_groups.h"
 
+#include "base/language.h"
+#include "base/message_ids.h"
 #include "calendar/day_info.h"
 #include "calendar/diary.h"
 #include "calendar/special_rules.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 #include "store/cli_text.h"
 #include "store/notes.h"
 #include "store/task_codes.h"
@@ -52,7 +52,7 @@ public:
         if (const int status = c.OpenDataset(DatasetSession::Access::Read, DayTables))
             return status;
         const Workspace& ws = c.Work();
-        QStringList lines = DayReportLines(ws.gridDiary, ws.gridSpecial, ws.MainGrid, date);
+        QStringList lines = DayReportLines(ws.diary, ws.specialDays, ws.tasks, date);
         for (QString& line : lines)
             line = EscapeCliCell(line);
         PrintLines(c, lines);
@@ -112,7 +112,7 @@ private:
     {
         if (const int status = c.OpenDataset(DatasetSession::Access::Read, SpecialTables))
             return status;
-        PrintLines(c, SpecialRuleLines(c.Work().gridSpecial));
+        PrintLines(c, SpecialRuleLines(c.Work().specialDays));
         return CliOk;
     }
 
@@ -144,7 +144,7 @@ private:
             return CliUsageFailure(c, name, problem);
         if (const int status = c.OpenDataset(DatasetSession::Access::Write, SpecialTables))
             return status;
-        if (!AddSpecialRule(c.Work().gridSpecial, rule))
+        if (!AddSpecialRule(c.Work().specialDays, rule))
             return c.Fail(MessageText(msg::DescriptionInList));
         return c.Session().SaveSpecialDays() ? CliOk : CliDataError;
     }
@@ -161,7 +161,7 @@ private:
                                "give --raw to name the description as stored"));
         if (const int status = c.OpenDataset(DatasetSession::Access::Write, SpecialTables))
             return status;
-        StringTable& rules = c.Work().gridSpecial;
+        StringTable& rules = c.Work().specialDays;
         if (!DeleteSpecialRule(rules, *description))
             return c.Fail(
                 QStringLiteral("there is no special day \"%1\"").arg(EscapeCliCell(*description)));
@@ -224,7 +224,7 @@ private:
     {
         if (const int status = c.OpenDataset(DatasetSession::Access::Read, DiaryTables))
             return status;
-        const StringTable& diary = c.Work().gridDiary;
+        const StringTable& diary = c.Work().diary;
         const QString note = raw ? LoadDiaryText(diary, date) : DiaryNoteLine(diary, date);
         if (!note.isEmpty())
             c.out << note << "\n";
@@ -249,7 +249,7 @@ private:
         }
         if (const int status = c.OpenDataset(DatasetSession::Access::Write, DiaryTables))
             return status;
-        if (!StoreDiaryText(c.Work().gridDiary, date, boxText))
+        if (!StoreDiaryText(c.Work().diary, date, boxText))
             return CliOk;
         return c.Session().SaveDiary() ? CliOk : CliDataError;
     }
@@ -263,7 +263,7 @@ private:
             return CliUsageFailure(c, name, QStringLiteral("a date is YYYY-MM-DD"));
         if (const int status = c.OpenDataset(DatasetSession::Access::Read, DiaryTables))
             return status;
-        PrintLines(c, DiaryListLines(c.Work().gridDiary, from, to));
+        PrintLines(c, DiaryListLines(c.Work().diary, from, to));
         return CliOk;
     }
 };

@@ -3,9 +3,9 @@
 // The command-line companion: one class per command group on QCommandLineParser, registered in
 // one table (cli_registry.cpp) that also builds the help.
 
+#include "base/prompts.h"
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
-#include "shell/prompts.h"
 #include "store/dataset_session.h"
 
 #include <QCommandLineOption>

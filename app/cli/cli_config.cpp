@@ -1,9 +1,9 @@
 // tasklane-cli config: the settings store with the program's reading rules.
 #include "app/cli/cli_command.h"
 #include "app/cli/cli_groups.h"
+#include "base/language.h"
+#include "base/message_ids.h"
 #include "settings/keys.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 #include "store/cli_text.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "app/cli/cli_command.h"
 
-#include "editing/date_texts.h"
+#include "base/date_texts.h"
+#include "base/language.h"
+#include "base/message_ids.h"
 #include "platform/paths.h"
 #include "settings/keys.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 #include "store/datasets.h"
 #include "store/day_number.h"
 #include "store/task_rows.h"
@@ -144,7 +144,7 @@ int CliContext::SaveTasks()
         return Fail(MessageText(msg::NotOpenForWriting) +
                     QDir::toNativeSeparators(session->Work().DataPath));
     // The program rebuilds its view, dropping blank rows, before each save; so does this.
-    RemoveBlankRows(session->Work().MainGrid);
+    RemoveBlankRows(session->Work().tasks);
     QString error;
     if (!session->WriteTasks(&error))
         return Fail(error);

@@ -1,14 +1,14 @@
 // tasklane-cli: the command-line companion over the same core as the program.
 #include "app/cli/cli_command.h"
+#include "app/cli/cli_report_options.h"
+#include "base/language.h"
 #include "platform/paths.h"
 #include "settings/keys.h"
-#include "shell/language.h"
 #include "store/datasets.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 #include <cstdio>
 #include <cstdlib>
@@ -182,15 +182,12 @@ QStringList ProtectPositionals(const QStringList& words, const QList<QCommandLin
     return optionWords + QStringList{QStringLiteral("--")} + positional;
 }
 
-// The report command lays pages out with fonts, which takes a graphical application; it runs
-// offscreen, so it needs no display.
+// The report command lays pages out with fonts, which takes a graphical application.
 std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
-        if (qstrcmp(argv[i], "report") == 0) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            return std::make_unique<QGuiApplication>(argc, argv);
-        }
+        if (qstrcmp(argv[i], "report") == 0)
+            return MakeReportApplication(argc, argv);
     }
     return std::make_unique<QCoreApplication>(argc, argv);
 }

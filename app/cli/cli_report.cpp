@@ -1,9 +1,12 @@
 // tasklane-cli report: a report of the gallery written as a PDF file, without a display.
 #include "app/cli/cli_command.h"
 #include "app/cli/cli_groups.h"
+#include "app/cli/cli_report_options.h"
 
 #include "printing/report_pdf.h"
 #include "tasklist/view_settings.h"
+
+#include <QGuiApplication>
 
 namespace {
 class ReportCommand final : public CliCommand {
@@ -12,9 +15,7 @@ public:
 
     CliHelp Help(const QString&) const override
     {
-        return {QStringLiteral("report KIND --pdf FILE [--title TEXT] [--date YYYY-MM-DD] "
-                               "[--project NAME] [--assignee NAME] [--month N] "
-                               "[--from YYYY-MM-DD --to YYYY-MM-DD] [--landscape]"),
+        return {QString::fromLatin1(ReportSynopsis),
                 QStringLiteral("write a report of the gallery as a PDF file with the stored "
                                "font, margin and page settings; KIND is one of ") +
                     ReportKindNames().join(QStringLiteral(" ")) +
@@ -25,18 +26,7 @@ public:
                                    "--from/--to: the diary of those days")};
     }
 
-    QList<QCommandLineOption> Options(const QString&) const override
-    {
-        return {CliValued("pdf", "FILE"),
-                CliValued("title", "TEXT"),
-                CliValued("date", "DATE"),
-                CliValued("project", "NAME"),
-                CliValued("assignee", "NAME"),
-                CliValued("month", "N"),
-                CliValued("from", "DATE"),
-                CliValued("to", "DATE"),
-                {QStringLiteral("landscape"), QString()}};
-    }
+    QList<QCommandLineOption> Options(const QString&) const override { return ReportOptions(); }
 
     int Run(const QString& name, CliContext& c, const QCommandLineParser& p,
             const QStringList& args) override
@@ -88,4 +78,11 @@ public:
 std::unique_ptr<CliCommand> MakeReportCommand()
 {
     return std::make_unique<ReportCommand>();
+}
+
+std::unique_ptr<QCoreApplication> MakeReportApplication(int& argc, char** argv)
+{
+    // Offscreen: a report needs no display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
 }

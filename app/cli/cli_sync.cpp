@@ -4,8 +4,8 @@
 #include "app/cli/cli_command.h"
 #include "app/cli/cli_groups.h"
 
-#include "shell/language.h"
-#include "shell/message_ids.h"
+#include "base/language.h"
+#include "base/message_ids.h"
 #include "sync/caldav_discovery.h"
 #include "sync/credentials.h"
 #include "sync/sync_state.h"

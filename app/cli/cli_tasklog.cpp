@@ -3,8 +3,8 @@
 #include "app/cli/cli_command.h"
 #include "app/cli/cli_groups.h"
 
-#include "shell/language.h"
-#include "shell/message_ids.h"
+#include "base/language.h"
+#include "base/message_ids.h"
 #include "store/backup_restore.h"
 #include "store/log_output.h"
 #include "store/task_log.h"
@@ -94,7 +94,7 @@ private:
             return status;
         QuietPrompts prompts(c);
         // Blank log rows go first, as the viewer drops them, so that they do not pile up.
-        RemoveEmptyLogRows(c.Work().BackGrid);
+        RemoveEmptyLogRows(c.Work().taskLog);
         const PurgeResult result =
             PurgeToLog(c.Work(), prompts, mode, date, c.Session().TableWriter());
         if (!result.saved)
@@ -130,14 +130,14 @@ private:
             return status;
         Workspace& ws = c.Work();
         // The entries as the viewer lists them, blank rows gone.
-        PrepareLogRows(ws.BackGrid);
+        PrepareLogRows(ws.taskLog);
         if (!changing) {
-            c.out << FormatTaskLog(ws.BackGrid, format);
+            c.out << FormatTaskLog(ws.taskLog, format);
             return CliOk;
         }
         QuietPrompts prompts(c);
         if (deleting) {
-            const int row = LogRowOfEntry(ws.BackGrid, entry);
+            const int row = LogRowOfEntry(ws.taskLog, entry);
             if (row < 0)
                 return c.Fail(QStringLiteral("there is no log entry %1").arg(entry));
             DeleteLogRow(ws, prompts, row, c.Session().TableWriter());
@@ -200,7 +200,7 @@ public:
         Workspace& ws = c.Work();
         ApplyListOptions(ws, list);
         RebuildView(ws, false);
-        PrepareLogRows(ws.BackGrid);
+        PrepareLogRows(ws.taskLog);
         c.out << FormatSearchHits(RunSearch(ws, criteria, c.time.Today()));
         return CliOk;
     }

@@ -3,7 +3,7 @@
 #include "app/cli/cli_command.h"
 #include "app/cli/cli_groups.h"
 
-#include "editing/date_texts.h"
+#include "base/date_texts.h"
 #include "editing/task_commands.h"
 #include "editing/task_entry.h"
 #include "store/cli_text.h"
@@ -211,7 +211,7 @@ public:
         const QString problem = TaskEntryProblem(entry);
         if (!problem.isEmpty())
             return c.Fail(problem);
-        WriteTaskEntry(ws.MainGrid, entry);
+        WriteTaskEntry(ws.tasks, entry);
         return c.SaveTasks();
     }
 };
@@ -266,11 +266,11 @@ public:
             return status;
         Workspace& ws = c.Work();
         // Row numbers are those of the list, which is built without blank rows.
-        RemoveBlankRows(ws.MainGrid);
+        RemoveBlankRows(ws.tasks);
         if (byName) {
             if (const int status = FindByName(c, p.value(QStringLiteral("name")), row))
                 return status;
-        } else if (row >= ws.MainGrid.RowCount() || IsBlankTaskRow(ws.MainGrid, row)) {
+        } else if (row >= ws.tasks.RowCount() || IsBlankTaskRow(ws.tasks, row)) {
             return c.Fail(QStringLiteral("there is no task in row %1").arg(row));
         }
         QString done;
@@ -278,11 +278,11 @@ public:
             // It may do either of two things: the script is told which.
             done = CheckTask(ws, row) == CheckResult::RolledOver
                        ? QStringLiteral("rolled over to ") +
-                             DayToDateTime(ParseDue(ws.MainGrid.Cell(TaskField::Due, row)))
+                             DayToDateTime(ParseDue(ws.tasks.Cell(TaskField::Due, row)))
                                  .toString(QStringLiteral("yyyy-MM-ddTHH:mm"))
                        : QStringLiteral("checked");
         } else if (name == QLatin1String("uncheck")) {
-            SetTaskCompletion(ws.MainGrid, row, false);
+            SetTaskCompletion(ws.tasks, row, false);
         } else if (name == QLatin1String("delete")) {
             if (!DeleteTask(ws, c.prompts, row))
                 return CliOk;
@@ -300,7 +300,7 @@ private:
     // The one task with exactly that name; several are refused with their rows.
     static int FindByName(CliContext& c, const QString& taskName, int& row)
     {
-        const StringTable& tasks = c.Work().MainGrid;
+        const StringTable& tasks = c.Work().tasks;
         QList<int> rows;
         for (int r = 0; r < tasks.RowCount(); ++r) {
             if (!IsBlankTaskRow(tasks, r) && tasks.Cell(TaskField::TaskName, r) == taskName)

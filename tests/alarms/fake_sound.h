@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/alarm_sound.h"
+#include "platform/ui/alarm_sound.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "alarms/alarm_actions.h"
 #include "alarms/snoozed_alarms.h"
+#include "base/language.h"
 #include "platform/paths.h"
-#include "shell/language.h"
 #include "store/day_number.h"
 #include "store/string_table.h"
 #include "store/task_codes.h"

@@ -1,5 +1,5 @@
 #include "alarms/alarm_clock.h"
-#include "alarms/alarm_controller.h"
+#include "alarms/ui/alarm_controller.h"
 #include "platform/paths.h"
 #include "store/workspace.h"
 #include "tests/alarms/alarm_fixture.h"
@@ -34,7 +34,7 @@ struct Fixture : AppFixture {
     {
         At(start);
         ws.DataPath = env.MakeFolder(QStringLiteral("dataset"));
-        ws.MainGrid.Assign(rows);
+        ws.tasks.Assign(rows);
         ws.LastSeenDate = day;
         AlarmHost host;
         host.runDialog = script.Runner();

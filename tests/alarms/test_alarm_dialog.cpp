@@ -1,14 +1,14 @@
-#include "alarms/alarm.h"
 #include "alarms/snoozed_alarms.h"
-#include "editing/date_texts.h"
+#include "alarms/ui/alarm_dialog.h"
+#include "base/date_texts.h"
+#include "base/language.h"
+#include "base/message_ids.h"
+#include "base/ui/help_window.h"
+#include "base/ui/widget_prompts.h"
 #include "editing/task_commands.h"
 #include "platform/time_source.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
-#include "shell/help_window.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
-#include "shell/widget_prompts.h"
 #include "store/task_fields.h"
 #include "store/workspace.h"
 #include "tests/alarms/alarm_fixture.h"
@@ -28,7 +28,7 @@
 #include <QTimer>
 #include <QWindow>
 
-Q_DECLARE_METATYPE(std::function<void(TfmAlarm&)>)
+Q_DECLARE_METATYPE(std::function<void(AlarmDialog&)>)
 
 namespace {
 const QDate Today(2024, 3, 6);
@@ -45,12 +45,12 @@ struct Fixture : AppFixture {
     {
         clock.Set(Now);
         ws.DataPath = env.MakeFolder(QStringLiteral("dataset"));
-        ws.MainGrid.Assign(rows);
+        ws.tasks.Assign(rows);
         snoozes.Load(ws.DataPath);
     }
-    std::unique_ptr<TfmAlarm> Open(int row)
+    std::unique_ptr<AlarmDialog> Open(int row)
     {
-        auto dialog = std::make_unique<TfmAlarm>(ws, prompts, sound, snoozes);
+        auto dialog = std::make_unique<AlarmDialog>(ws, prompts, sound, snoozes);
         dialog->Fill(row);
         dialog->SetTaskCommands([this](int r) { edited.append(r); },
                                 [this](int r, Prompts&) { deleted.append(r); });
@@ -98,7 +98,7 @@ private Q_SLOTS:
 void TestAlarmDialog::showsTheTask()
 {
     Fixture f({CallRow()});
-    f.ws.MainGrid.SetCell(TaskField::Attachment, 0, QStringLiteral("/home/ann/bill.pdf"));
+    f.ws.tasks.SetCell(TaskField::Attachment, 0, QStringLiteral("/home/ann/bill.pdf"));
     auto dialog = f.Open(0);
     QCOMPARE(dialog->windowTitle(),
              QStringLiteral("Tasklane Alarm ") + QLocale().toString(Now.time(), LongTimeFormat()));
@@ -221,7 +221,7 @@ void TestAlarmDialog::actions()
     Fixture f({other, CallRow(), other});
     f.store.Write(keys::RollOverOnCheck, rollOverOnCheck);
     // Snoozed once before: snoozing again moves the snooze, any other action ends it.
-    f.snoozes.Snooze(f.ws.MainGrid, 1, Now.addSecs(-60));
+    f.snoozes.Snooze(f.ws.tasks, 1, Now.addSecs(-60));
     auto dialog = f.Open(1);
     FindWidget<QSpinBox>(dialog.get(), "spinAlarm")->setValue(10);
     FindWidget<QComboBox>(dialog.get(), "cbAlarmOptions")->setCurrentIndex(0);
@@ -234,9 +234,9 @@ void TestAlarmDialog::actions()
     QCOMPARE(int(dialog->Outcome().action), action);
     QCOMPARE(dialog->Outcome().row, 1);
     QCOMPARE(dialog->Outcome().tasksChanged, changed);
-    QCOMPARE(f.ws.MainGrid.Row(1), row);
-    QCOMPARE(f.ws.MainGrid.Row(0), other);
-    QCOMPARE(f.ws.MainGrid.Row(2), other);
+    QCOMPARE(f.ws.tasks.Row(1), row);
+    QCOMPARE(f.ws.tasks.Row(0), other);
+    QCOMPARE(f.ws.tasks.Row(2), other);
     QCOMPARE(f.edited, edited);
     QCOMPARE(f.deleted, deleted);
     QVERIFY(f.prompts.messages.isEmpty());
@@ -247,22 +247,23 @@ void TestAlarmDialog::actions()
     QCOMPARE(saved.Count(), snoozed ? 1 : 0);
     QCOMPARE(f.snoozes.Count(), saved.Count());
     if (snoozed)
-        QCOMPARE(saved.Find(f.ws.MainGrid, 1), Now.addSecs(10 * 60));
+        QCOMPARE(saved.Find(f.ws.tasks, 1), Now.addSecs(10 * 60));
 }
 
 void TestAlarmDialog::dismissingSnoozes_data()
 {
-    QTest::addColumn<std::function<void(TfmAlarm&)>>("dismiss");
-    QTest::newRow("escape") << std::function<void(TfmAlarm&)>([](TfmAlarm& d) {
+    QTest::addColumn<std::function<void(AlarmDialog&)>>("dismiss");
+    QTest::newRow("escape") << std::function<void(AlarmDialog&)>([](AlarmDialog& d) {
         QTest::keyClick(FindWidget<QSpinBox>(&d, "spinAlarm"), Qt::Key_Escape);
     });
-    QTest::newRow("close box") << std::function<void(TfmAlarm&)>([](TfmAlarm& d) { d.close(); });
+    QTest::newRow("close box") << std::function<void(AlarmDialog&)>(
+        [](AlarmDialog& d) { d.close(); });
 }
 
 void TestAlarmDialog::dismissingSnoozes()
 {
     // By the dialog's snooze time; the task stays as it is and no task dialog opens.
-    QFETCH(std::function<void(TfmAlarm&)>, dismiss);
+    QFETCH(std::function<void(AlarmDialog&)>, dismiss);
     const QStringList task = CallRow();
     Fixture f({task});
     auto dialog = f.Open(0);
@@ -272,11 +273,11 @@ void TestAlarmDialog::dismissingSnoozes()
     QVERIFY(!f.sound.playing);
     QCOMPARE(int(dialog->Outcome().action), int(AlarmAction::Snooze));
     QVERIFY(!dialog->Outcome().tasksChanged);
-    QCOMPARE(f.ws.MainGrid.Row(0), task);
+    QCOMPARE(f.ws.tasks.Row(0), task);
     QVERIFY(f.edited.isEmpty());
     SnoozedAlarms saved;
     saved.Load(f.ws.DataPath);
-    QCOMPARE(saved.Find(f.ws.MainGrid, 0), Now.addSecs(10 * 60));
+    QCOMPARE(saved.Find(f.ws.tasks, 0), Now.addSecs(10 * 60));
 }
 
 void TestAlarmDialog::strayKeysDoNothing()
@@ -294,7 +295,7 @@ void TestAlarmDialog::strayKeysDoNothing()
     }
     QVERIFY(dialog->isVisible());
     QCOMPARE(int(dialog->Outcome().action), int(AlarmAction::None));
-    QCOMPARE(f.ws.MainGrid.Row(0), task);
+    QCOMPARE(f.ws.tasks.Row(0), task);
     QCOMPARE(f.snoozes.Count(), 0);
     QVERIFY(f.prompts.messages.isEmpty());
 }
@@ -319,15 +320,15 @@ void TestAlarmDialog::snoozeWithoutAUnitAsksForOne()
     units->setCurrentIndex(1);
     FindWidget<QPushButton>(dialog.get(), "btnSnooze")->click();
     QVERIFY(!dialog->isVisible());
-    QCOMPARE(f.snoozes.Find(f.ws.MainGrid, 0), Now.addSecs(5 * 3600));
-    QCOMPARE(f.ws.MainGrid.Row(0), task);
+    QCOMPARE(f.snoozes.Find(f.ws.tasks, 0), Now.addSecs(5 * 3600));
+    QCOMPARE(f.ws.tasks.Row(0), task);
 }
 
 void TestAlarmDialog::boxesStandOverTheDialog()
 {
     // No snooze unit, and an attachment the desktop's opener fails on.
     Fixture f({CallRow(QStringLiteral("  5=7"))});
-    f.ws.MainGrid.SetCell(TaskField::Attachment, 0, QStringLiteral("/home/ann/bill.pdf"));
+    f.ws.tasks.SetCell(TaskField::Attachment, 0, QStringLiteral("/home/ann/bill.pdf"));
     const QString bin = f.env.MakeFolder(QStringLiteral("bin"));
     TestEnv::WriteFile(bin + QStringLiteral("/xdg-open"), "#!/bin/sh\nexit 4\n");
     QFile::setPermissions(bin + QStringLiteral("/xdg-open"),
@@ -337,7 +338,7 @@ void TestAlarmDialog::boxesStandOverTheDialog()
     QWidget window;  // the main window, whose boxes the program shows otherwise
     window.show();
     WidgetPrompts boxes(f.store, &window);
-    TfmAlarm dialog(f.ws, boxes, f.sound, f.snoozes, &window);
+    AlarmDialog dialog(f.ws, boxes, f.sound, f.snoozes, &window);
     dialog.Fill(0);
     dialog.SetTaskCommands({}, [&](int row, Prompts& prompts) { DeleteTask(f.ws, prompts, row); });
     dialog.show();
@@ -395,7 +396,7 @@ void TestAlarmDialog::boxesStandOverTheDialog()
     }
     QVERIFY(!dialog.isVisible());
     QCOMPARE(int(dialog.Outcome().action), int(AlarmAction::Delete));
-    QCOMPARE(f.ws.MainGrid.RowCount(), 1);
+    QCOMPARE(f.ws.tasks.RowCount(), 1);
 }
 
 void TestAlarmDialog::soundStopsWhileTheDialogStays()
@@ -433,21 +434,21 @@ void TestAlarmDialog::actsOnTheTaskWhereverItMoved()
     Fixture f({AlarmTaskRow(QStringLiteral("first"), Now, QStringLiteral("  0=0")), task});
     auto dialog = f.Open(1);
     // Meanwhile a task was added above it.
-    f.ws.MainGrid.InsertRow(0);
-    f.ws.MainGrid.SetRow(0, AlarmTaskRow(QStringLiteral("new"), Now, QString()));
+    f.ws.tasks.InsertRow(0);
+    f.ws.tasks.SetRow(0, AlarmTaskRow(QStringLiteral("new"), Now, QString()));
     FindWidget<QPushButton>(dialog.get(), "btnComplete")->click();
     QCOMPARE(dialog->Outcome().row, 2);
-    QCOMPARE(f.ws.MainGrid.Cell(TaskField::Completion, 2), QStringLiteral("100"));
-    QCOMPARE(f.ws.MainGrid.Cell(TaskField::Completion, 1), QStringLiteral("0"));
+    QCOMPARE(f.ws.tasks.Cell(TaskField::Completion, 2), QStringLiteral("100"));
+    QCOMPARE(f.ws.tasks.Cell(TaskField::Completion, 1), QStringLiteral("0"));
 
     // Gone meanwhile: the action does nothing, the dialog still closes.
     auto again = f.Open(1);
-    f.ws.MainGrid.DeleteRow(1);
-    const StringTable before = f.ws.MainGrid;
+    f.ws.tasks.DeleteRow(1);
+    const StringTable before = f.ws.tasks;
     FindWidget<QPushButton>(again.get(), "btnDelete")->click();
     QCOMPARE(again->Outcome().row, -1);
     QVERIFY(f.deleted.isEmpty());
-    QCOMPARE(f.ws.MainGrid.RowCount(), before.RowCount());
+    QCOMPARE(f.ws.tasks.RowCount(), before.RowCount());
     QVERIFY(!again->isVisible());
 }
 

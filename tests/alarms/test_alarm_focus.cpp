@@ -1,5 +1,5 @@
-#include "alarms/alarm.h"
-#include "alarms/alarm_controller.h"
+#include "alarms/ui/alarm_controller.h"
+#include "alarms/ui/alarm_dialog.h"
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
 #include "store/task_fields.h"
@@ -35,8 +35,8 @@ void TestAlarmFocus::appearsWithoutTakingTheFocus()
     FixedTimeSource clock(now);
     Workspace ws(store, clock);
     ws.DataPath = env.MakeFolder(QStringLiteral("dataset"));
-    ws.MainGrid.Assign({AlarmTaskRow(QStringLiteral("Call the garage"), now.addSecs(-60),
-                                     QStringLiteral("  0=0"))});
+    ws.tasks.Assign({AlarmTaskRow(QStringLiteral("Call the garage"), now.addSecs(-60),
+                                  QStringLiteral("  0=0"))});
     ScriptedPrompts prompts(&store);
 
     QWidget typing;
@@ -63,9 +63,9 @@ void TestAlarmFocus::appearsWithoutTakingTheFocus()
     QTimer look;
     look.setInterval(20);
     connect(&look, &QTimer::timeout, [&] {
-        TfmAlarm* dialog = nullptr;
+        AlarmDialog* dialog = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* d = qobject_cast<TfmAlarm*>(w); d && d->isVisible())
+            if (auto* d = qobject_cast<AlarmDialog*>(w); d && d->isVisible())
                 dialog = d;
         }
         if (!dialog || !dialog->windowHandle() || !dialog->windowHandle()->isExposed())
@@ -87,7 +87,7 @@ void TestAlarmFocus::appearsWithoutTakingTheFocus()
     QVERIFY(shown);
     QCOMPARE(focusWidget, QStringLiteral("typing/edit"));
     QVERIFY(focusWindowKept);
-    QCOMPARE(ws.MainGrid.Cell(TaskField::Alarm, 0), QString());
+    QCOMPARE(ws.tasks.Cell(TaskField::Alarm, 0), QString());
 }
 
 QTEST_MAIN(TestAlarmFocus)

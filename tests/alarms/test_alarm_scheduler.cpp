@@ -1,11 +1,11 @@
 #include "alarms/alarm_clock.h"
-#include "alarms/alarm_controller.h"
-#include "editing/Task.h"
+#include "alarms/ui/alarm_controller.h"
+#include "base/language.h"
+#include "editing/ui/task_dialog.h"
 #include "platform/paths.h"
 #include "platform/time_source.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
 #include "store/task_fields.h"
 #include "store/workspace.h"
 #include "tests/alarms/alarm_fixture.h"
@@ -34,7 +34,7 @@ struct Fixture : AppFixture {
     {
         clock.Set(QDateTime(Today, QTime(14, 0)));
         ws.DataPath = env.MakeFolder(QStringLiteral("dataset"));
-        ws.MainGrid.Assign(rows);
+        ws.tasks.Assign(rows);
         ws.LastSeenDate = Today;
         Restart(false);
     }
@@ -124,7 +124,7 @@ void TestAlarmScheduler::hundredsOfPassedAlarmsDoNotGrowTheStack()
     QCOMPARE(f.script.Shown(), 500);
     QVERIFY(f.script.Done());
     for (int r = 0; r < 500; ++r)
-        QVERIFY(f.ws.MainGrid.Cell(TaskField::Alarm, r).isEmpty());
+        QVERIFY(f.ws.tasks.Cell(TaskField::Alarm, r).isEmpty());
     const auto [low, high] = std::minmax_element(frames.begin(), frames.end());
     QVERIFY2(*high - *low < 4096, qPrintable(QString::number(*high - *low)));
 }
@@ -147,7 +147,7 @@ void TestAlarmScheduler::heldBackWhileTheTaskDialogIsOpen()
     f.alarms->ScheduleNextAlarm();
     QVERIFY(f.alarms->Clock().AlarmEnabled());
     {
-        TfmTask editing(f.ws, f.prompts);
+        TaskDialog editing(f.ws, f.prompts);
         f.At(QTime(14, 45, 0, 200));
         f.alarms->Clock().Tick();
         QCOMPARE(f.script.Shown(), 0);
@@ -165,7 +165,7 @@ void TestAlarmScheduler::enableAlarmsOffAndOn()
     Fixture f({Row("later", QDateTime(Today, QTime(18, 0)), "  0=0"),
                Row("passed", QDateTime(Today, QTime(11, 0)), "  0=0")});
     QSignalSpy enabled(f.alarms.get(), &AlarmController::AlarmsEnabledChanged);
-    f.alarms->miEnableAlarmsClick();
+    f.alarms->toggleAlarms();
     QCOMPARE(enabled.takeFirst().first().toBool(), false);
     QVERIFY(!f.store.Read(keys::AlarmsEnabled));
     QCOMPARE(f.script.Shown(), 0);
@@ -180,7 +180,7 @@ void TestAlarmScheduler::enableAlarmsOffAndOn()
 
     f.At(QTime(14, 0));
     f.Answer("btnDisable");
-    f.alarms->miEnableAlarmsClick();
+    f.alarms->toggleAlarms();
     QCOMPARE(enabled.takeFirst().first().toBool(), true);
     QVERIFY(f.store.Read(keys::AlarmsEnabled));
     QCOMPARE(f.shown, QStringList{"passed"});
@@ -246,7 +246,7 @@ void TestAlarmScheduler::snoozeDelaysTheReminderOnly()
     f.alarms->ScheduleNextAlarm();
     QCOMPARE(f.shown, QStringList{"Team meeting"});
     // The task keeps its due time and its alarm; nothing of it was changed.
-    QCOMPARE(f.ws.MainGrid.Row(0), meeting);
+    QCOMPARE(f.ws.tasks.Row(0), meeting);
     QVERIFY(f.changes.isEmpty());
     QVERIFY(f.alarms->Clock().AlarmEnabled());
     QCOMPARE(f.alarms->Clock().AlarmTime(), QTime(23, 15, 40));

@@ -1,4 +1,4 @@
-#include "platform/alarm_sound.h"
+#include "platform/ui/alarm_sound.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
 

@@ -1,10 +1,10 @@
 #include "alarms/alarm_clock.h"
-#include "alarms/alarm_controller.h"
-#include "app/main.h"
+#include "alarms/ui/alarm_controller.h"
+#include "app/main_window.h"
 #include "platform/paths.h"
 #include "settings/keys.h"
-#include "shell/command_registry.h"
-#include "shell/shell_controller.h"
+#include "shell/ui/command_registry.h"
+#include "shell/ui/shell_controller.h"
 #include "store/data_files.h"
 #include "store/day_number.h"
 #include "store/task_fields.h"
@@ -33,7 +33,7 @@ const QDate Today(2026, 12, 22);
 struct Fixture : HomeDatasetFixture {
     DialogScript script;
     FakeSound* sound = nullptr;
-    std::unique_ptr<TfmMain> window;
+    std::unique_ptr<MainWindow> window;
 
     explicit Fixture(const QList<QStringList>& rows, bool showNow = true)
     {
@@ -42,7 +42,7 @@ struct Fixture : HomeDatasetFixture {
         for (const QStringList& row : rows)
             tasks += row.join(u'\t').toUtf8() + "\r\n";
         Write(DataFile::Tasks, tasks);
-        window = std::make_unique<TfmMain>(store, clock, language, &prompts);
+        window = std::make_unique<MainWindow>(store, clock, language, &prompts);
         window->SetModalRunner(script.Runner());
         AlarmController& alarms = window->Alarms();
         alarms.Clock().Stop();  // the test ticks it
@@ -176,7 +176,7 @@ void TestAlarmWindow::actionsReachTheTasksFile()
 void TestAlarmWindow::enableAlarmsMenuItem()
 {
     Fixture f({Call()});
-    QAction* item = f.window->Commands().Find(u"miMainMenuEnableAlarms");
+    QAction* item = f.window->Commands().Find(cmd::EnableAlarms);
     QVERIFY(item->isEnabled());
     QVERIFY(item->isChecked());
     item->trigger();
@@ -240,7 +240,7 @@ void TestAlarmWindow::restoringFromTheTrayWhileTheAlarmShows()
     bool windowBack = false;
     bool alarmStays = false;
     f.script.Then([&](QDialog& d) {
-        f.window->Commands().Find(u"miShow")->trigger();
+        f.window->Commands().Find(cmd::TrayRestore)->trigger();
         windowBack = f.window->isVisible() && !f.window->Shell().HiddenInTray();
         alarmStays = d.isVisible();
         Click(d, "btnDisable");

@@ -1,8 +1,8 @@
-#include "alarms/alarm_controller.h"
-#include "platform/desktop_notification.h"
+#include "alarms/ui/alarm_controller.h"
+#include "base/language.h"
 #include "platform/time_source.h"
+#include "platform/ui/desktop_notification.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
 #include "store/workspace.h"
 #include "tests/alarms/alarm_fixture.h"
 #include "tests/alarms/fake_sound.h"
@@ -273,8 +273,8 @@ void TestDesktopNotification::theAlarmDialogIsNotified()
     const QDateTime now(QDate(2024, 3, 6), QTime(14, 0));
     FixedTimeSource clock(now);
     Workspace ws(store, clock);
-    ws.MainGrid.Assign({AlarmTaskRow(QStringLiteral("Call the garage"), now.addSecs(-60),
-                                     QStringLiteral("  0=0"))});
+    ws.tasks.Assign({AlarmTaskRow(QStringLiteral("Call the garage"), now.addSecs(-60),
+                                  QStringLiteral("  0=0"))});
     ScriptedPrompts prompts(&store);
     DialogScript script;
     QWidget window;

@@ -1,14 +1,14 @@
-#include "app/main.h"
+#include "app/main_window.h"
+#include "base/language.h"
 #include "platform/paths.h"
 #include "platform/time_source.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
 #include "store/data_files.h"
 #include "store/datasets.h"
 #include "store/day_number.h"
 #include "store/notes.h"
-#include "tasklist/task_list_view.h"
+#include "tasklist/ui/task_list_view.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/widget_helpers.h"
@@ -54,7 +54,7 @@ QByteArray TaskLine(const QString& name, const QString& project = QString(),
 struct Fixture : AppFixture {
     DialogScript script;
     QString folder;
-    std::unique_ptr<TfmMain> window;
+    std::unique_ptr<MainWindow> window;
 
     explicit Fixture(const QByteArray& tasks)
     {
@@ -65,7 +65,7 @@ struct Fixture : AppFixture {
         SaveDatasetList({{QStringLiteral("Work"), folder}});
         store.Write(keys::StartupDataset, QStringLiteral("Work"));
         store.Write(keys::ConfirmExit, false);
-        window = std::make_unique<TfmMain>(store, clock, language, &prompts);
+        window = std::make_unique<MainWindow>(store, clock, language, &prompts);
         window->SetModalRunner(script.Runner());
         if (!window->Start())
             qWarning("the dataset did not open");
@@ -74,18 +74,18 @@ struct Fixture : AppFixture {
     ~Fixture() { window.reset(); }
     Workspace& Ws() { return window->Work(); }
     TaskListView* List() { return FindWidget<TaskListView>(window.get(), "ViewGrid"); }
-    QString Current() { return Ws().MirrorGrid.Cell(1, List()->CurrentRow()); }
+    QString Current() { return Ws().view.Cell(1, List()->CurrentRow()); }
     QStringList Names()
     {
         QStringList names;
-        for (int r = 0; r < Ws().MirrorGrid.RowCount(); ++r)
-            names.append(Ws().MirrorGrid.Cell(1, r));
+        for (int r = 0; r < Ws().view.RowCount(); ++r)
+            names.append(Ws().view.Cell(1, r));
         return names;
     }
     int ViewRowOf(const QString& name)
     {
-        for (int r = 0; r < Ws().MirrorGrid.RowCount(); ++r) {
-            if (Ws().MirrorGrid.Cell(1, r) == name)
+        for (int r = 0; r < Ws().view.RowCount(); ++r) {
+            if (Ws().view.Cell(1, r) == name)
                 return r;
         }
         return -1;
@@ -109,9 +109,9 @@ void TestMainCommands::addEditAndDeleteReachTheFile()
         project->setCurrentIndex(project->findText(QStringLiteral("Home")));
         Click(d, "btnOK");
     });
-    f.window->Commands().Find(u"Addtask1")->trigger();
-    QCOMPARE(f.Ws().MainGrid.Cell(1, 0), QStringLiteral("Gamma"));
-    QCOMPARE(f.Ws().MirrorGrid.Cell(1, 0),
+    f.window->Commands().Find(cmd::AddTask)->trigger();
+    QCOMPARE(f.Ws().tasks.Cell(1, 0), QStringLiteral("Gamma"));
+    QCOMPARE(f.Ws().view.Cell(1, 0),
              QStringLiteral("Gamma"));  // moved to the top of the list
     QVERIFY(f.File().contains(QStringLiteral("\tGamma\t100000\tHome\t")));
     QCOMPARE(f.window->StatusPanel(1)->text(), MessageText(809) + QStringLiteral("3"));
@@ -121,15 +121,15 @@ void TestMainCommands::addEditAndDeleteReachTheFile()
         FindWidget<QLineEdit>(&d, "edittask")->setText(QStringLiteral("Beta, renamed"));
         Click(d, "btnOK");
     });
-    f.window->Commands().Find(u"Edittask1")->trigger();
-    QCOMPARE(f.Ws().MainGrid.Cell(1, 0), QStringLiteral("Beta, renamed"));
-    QCOMPARE(f.Ws().MainGrid.RowCount(), 3);
+    f.window->Commands().Find(cmd::EditTask)->trigger();
+    QCOMPARE(f.Ws().tasks.Cell(1, 0), QStringLiteral("Beta, renamed"));
+    QCOMPARE(f.Ws().tasks.RowCount(), 3);
     QVERIFY(f.File().contains(QStringLiteral("Beta, renamed")));
     QVERIFY(!f.File().contains(QStringLiteral("\tBeta\t")));
 
     f.store.Write(keys::ConfirmTaskDeletion, false);
     f.List()->SelectRow(f.ViewRowOf(QStringLiteral("Alpha")));
-    f.window->Commands().Find(u"Removetask1")->trigger();
+    f.window->Commands().Find(cmd::DeleteTask)->trigger();
     QCOMPARE(f.ViewRowOf(QStringLiteral("Alpha")), -1);
     QVERIFY(!f.File().contains(QStringLiteral("Alpha")));
     QVERIFY(f.script.Done());
@@ -141,8 +141,8 @@ void TestMainCommands::notesBoxWritesTheSecondOfTwinTasks()
               TaskLine(QStringLiteral("Call"), QString(), QStringLiteral("second")));
     // The twin whose notes read "second" is task-table row 1.
     int second = -1;
-    for (int r = 0; r < f.Ws().MirrorGrid.RowCount(); ++r) {
-        if (f.Ws().MirrorGrid.Origin(r) == 1)
+    for (int r = 0; r < f.Ws().view.RowCount(); ++r) {
+        if (f.Ws().view.Origin(r) == 1)
             second = r;
     }
     QVERIFY(second >= 0);
@@ -152,8 +152,8 @@ void TestMainCommands::notesBoxWritesTheSecondOfTwinTasks()
     box->setPlainText(QStringLiteral("second\nwith more"));
     box->document()->setModified(true);
     f.window->CommitNotes();
-    QCOMPARE(f.Ws().MainGrid.Cell(5, 1), EncodeNotesText(QStringLiteral("second\nwith more")));
-    QCOMPARE(f.Ws().MainGrid.Cell(5, 0), EncodeNotesText(QStringLiteral("first")));
+    QCOMPARE(f.Ws().tasks.Cell(5, 1), EncodeNotesText(QStringLiteral("second\nwith more")));
+    QCOMPARE(f.Ws().tasks.Cell(5, 0), EncodeNotesText(QStringLiteral("first")));
     // The notes reach the file with the next save point: here, the end of the program.
     QVERIFY(!f.File().contains(QStringLiteral("with more")));
     QVERIFY(f.window->close());
@@ -189,9 +189,9 @@ void TestMainCommands::tabMovesTheFocusAndChangesNoTask()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(f.File(), tasksBefore);
     QCOMPARE(TestEnv::ReadFile(JoinPath(f.folder, QStringLiteral("diary.tln"))), diaryBefore);
-    for (int r = 0; r < f.Ws().MainGrid.RowCount(); ++r) {
-        if (f.Ws().MainGrid.Cell(1, r) == QLatin1String("Plain"))
-            QCOMPARE(f.Ws().MainGrid.Cell(5, r), QString());
+    for (int r = 0; r < f.Ws().tasks.RowCount(); ++r) {
+        if (f.Ws().tasks.Cell(1, r) == QLatin1String("Plain"))
+            QCOMPARE(f.Ws().tasks.Cell(5, r), QString());
     }
     QVERIFY(f.window->close());
     QVERIFY(f.File().contains(QStringLiteral("0\tPlain\t100000\t\t\t\t")));
@@ -213,13 +213,13 @@ void TestMainCommands::nameMenusFilterTheList()
     QCOMPARE(items.mid(2),
              (QStringList{QStringLiteral("-"), QStringLiteral("Garden"), QStringLiteral("Home")}));
     garden->trigger();
-    QCOMPARE(f.Ws().MirrorGrid.RowCount(), 1);
-    QCOMPARE(f.Ws().MirrorGrid.Cell(1, 0), QStringLiteral("Dig"));
+    QCOMPARE(f.Ws().view.RowCount(), 1);
+    QCOMPARE(f.Ws().view.Cell(1, 0), QStringLiteral("Dig"));
     QCOMPARE(f.window->StatusPanel(2)->text(), QStringLiteral("Garden"));
     FindWidget<QAction>(f.window.get(), "Noprojects1")->trigger();
-    QCOMPARE(f.Ws().MirrorGrid.Cell(1, 0), QStringLiteral("Rest"));
+    QCOMPARE(f.Ws().view.Cell(1, 0), QStringLiteral("Rest"));
     FindWidget<QAction>(f.window.get(), "Showalltasks1")->trigger();
-    QCOMPARE(f.Ws().MirrorGrid.RowCount(), 3);
+    QCOMPARE(f.Ws().view.RowCount(), 3);
     QVERIFY(FindWidget<QAction>(f.window.get(), "AllTasks")->isChecked());
 }
 
@@ -230,16 +230,16 @@ void TestMainCommands::checkAndRollOver()
         TaskLine(QStringLiteral("Water plants"), QString(), QString(), QStringLiteral("1"), due) +
         TaskLine(QStringLiteral("Once only")));
     f.List()->SelectRow(f.ViewRowOf(QStringLiteral("Water plants")));
-    f.window->Commands().Find(u"miComplete1")->trigger();
-    QCOMPARE(f.Ws().MainGrid.Cell(0, 0), QStringLiteral("100"));
+    f.window->Commands().Find(cmd::CheckTask)->trigger();
+    QCOMPARE(f.Ws().tasks.Cell(0, 0), QStringLiteral("100"));
     f.List()->SelectRow(f.ViewRowOf(QStringLiteral("Water plants")));
-    f.window->Commands().Find(u"Rollover1")->trigger();
+    f.window->Commands().Find(cmd::RollOver)->trigger();
     // Daily, at 9:00: the first day whose 9:00 is still to come is tomorrow.
-    QCOMPARE(DayToDateTime(ParseDue(f.Ws().MainGrid.Cell(2, 0))),
+    QCOMPARE(DayToDateTime(ParseDue(f.Ws().tasks.Cell(2, 0))),
              QDateTime(QDate(2026, 12, 23), QTime(9, 0)));
-    QVERIFY(f.File().contains(f.Ws().MainGrid.Cell(2, 0)));
+    QVERIFY(f.File().contains(f.Ws().tasks.Cell(2, 0)));
     f.List()->SelectRow(f.ViewRowOf(QStringLiteral("Once only")));
-    f.window->Commands().Find(u"Rollover1")->trigger();
+    f.window->Commands().Find(cmd::RollOver)->trigger();
     QCOMPARE(f.prompts.messages.last(), MessageText(268));
 }
 
@@ -274,14 +274,14 @@ void TestMainCommands::selectionAfterCancelOrDelete()
     f.List()->SelectRow(f.ViewRowOf(selected));
     if (action == QLatin1String("cancel")) {
         f.script.Then([](QDialog& d) { Click(d, "btnCancel"); });
-        f.window->Commands().Find(u"Edittask1")->trigger();
+        f.window->Commands().Find(cmd::EditTask)->trigger();
         QVERIFY(f.script.Done());
     } else {
         f.prompts.QueueConfirm(action == QLatin1String("delete"));
-        f.window->Commands().Find(u"Removetask1")->trigger();
+        f.window->Commands().Find(cmd::DeleteTask)->trigger();
     }
     QCOMPARE(f.Current(), after);
-    QCOMPARE(f.Ws().MainGrid.RowCount(), action == QLatin1String("delete") ? 3 : 4);
+    QCOMPARE(f.Ws().tasks.RowCount(), action == QLatin1String("delete") ? 3 : 4);
 }
 
 void TestMainCommands::keysOfTheList()
@@ -326,10 +326,10 @@ void TestMainCommands::equalKeysKeepTheirOrder()
     // Unrelated actions on H: an edit that changes nothing, a check.
     f.List()->SelectRow(f.ViewRowOf(QStringLiteral("H")));
     f.script.Then([](QDialog& d) { Click(d, "btnOK"); });
-    f.window->Commands().Find(u"Edittask1")->trigger();
+    f.window->Commands().Find(cmd::EditTask)->trigger();
     QCOMPARE(f.Names(), before);
     f.List()->SelectRow(f.ViewRowOf(QStringLiteral("H")));
-    f.window->Commands().Find(u"miComplete1")->trigger();
+    f.window->Commands().Find(cmd::CheckTask)->trigger();
     QCOMPARE(f.Names(), before);
 }
 

@@ -1,14 +1,15 @@
-#include "app/main.h"
+#include "app/main_window.h"
+#include "base/language.h"
 #include "platform/atomic_file.h"
 #include "platform/dataset_lock.h"
 #include "platform/paths.h"
 #include "platform/time_source.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
+#include "shell/command_ids.h"
 #include "store/data_files.h"
-#include "tasklist/task_list_model.h"
-#include "tasklist/task_list_view.h"
+#include "tasklist/ui/task_list_model.h"
+#include "tasklist/ui/task_list_view.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/widget_helpers.h"
@@ -28,6 +29,7 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void menuBarHoldsEveryCommand();
+    void everyListedCommandIsAnAction();
     void exitConfirmation_data();
     void exitConfirmation();
     void languageSwitchRetranslatesOpenWindow();
@@ -111,10 +113,27 @@ bool LockedElsewhere(const QString& folder)
 }
 }  // namespace
 
+// The command list and the forms name the same actions: an id of the list that no action has
+// would leave its command unconnected. The tray menu's exist once the tray menu is made.
+void TestMainWindow::everyListedCommandIsAnAction()
+{
+    Fixture f;
+    MainWindow window(f.store, f.clock, f.language, &f.prompts);
+    const bool tray = window.findChild<QMenu*>(QStringLiteral("PopupMenu1")) != nullptr;
+    QStringList missing;
+#define TASKLANE_CHECK_COMMAND(name, id)                                                           \
+    if (!window.findChild<QAction*>(QStringLiteral(id)) &&                                         \
+        (tray || !QByteArrayView(#name).startsWith("Tray")))                                       \
+        missing.append(QStringLiteral(id));
+    TASKLANE_COMMANDS(TASKLANE_CHECK_COMMAND)
+#undef TASKLANE_CHECK_COMMAND
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u' ')));
+}
+
 void TestMainWindow::menuBarHoldsEveryCommand()
 {
     Fixture f;
-    TfmMain window(f.store, f.clock, f.language, &f.prompts);
+    MainWindow window(f.store, f.clock, f.language, &f.prompts);
     const char* names[] = {"Datasetmanager1",
                            "Savedata1",
                            "Loaddata1",
@@ -201,7 +220,7 @@ void TestMainWindow::exitConfirmation()
     Fixture f;
     if (!asked)
         f.store.Write(keys::ConfirmExit, false);
-    TfmMain window(f.store, f.clock, f.language, &f.prompts);
+    MainWindow window(f.store, f.clock, f.language, &f.prompts);
     window.resize(700, 450);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -227,7 +246,7 @@ void TestMainWindow::exitConfirmation()
 void TestMainWindow::languageSwitchRetranslatesOpenWindow()
 {
     Fixture f;
-    TfmMain window(f.store, f.clock, f.language, &f.prompts);
+    MainWindow window(f.store, f.clock, f.language, &f.prompts);
     QMenu* file = FindWidget<QMenu>(&window, "File1");
     const QString english = file->title();
     QAction* german = nullptr;
@@ -237,7 +256,7 @@ void TestMainWindow::languageSwitchRetranslatesOpenWindow()
     }
     QVERIFY(german);
     // The View menu's completed-tasks item shows its state in the new language too.
-    QAction* showChecked = window.Commands().Find(u"miShowChecked");
+    QAction* showChecked = window.Commands().Find(cmd::ShowCompleted);
     auto stateCaption = [&window] {
         return MessageText(window.Work().Filter.ShowChecked ? 195 : 197);
     };
@@ -283,7 +302,7 @@ void TestMainWindow::minimizedShowStateComesBackNormal()
     QFETCH(int, after);
     Fixture f;
     {
-        TfmMain window(f.store, f.clock, f.language, &f.prompts);
+        MainWindow window(f.store, f.clock, f.language, &f.prompts);
         f.store.Write(keys::RunMinimized, runMinimized);
         f.store.Write(keys::MainShowCmd, 2);
     }
@@ -300,7 +319,7 @@ void TestMainWindow::firstStartOpensTheDefaultDataset()
         QCOMPARE(grid->item(0, 1)->text(), QDir::toNativeSeparators(ProgramDataFolder()));
         OpenRow(manager, 0);
     });
-    TfmMain window(f.store, f.clock, f.language, &f.prompts);
+    MainWindow window(f.store, f.clock, f.language, &f.prompts);
     window.SetModalRunner(f.script.Runner());
     QVERIFY(window.Start());
     QVERIFY(f.script.Done());
@@ -351,7 +370,7 @@ void TestMainWindow::startupChoice()
                 OpenRow(manager, 1);
         });
     }
-    TfmMain window(f.store, f.clock, f.language, &f.prompts);
+    MainWindow window(f.store, f.clock, f.language, &f.prompts);
     window.SetModalRunner(f.script.Runner());
     QCOMPARE(window.Start(), !opened.isEmpty());
     QCOMPARE(f.script.Shown(), managerShown ? 1 : 0);
@@ -364,9 +383,9 @@ void TestMainWindow::startupChoice()
         return;
     }
     QCOMPARE(window.Work().DataPath, f.env.Path(opened));
-    QCOMPARE(window.Work().MainGrid.Cell(1, 0), opened + QStringLiteral(" task"));
+    QCOMPARE(window.Work().tasks.Cell(1, 0), opened + QStringLiteral(" task"));
     QCOMPARE(window.Work().Projects.Names(), QStringList{QStringLiteral("Garden")});
-    QCOMPARE(window.Work().MirrorGrid.DeclaredWidth(), 8);
+    QCOMPARE(window.Work().view.DeclaredWidth(), 8);
     QVERIFY(LockedElsewhere(f.env.Path(opened)));
 }
 
@@ -377,9 +396,9 @@ void TestMainWindow::laterStartsOpenTheDatasetUsedLast()
     const QString work = f.MakeDataset(QStringLiteral("Work"));
     f.WriteList({QStringLiteral("Home"), QStringLiteral("Work")});
     // One run of the program: the managers it shows, the dataset it opened.
-    auto run = [&f](const std::function<void(TfmMain&)>& meanwhile = {}) {
+    auto run = [&f](const std::function<void(MainWindow&)>& meanwhile = {}) {
         const int shownBefore = f.script.Shown();
-        TfmMain window(f.store, f.clock, f.language, &f.prompts);
+        MainWindow window(f.store, f.clock, f.language, &f.prompts);
         window.SetModalRunner(f.script.Runner());
         const bool started = window.Start();
         const int shown = f.script.Shown() - shownBefore;
@@ -393,14 +412,16 @@ void TestMainWindow::laterStartsOpenTheDatasetUsedLast()
     QCOMPARE(run(), QStringLiteral("0 shown, ") + home);
     // Switched while running: the next start follows.
     f.script.Then([](QDialog& manager) { OpenRow(manager, 1); });
-    QCOMPARE(run([](TfmMain& w) { w.Datasetmanager1Click(); }), QStringLiteral("0 shown, ") + work);
+    QCOMPARE(run([](MainWindow& w) { w.openDatasetManager(); }),
+             QStringLiteral("0 shown, ") + work);
     QCOMPARE(run(), QStringLiteral("0 shown, ") + work);
     // "Ask at every start" chosen: asked at every start from then on.
     f.script.Then([](QDialog& manager) {
         FindWidget<QComboBox>(&manager, "cbStartup")->setCurrentIndex(1);
         Click(manager, "btnExit");
     });
-    QCOMPARE(run([](TfmMain& w) { w.Datasetmanager1Click(); }), QStringLiteral("0 shown, ") + work);
+    QCOMPARE(run([](MainWindow& w) { w.openDatasetManager(); }),
+             QStringLiteral("0 shown, ") + work);
     for (int start = 0; start < 2; ++start) {
         f.script.Then([](QDialog& manager) { OpenRow(manager, 0); });
         QCOMPARE(run(), QStringLiteral("1 shown, ") + home);
@@ -433,7 +454,7 @@ void TestMainWindow::refusedLockAtStartUp()
         else
             Click(manager, "btnExit");
     });
-    TfmMain window(f.store, f.clock, f.language, &f.prompts);
+    MainWindow window(f.store, f.clock, f.language, &f.prompts);
     window.SetModalRunner(f.script.Runner());
     QCOMPARE(window.Start(), chooseAnother);
     QCOMPARE(f.prompts.messages,
@@ -454,7 +475,7 @@ void TestMainWindow::filesAreWrittenOnlyAtSavePoints()
     const QString b = folders[1];
     FolderState aBefore = Snapshot(a);
     FolderState bBefore = Snapshot(b);
-    TfmMain window(f.store, f.clock, f.language, &f.prompts);
+    MainWindow window(f.store, f.clock, f.language, &f.prompts);
     window.SetModalRunner(f.script.Runner());
 
     // Start-up reads, writes nothing.
@@ -465,7 +486,7 @@ void TestMainWindow::filesAreWrittenOnlyAtSavePoints()
 
     // A switch writes nothing either, when nothing was left unsaved.
     f.script.Then([](QDialog& manager) { OpenRow(manager, 1); });
-    window.Datasetmanager1Click();
+    window.openDatasetManager();
     QCOMPARE(window.Work().DataPath, b);
     QCOMPARE(window.windowTitle(), QStringLiteral("Tasklane PRO - b"));
     QCOMPARE(Written(aBefore, a), QStringList());
@@ -476,12 +497,12 @@ void TestMainWindow::filesAreWrittenOnlyAtSavePoints()
     // A diary note typed and not yet filed goes into its own dataset before the switch.
     FindWidget<QPlainTextEdit>(&window, "memoDiary")->setPlainText(QStringLiteral("note"));
     f.script.Then([](QDialog& manager) { OpenRow(manager, 0); });
-    window.Datasetmanager1Click();
+    window.openDatasetManager();
     QCOMPARE(window.Work().DataPath, a);
     QCOMPARE(Written(bBefore, b), QStringList{QString::fromLatin1(DataFile::Diary)});
     QVERIFY(TestEnv::ReadFile(JoinPath(b, QStringLiteral("diary.tln"))).startsWith("2026\t12\t22"));
     QCOMPARE(Written(aBefore, a), QStringList());
-    QCOMPARE(window.Work().gridDiary.RowCount(), 1);  // a's own diary
+    QCOMPARE(window.Work().diary.RowCount(), 1);  // a's own diary
 
     // Closing writes the tasks file and the diary, and nothing else.
     aBefore = Snapshot(a);
@@ -500,7 +521,7 @@ void TestMainWindow::refusedSwitchKeepsTheOpenDataset()
     const QStringList folders = f.MakeDatasets({QStringLiteral("a"), QStringLiteral("b")});
     const QString a = folders[0];
     const QString b = folders[1];
-    TfmMain window(f.store, f.clock, f.language, &f.prompts);
+    MainWindow window(f.store, f.clock, f.language, &f.prompts);
     window.SetModalRunner(f.script.Runner());
     QVERIFY(window.Start());
     DatasetLock other;
@@ -516,7 +537,7 @@ void TestMainWindow::refusedSwitchKeepsTheOpenDataset()
         FindWidget<QLineEdit>(&properties, "editName")->setText(QStringLiteral("a renamed"));
         Click(properties, "btnOK");
     });
-    window.Datasetmanager1Click();
+    window.openDatasetManager();
     QVERIFY(f.script.Done());
     QCOMPARE(f.prompts.messages.size(), 1);
     QVERIFY(f.prompts.messages[0].startsWith(MessageText(190)));
@@ -524,16 +545,16 @@ void TestMainWindow::refusedSwitchKeepsTheOpenDataset()
     QCOMPARE(window.Work().DatasetName, QStringLiteral("a renamed"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Tasklane PRO - a renamed"));
     QVERIFY(LockedElsewhere(a));
-    QCOMPARE(window.Work().MainGrid.Cell(1, 0), QStringLiteral("a task"));
+    QCOMPARE(window.Work().tasks.Cell(1, 0), QStringLiteral("a task"));
 }
 
 void TestMainWindow::failedSavesAreToldAndAsked()
 {
     Fixture f;
     const QString a = f.MakeDatasets({QStringLiteral("a")}).first();
-    TfmMain window(f.store, f.clock, f.language, &f.prompts);
+    MainWindow window(f.store, f.clock, f.language, &f.prompts);
     QVERIFY(window.Start());
-    window.Work().MainGrid.SetCell(1, 0, QStringLiteral("changed"));
+    window.Work().tasks.SetCell(1, 0, QStringLiteral("changed"));
     const QByteArray old = TestEnv::ReadFile(JoinPath(a, QStringLiteral("tasks.tln")));
 
     // Told once until a save succeeds again.
@@ -551,7 +572,7 @@ void TestMainWindow::failedSavesAreToldAndAsked()
     QVERIFY(saved != old && saved.contains("\tchanged\t"));
 
     // At close: keep running, then exit without saving (asked once for both files).
-    window.Work().MainGrid.SetCell(1, 0, QStringLiteral("unsaved"));
+    window.Work().tasks.SetCell(1, 0, QStringLiteral("unsaved"));
     f.prompts.messages.clear();
     f.prompts.QueueConfirm(true);
     f.prompts.QueueAnswer(Answer::Cancel);
@@ -571,11 +592,11 @@ void TestMainWindow::folderRemovedWhileRunning()
 {
     Fixture f;
     const QString a = f.MakeDatasets({QStringLiteral("a")}).first();
-    TfmMain window(f.store, f.clock, f.language, &f.prompts);
+    MainWindow window(f.store, f.clock, f.language, &f.prompts);
     window.SetModalRunner(f.script.Runner());
     QVERIFY(window.Start());
     QVERIFY(QDir(a).removeRecursively());
-    window.Work().MainGrid.SetCell(1, 0, QStringLiteral("kept"));
+    window.Work().tasks.SetCell(1, 0, QStringLiteral("kept"));
     f.script.Then([&a](QDialog& error) {
         QCOMPARE(error.windowTitle(), QStringLiteral("Data folder read error"));
         QCOMPARE(FindWidget<QLineEdit>(&error, "DirEdit")->text(), QDir::toNativeSeparators(a));
@@ -595,7 +616,7 @@ void TestMainWindow::switchFromTheFolderDialogAbandonsTheSave()
     const QStringList folders = f.MakeDatasets({QStringLiteral("a"), QStringLiteral("b")});
     const QString a = folders[0];
     const QString b = folders[1];
-    TfmMain window(f.store, f.clock, f.language, &f.prompts);
+    MainWindow window(f.store, f.clock, f.language, &f.prompts);
     window.SetModalRunner(f.script.Runner());
     QVERIFY(window.Start());
     const FolderState bBefore = Snapshot(b);
@@ -608,7 +629,7 @@ void TestMainWindow::switchFromTheFolderDialogAbandonsTheSave()
     // The switch completes once the abandoned save is gone.
     QTRY_COMPARE(window.Work().DataPath, b);
     QCOMPARE(window.Work().DatasetName, QStringLiteral("b"));
-    QCOMPARE(window.Work().MainGrid.Cell(1, 0), QStringLiteral("b task"));
+    QCOMPARE(window.Work().tasks.Cell(1, 0), QStringLiteral("b task"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Tasklane PRO - b"));
     QVERIFY(LockedElsewhere(b));
     QCOMPARE(Written(bBefore, b), QStringList());
@@ -624,7 +645,7 @@ void TestMainWindow::firstShowRestoresPanels()
     f.store.Write(keys::MemoHeight, 170);
     f.store.Write(keys::VSplit, 230);
     f.store.Write(keys::CalendarVisible, false);
-    TfmMain window(f.store, f.clock, f.language, &f.prompts);
+    MainWindow window(f.store, f.clock, f.language, &f.prompts);
     QVERIFY(window.Start());
     window.resize(800, 500);
     window.show();
@@ -632,7 +653,7 @@ void TestMainWindow::firstShowRestoresPanels()
     QCOMPARE(FindWidget<QWidget>(&window, "pExtra")->height(), 170);
     QVERIFY(FindWidget<QWidget>(&window, "pnlCalendar")->isHidden());
     QVERIFY(FindWidget<QWidget>(&window, "pExtra")->isVisible());
-    QCOMPARE(window.Work().BackGrid.RowCount(), 2);  // the task log with its placeholder
+    QCOMPARE(window.Work().taskLog.RowCount(), 2);  // the task log with its placeholder
 }
 
 QTEST_MAIN(TestMainWindow)

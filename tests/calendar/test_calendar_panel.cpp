@@ -1,13 +1,13 @@
-#include "calendar/MCalendar.h"
-#include "calendar/calendar_panel.h"
-#include "calendar/calendar_pictures.h"
-#include "calendar/date_popup.h"
+#include "base/date_texts.h"
+#include "base/language.h"
 #include "calendar/diary.h"
-#include "editing/date_texts.h"
+#include "calendar/ui/calendar_panel.h"
+#include "calendar/ui/calendar_pictures.h"
+#include "calendar/ui/date_popup.h"
+#include "calendar/ui/month_grid.h"
 #include "platform/time_source.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
 #include "store/task_fields.h"
 #include "store/workspace.h"
 #include "tests/calendar/calendar_fixture.h"
@@ -61,12 +61,12 @@ struct Fixture {
     explicit Fixture(int weekStart = 0)
     {
         store.Write(keys::WeekStart, weekStart);
-        FillTable(ws.gridSpecial,
+        FillTable(ws.specialDays,
                   {{"Anniversary", "M", "10", "21", "", ""}, {"Fair", "W", "10", "", "3", "5"}});
-        FillTable(ws.gridDiary, {DiaryPlaceholder});
-        FillTable(ws.MainGrid, {TaskRow("Call Ann").Due(QDate(1999, 10, 21), QTime(9, 0)),
-                                TaskRow("Done").Due(QDate(1999, 10, 21)).Done(),
-                                TaskRow("Wrap gift").Due(QDate(1999, 10, 21))});
+        FillTable(ws.diary, {DiaryPlaceholder});
+        FillTable(ws.tasks, {TaskRow("Call Ann").Due(QDate(1999, 10, 21), QTime(9, 0)),
+                             TaskRow("Done").Due(QDate(1999, 10, 21)).Done(),
+                             TaskRow("Wrap gift").Due(QDate(1999, 10, 21))});
         ws.SelectedDate = Today;
         panel = new CalendarPanel(ws, &window);
         window.resize(257 + 7 * 10, 260);
@@ -78,12 +78,12 @@ struct Fixture {
     QString Text(const char* label) const { return Get<QLabel>(label)->text(); }
     void Click(const char* button) const { Get<QAbstractButton>(button)->click(); }
     QStringList DayInfo() const { return ItemTexts(Get<QListWidget>("lbSpecial")); }
-    TMyCalendar* Grid() const { return Get<TMyCalendar>("Calendar"); }
+    MonthGrid* Grid() const { return Get<MonthGrid>("Calendar"); }
     QPlainTextEdit* Memo() const { return Get<QPlainTextEdit>("memoDiary"); }
     QPoint CellOf(int day) const
     {
-        for (int r = 1; r < TMyCalendar::Rows; ++r) {
-            for (int c = 0; c < TMyCalendar::Columns; ++c) {
+        for (int r = 1; r < MonthGrid::Rows; ++r) {
+            for (int c = 0; c < MonthGrid::Columns; ++c) {
                 if (Grid()->CellDay(c, r) == day)
                     return Grid()->CellRect(c, r).center();
             }
@@ -202,7 +202,7 @@ void TestCalendarPanel::datePickerAcceptsADay()
     QCOMPARE(picker->MonthCalendar()->firstDayOfWeek(), Qt::Monday);
     QCOMPARE(picker->MonthCalendar()->minimumDate(), QDate(100, 1, 1));
     QCOMPARE(picker->MonthCalendar()->maximumDate(), QDate(9999, 12, 31));
-    QCOMPARE(LoadDiaryText(f.ws.gridDiary, Today), QStringLiteral("typed"));  // stored first
+    QCOMPARE(LoadDiaryText(f.ws.diary, Today), QStringLiteral("typed"));  // stored first
     Q_EMIT picker->MonthCalendar()->clicked(QDate(2000, 2, 29));
     QVERIFY(!picker->isVisible());
     QCOMPARE(f.ws.SelectedDate, QDate(2000, 2, 29));
@@ -222,7 +222,7 @@ void TestCalendarPanel::smartHintWalksToTomorrowAndBack()
     QCOMPARE(f.ws.SelectedDate, Today);
     QCOMPARE(editor.count(), 0);
     // Nothing special tomorrow: the button offers the editor.
-    FillTable(f.ws.gridSpecial, {{"", "", "", "", "", ""}});
+    FillTable(f.ws.specialDays, {{"", "", "", "", "", ""}});
     f.panel->RefreshCalendarPanel();
     QCOMPARE(hint->text(), MessageText(221));
     hint->click();
@@ -261,19 +261,19 @@ void TestCalendarPanel::diaryFollowsTheDate()
     f.Memo()->clear();
     f.panel->SelectPage(CalendarPanel::MonthlyPage);
     QCOMPARE(changed.count(), 2);
-    QCOMPARE(FindDiaryRow(f.ws.gridDiary, march5), -1);
+    QCOMPARE(FindDiaryRow(f.ws.diary, march5), -1);
     QCOMPARE(f.panel->Map().Day(5).DayMark, int(MonthDayInfo::None));
 }
 
 void TestCalendarPanel::noteTypedAtMidnightStaysWithItsDay()
 {
     Fixture f;
-    FillTable(f.ws.gridDiary, {DiaryRow(Today.addDays(1), "tomorrow's"), DiaryPlaceholder});
+    FillTable(f.ws.diary, {DiaryRow(Today.addDays(1), "tomorrow's"), DiaryPlaceholder});
     f.panel->SelectPage(CalendarPanel::DiaryPage);
     QTest::keyClicks(f.Memo(), "late");
     f.clock.Set(QDateTime(Today.addDays(1), QTime(0, 0, 1)));
     f.panel->FollowToday();
-    QCOMPARE(LoadDiaryText(f.ws.gridDiary, Today), QStringLiteral("late"));
+    QCOMPARE(LoadDiaryText(f.ws.diary, Today), QStringLiteral("late"));
     QCOMPARE(f.ws.SelectedDate, Today.addDays(1));
     QCOMPARE(f.Memo()->toPlainText(), QStringLiteral("tomorrow's"));
 }
@@ -281,15 +281,15 @@ void TestCalendarPanel::noteTypedAtMidnightStaysWithItsDay()
 void TestCalendarPanel::storingWaitsForTheFirstShow()
 {
     Fixture f;
-    FillTable(f.ws.gridDiary, {DiaryRow(Today, "kept"), DiaryPlaceholder});
+    FillTable(f.ws.diary, {DiaryRow(Today, "kept"), DiaryPlaceholder});
     bool firstShow = true;
     f.panel->SetStoreBlocked([&] { return firstShow; });
     f.Memo()->clear();
     f.panel->SelectPage(CalendarPanel::DayInfoPage);
-    QCOMPARE(LoadDiaryText(f.ws.gridDiary, Today), QStringLiteral("kept"));
+    QCOMPARE(LoadDiaryText(f.ws.diary, Today), QStringLiteral("kept"));
     firstShow = false;
     f.panel->SelectPage(CalendarPanel::DayInfoPage);
-    QCOMPARE(FindDiaryRow(f.ws.gridDiary, Today), -1);
+    QCOMPARE(FindDiaryRow(f.ws.diary, Today), -1);
 }
 
 void TestCalendarPanel::pagesAndTheirStrip()
@@ -329,7 +329,7 @@ void TestCalendarPanel::monthGridLayout()
     Fixture f(1);
     f.ws.SelectedDate = QDate(2000, 10, 1);
     f.panel->RefreshCalendarPanel();
-    TMyCalendar* grid = f.Grid();
+    MonthGrid* grid = f.Grid();
     QCOMPARE(grid->CellText(0, 0), QStringLiteral("Mon"));
     QCOMPARE(grid->CellText(6, 0), QStringLiteral("Sun"));
     QCOMPARE(grid->CellText(6, 1), QStringLiteral("1"));
@@ -363,8 +363,8 @@ void TestCalendarPanel::monthGridClicksAndKeys()
 {
     Fixture f;
     f.panel->SelectPage(CalendarPanel::MonthlyPage);
-    TMyCalendar* grid = f.Grid();
-    QSignalSpy change(grid, &TMyCalendar::OnChange);
+    MonthGrid* grid = f.Grid();
+    QSignalSpy change(grid, &MonthGrid::DateChanged);
     // Setting the whole date moves the grid quietly, also across 29 February.
     grid->SetCalendarDate(QDate(2000, 2, 29));
     grid->SetCalendarDate(QDate(2001, 3, 31));
@@ -401,7 +401,7 @@ void TestCalendarPanel::monthGridClicksAndKeys()
 void TestCalendarPanel::monthGridTellsScreenReaders()
 {
     Fixture f;
-    StoreDiaryText(f.ws.gridDiary, QDate(1999, 10, 5), QStringLiteral("note"));
+    StoreDiaryText(f.ws.diary, QDate(1999, 10, 5), QStringLiteral("note"));
     f.panel->SelectPage(CalendarPanel::MonthlyPage);
     QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(f.Grid());
     QVERIFY(grid);

@@ -1,21 +1,21 @@
 #include "alarms/alarm_clock.h"
-#include "alarms/alarm_controller.h"
-#include "app/main.h"
-#include "calendar/MCalendar.h"
-#include "calendar/calendar_controller.h"
-#include "calendar/calendar_panel.h"
+#include "alarms/ui/alarm_controller.h"
+#include "app/main_window.h"
+#include "base/date_texts.h"
+#include "base/language.h"
+#include "base/message_ids.h"
 #include "calendar/diary.h"
-#include "editing/date_texts.h"
+#include "calendar/ui/calendar_controller.h"
+#include "calendar/ui/calendar_panel.h"
+#include "calendar/ui/month_grid.h"
 #include "platform/paths.h"
 #include "platform/time_source.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 #include "store/data_files.h"
 #include "store/task_change.h"
-#include "tasklist/task_list_model.h"
-#include "tasklist/task_list_view.h"
+#include "tasklist/ui/task_list_model.h"
+#include "tasklist/ui/task_list_view.h"
 #include "tests/calendar/calendar_widgets.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/dialog_script.h"
@@ -37,7 +37,7 @@ const QDate Today(2026, 12, 22);  // the fixture's clock
 
 struct Fixture : HomeDatasetFixture {
     DialogScript script;
-    std::unique_ptr<TfmMain> window;
+    std::unique_ptr<MainWindow> window;
 
     Fixture()
     {
@@ -48,9 +48,9 @@ struct Fixture : HomeDatasetFixture {
         Write(DataFile::Special, "Christmas\tM\t12\t25\t\t\r\n");
     }
     ~Fixture() { window.reset(); }
-    TfmMain& Open()
+    MainWindow& Open()
     {
-        window = std::make_unique<TfmMain>(store, clock, language, &prompts);
+        window = std::make_unique<MainWindow>(store, clock, language, &prompts);
         window->SetModalRunner(script.Runner());
         if (!window->Start())
             qWarning("the dataset did not open");
@@ -64,7 +64,7 @@ struct Fixture : HomeDatasetFixture {
     {
         return RequireWidget<T>(window.get(), name);
     }
-    void Trigger(const char* id) const { Get<QAction>(id)->trigger(); }
+    void Trigger(CommandId id) const { window->Commands().Find(id)->trigger(); }
     CalendarPanel& Panel() const { return *window->Calendar().Panel(); }
 };
 }  // namespace
@@ -91,7 +91,7 @@ void TestCalendarWindow::panelTogglesLeaveRoomForTheList()
     auto* bottom = f.Get<QWidget>("pExtra");
     auto* hide = f.Get<QToolButton>("btnHide");
     QCOMPARE(hide->toolTip(), MessageText(msg::HidePanel));
-    f.Trigger("miExtra");  // F4
+    f.Trigger(cmd::ShowBottomPanel);  // F4
     QVERIFY(bottom->isHidden());
     QVERIFY(!f.Get<QAction>("miExtra")->isChecked());
     QCOMPARE(hide->toolTip(), MessageText(msg::ShowPanel));
@@ -106,10 +106,10 @@ void TestCalendarWindow::panelTogglesLeaveRoomForTheList()
     QCOMPARE(f.Get<QSplitter>("splitterMain")->sizes().value(0), 65);
     QCOMPARE(CalendarController::FittedPanelHeight(100, 300), 100);
 
-    f.Trigger("miShowcalendar");  // F6
+    f.Trigger(cmd::ShowCalendar);  // F6
     QVERIFY(f.Get<QWidget>("pnlCalendar")->isHidden());
     QVERIFY(!f.Get<QAction>("miShowcalendar")->isChecked());
-    f.Trigger("miShowcalendar");
+    f.Trigger(cmd::ShowCalendar);
     QVERIFY(f.Get<QWidget>("pnlCalendar")->isVisible());
 }
 
@@ -127,7 +127,7 @@ void TestCalendarWindow::firstShowAndExitKeepTheLayout()
     QCOMPARE(f.Get<QToolButton>("btnHide")->toolTip(), MessageText(msg::ShowPanel));
     QCOMPARE(f.Get<QWidget>("pnlCalendar")->width(), 240);
 
-    f.Trigger("miDiary");  // Shift+F2
+    f.Trigger(cmd::DiaryPage);  // Shift+F2
     QCOMPARE(f.Get<QStackedWidget>("Notebook1")->currentIndex(), 1);
     QVERIFY(f.Get<QAction>("miDiary")->isChecked());
     QVERIFY(f.window->close());
@@ -141,13 +141,13 @@ void TestCalendarWindow::noteIsOnDiskOnceFiledAndAfterARestart()
 {
     Fixture f;
     f.Open();
-    f.Trigger("miDiary");
+    f.Trigger(cmd::DiaryPage);
     QTest::keyClicks(f.Get<QPlainTextEdit>("memoDiary"), "Wrap presents");
     QVERIFY(!f.Read(DataFile::Diary).contains("Wrap"));
     f.Get<QToolButton>("btnNextDay")->click();
     // Filed when the date changed, and written at once.
     QVERIFY(f.Read(DataFile::Diary).startsWith("2026\t12\t22\tWrap presents\x1b\r\n"));
-    f.Trigger("Gototoday1");  // Ctrl+T
+    f.Trigger(cmd::GoToToday);  // Ctrl+T
     QCOMPARE(f.window->Work().SelectedDate, Today);
     QVERIFY(f.window->close());
 
@@ -159,7 +159,7 @@ void TestCalendarWindow::noteIsOnDiskOnceFiledAndAfterARestart()
 void TestCalendarWindow::specialDaysEditorFromTheMenu()
 {
     Fixture f;
-    TfmMain& window = f.Open();
+    MainWindow& window = f.Open();
     bool modalWhileOpen = false;
     f.script.Then([&](QDialog& editor) {
         modalWhileOpen = window.ModalDialogOpen();
@@ -168,7 +168,7 @@ void TestCalendarWindow::specialDaysEditorFromTheMenu()
         Click(editor, "btnAdd");
         Click(editor, "btnClose");
     });
-    f.Trigger("Specialdays1");  // F11
+    f.Trigger(cmd::SpecialDays);  // F11
     QVERIFY(f.script.Done());
     QVERIFY(modalWhileOpen);
     QVERIFY(!window.ModalDialogOpen());
@@ -188,16 +188,16 @@ void TestCalendarWindow::specialDaysEditorFromTheMenu()
 void TestCalendarWindow::taskChangesAndOptionsReachTheCalendar()
 {
     Fixture f;
-    TfmMain& window = f.Open();
+    MainWindow& window = f.Open();
     QVERIFY(f.Panel().Map().Day(22).HasTasks);  // "Send cards", due today at noon
-    window.Work().MainGrid.SetCell(0, 0, QStringLiteral("100"));
+    window.Work().tasks.SetCell(0, 0, QStringLiteral("100"));
     window.AfterTaskChange({TaskChangeKind::Completion, 0, false});
     QVERIFY(!f.Panel().Map().Day(22).HasTasks);
 
     f.store.Write(keys::WeekStart, 1);
     window.AfterTaskChange({TaskChangeKind::OptionsChanged, -1, false});
-    QCOMPARE(f.Get<TMyCalendar>("Calendar")->StartOfWeek(), 1);
-    QCOMPARE(f.Get<TMyCalendar>("Calendar")->CellText(0, 0), QStringLiteral("Mon"));
+    QCOMPARE(f.Get<MonthGrid>("Calendar")->StartOfWeek(), 1);
+    QCOMPARE(f.Get<MonthGrid>("Calendar")->CellText(0, 0), QStringLiteral("Mon"));
 }
 
 void TestCalendarWindow::dayChangeFilesTheNoteUnderItsDay_data()
@@ -211,12 +211,12 @@ void TestCalendarWindow::dayChangeFilesTheNoteUnderItsDay()
 {
     QFETCH(bool, ticked);
     Fixture f;
-    TfmMain& window = f.Open();
+    MainWindow& window = f.Open();
     AlarmClock& clock = window.Alarms().Clock();
     clock.Stop();  // the test ticks it
     clock.Tick();
     QCOMPARE(f.Get<QLabel>("Clock")->text(), QStringLiteral("9:30 AM"));
-    f.Trigger("miDiary");
+    f.Trigger(cmd::DiaryPage);
     QTest::keyClicks(f.Get<QPlainTextEdit>("memoDiary"), "late");
     f.clock.Set(QDateTime(Today.addDays(1), QTime(0, 0, 2)));
     if (ticked)
@@ -225,7 +225,7 @@ void TestCalendarWindow::dayChangeFilesTheNoteUnderItsDay()
         window.HandleTimeChange();
     QCOMPARE(window.Work().SelectedDate, Today.addDays(1));
     QCOMPARE(f.Get<QLabel>("lblDate")->text(), QStringLiteral("12/23/2026"));
-    QCOMPARE(LoadDiaryText(window.Work().gridDiary, Today), QStringLiteral("late"));
+    QCOMPARE(LoadDiaryText(window.Work().diary, Today), QStringLiteral("late"));
     QCOMPARE(f.Get<QPlainTextEdit>("memoDiary")->toPlainText(), QString());
     QVERIFY(f.Read(DataFile::Diary).startsWith("2026\t12\t22\tlate\x1b"));
     if (ticked)
@@ -250,7 +250,7 @@ void TestCalendarWindow::oneDateFormatInTheWindow()
     QFETCH(QString, shown);
     Fixture f;
     QLocale::setDefault(locale);
-    TfmMain& window = f.Open();
+    MainWindow& window = f.Open();
     auto* list = f.Get<TaskListView>("ViewGrid");
     const int due = list->ColumnMap().ColumnOf(ColumnKind::DueDate);
     QVERIFY(due > 0);

@@ -1,9 +1,9 @@
-#include "calendar/special.h"
+#include "base/language.h"
 #include "calendar/special_rules.h"
+#include "calendar/ui/special_days_dialog.h"
 #include "platform/time_source.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
 #include "store/string_table.h"
 #include "store/task_fields.h"
 #include "tests/calendar/calendar_fixture.h"
@@ -29,12 +29,12 @@ struct Fixture {
                                                       {"", "", "", "", "", ""},
                                                       {"Ann", "M", "3", "14", "", ""}});
     QList<QStringList> saves;  // the table at each save
-    std::unique_ptr<TfmSpecial> editor;
+    std::unique_ptr<SpecialDaysDialog> editor;
 
     Fixture() { Open(); }
     void Open()
     {
-        editor = std::make_unique<TfmSpecial>(rules, store, prompts, clock, [this] {
+        editor = std::make_unique<SpecialDaysDialog>(rules, store, prompts, clock, [this] {
             saves.append(SpecialRuleLines(rules));
             return true;
         });

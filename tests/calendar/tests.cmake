@@ -1,5 +1,4 @@
 # Tests of this subsystem.
-tasklane_add_test(calendar/test_calendar_dates.cpp)
 tasklane_add_test(calendar/test_special_days.cpp)
 tasklane_add_test(calendar/test_diary.cpp)
 tasklane_add_test(calendar/test_month_map.cpp)

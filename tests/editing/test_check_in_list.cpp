@@ -1,12 +1,12 @@
-#include "app/main.h"
+#include "app/main_window.h"
 #include "platform/paths.h"
 #include "settings/keys.h"
 #include "store/data_files.h"
 #include "store/day_number.h"
 #include "store/task_fields.h"
 #include "tasklist/column_layout.h"
-#include "tasklist/task_list_model.h"
-#include "tasklist/task_list_view.h"
+#include "tasklist/ui/task_list_model.h"
+#include "tasklist/ui/task_list_view.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/widget_helpers.h"
@@ -31,7 +31,7 @@ QStringList Task(const QString& name, const QString& due, int recurrence)
 
 struct Fixture : HomeDatasetFixture {
     DialogScript script;
-    std::unique_ptr<TfmMain> window;
+    std::unique_ptr<MainWindow> window;
 
     explicit Fixture(bool rollOverOnCheck)
     {
@@ -42,7 +42,7 @@ struct Fixture : HomeDatasetFixture {
               Task(QStringLiteral("Someday"), QStringLiteral("100000"), 1)})
             tasks += row.join(u'\t').toUtf8() + "\r\n";
         Write(DataFile::Tasks, tasks);
-        window = std::make_unique<TfmMain>(store, clock, language, &prompts);
+        window = std::make_unique<MainWindow>(store, clock, language, &prompts);
         window->SetModalRunner(script.Runner());
         if (!window->Start())
             qWarning("the dataset did not open");
@@ -55,8 +55,8 @@ struct Fixture : HomeDatasetFixture {
     {
         auto* list = FindWidget<TaskListView>(window.get(), "ViewGrid");
         const Workspace& ws = window->Work();
-        for (int r = 0; r < ws.MirrorGrid.RowCount(); ++r) {
-            if (ws.MirrorGrid.Cell(TaskField::TaskName, r) == name) {
+        for (int r = 0; r < ws.view.RowCount(); ++r) {
+            if (ws.view.Cell(TaskField::TaskName, r) == name) {
                 const QRect cell = list->visualRect(list->ListModel()->index(r, 0));
                 QTest::mouseClick(
                     list->viewport(), Qt::LeftButton, {},

@@ -1,6 +1,6 @@
+#include "base/language.h"
+#include "base/message_ids.h"
 #include "platform/paths.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 #include "store/day_number.h"
 #include "store/task_fields.h"
 #include "tests/support/cli_runner.h"

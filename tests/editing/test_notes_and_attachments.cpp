@@ -1,11 +1,11 @@
-#include "editing/Task.h"
-#include "editing/attachment_box.h"
-#include "editing/date_texts.h"
-#include "editing/notes_box.h"
-#include "editing/notes_menu.h"
+#include "base/date_texts.h"
+#include "base/language.h"
+#include "editing/ui/attachment_box.h"
+#include "editing/ui/notes_box.h"
+#include "editing/ui/notes_menu.h"
+#include "editing/ui/task_dialog.h"
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
 #include "store/notes.h"
 #include "store/task_fields.h"
 #include "store/workspace.h"
@@ -71,17 +71,17 @@ void TestNotesAndAttachments::dateGoesIntoTheTaskDialogWhileItIsOpen()
     f.preview->moveCursor(QTextCursor::End);
     QVERIFY(!f.menu.TaskDialogShowing());
     {
-        TfmTask dialog(f.ws, f.prompts, &f.menu);
+        TaskDialog dialog(f.ws, f.prompts, &f.menu);
         QVERIFY(f.menu.TaskDialogShowing());
         auto* notes = FindWidget<QPlainTextEdit>(&dialog, "memoNotes");
         notes->setPlainText(QStringLiteral("ab"));
         Select(notes, 1, 1);
-        f.menu.miDateClick();  // chosen from the main window's box: the target is the dialog's
+        f.menu.insertDate();  // chosen from the main window's box: the target is the dialog's
         QCOMPARE(notes->toPlainText(), QStringLiteral("a") + date + QStringLiteral("b"));
         QCOMPARE(f.preview->toPlainText(), QStringLiteral("x"));
     }
     QVERIFY(!f.menu.TaskDialogShowing());
-    f.menu.miTimeClick();
+    f.menu.insertTime();
     QCOMPARE(f.preview->toPlainText(), QStringLiteral("x") + TimeInsertText(f.clock.Now()));
     QVERIFY(f.preview->document()->isModified());
 }
@@ -89,7 +89,7 @@ void TestNotesAndAttachments::dateGoesIntoTheTaskDialogWhileItIsOpen()
 void TestNotesAndAttachments::shortcutReplacesTheSelectionAtTheCaret()
 {
     Fixture f;
-    TfmTask dialog(f.ws, f.prompts, &f.menu);
+    TaskDialog dialog(f.ws, f.prompts, &f.menu);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     auto* notes = FindWidget<QPlainTextEdit>(&dialog, "memoNotes");
@@ -107,7 +107,7 @@ void TestNotesAndAttachments::dateTimeAtMidnightIsTheDateAlone()
 {
     Fixture f;
     f.clock.Set(QDateTime(QDate(2024, 3, 9), QTime(0, 0)));
-    f.menu.miDateTimeClick();
+    f.menu.insertDateTime();
     QCOMPARE(f.preview->toPlainText(), DateInsertText(f.clock.Now()));
 }
 
@@ -137,24 +137,24 @@ void TestNotesAndAttachments::editedNotesReachTheTaskOnCommit()
                            "",  "",     "",      "0", ""};
     QStringList second = twin;
     second[TaskField::Notes] = EncodeNotesText(QStringLiteral("two"));
-    f.ws.MainGrid.SetRow(0, twin);
-    f.ws.MainGrid.AppendRow(second);
-    f.ws.MirrorGrid.ReplaceRows({StringTableRow{twin, 0}, StringTableRow{second, 1}});
+    f.ws.tasks.SetRow(0, twin);
+    f.ws.tasks.AppendRow(second);
+    f.ws.view.ReplaceRows({StringTableRow{twin, 0}, StringTableRow{second, 1}});
 
-    ShowTaskNotes(f.preview, f.ws.MirrorGrid, 1);
+    ShowTaskNotes(f.preview, f.ws.view, 1);
     QCOMPARE(f.preview->toPlainText(), QStringLiteral("two"));
     QCOMPARE(f.preview->textCursor().position(), 3);
     CommitNotesBox(f.ws, 1, f.preview);  // not edited: nothing to store
-    QCOMPARE(f.ws.MainGrid.Cell(TaskField::Notes, 1), second[TaskField::Notes]);
+    QCOMPARE(f.ws.tasks.Cell(TaskField::Notes, 1), second[TaskField::Notes]);
 
     f.preview->textCursor().insertText(QStringLiteral(" and more\nline"));
     CommitNotesBox(f.ws, 1, f.preview);
     QVERIFY(!f.preview->document()->isModified());
-    QCOMPARE(DecodeNotesText(f.ws.MainGrid.Cell(TaskField::Notes, 1)),
+    QCOMPARE(DecodeNotesText(f.ws.tasks.Cell(TaskField::Notes, 1)),
              QStringLiteral("two and more\nline"));
-    QCOMPARE(DecodeNotesText(f.ws.MirrorGrid.Cell(TaskField::Notes, 1)),
+    QCOMPARE(DecodeNotesText(f.ws.view.Cell(TaskField::Notes, 1)),
              QStringLiteral("two and more\nline"));
-    QCOMPARE(DecodeNotesText(f.ws.MainGrid.Cell(TaskField::Notes, 0)), QStringLiteral("one"));
+    QCOMPARE(DecodeNotesText(f.ws.tasks.Cell(TaskField::Notes, 0)), QStringLiteral("one"));
 }
 
 void TestNotesAndAttachments::attachmentBoxTextAndHint()

@@ -1,9 +1,9 @@
-#include "editing/ProjName.h"
+#include "base/language.h"
+#include "editing/ui/name_entry_dialog.h"
 #include "platform/time_source.h"
-#include "preferences/Preferences.h"
+#include "preferences/ui/options_dialog.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
 #include "store/data_files.h"
 #include "store/task_fields.h"
 #include "store/workspace.h"
@@ -39,15 +39,15 @@ struct Fixture {
             {"a1", "Alpha"}, {"b1", "beta"}, {"a2", "Alpha"}, {"x", "alpha2"}, {"none", ""}};
         for (int i = 0; i < 5; ++i) {
             if (i > 0)
-                ws.MainGrid.AppendRow({});
-            ws.MainGrid.SetCell(TaskField::TaskName, i, QString::fromLatin1(tasks[i][0]));
-            ws.MainGrid.SetCell(TaskField::Project, i, QString::fromLatin1(tasks[i][1]));
+                ws.tasks.AppendRow({});
+            ws.tasks.SetCell(TaskField::TaskName, i, QString::fromLatin1(tasks[i][0]));
+            ws.tasks.SetCell(TaskField::Project, i, QString::fromLatin1(tasks[i][1]));
         }
     }
-    void Prepare(TfmPreferences& options)
+    void Prepare(OptionsDialog& options)
     {
         options.SetDialogRunner([this](QDialog& d) {
-            auto* entry = qobject_cast<TfmProjName*>(&d);
+            auto* entry = qobject_cast<NameEntryDialog*>(&d);
             if (!entry || names.isEmpty())
                 return int(QDialog::Rejected);
             captions.append(entry->windowTitle());
@@ -61,9 +61,9 @@ struct Fixture {
     QStringList Tasks() const
     {
         QStringList out;
-        for (int r = 0; r < ws.MainGrid.RowCount(); ++r)
-            out.append(ws.MainGrid.Cell(TaskField::TaskName, r) + u'/' +
-                       ws.MainGrid.Cell(TaskField::Project, r));
+        for (int r = 0; r < ws.tasks.RowCount(); ++r)
+            out.append(ws.tasks.Cell(TaskField::TaskName, r) + u'/' +
+                       ws.tasks.Cell(TaskField::Project, r));
         return out;
     }
 };
@@ -98,7 +98,7 @@ private Q_SLOTS:
 void TestPreferences::opensOnTheProjectsPage()
 {
     Fixture f;
-    TfmPreferences options(f.ws, f.prompts);
+    OptionsDialog options(f.ws, f.prompts);
     options.ShowPage(QStringLiteral("tsProject"));
     auto* pages = FindWidget<QTabWidget>(&options, "pcOptions");
     QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tsProject"));
@@ -110,7 +110,7 @@ void TestPreferences::opensOnTheProjectsPage()
 void TestPreferences::newRenameDeleteSurviveCancel()
 {
     Fixture f;
-    TfmPreferences options(f.ws, f.prompts);
+    OptionsDialog options(f.ws, f.prompts);
     f.Prepare(options);
     options.SetTrackedRow(4);
     auto* list = FindWidget<QListWidget>(&options, "lbProject");
@@ -144,7 +144,7 @@ void TestPreferences::okWritesTheListsAndTheDefaults()
 {
     Fixture f;
     {
-        TfmPreferences options(f.ws, f.prompts);
+        OptionsDialog options(f.ws, f.prompts);
         f.Prepare(options);
         f.names = QStringList{"Gamma", "Bob"};
         Click(&options, "btnNewProject");
@@ -169,7 +169,7 @@ void TestPreferences::okWritesTheListsAndTheDefaults()
     QVERIFY(f.store.Read(keys::NoDefAssignee));
 
     // Opened again, the tick is where OK left it.
-    TfmPreferences again(f.ws, f.prompts);
+    OptionsDialog again(f.ws, f.prompts);
     QCOMPARE(Items(FindWidget<QListWidget>(&again, "lbProject")),
              (QStringList{"Alpha", "beta", "Gamma*"}));
 }
@@ -210,7 +210,7 @@ void TestPreferences::refusals()
     QFETCH(QString, message);
     Fixture f;
     const QStringList tasks = f.Tasks();
-    TfmPreferences options(f.ws, f.prompts);
+    OptionsDialog options(f.ws, f.prompts);
     f.Prepare(options);
     if (!selected.isEmpty())
         Select(FindWidget<QListWidget>(&options, "lbProject"), selected);
@@ -225,7 +225,7 @@ void TestPreferences::ticksAreRadioStyle()
 {
     Fixture f;
     f.store.Write(keys::DefaultProject, 1);
-    TfmPreferences options(f.ws, f.prompts);
+    OptionsDialog options(f.ws, f.prompts);
     auto* list = FindWidget<QListWidget>(&options, "lbProject");
     QCOMPARE(Items(list), (QStringList{"Alpha", "beta*"}));
     list->item(0)->setCheckState(Qt::Checked);
@@ -235,7 +235,7 @@ void TestPreferences::ticksAreRadioStyle()
     QVERIFY(options.ProjectsChanged());
 
     f.store.WriteString(QStringLiteral("Defaults"), QStringLiteral("Project"), QStringLiteral("x"));
-    TfmPreferences unreadable(f.ws, f.prompts);
+    OptionsDialog unreadable(f.ws, f.prompts);
     QCOMPARE(Items(FindWidget<QListWidget>(&unreadable, "lbProject")),
              (QStringList{"Alpha*", "beta"}));
 }
@@ -243,7 +243,7 @@ void TestPreferences::ticksAreRadioStyle()
 void TestPreferences::unchangedListsAreNotWritten()
 {
     Fixture f;
-    TfmPreferences options(f.ws, f.prompts);
+    OptionsDialog options(f.ws, f.prompts);
     options.open();
     Click(&options, "btnOK");
     QCOMPARE(options.result(), int(QDialog::Accepted));
@@ -254,7 +254,7 @@ void TestPreferences::unchangedListsAreNotWritten()
 void TestPreferences::nameDialogRefusesAnEmptyName()
 {
     ScriptedPrompts prompts;
-    TfmProjName dialog(prompts);
+    NameEntryDialog dialog(prompts);
     dialog.open();
     Click(&dialog, "btnOK");
     QVERIFY(dialog.isVisible());
@@ -268,7 +268,7 @@ void TestPreferences::nameDialogRefusesAnEmptyName()
 void TestPreferences::pastedNamesAreCleanedBeforeTheyReachListsAndTasks()
 {
     Fixture f;
-    TfmPreferences options(f.ws, f.prompts);
+    OptionsDialog options(f.ws, f.prompts);
     f.Prepare(options);
     auto* list = FindWidget<QListWidget>(&options, "lbProject");
     f.names = QStringList{"New\tone", "Re\r\nnamed"};
@@ -277,7 +277,7 @@ void TestPreferences::pastedNamesAreCleanedBeforeTheyReachListsAndTasks()
     Click(&options, "btnRenameProject");
     // The list and the tasks hold the same text, so a filter on the new name finds the tasks.
     QCOMPARE(Items(list), (QStringList{"Alpha", "New one", "Re  named"}));
-    QCOMPARE(f.ws.MainGrid.Cell(TaskField::Project, 1), QStringLiteral("Re  named"));
+    QCOMPARE(f.ws.tasks.Cell(TaskField::Project, 1), QStringLiteral("Re  named"));
     QCOMPARE(options.CurrentName(TaskField::Project, QStringLiteral("beta")),
              QStringLiteral("Re  named"));
 }

@@ -174,15 +174,15 @@ void TestRecurrence::rollOver()
     SettingsStore store(env.ConfigFile());
     FixedTimeSource clock(now);
     Workspace ws(store, clock);
-    ws.MainGrid.SetCell(TaskField::TaskName, 0, QStringLiteral("Water the plants"));
-    ws.MainGrid.SetCell(TaskField::Completion, 0, QStringLiteral("40"));
-    ws.MainGrid.SetCell(TaskField::Due, 0, due);
-    ws.MainGrid.SetCell(TaskField::Alarm, 0, alarm);
-    ws.MainGrid.SetCell(TaskField::Recurrence, 0, FormatRecurrence(code));
-    const QStringList before = ws.MainGrid.Row(0);
+    ws.tasks.SetCell(TaskField::TaskName, 0, QStringLiteral("Water the plants"));
+    ws.tasks.SetCell(TaskField::Completion, 0, QStringLiteral("40"));
+    ws.tasks.SetCell(TaskField::Due, 0, due);
+    ws.tasks.SetCell(TaskField::Alarm, 0, alarm);
+    ws.tasks.SetCell(TaskField::Recurrence, 0, FormatRecurrence(code));
+    const QStringList before = ws.tasks.Row(0);
 
     QCOMPARE(RollOverTask(ws, 0), expected.isValid());
-    QStringList after = ws.MainGrid.Row(0);
+    QStringList after = ws.tasks.Row(0);
     if (expected.isValid())
         QCOMPARE(DayToDateTime(ParseDue(after[TaskField::Due])), expected);
     else

@@ -1,8 +1,8 @@
+#include "base/language.h"
 #include "editing/task_commands.h"
 #include "platform/time_source.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
 #include "store/notes.h"
 #include "store/task_fields.h"
 #include "store/workspace.h"
@@ -30,22 +30,19 @@ struct Fixture {
         second[TaskField::Notes] = EncodeNotesText(QStringLiteral("two"));
         other[TaskField::TaskName] = QStringLiteral("Shop");
         other[TaskField::Recurrence] = QStringLiteral("0");
-        ws.MainGrid.SetRow(0, first);
-        ws.MainGrid.AppendRow(second);
-        ws.MainGrid.AppendRow(other);
+        ws.tasks.SetRow(0, first);
+        ws.tasks.AppendRow(second);
+        ws.tasks.AppendRow(other);
         ShowView();
     }
     void ShowView()
     {
         QList<StringTableRow> view;
-        for (int r = ws.MainGrid.RowCount() - 1; r >= 0; --r)
-            view.append(StringTableRow{ws.MainGrid.Row(r), r});
-        ws.MirrorGrid.ReplaceRows(view);
+        for (int r = ws.tasks.RowCount() - 1; r >= 0; --r)
+            view.append(StringTableRow{ws.tasks.Row(r), r});
+        ws.view.ReplaceRows(view);
     }
-    QString Notes(int row) const
-    {
-        return DecodeNotesText(ws.MainGrid.Cell(TaskField::Notes, row));
-    }
+    QString Notes(int row) const { return DecodeNotesText(ws.tasks.Cell(TaskField::Notes, row)); }
 };
 }  // namespace
 
@@ -92,7 +89,7 @@ void TestTaskCommands::deleteAsksUnlessSwitchedOff()
     QCOMPARE(f.prompts.questions.size(), asked ? 1 : 0);
     if (asked)
         QCOMPARE(f.prompts.questions[0], MessageText(235) + u'\n' + MessageText(236));
-    QCOMPARE(f.ws.MainGrid.RowCount(), deleted ? 2 : 3);
+    QCOMPARE(f.ws.tasks.RowCount(), deleted ? 2 : 3);
     QCOMPARE(f.store.Read(keys::ConfirmTaskDeletion), askSetting && !dontAskAgain);
 }
 
@@ -101,29 +98,29 @@ void TestTaskCommands::commandsFindTheSecondTwin()
     {
         Fixture f;
         QCOMPARE(ToggleTaskCompletion(f.ws, 1), 1);
-        QCOMPARE(f.ws.MainGrid.Cell(TaskField::Completion, 1), QStringLiteral("100"));
-        QCOMPARE(f.ws.MainGrid.Cell(TaskField::Completion, 0), QStringLiteral("40"));
+        QCOMPARE(f.ws.tasks.Cell(TaskField::Completion, 1), QStringLiteral("100"));
+        QCOMPARE(f.ws.tasks.Cell(TaskField::Completion, 0), QStringLiteral("40"));
     }
     {
         Fixture f;
         QVERIFY(CommitNotes(f.ws, 1, QStringLiteral("two, edited\nsecond line")));
         QCOMPARE(f.Notes(1), QStringLiteral("two, edited\nsecond line"));
         QCOMPARE(f.Notes(0), QStringLiteral("one"));
-        QCOMPARE(DecodeNotesText(f.ws.MirrorGrid.Cell(TaskField::Notes, 1)),
+        QCOMPARE(DecodeNotesText(f.ws.view.Cell(TaskField::Notes, 1)),
                  QStringLiteral("two, edited\nsecond line"));
     }
     {
         Fixture f;
         f.store.Write(keys::ConfirmTaskDeletion, false);
         QCOMPARE(DeleteViewTask(f.ws, f.prompts, 1), 1);
-        QCOMPARE(f.ws.MainGrid.RowCount(), 2);
+        QCOMPARE(f.ws.tasks.RowCount(), 2);
         QCOMPARE(f.Notes(0), QStringLiteral("one"));
     }
     {
         Fixture f;
         QCOMPARE(RollOverViewTask(f.ws, f.prompts, 1), RollOver::Rolled);
-        QCOMPARE(f.ws.MainGrid.Cell(TaskField::Due, 1), QStringLiteral("45362.5"));
-        QCOMPARE(f.ws.MainGrid.Cell(TaskField::Due, 0), QStringLiteral("45361.5"));
+        QCOMPARE(f.ws.tasks.Cell(TaskField::Due, 1), QStringLiteral("45362.5"));
+        QCOMPARE(f.ws.tasks.Cell(TaskField::Due, 0), QStringLiteral("45361.5"));
     }
 }
 
@@ -200,7 +197,7 @@ void TestTaskCommands::checkingRollsOverWhenAsked()
     QFETCH(QString, completionAfter);
     Fixture f;
     f.store.Write(keys::RollOverOnCheck, rollOverOnCheck);
-    StringTable& grid = f.ws.MainGrid;
+    StringTable& grid = f.ws.tasks;
     grid.SetCell(TaskField::Due, 2, due);
     grid.SetCell(TaskField::Recurrence, 2, recurrence);
     grid.SetCell(TaskField::Completion, 2, completion);
@@ -221,46 +218,44 @@ void TestTaskCommands::listCheckFollowsTheSetting()
     CheckResult result = CheckResult::Unchecked;
     QCOMPARE(ToggleTaskCompletion(f.ws, 1, &result), 1);
     QCOMPARE(int(result), int(CheckResult::RolledOver));
-    QCOMPARE(f.ws.MainGrid.Cell(TaskField::Due, 1), QStringLiteral("45362.5"));
-    QCOMPARE(f.ws.MainGrid.Cell(TaskField::Completion, 1), QStringLiteral("0"));
-    QCOMPARE(f.ws.MainGrid.Cell(TaskField::Due, 0), QStringLiteral("45361.5"));
+    QCOMPARE(f.ws.tasks.Cell(TaskField::Due, 1), QStringLiteral("45362.5"));
+    QCOMPARE(f.ws.tasks.Cell(TaskField::Completion, 1), QStringLiteral("0"));
+    QCOMPARE(f.ws.tasks.Cell(TaskField::Due, 0), QStringLiteral("45361.5"));
 
     // A task the view shows done is unchecked, not moved.
-    f.ws.MainGrid.SetCell(TaskField::Completion, 1, QStringLiteral("100"));
+    f.ws.tasks.SetCell(TaskField::Completion, 1, QStringLiteral("100"));
     f.ShowView();
     QCOMPARE(ToggleTaskCompletion(f.ws, 1, &result), 1);
     QCOMPARE(int(result), int(CheckResult::Unchecked));
-    QCOMPARE(f.ws.MainGrid.Cell(TaskField::Completion, 1), QStringLiteral("0"));
-    QCOMPARE(f.ws.MainGrid.Cell(TaskField::Due, 1), QStringLiteral("45362.5"));
+    QCOMPARE(f.ws.tasks.Cell(TaskField::Completion, 1), QStringLiteral("0"));
+    QCOMPARE(f.ws.tasks.Cell(TaskField::Due, 1), QStringLiteral("45362.5"));
 }
 
 void TestTaskCommands::rollOverCommand()
 {
     Fixture f;
-    const QStringList once = f.ws.MainGrid.Row(2);
+    const QStringList once = f.ws.tasks.Row(2);
     QCOMPARE(RollOverCommand(f.ws, f.prompts, 2), RollOver::NotRecurring);
     QCOMPARE(f.prompts.messages, QStringList{MessageText(268)});
     QCOMPARE(f.prompts.kinds.value(0), BoxKind::Error);
-    QCOMPARE(f.ws.MainGrid.Row(2), once);
+    QCOMPARE(f.ws.tasks.Row(2), once);
 
-    f.ws.MainGrid.SetCell(TaskField::Due, 1, QStringLiteral("100000"));
+    f.ws.tasks.SetCell(TaskField::Due, 1, QStringLiteral("100000"));
     QCOMPARE(RollOverCommand(f.ws, f.prompts, 1), RollOver::Unchanged);
     QCOMPARE(f.prompts.messages.size(), 1);
 
     QCOMPARE(RollOverCommand(f.ws, f.prompts, 0), RollOver::Rolled);
-    QCOMPARE(f.ws.MainGrid.Cell(TaskField::Due, 0), QStringLiteral("45362.5"));
+    QCOMPARE(f.ws.tasks.Cell(TaskField::Due, 0), QStringLiteral("45362.5"));
 }
 
 void TestTaskCommands::commitNotesOnTheBlankRowOfAnEmptyView()
 {
     Fixture f;
-    f.ws.MirrorGrid.ReplaceRows({});
-    const QList<QStringList> before{f.ws.MainGrid.Row(0), f.ws.MainGrid.Row(1),
-                                    f.ws.MainGrid.Row(2)};
+    f.ws.view.ReplaceRows({});
+    const QList<QStringList> before{f.ws.tasks.Row(0), f.ws.tasks.Row(1), f.ws.tasks.Row(2)};
     QVERIFY(!CommitNotes(f.ws, 0, QStringLiteral("lost?")));
-    QCOMPARE(f.ws.MirrorGrid.Cell(TaskField::Notes, 0), QString());
-    QCOMPARE((QList<QStringList>{f.ws.MainGrid.Row(0), f.ws.MainGrid.Row(1), f.ws.MainGrid.Row(2)}),
-             before);
+    QCOMPARE(f.ws.view.Cell(TaskField::Notes, 0), QString());
+    QCOMPARE((QList<QStringList>{f.ws.tasks.Row(0), f.ws.tasks.Row(1), f.ws.tasks.Row(2)}), before);
     QCOMPARE(ToggleTaskCompletion(f.ws, 0), -1);
     QCOMPARE(DeleteViewTask(f.ws, f.prompts, 0), -1);
     QCOMPARE(RollOverViewTask(f.ws, f.prompts, 0), RollOver::Unchanged);
@@ -270,7 +265,7 @@ void TestTaskCommands::commitNotesOnTheBlankRowOfAnEmptyView()
 void TestTaskCommands::renameAndDeleteNames()
 {
     Fixture f;
-    StringTable& grid = f.ws.MainGrid;
+    StringTable& grid = f.ws.tasks;
     grid.SetCell(TaskField::Project, 2, QStringLiteral("home"));  // differs in case only
     QCOMPARE(
         RenameTaskNames(grid, TaskField::Project, QStringLiteral("Home"), QStringLiteral("House")),

@@ -1,9 +1,9 @@
-#include "editing/Task.h"
+#include "base/language.h"
+#include "editing/ui/task_dialog.h"
 #include "platform/time_source.h"
-#include "preferences/Preferences.h"
-#include "preferences/task_setup.h"
+#include "preferences/ui/options_dialog.h"
+#include "preferences/ui/task_setup.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
 #include "store/data_files.h"
 #include "store/day_number.h"
 #include "store/notes.h"
@@ -45,13 +45,13 @@ struct Fixture {
     }
     void AddTask(const QString& name, const QString& project, const QString& notes = QString())
     {
-        const int row = IsBlankTaskRow(ws.MainGrid, 0) ? 0 : ws.MainGrid.RowCount();
+        const int row = IsBlankTaskRow(ws.tasks, 0) ? 0 : ws.tasks.RowCount();
         if (row > 0)
-            ws.MainGrid.AppendRow({});
-        ws.MainGrid.SetRow(row, {"0", name, "45357.5", project, "", EncodeNotesText(notes), "",
-                                 "Bob", "", "0", ""});
+            ws.tasks.AppendRow({});
+        ws.tasks.SetRow(row, {"0", name, "45357.5", project, "", EncodeNotesText(notes), "", "Bob",
+                              "", "0", ""});
     }
-    QString Cell(int field, int row) const { return ws.MainGrid.Cell(field, row); }
+    QString Cell(int field, int row) const { return ws.tasks.Cell(field, row); }
 };
 
 template <typename T> T* W(QWidget* dialog, const char* name)
@@ -63,11 +63,11 @@ template <typename T> T* W(QWidget* dialog, const char* name)
 }
 
 // OK, and what the caller does with an accepted dialog's result.
-void Ok(Fixture& f, TfmTask& dialog)
+void Ok(Fixture& f, TaskDialog& dialog)
 {
     W<QPushButton>(&dialog, "btnOK")->click();
     if (dialog.result() == QDialog::Accepted)
-        WriteTaskEntry(f.ws.MainGrid, dialog.Result(), dialog.EditedRow());
+        WriteTaskEntry(f.ws.tasks, dialog.Result(), dialog.EditedRow());
 }
 }  // namespace
 
@@ -94,7 +94,7 @@ void TestTaskDialog::fillsEveryFieldAndWritesRowZero()
 {
     Fixture f;
     f.AddTask(QStringLiteral("older"), QString());
-    TfmTask dialog(f.ws, f.prompts);
+    TaskDialog dialog(f.ws, f.prompts);
     dialog.PrepareAdd();
     dialog.open();
     W<QLineEdit>(&dialog, "edittask")->setText(QStringLiteral("Quarterly report"));
@@ -118,8 +118,8 @@ void TestTaskDialog::fillsEveryFieldAndWritesRowZero()
     W<QPushButton>(&dialog, "btnOK")->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     // The dialog hands its result back; the caller writes it.
-    QCOMPARE(f.ws.MainGrid.RowCount(), 1);
-    WriteTaskEntry(f.ws.MainGrid, dialog.Result(), dialog.EditedRow());
+    QCOMPARE(f.ws.tasks.RowCount(), 1);
+    WriteTaskEntry(f.ws.tasks, dialog.Result(), dialog.EditedRow());
 
     const QString esc(NotesLineEnd);
     const QStringList expected{"40",
@@ -169,8 +169,8 @@ void TestTaskDialog::refusesAndStaysOpen()
     QFETCH(int, message);
     Fixture f;
     f.AddTask(QStringLiteral("kept"), QString());
-    const QStringList before = f.ws.MainGrid.Row(0);
-    TfmTask dialog(f.ws, f.prompts);
+    const QStringList before = f.ws.tasks.Row(0);
+    TaskDialog dialog(f.ws, f.prompts);
     dialog.PrepareEdit(0);
     dialog.open();
     W<QLineEdit>(&dialog, "edittask")->setText(name);
@@ -182,8 +182,8 @@ void TestTaskDialog::refusesAndStaysOpen()
     QCOMPARE(f.prompts.messages.size(), 1);
     QVERIFY(f.prompts.messages[0].endsWith(MessageText(message)));
     QCOMPARE(f.prompts.kinds[0], BoxKind::Error);
-    QCOMPARE(f.ws.MainGrid.RowCount(), 1);
-    QCOMPARE(f.ws.MainGrid.Row(0), before);
+    QCOMPARE(f.ws.tasks.RowCount(), 1);
+    QCOMPARE(f.ws.tasks.Row(0), before);
     QCOMPARE(W<QLineEdit>(&dialog, "edittask")->text(), name);
 }
 
@@ -191,7 +191,7 @@ void TestTaskDialog::addStartsFromTheDefaults()
 {
     Fixture f;
     f.ws.Filter.ProjectFilter.Assign({QStringLiteral("alpha")});
-    TfmTask dialog(f.ws, f.prompts);
+    TaskDialog dialog(f.ws, f.prompts);
     dialog.PrepareAdd();
     QVERIFY(dialog.Adding());
     QCOMPARE(W<QComboBox>(&dialog, "cbProject")->currentText(), QStringLiteral("Alpha"));
@@ -209,8 +209,8 @@ void TestTaskDialog::editMovesTheTaskToRowZeroAndKeepsANameNotInTheList()
     Fixture f;
     f.AddTask(QStringLiteral("A"), QStringLiteral("Beta"));
     f.AddTask(QStringLiteral("B"), QStringLiteral("Archive"));
-    f.ws.MainGrid.SetCell(TaskField::Assignee, 1, QStringLiteral("bob"));  // the list has "Bob"
-    TfmTask dialog(f.ws, f.prompts);
+    f.ws.tasks.SetCell(TaskField::Assignee, 1, QStringLiteral("bob"));  // the list has "Bob"
+    TaskDialog dialog(f.ws, f.prompts);
     dialog.PrepareEdit(1);
     QVERIFY(!dialog.Adding());
     // The task's own names are offered in their sorted places and chosen.
@@ -229,7 +229,7 @@ void TestTaskDialog::editMovesTheTaskToRowZeroAndKeepsANameNotInTheList()
     QCOMPARE(W<QTimeEdit>(&dialog, "pckTime")->time(), QTime(12, 0));
     dialog.open();
     Ok(f, dialog);
-    QCOMPARE(f.ws.MainGrid.RowCount(), 2);
+    QCOMPARE(f.ws.tasks.RowCount(), 2);
     QCOMPARE(f.Cell(TaskField::TaskName, 0), QStringLiteral("B"));
     QCOMPARE(f.Cell(TaskField::Project, 0), QStringLiteral("Archive"));
     QCOMPARE(f.Cell(TaskField::Assignee, 0), QStringLiteral("bob"));
@@ -242,11 +242,11 @@ void TestTaskDialog::editOpensTheSecondOfTwoTwins()
     Fixture f;
     f.AddTask(QStringLiteral("Twin"), QStringLiteral("Beta"), QStringLiteral("one"));
     f.AddTask(QStringLiteral("Twin"), QStringLiteral("Beta"), QStringLiteral("two"));
-    f.ws.MirrorGrid.ReplaceRows(
-        {StringTableRow{f.ws.MainGrid.Row(0), 0}, StringTableRow{f.ws.MainGrid.Row(1), 1}});
-    const int row = LocateTaskRow(f.ws.MainGrid, f.ws.MirrorGrid, 1);
+    f.ws.view.ReplaceRows(
+        {StringTableRow{f.ws.tasks.Row(0), 0}, StringTableRow{f.ws.tasks.Row(1), 1}});
+    const int row = LocateTaskRow(f.ws.tasks, f.ws.view, 1);
     QCOMPARE(row, 1);
-    TfmTask dialog(f.ws, f.prompts);
+    TaskDialog dialog(f.ws, f.prompts);
     dialog.PrepareEdit(row);
     QCOMPARE(W<QPlainTextEdit>(&dialog, "memoNotes")->toPlainText(), QStringLiteral("two"));
     dialog.open();
@@ -281,8 +281,8 @@ void TestTaskDialog::keepsEveryDueDateItCanHold()
     QFETCH(QString, saved);
     Fixture f;
     f.AddTask(QStringLiteral("A"), QString());
-    f.ws.MainGrid.SetCell(TaskField::Due, 0, stored);
-    TfmTask dialog(f.ws, f.prompts);
+    f.ws.tasks.SetCell(TaskField::Due, 0, stored);
+    TaskDialog dialog(f.ws, f.prompts);
     dialog.PrepareEdit(0);
     QCOMPARE(W<QCheckBox>(&dialog, "chkNoDueDate")->isChecked(), shown.isValid());
     if (shown.isValid())
@@ -296,7 +296,7 @@ void TestTaskDialog::keepsEveryDueDateItCanHold()
 void TestTaskDialog::keepsLongTextsAndTypedPriorities()
 {
     Fixture f;
-    TfmTask dialog(f.ws, f.prompts);
+    TaskDialog dialog(f.ws, f.prompts);
     dialog.PrepareAdd();
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -311,7 +311,7 @@ void TestTaskDialog::keepsLongTextsAndTypedPriorities()
     QCOMPARE(f.Cell(TaskField::TaskName, 0).size(), longName.size());
     QCOMPARE(f.Cell(TaskField::Priority, 0), QStringLiteral("2"));
 
-    TfmTask again(f.ws, f.prompts);
+    TaskDialog again(f.ws, f.prompts);
     again.PrepareEdit(0);
     const QString longPriority(33000, u'p');
     W<QComboBox>(&again, "cbPriority")->setEditText(longPriority);
@@ -326,7 +326,7 @@ void TestTaskDialog::typingIntoTheDateAndTimeBoxes()
     // A click anywhere in a box, and typing: no section has to be selected first.
     Fixture f;
     f.AddTask(QStringLiteral("A"), QString());  // due 8 March 2024, 12:00
-    TfmTask dialog(f.ws, f.prompts);
+    TaskDialog dialog(f.ws, f.prompts);
     dialog.PrepareEdit(0);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -355,9 +355,9 @@ void TestTaskDialog::enablingFollowsTheCheckBoxes()
 {
     Fixture f;
     f.AddTask(QStringLiteral("A"), QString());
-    f.ws.MainGrid.SetCell(TaskField::Due, 0, QStringLiteral("100000"));
-    f.ws.MainGrid.SetCell(TaskField::Alarm, 0, QStringLiteral(" 10=2"));
-    TfmTask dialog(f.ws, f.prompts);
+    f.ws.tasks.SetCell(TaskField::Due, 0, QStringLiteral("100000"));
+    f.ws.tasks.SetCell(TaskField::Alarm, 0, QStringLiteral(" 10=2"));
+    TaskDialog dialog(f.ws, f.prompts);
     dialog.PrepareEdit(0);
     auto enabled = [&](const char* name) { return W<QWidget>(&dialog, name)->isEnabled(); };
     // No due date: the date, time, recurrence and alarm box are off; the amount follows the
@@ -382,7 +382,7 @@ void TestTaskDialog::enablingFollowsTheCheckBoxes()
 void TestTaskDialog::completionCoupling()
 {
     Fixture f;
-    TfmTask dialog(f.ws, f.prompts);
+    TaskDialog dialog(f.ws, f.prompts);
     dialog.PrepareAdd();
     auto* done = W<QCheckBox>(&dialog, "checkDone");
     auto* percent = W<QSpinBox>(&dialog, "spinComplete");
@@ -403,13 +403,13 @@ void TestTaskDialog::setupKeepsTheEditedTaskWhenOthersAreDeleted()
     Fixture f;
     f.AddTask(QStringLiteral("of Alpha"), QStringLiteral("Alpha"));
     f.AddTask(QStringLiteral("edited"), QStringLiteral("Beta"));
-    TfmTask dialog(f.ws, f.prompts);
+    TaskDialog dialog(f.ws, f.prompts);
     dialog.PrepareEdit(1);
     int runs = 0;
     QString page;
     dialog.SetSetupRunner(OptionsSetupRunner(f.ws, f.prompts, [&](QDialog& d) {
         ++runs;
-        auto* options = qobject_cast<TfmPreferences*>(&d);
+        auto* options = qobject_cast<OptionsDialog*>(&d);
         if (!options)
             return int(QDialog::Rejected);
         page = W<QTabWidget>(options, "pcOptions")->currentWidget()->objectName();
@@ -422,7 +422,7 @@ void TestTaskDialog::setupKeepsTheEditedTaskWhenOthersAreDeleted()
     W<QPushButton>(&dialog, "btnSetup")->click();
     QCOMPARE(runs, 1);
     QCOMPARE(page, QStringLiteral("tsProject"));
-    QCOMPARE(f.ws.MainGrid.RowCount(), 1);
+    QCOMPARE(f.ws.tasks.RowCount(), 1);
     QCOMPARE(dialog.EditedRow(), 0);
     // The list is read again from the file, which Cancel left alone; the choice stays.
     QCOMPARE(W<QComboBox>(&dialog, "cbProject")->count(), 3);
@@ -431,8 +431,8 @@ void TestTaskDialog::setupKeepsTheEditedTaskWhenOthersAreDeleted()
     W<QLineEdit>(&dialog, "edittask")->setText(QStringLiteral("edited again"));
     Ok(f, dialog);
     // The old row went; what is left of the table is the blank row the next rebuild drops.
-    RemoveBlankRows(f.ws.MainGrid);
-    QCOMPARE(f.ws.MainGrid.RowCount(), 1);
+    RemoveBlankRows(f.ws.tasks);
+    QCOMPARE(f.ws.tasks.RowCount(), 1);
     QCOMPARE(f.Cell(TaskField::TaskName, 0), QStringLiteral("edited again"));
     QCOMPARE(f.Cell(TaskField::Project, 0), QStringLiteral("Beta"));
 }
@@ -440,7 +440,7 @@ void TestTaskDialog::setupKeepsTheEditedTaskWhenOthersAreDeleted()
 void TestTaskDialog::tabOrder()
 {
     Fixture f;
-    TfmTask dialog(f.ws, f.prompts);
+    TaskDialog dialog(f.ws, f.prompts);
     const QStringList expected{"edittask",     "chkNoDueDate", "pckDate",         "pckTime",
                                "cbRecurring",  "chkAlarm",     "spinAlarm",       "cbAlarmOptions",
                                "cbPriority",   "cbProject",    "cbAssignee",      "btnSetup",

@@ -1,6 +1,6 @@
+#include "base/language.h"
+#include "base/message_ids.h"
 #include "exchange/delimited.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 
 #include <QBuffer>
 #include <QTest>

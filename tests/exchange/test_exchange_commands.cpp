@@ -49,8 +49,8 @@ void TestExchangeCommands::init()
     store = std::make_unique<SettingsStore>(env->ConfigFile());
     clock = std::make_unique<FixedTimeSource>(QDateTime(Today, QTime(9, 0)));
     ws = std::make_unique<Workspace>(*store, *clock);
-    FillTasks(ws->MainGrid, {TaskRow("home task").Project("Home").Due(Today, QTime(8, 15)),
-                             TaskRow("work task").Project("Work")});
+    FillTasks(ws->tasks, {TaskRow("home task").Project("Home").Due(Today, QTime(8, 15)),
+                          TaskRow("work task").Project("Work")});
 }
 
 void TestExchangeCommands::cleanup()
@@ -80,7 +80,7 @@ void TestExchangeCommands::exportsTheFilteredView()
 
 void TestExchangeCommands::exportsTheLog()
 {
-    ws->BackGrid.Assign({QStringList(), {"logged", "100000", "", "", "45010", "", "", ""}});
+    ws->taskLog.Assign({QStringList(), {"logged", "100000", "", "", "45010", "", "", ""}});
     ExportOptions options;
     options.log = true;
     QCOMPARE(ExportBytes(*ws, options),
@@ -158,8 +158,8 @@ void TestExchangeCommands::importsDelimitedAndCalendarFiles()
     QVERIFY2(delimited, qPrintable(error));
     QCOMPARE(delimited->count.tasks, 2);
     QVERIFY(!delimited->calendar);
-    QCOMPARE(Names(ws->MainGrid).mid(0, 2), QStringList({"c", "a; b"}));
-    QCOMPARE(ws->MainGrid.Cell(TaskField::Due, 1), FormatDayNumber(DateToDay(QDate(2024, 6, 1))));
+    QCOMPARE(Names(ws->tasks).mid(0, 2), QStringList({"c", "a; b"}));
+    QCOMPARE(ws->tasks.Cell(TaskField::Due, 1), FormatDayNumber(DateToDay(QDate(2024, 6, 1))));
 
     // A calendar needs no map.
     const std::optional<FileImport> calendar =
@@ -170,12 +170,12 @@ void TestExchangeCommands::importsDelimitedAndCalendarFiles()
     QCOMPARE(calendar->count.tasks, 13);
     QCOMPARE(calendar->calendarImport.read.recurrencesNotKept, 2);
     QCOMPARE(calendar->calendarImport.read.alarmsNotKept, 2);
-    QCOMPARE(ws->MainGrid.RowCount(), 17);
+    QCOMPARE(ws->tasks.RowCount(), 17);
 }
 
 void TestExchangeCommands::failedImportChangesNothing()
 {
-    const QStringList before = Names(ws->MainGrid);
+    const QStringList before = Names(ws->tasks);
     QString error;
     ImportOptions options;
     options.map = "0=Task name";
@@ -192,7 +192,7 @@ void TestExchangeCommands::failedImportChangesNothing()
     error.clear();
     QVERIFY(!ImportFile(*ws, notCalendar, options, &error));
     QVERIFY(!error.isEmpty());
-    QCOMPARE(Names(ws->MainGrid), before);
+    QCOMPARE(Names(ws->tasks), before);
 }
 
 QTEST_GUILESS_MAIN(TestExchangeCommands)

@@ -1,9 +1,9 @@
-#include "app/main.h"
-#include "exchange/Export.h"
+#include "app/main_window.h"
+#include "base/language.h"
+#include "base/message_ids.h"
+#include "exchange/ui/export_dialog.h"
 #include "platform/paths.h"
 #include "settings/keys.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 #include "store/data_files.h"
 #include "store/datasets.h"
 #include "store/task_fields.h"
@@ -23,14 +23,14 @@ namespace {
 struct Fixture : AppFixture {
     DialogScript script;
     QString folder = MakeDataset(QStringLiteral("work"));
-    std::unique_ptr<TfmMain> window;
+    std::unique_ptr<MainWindow> window;
 
     Fixture()
     {
         SaveDatasetList({{QStringLiteral("Work"), folder}});
         store.Write(keys::StartupDataset, QStringLiteral("Work"));
         store.Write(keys::ConfirmExit, false);
-        window = std::make_unique<TfmMain>(store, clock, language, &prompts);
+        window = std::make_unique<MainWindow>(store, clock, language, &prompts);
         window->SetModalRunner(script.Runner());
         if (!window->Start())
             qWarning("the dataset did not open");
@@ -44,7 +44,7 @@ struct Fixture : AppFixture {
     QStringList Shown() const
     {
         QStringList names;
-        const StringTable& view = window->Work().MirrorGrid;
+        const StringTable& view = window->Work().view;
         for (int r = 0; r < view.RowCount(); ++r)
             names.append(view.Cell(1, r));
         return names;
@@ -90,7 +90,7 @@ void TestExchangeWindow::importReachesTheListAndTheFile()
         Click(d, "btnNext");
         Click(d, "btnNext");
     });
-    f.window->Commands().Find(u"Importtasks1")->trigger();
+    f.window->Commands().Find(cmd::ImportTasks)->trigger();
     QVERIFY(f.script.Done());
     QVERIFY(modal);
     QVERIFY(!f.window->ModalDialogOpen());
@@ -104,7 +104,7 @@ void TestExchangeWindow::cancelledImportWritesNothing()
     Fixture f;
     const QByteArray before = f.TasksFile();
     f.script.Then([](QDialog& d) { Click(d, "btnCancel"); });
-    f.window->Commands().Find(u"Importtasks1")->trigger();
+    f.window->Commands().Find(cmd::ImportTasks)->trigger();
     QVERIFY(f.script.Done());
     QCOMPARE(f.TasksFile(), before);
     QCOMPARE(f.Shown(), QStringList{"work task"});
@@ -151,14 +151,14 @@ void TestExchangeWindow::everyWayOutRebuildsTheList()
         Fixture f;
         const QByteArray before = f.TasksFile();
         // Changed behind the list: only a rebuild shows it.
-        f.window->Work().MainGrid.SetCell(TaskField::TaskName, 0, "renamed task");
+        f.window->Work().tasks.SetCell(TaskField::TaskName, 0, "renamed task");
         QCOMPARE(f.Shown(), QStringList{"work task"});
         bool left = false;
         f.script.Then([&, step = step](QDialog& d) {
             step(d, f.env.Path(QString()));
             left = !d.isVisible();
         });
-        f.window->Commands().Find(u"Importtasks1")->trigger();
+        f.window->Commands().Find(cmd::ImportTasks)->trigger();
         QVERIFY2(f.script.Done() && left, name);
         QVERIFY2(f.Shown() == QStringList{"renamed task"}, name);
         QVERIFY2(f.TasksFile() == before, name);
@@ -170,7 +170,7 @@ void TestExchangeWindow::exportWritesTheList()
     Fixture f;
     const QString file = f.env.Path("out.csv");
     f.script.Then([&](QDialog& d) {
-        static_cast<TExportForm&>(d).SetFileChooser([&](QWidget*, const QString&) {
+        static_cast<ExportDialog&>(d).SetFileChooser([&](QWidget*, const QString&) {
             return std::optional<ExportTarget>(ExportTarget{file, ExportFileType::Csv});
         });
         Click(d, "btnOK");
@@ -178,7 +178,7 @@ void TestExchangeWindow::exportWritesTheList()
         Click(d, "IncludeBtn");
         Click(d, "btnOK");
     });
-    f.window->Commands().Find(u"Saveas1")->trigger();
+    f.window->Commands().Find(cmd::ExportTasks)->trigger();
     QVERIFY(f.script.Done());
     QCOMPARE(TestEnv::ReadFile(file), QByteArray("Task name\r\nwork task\r\n"));
     QCOMPARE(f.prompts.messages, QStringList{MessageText(msg::ExportFinished)});
@@ -187,7 +187,7 @@ void TestExchangeWindow::exportWritesTheList()
     const QString tasks = JoinPath(f.window->Work().DataPath, QStringLiteral("tasks.tln"));
     const QByteArray before = f.TasksFile();
     f.script.Then([&](QDialog& d) {
-        static_cast<TExportForm&>(d).SetFileChooser([&](QWidget*, const QString&) {
+        static_cast<ExportDialog&>(d).SetFileChooser([&](QWidget*, const QString&) {
             return std::optional<ExportTarget>(ExportTarget{tasks, ExportFileType::Csv});
         });
         Click(d, "btnOK");
@@ -195,7 +195,7 @@ void TestExchangeWindow::exportWritesTheList()
         Click(d, "IncludeBtn");
         Click(d, "btnOK");
     });
-    f.window->Commands().Find(u"Saveas1")->trigger();
+    f.window->Commands().Find(cmd::ExportTasks)->trigger();
     QVERIFY(f.script.Done());
     QCOMPARE(f.TasksFile(), before);
     QCOMPARE(f.prompts.messages.value(1), MessageText(msg::ExportNotWritten) +

@@ -1,10 +1,10 @@
-#include "exchange/Export.h"
+#include "base/language.h"
+#include "base/message_ids.h"
+#include "exchange/ui/export_dialog.h"
 #include "platform/atomic_file.h"
 #include "platform/time_source.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 #include "store/task_fields.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_env.h"
@@ -73,7 +73,7 @@ private:
     std::unique_ptr<ScriptedPrompts> prompts;
     StringTable view{MirrorDeclaredWidth};
     StringTable log{LogTableColumns};
-    std::unique_ptr<TExportForm> dialog;
+    std::unique_ptr<ExportDialog> dialog;
     QStringList shownFolders;
 };
 
@@ -86,7 +86,7 @@ void TestExportDialog::init()
     view.Assign({TaskRow("Call Bob; ask about rent").Done("50").Due(Today, QTime(10, 30)),
                  TaskRow("Undated")});
     log.Assign({QStringList(), {"Old", "45000", "", "", "45010", "", "", ""}});
-    dialog = std::make_unique<TExportForm>(view, log, *store, *prompts, *clock);
+    dialog = std::make_unique<ExportDialog>(view, log, *store, *prompts, *clock);
     shownFolders.clear();
     dialog->show();
 }

@@ -1,11 +1,11 @@
+#include "base/language.h"
+#include "base/message_ids.h"
 #include "exchange/delimited.h"
 #include "exchange/exchange_commands.h"
 #include "exchange/export_grid.h"
 #include "exchange/import_rows.h"
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 #include "store/day_number.h"
 #include "store/task_fields.h"
 #include "store/task_log.h"
@@ -193,11 +193,11 @@ void TestImport::tasksWithoutADoneColumnCanBePurged()
     SettingsStore store(env.ConfigFile());
     const FixedTimeSource clock(QDateTime(Today, QTime(9, 0)));
     Workspace ws(store, clock);
-    FillTasks(ws.MainGrid, {TaskRow("existing")});
-    ImportRows(ws.MainGrid, FileRows, 2, Pairs({{ImportField::TaskName, 0}}), Today, Us);
+    FillTasks(ws.tasks, {TaskRow("existing")});
+    ImportRows(ws.tasks, FileRows, 2, Pairs({{ImportField::TaskName, 0}}), Today, Us);
     // A task's completion is a percentage: "not done" unless the file says otherwise.
     for (int r = 0; r < 3; ++r)
-        QCOMPARE(ws.MainGrid.Cell(TaskField::Completion, r), QString("0"));
+        QCOMPARE(ws.tasks.Cell(TaskField::Completion, r), QString("0"));
     QCOMPARE(PurgeTasks(ws, PurgeMode::All, Today), 4);
 }
 
@@ -371,8 +371,8 @@ void TestImport::runningOutOfMemoryChangesNothing()
     SettingsStore store(env.ConfigFile());
     const FixedTimeSource clock(QDateTime(Today, QTime(9, 0)));
     Workspace ws(store, clock);
-    FillTasks(ws.MainGrid, {TaskRow("existing"), TaskRow("second")});
-    const StringTable before = ws.MainGrid;
+    FillTasks(ws.tasks, {TaskRow("existing"), TaskRow("second")});
+    const StringTable before = ws.tasks;
     const QString path = env.Path("in.txt");
     TestEnv::WriteFile(path, "a\r\nb\r\nc\r\nd\r\n");
     ImportOptions options;
@@ -388,8 +388,8 @@ void TestImport::runningOutOfMemoryChangesNothing()
     QString error;
     QVERIFY(!ImportFile(ws, path, options, &error));
     QCOMPARE(error, MessageText(msg::ImportOutOfMemory));
-    QVERIFY(ws.MainGrid.SameRows(before));
-    QCOMPARE(ws.MainGrid.CurrentRow(), before.CurrentRow());
+    QVERIFY(ws.tasks.SameRows(before));
+    QCOMPARE(ws.tasks.CurrentRow(), before.CurrentRow());
 }
 
 QTEST_GUILESS_MAIN(TestImport)

@@ -1,8 +1,8 @@
-#include "exchange/import.h"
+#include "base/language.h"
+#include "base/message_ids.h"
+#include "exchange/ui/import_wizard.h"
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 #include "store/day_number.h"
 #include "store/task_fields.h"
 #include "tests/support/scripted_prompts.h"
@@ -77,7 +77,7 @@ private:
     std::unique_ptr<FixedTimeSource> clock;
     std::unique_ptr<ScriptedPrompts> prompts;
     StringTable main{TaskTableColumns};
-    std::unique_ptr<TfmImport> wizard;
+    std::unique_ptr<ImportWizard> wizard;
 };
 
 void TestImportWizard::initTestCase()
@@ -92,7 +92,7 @@ void TestImportWizard::init()
     clock = std::make_unique<FixedTimeSource>(QDateTime(Today, QTime(9, 0)));
     prompts = std::make_unique<ScriptedPrompts>();
     main.Assign({TaskRow("existing")});
-    wizard = std::make_unique<TfmImport>(main, *store, *prompts, *clock);
+    wizard = std::make_unique<ImportWizard>(main, *store, *prompts, *clock);
     wizard->show();
 }
 
@@ -323,7 +323,7 @@ void TestImportWizard::calendarGoesStraightToFinish()
 void TestImportWizard::calendarAgainUpdatesAndDeepNestingIsRefused()
 {
     auto Reopen = [this] {
-        wizard = std::make_unique<TfmImport>(main, *store, *prompts, *clock);
+        wizard = std::make_unique<ImportWizard>(main, *store, *prompts, *clock);
         wizard->show();
     };
     W<QLineEdit>("fe")->setText(QStringLiteral(TEST_DATA_DIR "/exchange/rules_and_alarms.ics"));

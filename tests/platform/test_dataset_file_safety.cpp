@@ -1,12 +1,12 @@
 // The files of a dataset, the datasets list and the settings as the user has set them up:
 // links kept, protection honoured, modes following the umask, leftovers of killed saves gone.
+#include "base/language.h"
+#include "base/message_ids.h"
 #include "platform/atomic_file.h"
 #include "platform/dataset_lock.h"
 #include "platform/paths.h"
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 #include "store/data_files.h"
 #include "store/datasets.h"
 #include "store/workspace.h"

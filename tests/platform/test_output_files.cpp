@@ -2,11 +2,11 @@
 // shared folders and next to what others left there: links of other users are not followed,
 // only regular files are replaced, copies are no more open than the data, leftovers of killed
 // writes go.
+#include "base/language.h"
+#include "base/message_ids.h"
 #include "platform/dataset_lock.h"
 #include "platform/output_file.h"
 #include "platform/paths.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 #include "store/data_files.h"
 #include "store/datasets.h"
 #include "tests/support/app_fixture.h"

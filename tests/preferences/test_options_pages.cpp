@@ -1,14 +1,14 @@
-#include "preferences/Preferences.h"
+#include "base/language.h"
+#include "base/message_ids.h"
+#include "preferences/ui/options_dialog.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 #include "shell/password.h"
-#include "shell/setpwd.h"
 #include "shell/toolbar_list.h"
+#include "shell/ui/set_password_dialog.h"
 #include "store/data_files.h"
 #include "store/workspace.h"
-#include "tasklist/view_look.h"
+#include "tasklist/ui/view_look.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/widget_helpers.h"
@@ -38,9 +38,9 @@ struct Fixture : AppFixture {
         TestEnv::WriteFile(DataFilePath(ws, DataFile::Assignees), "Ann\r\n");
         store.Write(keys::ConfirmExit, true);
     }
-    std::unique_ptr<TfmPreferences> Open()
+    std::unique_ptr<OptionsDialog> Open()
     {
-        auto options = std::make_unique<TfmPreferences>(ws, prompts);
+        auto options = std::make_unique<OptionsDialog>(ws, prompts);
         options->SetSoundPlayer([this](const QString& file) { played.append(file); });
         return options;
     }
@@ -370,7 +370,7 @@ void TestOptionsPages::defaultFontIsTheDesktops()
     const auto restore = qScopeGuard([&] { QGuiApplication::setFont(before); });
     Fixture f;
     const QString points = MessageText(msg::FontPoints);
-    auto shown = [](TfmPreferences& options) {
+    auto shown = [](OptionsDialog& options) {
         return FindWidget<QLabel>(&options, "Panel1")->text();
     };
     QCOMPARE(shown(*f.Open()), QStringLiteral(" DejaVu Serif, 13") + points);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/PagePrnt.h"
+#include "printing/page_printer.h"
 
 #include <QFont>
 #include <QLineF>
@@ -178,7 +178,7 @@ private:
 };
 
 // Replays one recorded page onto a recording device, one printer pixel to one unit.
-inline PageRecording RecordPage(const TPagePrinter& prn, int index)
+inline PageRecording RecordPage(const PagePrinter& prn, int index)
 {
     RecordingDevice device(prn.Geometry().dpiX);
     {

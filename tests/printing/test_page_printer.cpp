@@ -1,7 +1,7 @@
-#include "editing/date_texts.h"
+#include "base/date_texts.h"
+#include "base/language.h"
 #include "platform/time_source.h"
-#include "printing/PagePrnt.h"
-#include "shell/language.h"
+#include "printing/page_printer.h"
 #include "tests/printing/page_recording.h"
 #include "tests/printing/pdf_text.h"
 #include "tests/support/test_env.h"
@@ -17,7 +17,7 @@ const QDateTime Moment(QDate(2024, 3, 5), QTime(14, 30, 15));
 // inch margins, so the text area starts 225 pixels into the printable area.
 struct Doc {
     FixedTimeSource time{Moment};
-    TPagePrinter prn{time};
+    PagePrinter prn{time};
     static constexpr int Origin = 225;
     static constexpr int Inch = 300;
     Doc()
@@ -282,7 +282,7 @@ void TestPagePrinter::hugeTextsAreReadOnce()
     const QFontMetricsF metrics(d.prn.RecordedFonts().value(0));
     const double room = 6.5 * Doc::Inch - (asTable ? 6 : 0);
     for (int p = 0; p < d.prn.PageCount(); ++p) {
-        for (const TPagePrinter::RecordedText& t : d.prn.Recording(p).texts) {
+        for (const PagePrinter::RecordedText& t : d.prn.Recording(p).texts) {
             drawn += t.text;
             QVERIFY2(metrics.horizontalAdvance(t.text) <= room + 1, qPrintable(t.text));
         }
@@ -358,7 +358,7 @@ void TestPagePrinter::headerAndFooterOnEveryPage()
 {
     Doc d;
     d.prn.Title = QStringLiteral("Weekly");
-    d.prn.PageBorders = TPageBorder::pbTop | TPageBorder::pbBottom;
+    d.prn.PageBorders = BorderSide::Top | BorderSide::Bottom;
     d.prn.PageBorderOffset = 0.0625;
     d.prn.SetFriendlyHeader(QStringLiteral("&l&i&rPage &p"));
     d.prn.SetFriendlyFooter(QStringLiteral("&l&d&r&t"));
@@ -410,7 +410,7 @@ void TestPagePrinter::longTitleStaysInTheHeaderBand()
     Doc d;
     d.prn.WordWrap = wordWrap;
     d.prn.Title = title;
-    d.prn.PageBorders = TPageBorder::pbTop | TPageBorder::pbBottom;
+    d.prn.PageBorders = BorderSide::Top | BorderSide::Bottom;
     d.prn.PageBorderOffset = 0.0625;
     d.prn.SetFriendlyHeader(QStringLiteral("&l&i&rPage &p"));
     d.prn.BeginDoc();
@@ -442,16 +442,16 @@ void TestPagePrinter::longTitleStaysInTheHeaderBand()
 void TestPagePrinter::pageBreaksAtTextAreaBottom_data()
 {
     QTest::addColumn<int>("spacing");
-    QTest::newRow("single") << int(TLineSpacing::lsSingleSpace);
-    QTest::newRow("one and a half") << int(TLineSpacing::lsSingleAndAHalf);
-    QTest::newRow("double") << int(TLineSpacing::lsDoubleSpace);
+    QTest::newRow("single") << int(Spacing::SingleSpace);
+    QTest::newRow("one and a half") << int(Spacing::SingleAndAHalf);
+    QTest::newRow("double") << int(Spacing::DoubleSpace);
 }
 
 void TestPagePrinter::pageBreaksAtTextAreaBottom()
 {
     QFETCH(int, spacing);
     Doc d;
-    d.prn.LineSpacing = TLineSpacing(spacing);
+    d.prn.LineSpacing = Spacing(spacing);
     d.prn.BeginDoc();
     const int h = d.Line();
     // A line fits while its bottom stays above the text area's bottom (9 inches).
@@ -492,7 +492,7 @@ void TestPagePrinter::misuseWhileDocumentOpen()
     d.prn.BeginDoc();
     const QList<std::pair<QString, std::function<void()>>> calls = {
         {QStringLiteral("Unable to change orientation while printing"),
-         [&] { d.prn.SetOrientation(TOrientation::Landscape); }},
+         [&] { d.prn.SetOrientation(PageOrientation::Landscape); }},
         {QStringLiteral("Unable to change top margin while printing"),
          [&] { d.prn.SetMarginTop(2); }},
         {QStringLiteral("Unable to change bottom margin while printing"),
@@ -510,7 +510,7 @@ void TestPagePrinter::misuseWhileDocumentOpen()
         try {
             call();
             QFAIL(qPrintable(message));
-        } catch (const EPagePrinter& e) {
+        } catch (const PagePrinterError& e) {
             QCOMPARE(e.Message(), message);
         }
     }
@@ -536,7 +536,7 @@ void TestPagePrinter::pageNumberRange()
         try {
             d.prn.SetPageNumber(bad);
             QFAIL("out of range page accepted");
-        } catch (const EPagePrinter& e) {
+        } catch (const PagePrinterError& e) {
             QCOMPARE(e.Message(), QStringLiteral("PageNumber must be between 1 and 2"));
         }
     }
@@ -550,10 +550,10 @@ void TestPagePrinter::marginsClampedToPaper()
     QCOMPARE(d.prn.MarginLeft(), 0.25);
     d.prn.SetMarginTop(20);
     QCOMPARE(d.prn.MarginTop(), 10.75);
-    d.prn.SetMeasureUnit(TMeasureUnit::muMillimeters);
+    d.prn.SetMeasureUnit(LengthUnit::Millimeters);
     QCOMPARE(d.prn.MarginLeft(), 0.25 * 25.4);
     d.prn.SetMarginRight(25.4);
-    d.prn.SetMeasureUnit(TMeasureUnit::muInches);
+    d.prn.SetMeasureUnit(LengthUnit::Inches);
     QCOMPARE(d.prn.MarginRight(), 1.0);
     QCOMPARE(d.prn.PrintableWidth(), 8.5 - 0.25 - 1.0);
 }
@@ -566,7 +566,7 @@ void TestPagePrinter::printsRecordedPagesToPdf()
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     FixedTimeSource time(Moment);
-    TPagePrinter prn(time, &printer);
+    PagePrinter prn(time, &printer);
     prn.SetMarginLeft(1);
     prn.SetMarginTop(1);
     prn.SetFriendlyHeader(QStringLiteral("&l&i&rPage &p"));
@@ -603,7 +603,7 @@ void TestPagePrinter::cancelBetweenPages()
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     FixedTimeSource time(Moment);
-    TPagePrinter prn(time, &printer);
+    PagePrinter prn(time, &printer);
     prn.BeginDoc();
     for (int p = 1; p <= 3; ++p) {
         prn.WriteLine(QStringLiteral("page %1").arg(p));
@@ -653,7 +653,7 @@ void TestPagePrinter::printDialogPageChoices()
     }
     printer.setPageOrder(reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
     FixedTimeSource time(Moment);
-    TPagePrinter prn(time, &printer);
+    PagePrinter prn(time, &printer);
     prn.BeginDoc();
     for (int p = 1; p <= 4; ++p) {
         prn.WriteLine(QStringLiteral("sheet%1").arg(p));
@@ -676,7 +676,7 @@ void TestPagePrinter::printDialogPageChoices()
     // A range outside the document prints nothing and says why.
     printer.setPrintRange(QPrinter::PageRange);
     printer.setFromTo(5, 6);
-    QVERIFY_THROWS_EXCEPTION(EPagePrinter, prn.Print(&progress));
+    QVERIFY_THROWS_EXCEPTION(PagePrinterError, prn.Print(&progress));
 }
 
 void TestPagePrinter::printToPlainTextFile()

@@ -1,11 +1,11 @@
-#include "printing/PagePrnt.h"
-#include "printing/PgPrnPrg.h"
-#include "printing/page_preview.h"
-#include "printing/preview.h"
-#include "printing/print.h"
+#include "base/message_ids.h"
+#include "printing/page_printer.h"
 #include "printing/report_layout.h"
+#include "printing/ui/page_preview.h"
+#include "printing/ui/print_preview_dialog.h"
+#include "printing/ui/print_progress_dialog.h"
+#include "printing/ui/report_gallery_dialog.h"
 #include "settings/keys.h"
-#include "shell/message_ids.h"
 #include "store/workspace.h"
 #include "tests/printing/pdf_text.h"
 #include "tests/printing/print_steps.h"
@@ -66,7 +66,7 @@ struct Fixture : AppFixture {
         QList<QStringList> rows;
         for (int i = 0; i < 80; ++i)
             rows.append(TaskRow(QStringLiteral("Chore %1").arg(i)).Project(QStringLiteral("Home")));
-        FillTasks(ws.MainGrid, rows);
+        FillTasks(ws.tasks, rows);
         ws.Projects.Assign({QStringLiteral("Home"), QStringLiteral("Work")});
     }
     ReportGalleryContext Context(ReportKind report = ReportKind::ActiveTasks)
@@ -150,7 +150,7 @@ void TestPrintDialogs::reportChoiceSwitchesPages()
     QFETCH(bool, project);
     QFETCH(bool, assignee);
     Fixture f;
-    TfmPrint gallery(f.Context());
+    ReportGalleryDialog gallery(f.Context());
     gallery.show();
     auto* list = W<QListWidget>(&gallery, "lbReports");
     list->setCurrentRow(report);
@@ -172,7 +172,7 @@ void TestPrintDialogs::reportChoiceSwitchesPages()
 void TestPrintDialogs::marginsFollowTheUnit()
 {
     Fixture f;
-    TfmPrint gallery(f.Context());
+    ReportGalleryDialog gallery(f.Context());
     auto* mm = W<QRadioButton>(&gallery, "rbMillimeters");
     auto* inches = W<QRadioButton>(&gallery, "rbInches");
     auto* left = W<QDoubleSpinBox>(&gallery, "seLeft");
@@ -189,7 +189,7 @@ void TestPrintDialogs::marginsFollowTheUnit()
     QCOMPARE(left->value(), 1.0);  // 0.39 inch is held at the box's least value
     QCOMPARE(right->value(), 1.18);
     QCOMPARE(top->value(), 1.97);
-    QCOMPARE(gallery.Options().unit, TMeasureUnit::muInches);
+    QCOMPARE(gallery.Options().unit, LengthUnit::Inches);
     mm->setChecked(true);
     W<QPushButton>(&gallery, "btnReset")->click();
     QVERIFY(inches->isChecked());
@@ -209,7 +209,7 @@ void TestPrintDialogs::settingsReadAndWrittenAtClose()
     f.store.Write(keys::PrintMarginTop, QStringLiteral("-3"));  // reads as 1
     f.store.Write(keys::PrintWordWrap, false);
     {
-        TfmPrint gallery(f.Context());
+        ReportGalleryDialog gallery(f.Context());
         QCOMPARE(W<QLabel>(&gallery, "pnlFont")->text(),
                  QStringLiteral(" Courier New, 12 pt, bold"));
         QVERIFY(W<QRadioButton>(&gallery, "rbMillimeters")->isChecked());
@@ -280,7 +280,7 @@ void TestPrintDialogs::fontDialogKeepsWhatWasNotChanged()
         dialog.accept();
     });
     {
-        TfmPrint gallery(f.Context());
+        ReportGalleryDialog gallery(f.Context());
         W<QPushButton>(&gallery, "btnChooseFont")->click();
         QVERIFY(f.script.Done());
         QCOMPARE(W<QLabel>(&gallery, "pnlFont")->text(), description);
@@ -302,7 +302,7 @@ void TestPrintDialogs::fontDialogKeepsWhatWasNotChanged()
 void TestPrintDialogs::printRunOutcomes()
 {
     Fixture f;
-    TfmPrint gallery(f.Context());
+    ReportGalleryDialog gallery(f.Context());
     gallery.show();
     CancellingProgress cancelling;
     gallery.SetProgress(&cancelling);
@@ -343,12 +343,12 @@ void TestPrintDialogs::landscapeFromPrintSetup()
     });
     bool previewWide = false;
     f.script.Then([&](QDialog& d) {
-        auto& preview = static_cast<TfmPreview&>(d);
+        auto& preview = static_cast<PrintPreviewDialog&>(d);
         const PageGeometry& g = preview.View()->Document()->Geometry();
         previewWide = g.paper.width() > g.paper.height();
     });
     f.script.Then(PrintToFile(f.pdf));
-    TfmPrint gallery(f.Context());
+    ReportGalleryDialog gallery(f.Context());
     W<QPushButton>(&gallery, "btnPrintSetup")->click();
     W<QPushButton>(&gallery, "btnPreview")->click();
     QVERIFY(previewWide);
@@ -380,7 +380,7 @@ void TestPrintDialogs::printAlwaysAsks()
         PrintToFile(chosen)(d);
     });
     f.script.Then(CancelPrinting());
-    TfmPrint gallery(f.Context());
+    ReportGalleryDialog gallery(f.Context());
     CancellingProgress never(false);
     gallery.SetProgress(&never);
     // Cancel prints nothing and says nothing.
@@ -393,7 +393,7 @@ void TestPrintDialogs::printAlwaysAsks()
     W<QPushButton>(&gallery, "btnPrint")->click();
     QCOMPARE(f.script.Shown(), 2);
     QVERIFY2(f.prompts.messages.isEmpty(), qPrintable(f.prompts.messages.join(u"|")));
-    TPagePrinter laidOut(f.clock, &f.printer);
+    PagePrinter laidOut(f.clock, &f.printer);
     ApplyReportPreset(laidOut);
     BuildReport(laidOut, gallery.Options(), f.ws);
     QVERIFY(laidOut.PageCount() >= 2);
@@ -410,7 +410,7 @@ void TestPrintDialogs::noRoomIsRefused()
 {
     Fixture f;
     const QPageSize::PageSizeId paper = f.printer.pageLayout().pageSize().id();
-    TfmPrint gallery(f.Context());
+    ReportGalleryDialog gallery(f.Context());
     CancellingProgress never(false);
     gallery.SetProgress(&never);
     // Margins that leave one line a page: neither a preview nor a print dialog.
@@ -463,18 +463,18 @@ void TestPrintDialogs::noRoomIsRefused()
 void TestPrintDialogs::previewZoomAndPages()
 {
     Fixture f;
-    TPagePrinter prn(f.clock, &f.printer);
+    PagePrinter prn(f.clock, &f.printer);
     ApplyReportPreset(prn);
     ReportOptions options;
     options.font = QFont(QStringLiteral("Arial"), 9);
     BuildReport(prn, options, f.ws);
     QVERIFY(prn.PageCount() >= 2);
-    TfmPreview preview(prn, f.store, f.prompts);
+    PrintPreviewDialog preview(prn, f.store, f.prompts);
     preview.resize(700, 600);
     preview.show();
     auto* zoom = W<QComboBox>(&preview, "ZoomList");
     auto* page = W<QLabel>(&preview, "lblPage");
-    TPagePreview* view = preview.View();
+    PagePreview* view = preview.View();
     // Opening fits the page to the height; the box then shows the percentage reached.
     QCOMPARE(zoom->currentIndex(), 7);
     QVERIFY(view->PageSize().height() <= view->maximumViewportSize().height());
@@ -523,7 +523,7 @@ void TestPrintDialogs::previewZoomAndPages()
 void TestPrintDialogs::previewPrintKeepsTheLaidOutSheet()
 {
     Fixture f;
-    TPagePrinter prn(f.clock, &f.printer);
+    PagePrinter prn(f.clock, &f.printer);
     ApplyReportPreset(prn);
     BuildReport(prn, ReportOptions(), f.ws);
     CancellingProgress never(false);
@@ -546,7 +546,7 @@ void TestPrintDialogs::previewPrintKeepsTheLaidOutSheet()
         f.printer.setResolution(600);  // another printer
         f.printer.setOutputFileName(f.pdf);
     });
-    TfmPreview preview(prn, f.store, f.prompts);
+    PrintPreviewDialog preview(prn, f.store, f.prompts);
     preview.SetRunner(f.script.Runner());
     preview.SetProgress(&never);
     W<QToolButton>(&preview, "btnPrint")->click();
@@ -564,7 +564,7 @@ void TestPrintDialogs::datePickersShowFourDigitYears()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
     Fixture f;
-    TfmPrint gallery(f.Context());
+    ReportGalleryDialog gallery(f.Context());
     for (const char* name :
          {"deActiveDueDate", "deDiarySpecific", "deDiaryFrom", "deDiaryTo", "deDailyDate"})
         QCOMPARE(W<QDateEdit>(&gallery, name)->text(), QStringLiteral("12/22/2026"));
@@ -589,7 +589,7 @@ void TestPrintDialogs::galleryEntryPointOrder()
 void TestPrintDialogs::progressWindow()
 {
     AppFixture f;
-    TPPPrnPrgDlg progress;
+    PrintProgressDialog progress;
     progress.Start(QStringLiteral("Weekly"), QStringLiteral("Sending"), 6, true);
     QVERIFY(progress.isVisible());
     QCOMPARE(progress.windowTitle(), QStringLiteral("Weekly"));

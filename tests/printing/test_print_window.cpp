@@ -1,4 +1,4 @@
-#include "app/main.h"
+#include "app/main_window.h"
 #include "store/data_files.h"
 #include "tests/printing/pdf_text.h"
 #include "tests/printing/print_steps.h"
@@ -14,14 +14,14 @@ namespace {
 // The program on a dataset with a task and a task log entry, its dialogs answered by a script.
 struct Fixture : HomeDatasetFixture {
     DialogScript script;
-    std::unique_ptr<TfmMain> window;
+    std::unique_ptr<MainWindow> window;
 
     Fixture()
     {
         Write(DataFile::Tasks, "300\t\t\t\t\t\t\t\t\t\t\r\n"
                                "0\tWater the garden\t100000\tGarden\t\t\t\t\t\t0\t\r\n");
         Write(DataFile::TaskLog, "250\r\nPaid the rent\t100000\tHome\t\t46000\t\t\r\n");
-        window = std::make_unique<TfmMain>(store, clock, language, &prompts);
+        window = std::make_unique<MainWindow>(store, clock, language, &prompts);
         window->SetModalRunner(script.Runner());
         if (!window->Start())
             qWarning("the dataset did not open");
@@ -100,7 +100,7 @@ void TestPrintWindow::everyPrintAsksForThePrinter()
         break;
     }
     case Entry::LogViewer:
-        f.window->Commands().Find(u"Viewlogfile1")->trigger();
+        f.window->Commands().Find(cmd::ViewTaskLog)->trigger();
         break;
     }
     QVERIFY(f.script.Done());

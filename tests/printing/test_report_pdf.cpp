@@ -1,8 +1,8 @@
+#include "base/language.h"
 #include "platform/time_source.h"
 #include "printing/report_pdf.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
 #include "store/workspace.h"
 #include "tests/printing/pdf_text.h"
 #include "tests/support/test_env.h"
@@ -48,7 +48,7 @@ void TestReportPdf::textsOnTheRightPages()
     QList<QStringList> rows;
     for (int i = 0; i < 60; ++i)
         rows.append(TaskRow(QStringLiteral("Task %1").arg(i, 2, 10, QChar(u'0'))));
-    FillTasks(f.ws.MainGrid, rows);
+    FillTasks(f.ws.tasks, rows);
     f.ws.Sort.Keys[0] = 1;  // by name
     PdfReportRequest request;
     request.kind = QStringLiteral("active");
@@ -80,7 +80,7 @@ void TestReportPdf::textsOnTheRightPages()
 void TestReportPdf::storedSettingsAndLandscape()
 {
     Fixture f;
-    FillTasks(f.ws.MainGrid, {TaskRow(QStringLiteral("Only task"))});
+    FillTasks(f.ws.tasks, {TaskRow(QStringLiteral("Only task"))});
     f.store.Write(keys::PrintFontName, QStringLiteral("Courier New"));
     PdfReportRequest request;
     request.kind = QStringLiteral("active");

@@ -1,12 +1,12 @@
-#include "calendar/calendar_dates.h"
-#include "editing/date_texts.h"
+#include "base/calendar_dates.h"
+#include "base/date_texts.h"
+#include "base/language.h"
+#include "base/message_ids.h"
 #include "platform/time_source.h"
-#include "printing/PagePrnt.h"
+#include "printing/page_printer.h"
 #include "printing/report_layout.h"
 #include "printing/report_options.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 #include "store/task_log.h"
 #include "store/workspace.h"
 #include "tests/printing/page_recording.h"
@@ -42,7 +42,7 @@ struct Fixture {
     // replays every page.
     QList<PageRecording> Build()
     {
-        TPagePrinter prn(time);
+        PagePrinter prn(time);
         ApplyReportPreset(prn);
         BuildReport(prn, options, ws);
         line = prn.LineHeight();
@@ -123,7 +123,7 @@ void TestReports::columnsPerReport()
     QFETCH(bool, assignee);
     QFETCH(QStringList, headings);
     Fixture f;
-    FillTasks(f.ws.MainGrid, {TaskRow(QStringLiteral("Paint")).Project(QStringLiteral("Home"))});
+    FillTasks(f.ws.tasks, {TaskRow(QStringLiteral("Paint")).Project(QStringLiteral("Home"))});
     f.options.kind = ReportKind(kind);
     f.options.columns.project = project;
     f.options.columns.assignee = assignee;
@@ -146,7 +146,7 @@ void TestReports::columnsPerReport()
 void TestReports::taskRowCells()
 {
     Fixture f;
-    FillTasks(f.ws.MainGrid,
+    FillTasks(f.ws.tasks,
               {TaskRow(QStringLiteral("Half done"))
                    .Done(QStringLiteral("50"))
                    .Due(QDate(2024, 3, 9), QTime(14, 30))
@@ -188,7 +188,7 @@ void TestReports::taskRowCells()
 void TestReports::dueBeforeIncludesTheDay()
 {
     Fixture f;
-    FillTasks(f.ws.MainGrid,
+    FillTasks(f.ws.tasks,
               {TaskRow(QStringLiteral("On the day")).Due(QDate(2024, 3, 10), QTime(23, 0)),
                TaskRow(QStringLiteral("Before")).Due(QDate(2024, 3, 1)),
                TaskRow(QStringLiteral("After")).Due(QDate(2024, 3, 11)),
@@ -205,7 +205,7 @@ void TestReports::dueBeforeIncludesTheDay()
 void TestReports::visibleNowFollowsTheList()
 {
     Fixture f;
-    FillTasks(f.ws.MainGrid,
+    FillTasks(f.ws.tasks,
               {TaskRow(QStringLiteral("Home task")).Project(QStringLiteral("Home")),
                TaskRow(QStringLiteral("Work task")).Project(QStringLiteral("Work")),
                TaskRow(QStringLiteral("Checked home")).Project(QStringLiteral("Home")).Done()});
@@ -253,7 +253,7 @@ void TestReports::projectGroups()
     QList<QStringList> rows;
     for (const QString& p : projects)
         rows.append(TaskRow(QStringLiteral("task of ") + p).Project(p));
-    FillTasks(f.ws.MainGrid, rows);
+    FillTasks(f.ws.tasks, rows);
     f.options.kind = ReportKind::TasksByProject;
     const QStringList body = Body(f.Build()[0]);
     QStringList seen;
@@ -272,8 +272,8 @@ void TestReports::projectGroups()
 void TestReports::specificAssignee()
 {
     Fixture f;
-    FillTasks(f.ws.MainGrid, {TaskRow(QStringLiteral("Ann's")).Assignee(QStringLiteral("Ann")),
-                              TaskRow(QStringLiteral("Nobody's"))});
+    FillTasks(f.ws.tasks, {TaskRow(QStringLiteral("Ann's")).Assignee(QStringLiteral("Ann")),
+                           TaskRow(QStringLiteral("Nobody's"))});
     f.options.kind = ReportKind::TasksByAssignee;
     f.options.allAssignees = false;
     f.options.assignee = QString();
@@ -290,10 +290,10 @@ void TestReports::specificAssignee()
 void TestReports::separatePagePerGroup()
 {
     Fixture f;
-    FillTasks(f.ws.MainGrid, {TaskRow(QStringLiteral("a1")).Project(QStringLiteral("Alpha")),
-                              TaskRow(QStringLiteral("b1")).Project(QStringLiteral("Beta")),
-                              TaskRow(QStringLiteral("a2")).Project(QStringLiteral("Alpha")),
-                              TaskRow(QStringLiteral("none"))});
+    FillTasks(f.ws.tasks, {TaskRow(QStringLiteral("a1")).Project(QStringLiteral("Alpha")),
+                           TaskRow(QStringLiteral("b1")).Project(QStringLiteral("Beta")),
+                           TaskRow(QStringLiteral("a2")).Project(QStringLiteral("Alpha")),
+                           TaskRow(QStringLiteral("none"))});
     f.options.kind = ReportKind::TasksByProject;
     f.options.projectSeparate = true;
     const QList<PageRecording> pages = f.Build();
@@ -317,7 +317,7 @@ void TestReports::separatePagePerGroup()
 void TestReports::taskLogReport()
 {
     Fixture f;
-    StringTable& log = f.ws.BackGrid;
+    StringTable& log = f.ws.taskLog;
     log.SetRowCount(3);
     log.SetCell(LogField::TaskName, 1, QStringLiteral("Old task"));
     log.SetCell(LogField::Due, 1, QStringLiteral("100000"));
@@ -350,7 +350,7 @@ void TestReports::taskLogReport()
 void TestReports::taskLogPrintsTheViewersRows()
 {
     Fixture f;
-    StringTable& log = f.ws.BackGrid;
+    StringTable& log = f.ws.taskLog;
     // As a log file loads: the placeholder row, blank lines between and after the records.
     log.SetRowCount(6);
     log.SetCell(LogField::TaskName, 1, QStringLiteral("First"));
@@ -375,7 +375,7 @@ void TestReports::taskLogPrintsTheViewersRows()
     // A cleared log keeps its rows, all empty: nothing to print, not pages of empty boxes.
     log.Clear();
     log.SetRowCount(10000);
-    TPagePrinter prn(f.time);
+    PagePrinter prn(f.time);
     ApplyReportPreset(prn);
     BuildReport(prn, f.options, f.ws);
     QCOMPARE(prn.PageCount(), 1);
@@ -415,7 +415,7 @@ void TestReports::specialDaysList()
 {
     Fixture f;
     f.time.Set(QDateTime(QDate(2027, 6, 1), QTime(9, 0)));  // not a leap year
-    StringTable& rules = f.ws.gridSpecial;
+    StringTable& rules = f.ws.specialDays;
     // Weekday rules fall on this year's dates, as the calendar shows them: 25 November 2027
     // and 31 May 2027 (in 2000 they were the 23rd and the 29th).
     AddRule(rules, {QStringLiteral("Thanksgiving"), QStringLiteral("W"), QStringLiteral("11"),
@@ -469,7 +469,7 @@ void TestReports::specialDaysList()
 void TestReports::diaryInDateOrderFromACopy()
 {
     Fixture f;
-    StringTable& diary = f.ws.gridDiary;
+    StringTable& diary = f.ws.diary;
     diary.SetCell(DiaryField::DiaryYear, 0, QStringLiteral("1"));  // the placeholder row
     diary.SetCell(DiaryField::DiaryMonth, 0, QStringLiteral("1"));
     diary.SetCell(DiaryField::DiaryDay, 0, QStringLiteral("1"));
@@ -507,8 +507,8 @@ void TestReports::dailySchedule()
 {
     Fixture f;
     const QDate day(2024, 3, 5);
-    FillTasks(f.ws.MainGrid, {TaskRow(QStringLiteral("Due that day")).Due(day, QTime(18, 0)),
-                              TaskRow(QStringLiteral("Due later")).Due(day.addDays(1))});
+    FillTasks(f.ws.tasks, {TaskRow(QStringLiteral("Due that day")).Due(day, QTime(18, 0)),
+                           TaskRow(QStringLiteral("Due later")).Due(day.addDays(1))});
     f.options.kind = ReportKind::DailySchedule;
     f.options.scheduleDate = day;
     PageRecording page = f.Build()[0];
@@ -523,8 +523,8 @@ void TestReports::dailySchedule()
     QVERIFY(body.contains(QStringLiteral("Due that day")));
     QVERIFY(!body.contains(QStringLiteral("Due later")));
     // With a note and a special day both come before the tasks.
-    AddDiary(f.ws.gridDiary, day, QStringLiteral("Dentist at 9"));
-    AddRule(f.ws.gridSpecial, {QStringLiteral("Pancake day"), QStringLiteral("M"),
+    AddDiary(f.ws.diary, day, QStringLiteral("Dentist at 9"));
+    AddRule(f.ws.specialDays, {QStringLiteral("Pancake day"), QStringLiteral("M"),
                                QStringLiteral("3"), QStringLiteral("5"), QString(), QString()});
     body = Body(f.Build()[0]);
     QCOMPARE(body.mid(1, 5),
@@ -602,21 +602,21 @@ void TestReports::roomForTheReport()
     QFETCH(int, problem);
     QFETCH(QStringList, figures);
     Fixture f;
-    f.ws.MainGrid.SetRowCount(1);
-    f.ws.MainGrid.SetCell(TaskField::TaskName, 0, QStringLiteral("Water the garden"));
+    f.ws.tasks.SetRowCount(1);
+    f.ws.tasks.SetCell(TaskField::TaskName, 0, QStringLiteral("Water the garden"));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
     f.options.kind = ReportKind(kind);
     f.options.landscape = landscape;
-    f.options.unit = mm ? TMeasureUnit::muMillimeters : TMeasureUnit::muInches;
+    f.options.unit = mm ? LengthUnit::Millimeters : LengthUnit::Inches;
     f.options.marginLeft = margins[0];
     f.options.marginRight = margins[1];
     f.options.marginTop = margins[2];
     f.options.marginBottom = margins[3];
     f.options.columns = {extraColumns, extraColumns, extraColumns, extraColumns, extraColumns};
     f.options.diary = DiaryRangeChoice::AllDays;
-    TPagePrinter prn(f.time, &printer);
+    PagePrinter prn(f.time, &printer);
     ApplyReportPreset(prn);
     SetUpReport(prn, f.options);
     const QString told = ReportRoomProblem(prn, f.options);
@@ -630,12 +630,12 @@ void TestReports::roomForTheReport()
     for (const QString& figure : figures)
         QVERIFY2(told.contains(figure), qPrintable(told));
     // The command line's reports, which build in one step, are refused with the same reason.
-    TPagePrinter again(f.time, &printer);
+    PagePrinter again(f.time, &printer);
     ApplyReportPreset(again);
     try {
         BuildReport(again, f.options, f.ws);
         QFAIL("laid out without room");
-    } catch (const EPagePrinter& e) {
+    } catch (const PagePrinterError& e) {
         QCOMPARE(e.Message(), told);
     }
     QCOMPARE(again.PageCount(), 0);

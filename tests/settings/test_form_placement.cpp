@@ -1,5 +1,5 @@
-#include "settings/form_placement.h"
 #include "settings/settings_store.h"
+#include "settings/ui/form_placement.h"
 #include "tests/support/test_env.h"
 
 #include <QDialog>

@@ -1,37 +1,37 @@
-#include "alarms/alarm.h"
 #include "alarms/snoozed_alarms.h"
-#include "app/main.h"
-#include "calendar/special.h"
-#include "editing/ProjName.h"
-#include "editing/Task.h"
-#include "exchange/Export.h"
-#include "exchange/import.h"
-#include "platform/alarm_sound.h"
-#include "preferences/Preferences.h"
-#include "printing/PagePrnt.h"
-#include "printing/PgPrnPrg.h"
-#include "printing/preview.h"
-#include "printing/print.h"
-#include "printing/wait.h"
+#include "alarms/ui/alarm_dialog.h"
+#include "app/main_window.h"
+#include "base/language.h"
+#include "base/ui/confirm_dialog.h"
+#include "base/ui/form_translation.h"
+#include "base/ui/help_window.h"
+#include "base/ui/widget_prompts.h"
+#include "calendar/ui/special_days_dialog.h"
+#include "editing/ui/name_entry_dialog.h"
+#include "editing/ui/task_dialog.h"
+#include "exchange/ui/export_dialog.h"
+#include "exchange/ui/import_wizard.h"
+#include "platform/ui/alarm_sound.h"
+#include "preferences/ui/options_dialog.h"
+#include "printing/page_printer.h"
+#include "printing/ui/print_preview_dialog.h"
+#include "printing/ui/print_progress_dialog.h"
+#include "printing/ui/report_gallery_dialog.h"
+#include "printing/ui/wait_dialog.h"
 #include "settings/keys.h"
-#include "shell/about.h"
-#include "shell/confirm.h"
-#include "shell/form_translation.h"
-#include "shell/help_window.h"
-#include "shell/language.h"
-#include "shell/setpwd.h"
-#include "shell/shell_controller.h"
-#include "shell/startup.h"
-#include "shell/widget_prompts.h"
-#include "store/backup.h"
-#include "store/dataset_properties.h"
-#include "store/error.h"
-#include "store/log.h"
-#include "store/manager.h"
+#include "shell/ui/about_dialog.h"
+#include "shell/ui/set_password_dialog.h"
+#include "shell/ui/shell_controller.h"
+#include "shell/ui/startup_password_dialog.h"
+#include "store/ui/dataset_manager_dialog.h"
+#include "store/ui/dataset_properties_dialog.h"
+#include "store/ui/missing_folder_dialog.h"
 #include "store/workspace.h"
-#include "tasklist/find.h"
-#include "tasklist/selection.h"
-#include "tasklist/sort.h"
+#include "tasklist/ui/filter_dialog.h"
+#include "tasklist/ui/find_dialog.h"
+#include "tasklist/ui/purge_dialog.h"
+#include "tasklist/ui/sort_dialog.h"
+#include "tasklist/ui/task_log_dialog.h"
 #include "tests/support/app_fixture.h"
 
 #include <QAbstractButton>
@@ -220,7 +220,7 @@ void TestMnemonics::uniqueInEveryMenuAndDialog()
 
     // The main window: its menu bar, every menu and pop-up menu it made, the tray menu.
     {
-        TfmMain window(f.store, f.clock, f.language, &f.prompts);
+        MainWindow window(f.store, f.clock, f.language, &f.prompts);
         QVERIFY(window.Start());
         window.show();
         CheckForm(&window, problems);
@@ -239,40 +239,41 @@ void TestMnemonics::uniqueInEveryMenuAndDialog()
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(f.env.Path(QStringLiteral("out.pdf")));
-    TPagePrinter pages(f.clock, &printer);
+    PagePrinter pages(f.clock, &printer);
     ReportGalleryContext gallery(ws, f.store, f.prompts, f.clock);
     gallery.printer = &printer;
     const std::function<std::unique_ptr<QWidget>()> forms[] = {
-        [&] { return std::make_unique<TfmConfirm>(f.store); },
-        [&] { return std::make_unique<TAboutBox>(f.prompts); },
+        [&] { return std::make_unique<ConfirmDialog>(f.store); },
+        [&] { return std::make_unique<AboutDialog>(f.prompts); },
         [&] { return std::make_unique<HelpWindow>(QList<HelpTopic>{}); },
-        [&] { return std::make_unique<TfmManager>(f.store, f.prompts, active); },
-        [&] { return std::make_unique<TfmDatasetProperties>(f.store, f.prompts, list, 0, active); },
-        [&] { return std::make_unique<TfmError>(f.store, f.prompts, f.folder, active); },
-        [&] { return std::make_unique<TfmAlarm>(ws, f.prompts, sound, snoozes); },
-        [&] { return std::make_unique<TfmTask>(ws, f.prompts); },
-        [&] { return std::make_unique<TfmProjName>(f.prompts); },
-        [&] { return std::make_unique<TfmPreferences>(ws, f.prompts); },
-        [&] { return std::make_unique<TfmSelection>(f.store, QStringList(), QStringList()); },
-        [&] { return std::make_unique<TfmSort>(f.store, ws.Sort, f.prompts); },
-        [&] { return std::make_unique<TfmBackup>(ws, f.prompts); },
-        [&] { return std::make_unique<TfmLog>(ws, f.prompts); },
-        [&] { return std::make_unique<TfmFind>(ws, f.prompts); },
+        [&] { return std::make_unique<DatasetManagerDialog>(f.store, f.prompts, active); },
         [&] {
-            return std::make_unique<TfmSpecial>(ws.gridSpecial, f.store, f.prompts, f.clock,
-                                                std::function<bool()>());
+            return std::make_unique<DatasetPropertiesDialog>(f.store, f.prompts, list, 0, active);
+        },
+        [&] { return std::make_unique<MissingFolderDialog>(f.store, f.prompts, f.folder, active); },
+        [&] { return std::make_unique<AlarmDialog>(ws, f.prompts, sound, snoozes); },
+        [&] { return std::make_unique<TaskDialog>(ws, f.prompts); },
+        [&] { return std::make_unique<NameEntryDialog>(f.prompts); },
+        [&] { return std::make_unique<OptionsDialog>(ws, f.prompts); },
+        [&] { return std::make_unique<FilterDialog>(f.store, QStringList(), QStringList()); },
+        [&] { return std::make_unique<SortDialog>(f.store, ws.Sort, f.prompts); },
+        [&] { return std::make_unique<PurgeDialog>(ws, f.prompts); },
+        [&] { return std::make_unique<TaskLogDialog>(ws, f.prompts); },
+        [&] { return std::make_unique<FindDialog>(ws, f.prompts); },
+        [&] {
+            return std::make_unique<SpecialDaysDialog>(ws.specialDays, f.store, f.prompts, f.clock,
+                                                       std::function<bool()>());
         },
         [&] {
-            return std::make_unique<TExportForm>(ws.MirrorGrid, ws.BackGrid, f.store, f.prompts,
-                                                 f.clock);
+            return std::make_unique<ExportDialog>(ws.view, ws.taskLog, f.store, f.prompts, f.clock);
         },
-        [&] { return std::make_unique<TfmImport>(ws.MainGrid, f.store, f.prompts, f.clock); },
-        [&] { return std::make_unique<TfmPrint>(gallery); },
-        [&] { return std::make_unique<TfmPreview>(pages, f.store, f.prompts); },
-        [&] { return std::make_unique<TfmWait>(); },
-        [&] { return std::make_unique<TPPPrnPrgDlg>(); },
-        [&] { return std::make_unique<TfmStartup>(f.store, f.prompts, QString()); },
-        [&] { return std::make_unique<TfmSetPassword>(f.store, f.prompts); },
+        [&] { return std::make_unique<ImportWizard>(ws.tasks, f.store, f.prompts, f.clock); },
+        [&] { return std::make_unique<ReportGalleryDialog>(gallery); },
+        [&] { return std::make_unique<PrintPreviewDialog>(pages, f.store, f.prompts); },
+        [&] { return std::make_unique<WaitDialog>(); },
+        [&] { return std::make_unique<PrintProgressDialog>(); },
+        [&] { return std::make_unique<StartupPasswordDialog>(f.store, f.prompts, QString()); },
+        [&] { return std::make_unique<SetPasswordDialog>(f.store, f.prompts); },
     };
     // The message boxes with buttons of the program's own.
     WidgetPrompts boxes(f.store, nullptr);

@@ -1,10 +1,10 @@
+#include "base/message_ids.h"
+#include "base/ui/widget_prompts.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
-#include "shell/message_ids.h"
 #include "shell/password.h"
-#include "shell/setpwd.h"
-#include "shell/startup.h"
-#include "shell/widget_prompts.h"
+#include "shell/ui/set_password_dialog.h"
+#include "shell/ui/startup_password_dialog.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/widget_helpers.h"
 
@@ -271,7 +271,7 @@ void TestPassword::setupChecks()
     QFETCH(int, message);
     AppFixture f;
     f.store.Write(keys::Item0, stored);
-    TfmSetPassword dialog(f.store, f.prompts);
+    SetPasswordDialog dialog(f.store, f.prompts);
     QCOMPARE(FindWidget<QLineEdit>(&dialog, "edOld")->isEnabled(), !stored.isEmpty());
     Type(dialog, "edOld", old);
     Type(dialog, "edNew", fresh);

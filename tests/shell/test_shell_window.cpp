@@ -1,18 +1,18 @@
-#include "alarms/alarm_controller.h"
-#include "app/main.h"
-#include "calendar/MCalendar.h"
+#include "alarms/ui/alarm_controller.h"
+#include "app/main_window.h"
+#include "base/language.h"
+#include "base/message_ids.h"
+#include "base/ui/form_translation.h"
+#include "calendar/ui/month_grid.h"
 #include "platform/paths.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
-#include "shell/form_translation.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 #include "shell/password.h"
-#include "shell/shell_controller.h"
-#include "shell/toolbar.h"
+#include "shell/ui/shell_controller.h"
+#include "shell/ui/toolbar.h"
 #include "store/data_files.h"
-#include "store/log.h"
-#include "store/log_controller.h"
+#include "tasklist/ui/task_log_controller.h"
+#include "tasklist/ui/task_log_dialog.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/widget_helpers.h"
@@ -36,7 +36,7 @@
 namespace {
 struct Fixture : HomeDatasetFixture {
     DialogScript script;
-    std::unique_ptr<TfmMain> window;
+    std::unique_ptr<MainWindow> window;
     bool tray = false;  // whether the desktop offers a tray
 
     Fixture()
@@ -48,9 +48,9 @@ struct Fixture : HomeDatasetFixture {
         Write(DataFile::Special, "Solstice\tM\t12\t22\t\t\r\n");
     }
     ~Fixture() { window.reset(); }
-    TfmMain& Open()
+    MainWindow& Open()
     {
-        window = std::make_unique<TfmMain>(store, clock, language, &prompts);
+        window = std::make_unique<MainWindow>(store, clock, language, &prompts);
         window->SetModalRunner(script.Runner());
         Shell().SetTrayAvailability([this] { return tray; });
         if (!window->Start())
@@ -64,7 +64,7 @@ struct Fixture : HomeDatasetFixture {
     {
         return FindWidget<T>(window.get(), name);
     }
-    void Trigger(const char* id) const { window->Commands().Find(id)->trigger(); }
+    void Trigger(CommandId id) const { window->Commands().Find(id)->trigger(); }
     QStringList Buttons() const
     {
         QStringList names;
@@ -81,7 +81,7 @@ struct Fixture : HomeDatasetFixture {
         return nullptr;
     }
     bool OnTop() const { return window->windowFlags() & Qt::WindowStaysOnTopHint; }
-    bool Checked(const char* id) const { return window->Commands().Find(id)->isChecked(); }
+    bool Checked(CommandId id) const { return window->Commands().Find(id)->isChecked(); }
 };
 
 bool SamePicture(const QIcon& a, const QIcon& b)
@@ -138,7 +138,7 @@ void TestShellWindow::checkedButtonFollowsHiddenCompletedTasks()
     const QString hidden = MessageText(msg::ShowCompletedToolbar);
     QCOMPARE(checked->toolTip(), hidden.left(hidden.indexOf(u'|')));
     QVERIFY(SamePicture(checked->icon(), ToolbarPicture(ShowCompletedPicture)));
-    f.Trigger("miShowChecked");  // completed tasks shown again
+    f.Trigger(cmd::ShowCompleted);  // completed tasks shown again
     QCOMPARE(checked->toolTip(), QStringLiteral("Hide completed"));
     QVERIFY(SamePicture(checked->icon(), ToolbarPicture(17)));
 }
@@ -147,7 +147,7 @@ void TestShellWindow::unwritableOrderFileIsToldAndStartGoesOn()
 {
     Fixture f;
     QVERIFY(QDir().mkpath(ToolbarOrderFilePath()));
-    TfmMain& window = f.Open();
+    MainWindow& window = f.Open();
     QCOMPARE(f.prompts.messages.size(), 1);
     QVERIFY(f.prompts.messages[0].startsWith(MessageText(msg::ToolbarNotSetUp)));
     QVERIFY(window.isVisible());
@@ -184,7 +184,7 @@ void TestShellWindow::trayMenuAndTrayPicture()
     QCOMPARE(items, QStringList({"&Restore", "Stay on &top", "&Enable alarms", "-", "&Help",
                                  "&About...", "-", "&Minimize", "E&xit"}));
     QCOMPARE(menu->defaultAction()->objectName(), QStringLiteral("miShow"));
-    QVERIFY(f.Checked("miEnableAlarms"));
+    QVERIFY(f.Checked(cmd::TrayEnableAlarms));
     // The date icon with the star: today is a special day.
     QCOMPARE(f.Shell().TrayPictureNumber(), 33);
     QVERIFY(f.Shell().DateTracking());
@@ -200,9 +200,9 @@ void TestShellWindow::trayMenuAndTrayPicture()
 void TestShellWindow::withoutATrayMinimizingStaysInTheTaskbar()
 {
     Fixture f;
-    TfmMain& window = f.Open();
+    MainWindow& window = f.Open();
     f.Get<QPlainTextEdit>("memoDiary")->setPlainText(QStringLiteral("went well"));
-    f.Trigger("Minimize1");
+    f.Trigger(cmd::Minimize);
     QCoreApplication::processEvents();
     QVERIFY(window.isMinimized());
     QVERIFY(window.isVisible());  // still in the taskbar, never out of reach
@@ -217,11 +217,11 @@ void TestShellWindow::hiddenInTheTrayAndBack()
 {
     Fixture f;
     f.tray = true;
-    TfmMain& window = f.Open();
-    f.Trigger("Hide1");
+    MainWindow& window = f.Open();
+    f.Trigger(cmd::TrayMinimize);
     QTRY_VERIFY(!window.isVisible());
     QVERIFY(f.Shell().HiddenInTray());
-    f.Trigger("miShow");
+    f.Trigger(cmd::TrayRestore);
     QVERIFY(window.isVisible());
     QVERIFY(!window.isMinimized());
     QVERIFY(!f.Shell().HiddenInTray());
@@ -232,20 +232,20 @@ void TestShellWindow::stayOnTopFromBothMenus()
     Fixture f;
     f.tray = true;
     f.store.Write(keys::StayOnTop, true);
-    TfmMain& window = f.Open();
+    MainWindow& window = f.Open();
     QVERIFY(f.OnTop());
-    QVERIFY(f.Checked("miStayOnTop") && f.Checked("miMainMenuStayOnTop"));
-    f.Trigger("miMainMenuStayOnTop");
+    QVERIFY(f.Checked(cmd::TrayStayOnTop) && f.Checked(cmd::StayOnTop));
+    f.Trigger(cmd::StayOnTop);
     QVERIFY(!f.OnTop());
-    QVERIFY(!f.Checked("miStayOnTop") && !f.Checked("miMainMenuStayOnTop"));
+    QVERIFY(!f.Checked(cmd::TrayStayOnTop) && !f.Checked(cmd::StayOnTop));
 
     // From the tray while hidden: the window comes back first, then goes on top.
-    f.Trigger("Minimize1");
+    f.Trigger(cmd::Minimize);
     QTRY_VERIFY(!window.isVisible());
-    f.Trigger("miStayOnTop");
+    f.Trigger(cmd::TrayStayOnTop);
     QVERIFY(window.isVisible());
     QVERIFY(f.OnTop());
-    QVERIFY(f.Checked("miStayOnTop") && f.Checked("miMainMenuStayOnTop"));
+    QVERIFY(f.Checked(cmd::TrayStayOnTop) && f.Checked(cmd::StayOnTop));
     window.SaveSettings();
     QVERIFY(f.store.Read(keys::StayOnTop));
 }
@@ -265,7 +265,7 @@ void TestShellWindow::anOpenDialogComesBackWithTheWindow()
     QFETCH(bool, secondStart);
     Fixture f;
     f.tray = true;
-    TfmMain& window = f.Open();
+    MainWindow& window = f.Open();
     if (password) {
         f.store.Write(keys::MoreInfo, true);
         f.store.Write(keys::EveryInfo, 1);
@@ -274,15 +274,15 @@ void TestShellWindow::anOpenDialogComesBackWithTheWindow()
     bool passwordAsked = false;
     f.script.Then([&](QDialog& options) {
         QVERIFY(window.ModalDialogOpen());
-        f.Trigger("Minimize1");
+        f.Trigger(cmd::Minimize);
         QTRY_VERIFY(!window.isVisible());
         QVERIFY(options.isMinimized());
         // About from the tray still waits for the dialog.
-        f.Trigger("About2");
+        f.Trigger(cmd::TrayAbout);
         if (secondStart)
             window.WakeUp();
         else
-            f.Trigger("miShow");
+            f.Trigger(cmd::TrayRestore);
         QVERIFY(window.isVisible());
         QVERIFY(!window.isMinimized());
         QVERIFY(options.isVisible());
@@ -294,13 +294,13 @@ void TestShellWindow::anOpenDialogComesBackWithTheWindow()
         f.script.Then([&](QDialog& prompt) {
             passwordAsked = true;
             // Asked again meanwhile: the prompt comes to the front, nothing is asked twice.
-            f.Trigger("miShow");
+            f.Trigger(cmd::TrayRestore);
             QVERIFY(!window.isVisible());
             FindWidget<QLineEdit>(&prompt, "Edit1")->setText(QStringLiteral("secret"));
             FindWidget<QPushButton>(&prompt, "btnOK")->click();
         });
     }
-    f.Trigger("Preferences1");
+    f.Trigger(cmd::Options);
     QVERIFY(f.script.Done());
     QCOMPARE(f.script.Titles().first(), QStringLiteral("TfmPreferences"));
     QCOMPARE(f.script.Shown(), password ? 2 : 1);
@@ -314,12 +314,12 @@ void TestShellWindow::passwordAtEveryRestoreAfterAMinimizedStart()
     f.store.Write(keys::EveryInfo, 1);
     f.store.Write(keys::RunMinimized, true);
     f.store.Write(keys::Item0, HashPassword(QStringLiteral("secret")));
-    TfmMain& window = f.Open();
+    MainWindow& window = f.Open();
     QCOMPARE(f.script.Shown(), 0);  // not asked at a minimized start
     QVERIFY(!window.isVisible());
 
     f.script.Then([](QDialog& d) { d.reject(); });
-    f.Trigger("miShow");
+    f.Trigger(cmd::TrayRestore);
     QVERIFY(!window.isVisible());  // Cancel: back to the tray
     QVERIFY(f.Shell().HiddenInTray());
 
@@ -331,7 +331,7 @@ void TestShellWindow::passwordAtEveryRestoreAfterAMinimizedStart()
         FindWidget<QLineEdit>(&d, "Edit1")->setText(QStringLiteral("secret"));
         FindWidget<QPushButton>(&d, "btnOK")->click();
     });
-    f.Trigger("miShow");
+    f.Trigger(cmd::TrayRestore);
     QVERIFY(f.script.Done());
     QCOMPARE(f.prompts.messages, QStringList{MessageText(msg::WrongPassword)});
     QVERIFY(window.isVisible());
@@ -357,10 +357,10 @@ void TestShellWindow::minimizedStartTakesTheStoredPlaceAtTheFirstRestore()
     f.store.Write(keys::RunMinimized, true);
     f.store.WriteString(QStringLiteral("Forms\\Position"), QStringLiteral("NormPos"),
                         QStringLiteral("130,90,610,430"));
-    TfmMain& window = f.Open();
+    MainWindow& window = f.Open();
     if (tray) {
         QVERIFY(!window.isVisible());
-        f.Trigger("miShow");
+        f.Trigger(cmd::TrayRestore);
     } else {
         QVERIFY(window.isMinimized());
         // As the taskbar brings it back.
@@ -374,19 +374,19 @@ void TestShellWindow::minimizedStartTakesTheStoredPlaceAtTheFirstRestore()
 
     // Kept when the window goes back to the tray and comes again.
     window.setGeometry(150, 100, 620, 440);
-    f.Trigger("Hide1");
+    f.Trigger(cmd::TrayMinimize);
     QTRY_VERIFY(!window.isVisible());
     QCOMPARE(
         f.store.ReadString(QStringLiteral("Forms\\Position"), QStringLiteral("NormPos"), QString()),
         QStringLiteral("150,100,620,440"));
-    f.Trigger("miShow");
+    f.Trigger(cmd::TrayRestore);
     QCOMPARE(window.geometry(), QRect(150, 100, 620, 440));
 }
 
 void TestShellWindow::optionsOkReachesTheWindow()
 {
     Fixture f;
-    TfmMain& window = f.Open();
+    MainWindow& window = f.Open();
     f.script.Then([](QDialog& d) {
         FindWidget<QComboBox>(&d, "cbWeek")->setCurrentIndex(1);  // Monday
         FindWidget<QCheckBox>(&d, "chkAlarms")->setChecked(false);
@@ -395,10 +395,10 @@ void TestShellWindow::optionsOkReachesTheWindow()
         list->item(0)->setCheckState(Qt::Checked);  // Save
         FindWidget<QPushButton>(&d, "btnOK")->click();
     });
-    f.Trigger("Preferences1");
+    f.Trigger(cmd::Options);
     QVERIFY(f.script.Done());
-    QCOMPARE(f.Get<TMyCalendar>("Calendar")->StartOfWeek(), 1);
-    QVERIFY(!f.Checked("miEnableAlarms") && !f.Checked("miMainMenuEnableAlarms"));
+    QCOMPARE(f.Get<MonthGrid>("Calendar")->StartOfWeek(), 1);
+    QVERIFY(!f.Checked(cmd::TrayEnableAlarms) && !f.Checked(cmd::EnableAlarms));
     QCOMPARE(f.Buttons().first(), QStringLiteral("btnSave"));
     QVERIFY(!window.Alarms().AlarmsEnabled());
 }
@@ -406,12 +406,12 @@ void TestShellWindow::optionsOkReachesTheWindow()
 void TestShellWindow::anotherLanguageReachesToolbarAndTrayMenu()
 {
     Fixture f;
-    TfmMain& window = f.Open();
+    MainWindow& window = f.Open();
     auto* logHelp = FindWidget<QPushButton>(&window.TaskLog().Viewer(), "btnHelp");
     ApplyLanguage(f.language, QStringLiteral("Deutsch"));
     QCOMPARE(f.Button("btnAdd")->text(), QStringLiteral("Neu"));
     QCOMPARE(f.Button("btnRemove")->toolTip(), QStringLiteral("Aufgabe löschen"));
-    QCOMPARE(window.Commands().Find("miShow")->text(), QStringLiteral("&Wiederherstellen"));
+    QCOMPARE(window.Commands().Find(cmd::TrayRestore)->text(), QStringLiteral("&Wiederherstellen"));
     // The toolbar's "btnHelp" ("Hilfe") is not the task log viewer's, whichever form goes last.
     ApplyFormTexts(&window, f.language);
     QCOMPARE(logHelp->text(), QStringLiteral("&Hilfe"));
@@ -422,7 +422,7 @@ void TestShellWindow::anotherLanguageReachesToolbarAndTrayMenu()
     QCOMPARE(month->accessibleName(), QStringLiteral("Monat"));
     ApplyLanguage(f.language, QStringLiteral("Native"));
     QCOMPARE(f.Button("btnAdd")->text(), QStringLiteral("Add"));
-    QCOMPARE(window.Commands().Find("miShow")->text(), QStringLiteral("&Restore"));
+    QCOMPARE(window.Commands().Find(cmd::TrayRestore)->text(), QStringLiteral("&Restore"));
     QCOMPARE(tasks->accessibleName(), QStringLiteral("Tasks"));
     QCOMPARE(month->accessibleName(), QStringLiteral("Month"));
 }
@@ -444,7 +444,7 @@ void TestShellWindow::everyToolbarCommandIsReachable()
     QFETCH(int, width);
     Fixture f;
     f.store.Write(keys::ToolbarWrap, wrap);
-    TfmMain& window = f.Open();
+    MainWindow& window = f.Open();
     window.resize(width, 400);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCoreApplication::processEvents();

@@ -165,9 +165,9 @@ void TestToolbarList::unwritableOrderFileLeavesTheSettings()
 void TestToolbarList::commandsFollowThePicture()
 {
     // The command comes from the picture, not the name; the pictures without a row have none.
-    QCOMPARE(QString::fromLatin1(ToolbarCommandId(26)), QStringLiteral("miFilter"));
-    QCOMPARE(QString::fromLatin1(ToolbarCommandId(17)), QStringLiteral("miShowChecked"));
-    QCOMPARE(QString::fromLatin1(ToolbarCommandId(13)), QStringLiteral("Specialdays1"));
+    QCOMPARE(ToolbarCommandId(26)->Text(), QStringLiteral("miFilter"));
+    QCOMPARE(ToolbarCommandId(17)->Text(), QStringLiteral("miShowChecked"));
+    QCOMPARE(ToolbarCommandId(13)->Text(), QStringLiteral("Specialdays1"));
     for (int picture : {23, 24, 25, 27, -1})
         QVERIFY(!ToolbarCommandId(picture));
 }

@@ -1,7 +1,7 @@
 // The tray icon on a real X display with a real tray host; skipped where there is none (the
 // offscreen tests cover the program without a tray).
-#include "app/main.h"
-#include "shell/shell_controller.h"
+#include "app/main_window.h"
+#include "shell/ui/shell_controller.h"
 #include "store/data_files.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/dialog_script.h"
@@ -33,7 +33,7 @@ void TestTrayHost::trayIconAppearsAndItsMenuRestores()
     HomeDatasetFixture f;
     DialogScript script;
     f.Write(DataFile::Tasks, "300\t\t\t\t\t\t\t\t\t\t\r\n");
-    TfmMain window(f.store, f.clock, f.language, &f.prompts);
+    MainWindow window(f.store, f.clock, f.language, &f.prompts);
     window.SetModalRunner(script.Runner());
     QVERIFY(window.Start());
     window.Shell().ShowAtStart();
@@ -44,7 +44,7 @@ void TestTrayHost::trayIconAppearsAndItsMenuRestores()
     QVERIFY(tray->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!tray->geometry().isEmpty(), 15000);
 
-    window.Commands().Find("Minimize1")->trigger();
+    window.Commands().Find(cmd::Minimize)->trigger();
     QTRY_VERIFY(!window.isVisible());
     QVERIFY(window.Shell().HiddenInTray());
 

@@ -1,9 +1,9 @@
+#include "base/language.h"
+#include "base/message_ids.h"
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 #include "store/backup_restore.h"
 #include "store/data_files.h"
 #include "store/notes.h"
@@ -34,11 +34,11 @@ struct Fixture {
     {
         ws.DataPath = env.MakeFolder(QStringLiteral("data"));
         QVERIFY(OpenDatasetLock(ws));
-        SetRows(ws.MainGrid, {TaskRow(QStringLiteral("Pay rent")).Notes(QStringLiteral("bank")),
-                              TaskRow(QStringLiteral("Call Bob")).Project(QStringLiteral("Home"))});
-        SetRows(ws.BackGrid, {QStringList(), {"Old", "36000", "", "", "36001"}});
-        SetRows(ws.gridDiary, {{"2024", "3", "9", EncodeNotesText(QStringLiteral("rain"))}});
-        SetRows(ws.gridSpecial, {{"Ann's birthday", "M", "5", "12", "", ""}});
+        SetRows(ws.tasks, {TaskRow(QStringLiteral("Pay rent")).Notes(QStringLiteral("bank")),
+                           TaskRow(QStringLiteral("Call Bob")).Project(QStringLiteral("Home"))});
+        SetRows(ws.taskLog, {QStringList(), {"Old", "36000", "", "", "36001"}});
+        SetRows(ws.diary, {{"2024", "3", "9", EncodeNotesText(QStringLiteral("rain"))}});
+        SetRows(ws.specialDays, {{"Ann's birthday", "M", "5", "12", "", ""}});
         ws.Projects.Assign({QStringLiteral("Home")});
         ws.Assignees.Assign({QStringLiteral("Ann")});
     }
@@ -77,7 +77,7 @@ void TestBackupRestore::backupIntoEmptyThenUsedFolder()
     QCOMPARE(QFileInfo(files[0]).fileName(), QStringLiteral("tasks.tln"));
     QCOMPARE(QFileInfo(files[5]).fileName(), QStringLiteral("assignees.tln"));
     // The files of a dataset, byte for byte.
-    QCOMPARE(TestEnv::ReadFile(f.Backup(DataFile::Tasks)), FormatTasksBytes(f.ws.MainGrid));
+    QCOMPARE(TestEnv::ReadFile(f.Backup(DataFile::Tasks)), FormatTasksBytes(f.ws.tasks));
     QVERIFY(TestEnv::ReadFile(f.Backup(DataFile::Tasks)).startsWith("300\t"));
     QVERIFY(TestEnv::ReadFile(f.Backup(DataFile::TaskLog)).startsWith("250\t"));
     QCOMPARE(TestEnv::ReadFile(f.Backup(DataFile::Diary)), QByteArray("2024\t3\t9\train\x1b\r\n"));
@@ -85,7 +85,7 @@ void TestBackupRestore::backupIntoEmptyThenUsedFolder()
 
     // Again: the question, and No writes nothing but still finishes with 253.
     const QByteArray before = TestEnv::ReadFile(f.Backup(DataFile::Tasks));
-    f.ws.MainGrid.SetCell(TaskField::TaskName, 0, QStringLiteral("Changed"));
+    f.ws.tasks.SetCell(TaskField::TaskName, 0, QStringLiteral("Changed"));
     f.prompts.messages.clear();
     f.prompts.QueueAnswer(Answer::No);
     QCOMPARE(BackupData(f.ws, f.prompts, f.backup), BackupResult::Declined);
@@ -108,8 +108,8 @@ void TestBackupRestore::failedBackupKeepsTheOlderSet()
     for (const QString& name : BackupFileNames())
         older[name] = TestEnv::ReadFile(JoinPath(f.backup, name));
     // Since then: a task added and a long diary entry, which fills the disk.
-    f.ws.MainGrid.SetCell(TaskField::TaskName, 0, QStringLiteral("Changed"));
-    SetRows(f.ws.gridDiary, {{"2024", "3", "9", QString(8000, u'x')}});
+    f.ws.tasks.SetCell(TaskField::TaskName, 0, QStringLiteral("Changed"));
+    SetRows(f.ws.diary, {{"2024", "3", "9", QString(8000, u'x')}});
     InjectWriteFailureAfter(4096);
     QString error;
     const bool written = WriteBackupFiles(f.ws, f.backup, &error);
@@ -168,7 +168,7 @@ void TestBackupRestore::restoreOnlyTheDiary()
         Fixture f;
         TestEnv::WriteFile(f.Backup(DataFile::Diary),
                            "2024\t3\t8\tsun\x1b\r\n\t\t\t\r\n2024\t3\t9\train\x1b\r\n");
-        const QStringList tasks = Column(f.ws.MainGrid, TaskField::TaskName);
+        const QStringList tasks = Column(f.ws.tasks, TaskField::TaskName);
         f.prompts.QueueAnswer(mode == RestoreMode::Replace ? Answer::Yes : Answer::No);
         const RestoreOutcome outcome = RestoreData(f.ws, f.prompts, f.backup);
         QVERIFY(outcome.diary && !outcome.tasks && !outcome.log && !outcome.special);
@@ -179,9 +179,9 @@ void TestBackupRestore::restoreOnlyTheDiary()
         // The undated row is dropped; a merge keeps the entry it already had once.
         const QStringList days =
             mode == RestoreMode::Replace ? QStringList{"8", "9"} : QStringList{"9", "8"};
-        QCOMPARE(Column(f.ws.gridDiary, DiaryField::DiaryDay), days);
+        QCOMPARE(Column(f.ws.diary, DiaryField::DiaryDay), days);
         QVERIFY(TestEnv::ReadFile(f.Data(DataFile::Diary)).contains("sun"));
-        QCOMPARE(Column(f.ws.MainGrid, TaskField::TaskName), tasks);
+        QCOMPARE(Column(f.ws.tasks, TaskField::TaskName), tasks);
         QVERIFY(!QFileInfo::exists(f.Data(DataFile::Tasks)));
         QCOMPARE(f.ws.Projects.Names(), QStringList{"Home"});
     }
@@ -192,8 +192,8 @@ void TestBackupRestore::replaceReachesTheDisk()
     Fixture f;
     QVERIFY(WriteBackupFiles(f.ws, f.backup));
     const QByteArray tasks = TestEnv::ReadFile(f.Backup(DataFile::Tasks));
-    SetRows(f.ws.MainGrid, {TaskRow(QStringLiteral("Other"))});
-    SetRows(f.ws.BackGrid, {QStringList()});
+    SetRows(f.ws.tasks, {TaskRow(QStringLiteral("Other"))});
+    SetRows(f.ws.taskLog, {QStringList()});
     f.ws.Projects.Assign({QStringLiteral("Work")});
     int saves = 0;
     const RestoreOutcome outcome =
@@ -203,9 +203,9 @@ void TestBackupRestore::replaceReachesTheDisk()
         });
     QVERIFY(outcome.tasks && outcome.log && outcome.diary && outcome.special && outcome.projects &&
             outcome.assignees && !outcome.failed);
-    QCOMPARE(Column(f.ws.MainGrid, TaskField::TaskName), (QStringList{"Pay rent", "Call Bob"}));
+    QCOMPARE(Column(f.ws.tasks, TaskField::TaskName), (QStringList{"Pay rent", "Call Bob"}));
     // Read as the loader reads the log: the saved placeholder is an empty line under a new one.
-    QCOMPARE(Column(f.ws.BackGrid, LogField::TaskName), (QStringList{"", "", "Old"}));
+    QCOMPARE(Column(f.ws.taskLog, LogField::TaskName), (QStringList{"", "", "Old"}));
     QCOMPARE(f.ws.Projects.Names(), QStringList{"Home"});
     // Every table is on disk at the end of the restore, the tasks too.
     QCOMPARE(saves, 1);
@@ -219,20 +219,20 @@ void TestBackupRestore::mergeBackupOfTheSameDataset()
     Fixture f;
     QVERIFY(WriteBackupFiles(f.ws, f.backup));
     // Since the backup: notes edited, a task added, a name added.
-    f.ws.MainGrid.SetCell(TaskField::Notes, 0, EncodeNotesText(QStringLiteral("bank, paid")));
-    f.ws.MainGrid.InsertRow(0);
-    f.ws.MainGrid.SetCell(TaskField::TaskName, 0, QStringLiteral("New"));
+    f.ws.tasks.SetCell(TaskField::Notes, 0, EncodeNotesText(QStringLiteral("bank, paid")));
+    f.ws.tasks.InsertRow(0);
+    f.ws.tasks.SetCell(TaskField::TaskName, 0, QStringLiteral("New"));
     f.ws.Projects.Add(QStringLiteral("Work"));
     f.ws.Assignees.Assign({QStringLiteral("ann")});
     RestoreData(f.ws, f.prompts, f.backup, RestoreMode::Merge);
 
     // No duplicates; the edited task is held twice, the old version appended at the end.
-    QCOMPARE(Column(f.ws.MainGrid, TaskField::TaskName),
+    QCOMPARE(Column(f.ws.tasks, TaskField::TaskName),
              (QStringList{"New", "Pay rent", "Call Bob", "Pay rent"}));
-    QCOMPARE(DecodeNotesText(f.ws.MainGrid.Cell(TaskField::Notes, 3)), QStringLiteral("bank"));
-    QCOMPARE(Column(f.ws.BackGrid, LogField::TaskName), (QStringList{"", "Old"}));
-    QCOMPARE(f.ws.gridDiary.RowCount(), 1);
-    QCOMPARE(f.ws.gridSpecial.RowCount(), 1);
+    QCOMPARE(DecodeNotesText(f.ws.tasks.Cell(TaskField::Notes, 3)), QStringLiteral("bank"));
+    QCOMPARE(Column(f.ws.taskLog, LogField::TaskName), (QStringList{"", "Old"}));
+    QCOMPARE(f.ws.diary.RowCount(), 1);
+    QCOMPARE(f.ws.specialDays.RowCount(), 1);
     QCOMPARE(f.ws.Projects.Names(), (QStringList{"Home", "Work"}));
     QCOMPARE(f.ws.Assignees.Names(), QStringList{"ann"});
     QVERIFY(TestEnv::ReadFile(f.Data(DataFile::Tasks)).contains("bank, paid"));
@@ -271,9 +271,9 @@ void TestBackupRestore::errorEndsTheRestore()
 {
     Fixture f;
     QVERIFY(WriteBackupFiles(f.ws, f.backup));
-    SetRows(f.ws.MainGrid, {TaskRow(QStringLiteral("Other"))});
+    SetRows(f.ws.tasks, {TaskRow(QStringLiteral("Other"))});
     f.ws.Projects.Assign({QStringLiteral("Work")});
-    SetRows(f.ws.gridDiary, {{"2024", "3", "1", EncodeNotesText(QStringLiteral("fog"))}});
+    SetRows(f.ws.diary, {{"2024", "3", "1", EncodeNotesText(QStringLiteral("fog"))}});
     // The dataset's special days file cannot be written: the restore is one change, so none of
     // the backup's files is restored, in memory or on disk.
     QVERIFY(QDir().mkpath(f.Data(DataFile::Special)));
@@ -283,8 +283,8 @@ void TestBackupRestore::errorEndsTheRestore()
     QVERIFY(
         f.prompts.messages.last().contains(QDir::toNativeSeparators(f.Data(DataFile::Special))));
     QCOMPARE(f.ws.Projects.Names(), QStringList{"Work"});
-    QCOMPARE(Column(f.ws.gridDiary, DiaryField::DiaryDay), QStringList{"1"});
-    QCOMPARE(Column(f.ws.MainGrid, TaskField::TaskName), QStringList{"Other"});
+    QCOMPARE(Column(f.ws.diary, DiaryField::DiaryDay), QStringList{"1"});
+    QCOMPARE(Column(f.ws.tasks, TaskField::TaskName), QStringList{"Other"});
     for (const char* name : {DataFile::Tasks, DataFile::Diary, DataFile::Projects})
         QVERIFY2(!QFileInfo::exists(f.Data(name)), name);
 }
@@ -313,9 +313,9 @@ void TestBackupRestore::damagedBackupChangesNothing()
     QVERIFY(WriteBackupFiles(f.ws, f.backup));
     TestEnv::WriteFile(f.backup + u'/' + file, bytes);
     // Since the backup: a task added and logged, a project renamed; all of it saved.
-    f.ws.MainGrid.InsertRow(0);
-    f.ws.MainGrid.SetCell(TaskField::TaskName, 0, QStringLiteral("Since the backup"));
-    SetRows(f.ws.BackGrid, {QStringList(), {"Logged since", "36000", "", "", "36001"}});
+    f.ws.tasks.InsertRow(0);
+    f.ws.tasks.SetCell(TaskField::TaskName, 0, QStringLiteral("Since the backup"));
+    SetRows(f.ws.taskLog, {QStringList(), {"Logged since", "36000", "", "", "36001"}});
     f.ws.Projects.Assign({QStringLiteral("Work")});
     for (auto save :
          {&SaveTasks, &SaveTaskLog, &SaveDiary, &SaveSpecialDays, &SaveProjects, &SaveAssignees})
@@ -323,8 +323,8 @@ void TestBackupRestore::damagedBackupChangesNothing()
     QHash<QString, QByteArray> onDisk;
     for (const QString& name : BackupFileNames())
         onDisk[name] = TestEnv::ReadFile(JoinPath(f.ws.DataPath, name));
-    const QStringList tasks = Column(f.ws.MainGrid, TaskField::TaskName);
-    const QStringList log = Column(f.ws.BackGrid, LogField::TaskName);
+    const QStringList tasks = Column(f.ws.tasks, TaskField::TaskName);
+    const QStringList log = Column(f.ws.taskLog, LogField::TaskName);
 
     const RestoreOutcome outcome =
         RestoreData(f.ws, f.prompts, f.backup, merge ? RestoreMode::Merge : RestoreMode::Replace);
@@ -336,8 +336,8 @@ void TestBackupRestore::damagedBackupChangesNothing()
     QVERIFY(f.prompts.messages[0].startsWith(MessageText(msg::RestoreError)));
     QVERIFY2(f.prompts.messages[0].contains(QDir::toNativeSeparators(f.backup + u'/' + file)),
              qPrintable(f.prompts.messages[0]));
-    QCOMPARE(Column(f.ws.MainGrid, TaskField::TaskName), tasks);
-    QCOMPARE(Column(f.ws.BackGrid, LogField::TaskName), log);
+    QCOMPARE(Column(f.ws.tasks, TaskField::TaskName), tasks);
+    QCOMPARE(Column(f.ws.taskLog, LogField::TaskName), log);
     QCOMPARE(f.ws.Projects.Names(), QStringList{"Work"});
     for (const QString& name : BackupFileNames())
         QCOMPARE(TestEnv::ReadFile(JoinPath(f.ws.DataPath, name)), onDisk[name]);

@@ -1,9 +1,9 @@
+#include "base/language.h"
+#include "base/message_ids.h"
 #include "platform/dataset_lock.h"
 #include "platform/paths.h"
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 #include "store/data_files.h"
 #include "store/datasets.h"
 #include "store/day_number.h"
@@ -66,7 +66,7 @@ struct WindowSide {
         LoadTasks(ws, prompts);
         LoadTaskLog(ws, prompts);
         LoadDiary(ws);
-        PrepareLogRows(ws.BackGrid);
+        PrepareLogRows(ws.taskLog);
     }
 };
 }  // namespace
@@ -144,11 +144,11 @@ void TestCliTaskLog::logAsTheViewerShowsIt()
     WindowSide window(d);
     const CliRun tsv = d.Cli({"log"});
     QCOMPARE(tsv.status, 0);
-    QCOMPARE(tsv.out, FormatTaskLog(window.ws.BackGrid, LogListFormat::Tsv));
+    QCOMPARE(tsv.out, FormatTaskLog(window.ws.taskLog, LogListFormat::Tsv));
     QCOMPARE(tsv.out.count(u'\n'), 2);
     QVERIFY(tsv.out.startsWith(QStringLiteral("Old milk order\t") + LogDateText(u"45000")));
     const CliRun table = d.Cli({"log", "--format=table"});
-    QCOMPARE(table.out, FormatTaskLog(window.ws.BackGrid, LogListFormat::Table));
+    QCOMPARE(table.out, FormatTaskLog(window.ws.taskLog, LogListFormat::Table));
     QVERIFY(table.out.startsWith(MessageText(msg::LogTaskName)));
     QCOMPARE(d.Cli({"log", "--format", "csv"}).status, 1);
 }

@@ -1,8 +1,8 @@
+#include "base/language.h"
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
 #include "store/data_files.h"
 #include "store/data_folder.h"
 #include "store/task_fields.h"
@@ -263,14 +263,14 @@ void TestDataFiles::tasksFormats()
     d.Write(DataFile::Tasks, file);
     QString error;
     QCOMPARE(LoadTasks(d.ws, d.prompts, QString(), &error), readable);
-    QCOMPARE(Shape(d.ws.MainGrid, 11), tasks);
-    QCOMPARE(d.ws.MainGrid.DeclaredWidth(), 11);
+    QCOMPARE(Shape(d.ws.tasks, 11), tasks);
+    QCOMPARE(d.ws.tasks.DeclaredWidth(), 11);
     QCOMPARE(d.prompts.messages,
              warned ? QStringList{MessageText(206) + u'\n' + MessageText(207)} : QStringList());
     QCOMPARE(d.Read(DataFile::Tasks), file);  // converted only in memory until the next save
     if (!readable) {
         QVERIFY(error.startsWith(MessageText(1200)));
-        d.ws.MainGrid.SetCell(TaskField::TaskName, 0, QStringLiteral("typed meanwhile"));
+        d.ws.tasks.SetCell(TaskField::TaskName, 0, QStringLiteral("typed meanwhile"));
         QVERIFY(!SaveTasks(d.ws));
         QCOMPARE(d.Read(DataFile::Tasks), file);  // never overwritten
         return;
@@ -319,8 +319,8 @@ void TestDataFiles::emptyLinesCostNoRows()
     d.Write(DataFile::Tasks,
             "300\r\n" + QByteArray(4 << 20, '\n') + task + QByteArray(1 << 20, '\r'));
     QVERIFY(LoadTasks(d.ws, d.prompts));
-    QCOMPARE(d.ws.MainGrid.RowCount(), 1);
-    QCOMPARE(d.ws.MainGrid.Cell(TaskField::TaskName, 0), QStringLiteral("A"));
+    QCOMPARE(d.ws.tasks.RowCount(), 1);
+    QCOMPARE(d.ws.tasks.Cell(TaskField::TaskName, 0), QStringLiteral("A"));
 }
 
 void TestDataFiles::emptyFolderGetsNewFiles()
@@ -340,8 +340,8 @@ void TestDataFiles::emptyFolderGetsNewFiles()
         QCOMPARE(d.Read(empty), QByteArray());
     }
     QVERIFY(d.prompts.messages.isEmpty());
-    QCOMPARE(d.ws.MainGrid.RowCount(), 1);
-    QCOMPARE(d.ws.BackGrid.RowCount(), 2);  // placeholder and the empty table's row
+    QCOMPARE(d.ws.tasks.RowCount(), 1);
+    QCOMPARE(d.ws.taskLog.RowCount(), 2);  // placeholder and the empty table's row
     // The new file counts as the intermediate format; its blank row is no task and gets no
     // completion.
     QVERIFY(SaveTasks(d.ws));
@@ -357,7 +357,7 @@ void TestDataFiles::unlockedLoadCreatesNothing()
     QVERIFY(LoadDiary(d.ws));
     QVERIFY(LoadTaskLog(d.ws, d.prompts));
     QCOMPARE(QDir(d.folder).entryList(QDir::Files), QStringList());
-    QCOMPARE(d.ws.gridDiary.Cell(0, 0), QStringLiteral("1"));
+    QCOMPARE(d.ws.diary.Cell(0, 0), QStringLiteral("1"));
 }
 
 void TestDataFiles::taskLogFormats()
@@ -368,7 +368,7 @@ void TestDataFiles::taskLogFormats()
                                "Nodate\t\t\t\tQ\r\n");
     QVERIFY(LoadTaskLog(d.ws, d.prompts));
     QCOMPARE(d.prompts.messages, QStringList{MessageText(203) + u'\n' + MessageText(204)});
-    QCOMPARE(Shape(d.ws.BackGrid, 8),
+    QCOMPARE(Shape(d.ws.taskLog, 8),
              QString::fromUtf8("|Old,36527,P,2 - Medium,36528,n\x1b,/a.txt,Ann|"
                                "Nodate,100000,Q,,100000"));
     // The converted log is written at once, without the placeholder row.
@@ -381,7 +381,7 @@ void TestDataFiles::taskLogFormats()
     d.prompts.messages.clear();
     QVERIFY(LoadTaskLog(d.ws, d.prompts));
     QVERIFY(d.prompts.messages.isEmpty());
-    QCOMPARE(d.ws.BackGrid.RowCount(), 3);
+    QCOMPARE(d.ws.taskLog.RowCount(), 3);
     QVERIFY(SaveTaskLog(d.ws));
     QVERIFY(d.Read(DataFile::TaskLog).startsWith("250\t\t\t\t\t\t\t\r\n\t\t\t\t\t\t\t\r\nOld\t"));
 }
@@ -414,9 +414,9 @@ void TestDataFiles::diarySpecialDaysAndNameLists()
     Dataset d;
     d.Write(DataFile::Diary, "\t\t3\ttext\x1b\r\n2026\t3\t5\t\r\n2026\t3\t6\tx\x1b\r\n");
     QVERIFY(LoadDiary(d.ws));
-    QCOMPARE(Shape(d.ws.gridDiary, 4), QString::fromUtf8("1,1,3,text\x1b|2026,3,5|2026,3,6,x\x1b"));
-    DropEmptyDiaryRows(d.ws.gridDiary);
-    QCOMPARE(d.ws.gridDiary.RowCount(), 2);
+    QCOMPARE(Shape(d.ws.diary, 4), QString::fromUtf8("1,1,3,text\x1b|2026,3,5|2026,3,6,x\x1b"));
+    DropEmptyDiaryRows(d.ws.diary);
+    QCOMPARE(d.ws.diary.RowCount(), 2);
     StringTable onlyEmpty(4);
     onlyEmpty.SetRowCount(3);
     DropEmptyDiaryRows(onlyEmpty);
@@ -424,7 +424,7 @@ void TestDataFiles::diarySpecialDaysAndNameLists()
 
     d.Write(DataFile::Special, "Ann\tM\t3\t5\t\t\textra\r\n");
     QVERIFY(LoadSpecialDays(d.ws));
-    QCOMPARE(d.ws.gridSpecial.Row(0).size(), 6);
+    QCOMPARE(d.ws.specialDays.Row(0).size(), 6);
     QVERIFY(SaveSpecialDays(d.ws));
     QCOMPARE(d.Read(DataFile::Special), QByteArray("Ann\tM\t3\t5\t\t\r\n"));
 
@@ -454,8 +454,8 @@ void TestDataFiles::failedSaveKeepsOldFile()
     d.Write(DataFile::Tasks, old);
     QVERIFY(LoadTasks(d.ws, d.prompts));
     for (int i = 0; i < 5000; ++i) {
-        d.ws.MainGrid.InsertRow(0);
-        d.ws.MainGrid.SetCell(1, 0, QStringLiteral("task %1").arg(i));
+        d.ws.tasks.InsertRow(0);
+        d.ws.tasks.SetCell(1, 0, QStringLiteral("task %1").arg(i));
     }
     if (readOnlyFolder) {
         if (::geteuid() == 0)
@@ -472,7 +472,7 @@ void TestDataFiles::failedSaveKeepsOldFile()
     QVERIFY(!saved);
     QVERIFY(!error.isEmpty());
     QCOMPARE(d.Read(DataFile::Tasks), old);
-    QCOMPARE(d.ws.MainGrid.RowCount(), 5001);
+    QCOMPARE(d.ws.tasks.RowCount(), 5001);
     QVERIFY(SaveTasks(d.ws));
     QVERIFY(d.Read(DataFile::Tasks).contains("task 4999"));
 }
@@ -481,19 +481,19 @@ void TestDataFiles::unreadableFileIsNeverOverwritten()
 {
     Dataset d;
     QVERIFY(QDir().mkpath(d.File(DataFile::Tasks)));  // cannot be read as a file
-    d.ws.MainGrid.SetCell(1, 0, QStringLiteral("from the dataset before"));
+    d.ws.tasks.SetCell(1, 0, QStringLiteral("from the dataset before"));
     QString error;
     QVERIFY(!LoadTasks(d.ws, d.prompts, QString(), &error));
     QVERIFY(error.startsWith(MessageText(906)));
-    QCOMPARE(d.ws.MainGrid.RowCount(), 1);
-    QVERIFY(d.ws.MainGrid.Cell(1, 0).isEmpty());  // nothing of another dataset stays
-    d.ws.MainGrid.SetCell(1, 0, QStringLiteral("new task"));
+    QCOMPARE(d.ws.tasks.RowCount(), 1);
+    QVERIFY(d.ws.tasks.Cell(1, 0).isEmpty());  // nothing of another dataset stays
+    d.ws.tasks.SetCell(1, 0, QStringLiteral("new task"));
     QVERIFY(!SaveTasks(d.ws, &error));
     QVERIFY(error.startsWith(MessageText(907)));
     QVERIFY(QFileInfo(d.File(DataFile::Tasks)).isDir());
     // The same failure for a backup file being read leaves the tasks alone.
     QVERIFY(!LoadTasks(d.ws, d.prompts, d.File(DataFile::Tasks)));
-    QCOMPARE(d.ws.MainGrid.Cell(1, 0), QStringLiteral("new task"));
+    QCOMPARE(d.ws.tasks.Cell(1, 0), QStringLiteral("new task"));
 }
 
 void TestDataFiles::missingFolder_data()
@@ -560,16 +560,16 @@ void TestDataFiles::badTasksFiles()
     d.Write(DataFile::Tasks, file);
     QVERIFY(LoadTasks(d.ws, d.prompts));
     if (rows >= 0)
-        QCOMPARE(d.ws.MainGrid.RowCount(), rows);
+        QCOMPARE(d.ws.tasks.RowCount(), rows);
     if (!firstTask.isNull())
-        QCOMPARE(d.ws.MainGrid.Cell(TaskField::TaskName, 0), firstTask);
-    for (int r = 0; r < d.ws.MainGrid.RowCount(); ++r)
-        QVERIFY(d.ws.MainGrid.CellCount(r) <= TaskTableColumns);
+        QCOMPARE(d.ws.tasks.Cell(TaskField::TaskName, 0), firstTask);
+    for (int r = 0; r < d.ws.tasks.RowCount(); ++r)
+        QVERIFY(d.ws.tasks.CellCount(r) <= TaskTableColumns);
     // Whatever was read is written back as a well-formed file of 11-cell rows.
     QVERIFY(SaveTasks(d.ws));
     StringTable back;
     ReadTableBytes(d.Read(DataFile::Tasks), back);
-    QCOMPARE(back.RowCount(), d.ws.MainGrid.RowCount() + 1);
+    QCOMPARE(back.RowCount(), d.ws.tasks.RowCount() + 1);
     for (int r = 0; r < back.RowCount(); ++r)
         QCOMPARE(back.CellCount(r), TaskTableColumns);
 }

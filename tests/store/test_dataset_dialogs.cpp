@@ -1,14 +1,14 @@
+#include "base/language.h"
+#include "base/message_ids.h"
 #include "platform/dataset_lock.h"
 #include "platform/paths.h"
 #include "platform/time_source.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 #include "store/data_files.h"
-#include "store/dataset_properties.h"
-#include "store/error.h"
-#include "store/manager.h"
+#include "store/ui/dataset_manager_dialog.h"
+#include "store/ui/dataset_properties_dialog.h"
+#include "store/ui/missing_folder_dialog.h"
 #include "store/workspace.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/scoped_env.h"
@@ -107,12 +107,12 @@ void TestDatasetDialogs::managerOnFirstStart()
 {
     Fixture f;
     {
-        TfmManager unseen(f.store, f.prompts, QString());
+        DatasetManagerDialog unseen(f.store, f.prompts, QString());
         QCOMPARE(unseen.List().size(), 1);
     }
     QVERIFY(!QFile::exists(DatasetsFilePath()));  // a manager never shown writes nothing
 
-    TfmManager manager(f.store, f.prompts, QString());
+    DatasetManagerDialog manager(f.store, f.prompts, QString());
     auto* grid = FindWidget<QTableWidget>(&manager, "gridDatasets");
     QCOMPARE(grid->rowCount(), 1);
     QCOMPARE(grid->item(0, 0)->text(), MessageText(821));
@@ -141,14 +141,14 @@ void TestDatasetDialogs::managerOpensOverTheMainWindow()
     main.setGeometry(220, 150, 500, 400);
     auto near = [](const QPoint& a, const QPoint& b) { return (a - b).manhattanLength() <= 4; };
     {
-        TfmManager atStart(f.store, f.prompts, QString(), {}, &main);
+        DatasetManagerDialog atStart(f.store, f.prompts, QString(), {}, &main);
         atStart.open();
         QVERIFY(
             near(atStart.frameGeometry().center(), atStart.screen()->availableGeometry().center()));
     }
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    TfmManager manager(f.store, f.prompts, QString(), {}, &main);
+    DatasetManagerDialog manager(f.store, f.prompts, QString(), {}, &main);
     manager.open();
     QVERIFY(near(manager.frameGeometry().center(), main.frameGeometry().center()));
 }
@@ -158,7 +158,7 @@ void TestDatasetDialogs::startupChoice()
     Fixture f;
     f.MakeList({QStringLiteral("Work"), QStringLiteral("Home")});
     f.store.Write(keys::StartupDataset, QStringLiteral("work"));
-    TfmManager manager(f.store, f.prompts, QStringLiteral("Home"));
+    DatasetManagerDialog manager(f.store, f.prompts, QStringLiteral("Home"));
     auto* box = FindWidget<QComboBox>(&manager, "cbStartup");
     // A name chosen before the used-last choice existed stays chosen, found without regard to
     // case, though start-up itself would not take it.
@@ -207,7 +207,7 @@ void TestDatasetDialogs::removeDataset()
     FillDataset(list[row].Folder);
     if (answer >= 0)
         f.prompts.QueueAnswer(Answer(answer));
-    TfmManager manager(f.store, f.prompts, QStringLiteral("Open"));
+    DatasetManagerDialog manager(f.store, f.prompts, QStringLiteral("Open"));
     manager.open();
     SelectRow(manager, row);
     Click(manager, "btnRemove");
@@ -289,7 +289,7 @@ void TestDatasetDialogs::properties()
     f.env.MakeFolder(QStringLiteral("c"));
     FillDataset(list[1].Folder);
     QString activeName = QStringLiteral("Open");
-    TfmDatasetProperties dialog(f.store, f.prompts, list, row, activeName);
+    DatasetPropertiesDialog dialog(f.store, f.prompts, list, row, activeName);
     dialog.open();
     auto* edit = FindWidget<QLineEdit>(&dialog, "editName");
     auto* location = FindWidget<QLineEdit>(&dialog, "deLocation");
@@ -334,7 +334,7 @@ void TestDatasetDialogs::propertiesNeedAFullFolder()
                      {QStringLiteral("Bare"), QString()}};
     const DatasetList before = list;
     QString activeName = QStringLiteral("Open");
-    TfmDatasetProperties dialog(f.store, f.prompts, list, row, activeName);
+    DatasetPropertiesDialog dialog(f.store, f.prompts, list, row, activeName);
     dialog.open();
     FindWidget<QLineEdit>(&dialog, "editName")->setText(QStringLiteral("Mine"));
     FindWidget<QLineEdit>(&dialog, "deLocation")->setText(folder);
@@ -362,7 +362,7 @@ void TestDatasetDialogs::removeNeverTouchesTheWorkingFolder()
     FillDataset(f.env.MakeFolder(QStringLiteral("started-here/rel")));
     SaveDatasetList(
         {{QStringLiteral("Bare"), QString()}, {QStringLiteral("Rel"), QStringLiteral("rel")}});
-    TfmManager manager(f.store, f.prompts, QString());
+    DatasetManagerDialog manager(f.store, f.prompts, QString());
     manager.open();
     for (int i = 0; i < 2; ++i) {
         f.prompts.QueueAnswer(Answer::Yes);
@@ -379,7 +379,7 @@ void TestDatasetDialogs::removeNeverTouchesTheWorkingFolder()
     }
     // Nor can it be opened.
     SaveDatasetList({{QStringLiteral("Bare"), QString()}});
-    TfmManager again(f.store, f.prompts, QString());
+    DatasetManagerDialog again(f.store, f.prompts, QString());
     again.open();
     Click(again, "btnOpen");
     QVERIFY(again.isVisible());
@@ -406,7 +406,8 @@ void TestDatasetDialogs::aDatasetWhoseFolderIsGoneCanBeMovedOrRemoved()
         Click(properties, "btnOK");
     });
     {
-        TfmError dialog(f.store, f.prompts, list[0].Folder, list[0].Name, script.Runner());
+        MissingFolderDialog dialog(f.store, f.prompts, list[0].Folder, list[0].Name,
+                                   script.Runner());
         dialog.open();
         Click(dialog, "btnDataset");
     }
@@ -416,7 +417,7 @@ void TestDatasetDialogs::aDatasetWhoseFolderIsGoneCanBeMovedOrRemoved()
 
     QVERIFY(QDir(elsewhere).removeRecursively());
     f.prompts.QueueAnswer(Answer::Yes);
-    TfmManager manager(f.store, f.prompts, QStringLiteral("Work"));
+    DatasetManagerDialog manager(f.store, f.prompts, QStringLiteral("Work"));
     manager.open();
     SelectRow(manager, 0);
     Click(manager, "btnRemove");
@@ -437,7 +438,7 @@ void TestDatasetDialogs::newDatasetThroughTheManager()
         FindWidget<QLineEdit>(&d, "deLocation")->setText(folder);
         Click(d, "btnOK");
     });
-    TfmManager manager(f.store, f.prompts, QString(), script.Runner());
+    DatasetManagerDialog manager(f.store, f.prompts, QString(), script.Runner());
     manager.open();
     Click(manager, "btnNew");
     QVERIFY(script.Done());
@@ -454,7 +455,7 @@ void TestDatasetDialogs::folderBoxByKeyboard()
     Fixture f;
     DatasetList list;
     QString active;
-    TfmDatasetProperties dialog(f.store, f.prompts, list, -1, active);
+    DatasetPropertiesDialog dialog(f.store, f.prompts, list, -1, active);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     // Tab reaches every control, the folder button after the folder box.
@@ -503,7 +504,7 @@ void TestDatasetDialogs::typedFolder()
     typed.replace(u'@', f.env.Path());
     DatasetList list;
     QString active;
-    TfmDatasetProperties dialog(f.store, f.prompts, list, -1, active);
+    DatasetPropertiesDialog dialog(f.store, f.prompts, list, -1, active);
     dialog.open();
     QTest::keyClicks(FindWidget<QLineEdit>(&dialog, "editName"), QStringLiteral("Typed"));
     QTest::keyClicks(FindWidget<QLineEdit>(&dialog, "deLocation"), typed);
@@ -553,7 +554,7 @@ void TestDatasetDialogs::fileManagerFailureNamesTheFolder()
     const ScopedEnv path("PATH", QFile::encodeName(bin));
     DatasetList list;
     QString active;
-    TfmDatasetProperties dialog(f.store, f.prompts, list, -1, active);
+    DatasetPropertiesDialog dialog(f.store, f.prompts, list, -1, active);
     dialog.open();
     FindWidget<QLineEdit>(&dialog, "deLocation")->setText(typed);
     Click(dialog, "btnExplorer");
@@ -567,8 +568,8 @@ void TestDatasetDialogs::errorDialogButtons()
     Fixture f;
     const DatasetList list = f.MakeList({QStringLiteral("Work"), QStringLiteral("Home")});
     {
-        TfmError dialog(f.store, f.prompts, QStringLiteral("/mnt/share/tasks"),
-                        QStringLiteral("Work"));
+        MissingFolderDialog dialog(f.store, f.prompts, QStringLiteral("/mnt/share/tasks"),
+                                   QStringLiteral("Work"));
         QCOMPARE(FindWidget<QLineEdit>(&dialog, "DirEdit")->text(),
                  QStringLiteral("/mnt/share/tasks"));
         QVERIFY(FindWidget<QLineEdit>(&dialog, "DirEdit")->isReadOnly());
@@ -583,8 +584,8 @@ void TestDatasetDialogs::errorDialogButtons()
         SelectRow(manager, 1);
         Click(manager, "btnOpen");
     });
-    TfmError dialog(f.store, f.prompts, QStringLiteral("/gone"), QStringLiteral("Work"),
-                    script.Runner());
+    MissingFolderDialog dialog(f.store, f.prompts, QStringLiteral("/gone"), QStringLiteral("Work"),
+                               script.Runner());
     dialog.open();
     QTest::keyClick(&dialog, Qt::Key_Escape);
     QVERIFY(script.Done());

@@ -1,9 +1,9 @@
+#include "base/language.h"
 #include "platform/atomic_file.h"
 #include "platform/dataset_lock.h"
 #include "platform/paths.h"
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
 #include "store/data_files.h"
 #include "store/data_folder.h"
 #include "store/dataset_session.h"
@@ -71,7 +71,7 @@ void TestDatasetSession::failedTaskSavesAreToldOnce()
     Fixture f;
     const QString a = f.MakeDataset(QStringLiteral("a"));
     QCOMPARE(f.Open(a), DatasetSession::OpenResult::Opened);
-    f.session.Work().MainGrid.SetCell(1, 0, QStringLiteral("changed"));
+    f.session.Work().tasks.SetCell(1, 0, QStringLiteral("changed"));
     InjectWriteFailureAfter(10);
     QVERIFY(!f.session.SaveTasks());
     QVERIFY(!f.session.SaveTasks());
@@ -92,7 +92,7 @@ void TestDatasetSession::closeAsksRetryDiscardOrKeepRunning()
     const QString a = f.MakeDataset(QStringLiteral("a"));
     QCOMPARE(f.Open(a), DatasetSession::OpenResult::Opened);
     const QByteArray saved = Read(a, DataFile::Tasks);
-    f.session.Work().MainGrid.SetCell(1, 0, QStringLiteral("unsaved"));
+    f.session.Work().tasks.SetCell(1, 0, QStringLiteral("unsaved"));
     QSignalSpy notes(&f.session, &DatasetSession::CommitPendingNotes);
     InjectWriteFailureAfter(10);
     f.prompts.QueueAnswer(Answer::Cancel);
@@ -120,7 +120,7 @@ void TestDatasetSession::leavingWritesOnlyWhatChanged()
     const qint64 tasksStamp = Inode(a, DataFile::Tasks);
     // The diary box's pending text reaches the table when the session asks for it.
     connect(&f.session, &DatasetSession::StorePendingDiary, this, [&f] {
-        StringTable& diary = f.session.Work().gridDiary;
+        StringTable& diary = f.session.Work().diary;
         for (int c = 0; c < 4; ++c)
             diary.SetCell(c, 0, QStringList{"2026", "12", "22", "note\x1b"}[c]);
     });
@@ -131,7 +131,7 @@ void TestDatasetSession::leavingWritesOnlyWhatChanged()
     QCOMPARE(Read(a, DataFile::Tasks), tasksBefore);
     QCOMPARE(Inode(a, DataFile::Tasks), tasksStamp);
     QCOMPARE(f.session.Work().DataPath, b);
-    QCOMPARE(f.session.Work().MainGrid.Cell(1, 0), QStringLiteral("b task"));
+    QCOMPARE(f.session.Work().tasks.Cell(1, 0), QStringLiteral("b task"));
     QVERIFY(f.prompts.messages.isEmpty());
 }
 
@@ -148,7 +148,7 @@ void TestDatasetSession::refusedLockKeepsTheOpenDataset()
     QVERIFY(f.prompts.messages[0].startsWith(MessageText(190)));
     QCOMPARE(f.session.Work().DataPath, a);
     QVERIFY(f.session.HoldsLock());
-    QCOMPARE(f.session.Work().MainGrid.Cell(1, 0), QStringLiteral("a task"));
+    QCOMPARE(f.session.Work().tasks.Cell(1, 0), QStringLiteral("a task"));
 }
 
 void TestDatasetSession::anotherWriterIsNotOverwrittenSilently_data()
@@ -173,10 +173,10 @@ void TestDatasetSession::anotherWriterIsNotOverwrittenSilently()
         QCOMPARE(command.OpenForCommand(a, DatasetSession::Access::Write,
                                         DatasetSession::TasksAndNames, &problem),
                  DatasetSession::CommandOpen::Ok);
-        command.Work().MainGrid.SetCell(1, 0, QStringLiteral("from the command line"));
+        command.Work().tasks.SetCell(1, 0, QStringLiteral("from the command line"));
         QVERIFY(command.WriteTasks(&problem));
     }
-    f.session.Work().MainGrid.SetCell(1, 0, QStringLiteral("from the window"));
+    f.session.Work().tasks.SetCell(1, 0, QStringLiteral("from the window"));
     f.prompts.QueueAnswer(reload ? Answer::Yes : Answer::No);
     QVERIFY(f.session.SaveTasks());
     QCOMPARE(f.prompts.messages.size(), 1);
@@ -185,7 +185,7 @@ void TestDatasetSession::anotherWriterIsNotOverwrittenSilently()
     const QString expected =
         reload ? QStringLiteral("from the command line") : QStringLiteral("from the window");
     QVERIFY(onDisk.contains(QByteArray('\t' + expected.toUtf8() + '\t')));
-    QCOMPARE(f.session.Work().MainGrid.Cell(1, 0), expected);
+    QCOMPARE(f.session.Work().tasks.Cell(1, 0), expected);
     QVERIFY(f.session.HoldsLock());  // the lock is taken again
     // Asked once: the next save writes without a question.
     QVERIFY(f.session.SaveTasks());

@@ -1,8 +1,8 @@
 #include "alarms/alarm_actions.h"
-#include "calendar/calendar_dates.h"
+#include "base/calendar_dates.h"
+#include "base/date_texts.h"
+#include "base/language.h"
 #include "calendar/day_info.h"
-#include "editing/date_texts.h"
-#include "shell/language.h"
 #include "store/day_number.h"
 #include "store/string_table.h"
 #include "store/task_log.h"
@@ -26,6 +26,7 @@ private Q_SLOTS:
     void localTimesAtClockChanges();
     void timeRoundingToMidnightIsTheNextDay_data();
     void timeRoundingToMidnightIsTheNextDay();
+    void calendarSpansTheDueDates();
 
 private:
     LanguageCatalog language{QStringLiteral(TEST_RESOURCES_DIR)};
@@ -131,6 +132,17 @@ void TestDates::timeRoundingToMidnightIsTheNextDay()
     QCOMPARE(DayToDate(day), date);
     QCOMPARE(DayToTime(day), QTime(0, 0));
     QCOMPARE(WholeDay(day), int(QDate(1899, 12, 30).daysTo(date)));
+}
+
+// The calendar states its span in dates, the data files in day numbers: both the same days.
+void TestDates::calendarSpansTheDueDates()
+{
+    QCOMPARE(FirstCalendarDate(), DayToDate(FirstDueDay));
+    QCOMPARE(LastCalendarDate(), DayToDate(LastDueDay));
+    QVERIFY(IsDueDateInRange(FirstCalendarDate()));
+    QVERIFY(!IsDueDateInRange(FirstCalendarDate().addDays(-1)));
+    QVERIFY(IsDueDateInRange(LastCalendarDate()));
+    QVERIFY(!IsDueDateInRange(LastCalendarDate().addDays(1)));
 }
 
 QTEST_GUILESS_MAIN(TestDates)

@@ -82,8 +82,8 @@ void TestTablePrefetch::sameBytesGiveTheSameRowsOnce()
     Workspace ahead{store, clock};
     ahead.DataPath = alone.DataPath;
     QVERIFY(LoadTasks(ahead, prompts));
-    QCOMPARE(RowsOf(ahead.MainGrid), RowsOf(alone.MainGrid));
-    QCOMPARE(alone.MainGrid.RowCount(), 3);
+    QCOMPARE(RowsOf(ahead.tasks), RowsOf(alone.tasks));
+    QCOMPARE(alone.tasks.RowCount(), 3);
     QVERIFY(!TablePrefetch::Take(TasksBytes));
 }
 

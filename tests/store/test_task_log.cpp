@@ -1,9 +1,9 @@
+#include "base/language.h"
+#include "base/message_ids.h"
 #include "platform/atomic_file.h"
 #include "platform/time_source.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 #include "store/data_files.h"
 #include "store/log_output.h"
 #include "store/task_fields.h"
@@ -101,17 +101,17 @@ void TestTaskLog::purgeModes()
     blank[TaskField::Completion] = QStringLiteral("100");
     QStringList noCompletion = TaskRow(QStringLiteral("F"));
     noCompletion[TaskField::Completion].clear();
-    SetRows(f.ws.MainGrid,
+    SetRows(f.ws.tasks,
             {TaskRow(QStringLiteral("A")).Done(), TaskRow(QStringLiteral("B")).Done("60"), blank,
              TaskRow(QStringLiteral("C")).Due(QDate(2024, 3, 4), QTime(23, 30)),
              TaskRow(QStringLiteral("D")).Due(March5).Done(), TaskRow(QStringLiteral("E")),
              noCompletion});
-    SetRows(f.ws.BackGrid, {QStringList(), {"Old entry", "36000", "", "", "36001"}});
+    SetRows(f.ws.taskLog, {QStringList(), {"Old entry", "36000", "", "", "36001"}});
 
     QCOMPARE(PurgeTasks(f.ws, PurgeMode(mode), March5), int(moved.size()));
-    QCOMPARE(Column(f.ws.MainGrid, TaskField::TaskName), kept);
+    QCOMPARE(Column(f.ws.tasks, TaskField::TaskName), kept);
     // Appended after the existing entries, in table order.
-    QCOMPARE(Column(f.ws.BackGrid, LogField::TaskName, 1), QStringList{"Old entry"} + moved);
+    QCOMPARE(Column(f.ws.taskLog, LogField::TaskName, 1), QStringList{"Old entry"} + moved);
 }
 
 void TestTaskLog::logRecordKeepsAndLoses()
@@ -128,12 +128,12 @@ void TestTaskLog::logRecordKeepsAndLoses()
                            .Recurs(4)
                            .Spare(QStringLiteral("spare"));
     task[TaskField::Alarm] = QStringLiteral(" 15=0");
-    SetRows(f.ws.MainGrid, {task, TaskRow(QStringLiteral("Other"))});
+    SetRows(f.ws.tasks, {task, TaskRow(QStringLiteral("Other"))});
     MoveTaskToLog(f.ws, 0);
 
-    QCOMPARE(Column(f.ws.MainGrid, TaskField::TaskName), QStringList{"Other"});
+    QCOMPARE(Column(f.ws.tasks, TaskField::TaskName), QStringList{"Other"});
     // A record at the end of the log (after the loaded placeholder and empty line).
-    const int last = f.ws.BackGrid.RowCount() - 1;
+    const int last = f.ws.taskLog.RowCount() - 1;
     QCOMPARE(last, 2);
     // Logged is today's whole day number; completion, alarm, recurrence and spare are gone.
     const QStringList record{"Report",
@@ -145,22 +145,21 @@ void TestTaskLog::logRecordKeepsAndLoses()
                              "/home/me/report.odt",
                              "Ann",
                              ""};
-    QCOMPARE(Cells(f.ws.BackGrid, last, LogTableColumns + 1), record);
+    QCOMPARE(Cells(f.ws.taskLog, last, LogTableColumns + 1), record);
 
     // A record with a TAB in a cell (set by code) keeps a byte order mark that starts another.
     const QString marked = QChar(0xFEFF) + QStringLiteral("Marked");
-    SetRows(f.ws.MainGrid, {TaskRow(marked).Done()});
-    f.ws.MainGrid.SetCell(TaskField::Attachment, 0, QStringLiteral("tab\there"));
+    SetRows(f.ws.tasks, {TaskRow(marked).Done()});
+    f.ws.tasks.SetCell(TaskField::Attachment, 0, QStringLiteral("tab\there"));
     MoveTaskToLog(f.ws, 0);
-    QCOMPARE(f.ws.BackGrid.Cell(LogField::TaskName, last + 1), marked);
-    QCOMPARE(f.ws.BackGrid.Cell(LogField::Attachment, last + 1), QStringLiteral("tab\there"));
+    QCOMPARE(f.ws.taskLog.Cell(LogField::TaskName, last + 1), marked);
+    QCOMPARE(f.ws.taskLog.Cell(LogField::Attachment, last + 1), QStringLiteral("tab\there"));
 }
 
 void TestTaskLog::purgeWritesTheLogAndTheTasksAsOneChange()
 {
     Fixture f;
-    SetRows(f.ws.MainGrid,
-            {TaskRow(QStringLiteral("Done")).Done(), TaskRow(QStringLiteral("Open"))});
+    SetRows(f.ws.tasks, {TaskRow(QStringLiteral("Done")).Done(), TaskRow(QStringLiteral("Open"))});
     QList<SaveFunctions> writes;
     const DatasetWrite write = [&](const SaveFunctions& saves, QString* e) {
         writes.append(saves);
@@ -181,15 +180,15 @@ void TestTaskLog::purgeWritesTheLogAndTheTasksAsOneChange()
 void TestTaskLog::purgeLosesNothingWhenTheLogCannotBeWritten()
 {
     Fixture f;
-    SetRows(f.ws.MainGrid, {TaskRow(QStringLiteral("Done")).Done(), TaskRow(QStringLiteral("Open")),
-                            TaskRow(QStringLiteral("Also done")).Done()});
-    SetRows(f.ws.BackGrid, {QStringList(), {"Old entry", "36000", "", "", "36001"}});
+    SetRows(f.ws.tasks, {TaskRow(QStringLiteral("Done")).Done(), TaskRow(QStringLiteral("Open")),
+                         TaskRow(QStringLiteral("Also done")).Done()});
+    SetRows(f.ws.taskLog, {QStringList(), {"Old entry", "36000", "", "", "36001"}});
     QVERIFY(SaveTasks(f.ws));
     QVERIFY(SaveTaskLog(f.ws));
     const QByteArray tasksBefore = TestEnv::ReadFile(f.File(DataFile::Tasks));
     const QByteArray logBefore = TestEnv::ReadFile(f.File(DataFile::TaskLog));
-    const StringTable mainBefore = f.ws.MainGrid;
-    const StringTable backBefore = f.ws.BackGrid;
+    const StringTable mainBefore = f.ws.tasks;
+    const StringTable backBefore = f.ws.taskLog;
 
     InjectWriteFailureAfter(0);
     const PurgeResult result = PurgeToLog(f.ws, f.prompts, PurgeMode::Completed, March5);
@@ -201,10 +200,10 @@ void TestTaskLog::purgeLosesNothingWhenTheLogCannotBeWritten()
     QVERIFY(f.prompts.messages[0].startsWith(MessageText(msg::LogNotSavedNothingMoved)));
     QCOMPARE(f.prompts.kinds[0], BoxKind::Error);
     for (int r = 0; r < 3; ++r)
-        QCOMPARE(Cells(f.ws.MainGrid, r, TaskTableColumns), Cells(mainBefore, r, TaskTableColumns));
-    QCOMPARE(f.ws.MainGrid.RowCount(), 3);
-    QCOMPARE(f.ws.BackGrid.RowCount(), backBefore.RowCount());
-    QCOMPARE(Column(f.ws.BackGrid, LogField::TaskName), Column(backBefore, LogField::TaskName));
+        QCOMPARE(Cells(f.ws.tasks, r, TaskTableColumns), Cells(mainBefore, r, TaskTableColumns));
+    QCOMPARE(f.ws.tasks.RowCount(), 3);
+    QCOMPARE(f.ws.taskLog.RowCount(), backBefore.RowCount());
+    QCOMPARE(Column(f.ws.taskLog, LogField::TaskName), Column(backBefore, LogField::TaskName));
     QCOMPARE(TestEnv::ReadFile(f.File(DataFile::Tasks)), tasksBefore);
     QCOMPARE(TestEnv::ReadFile(f.File(DataFile::TaskLog)), logBefore);
 }
@@ -225,8 +224,8 @@ void TestTaskLog::failedTasksWriteMovesNothing()
     QList<QStringList> rows{TaskRow(QStringLiteral("Done")).Done()};
     for (int i = 0; i < 2000; ++i)
         rows.append(TaskRow(QStringLiteral("Open %1").arg(i)));
-    SetRows(f.ws.MainGrid, rows);
-    SetRows(f.ws.BackGrid, {QStringList(), {"Old entry", "36000", "", "", "36001"}});
+    SetRows(f.ws.tasks, rows);
+    SetRows(f.ws.taskLog, {QStringList(), {"Old entry", "36000", "", "", "36001"}});
     QVERIFY(SaveTaskLog(f.ws));
     const QString tasksFile = f.File(DataFile::Tasks);
     if (failure == QLatin1String("folder")) {
@@ -238,8 +237,8 @@ void TestTaskLog::failedTasksWriteMovesNothing()
     }
     const QByteArray tasksBefore = TestEnv::ReadFile(tasksFile);
     const QByteArray logBefore = TestEnv::ReadFile(f.File(DataFile::TaskLog));
-    const QStringList namesBefore = Column(f.ws.MainGrid, TaskField::TaskName);
-    const QStringList logNamesBefore = Column(f.ws.BackGrid, LogField::TaskName);
+    const QStringList namesBefore = Column(f.ws.tasks, TaskField::TaskName);
+    const QStringList logNamesBefore = Column(f.ws.taskLog, LogField::TaskName);
 
     if (failure == QLatin1String("full"))
         InjectWriteFailureAfter(4096);
@@ -253,8 +252,8 @@ void TestTaskLog::failedTasksWriteMovesNothing()
     QVERIFY(f.prompts.messages[0].startsWith(MessageText(msg::LogNotSavedNothingMoved)));
     QVERIFY2(f.prompts.messages[0].contains(QDir::toNativeSeparators(tasksFile)),
              qPrintable(f.prompts.messages[0]));
-    QCOMPARE(Column(f.ws.MainGrid, TaskField::TaskName), namesBefore);
-    QCOMPARE(Column(f.ws.BackGrid, LogField::TaskName), logNamesBefore);
+    QCOMPARE(Column(f.ws.tasks, TaskField::TaskName), namesBefore);
+    QCOMPARE(Column(f.ws.taskLog, LogField::TaskName), logNamesBefore);
     QCOMPARE(TestEnv::ReadFile(tasksFile), tasksBefore);
     QCOMPARE(TestEnv::ReadFile(f.File(DataFile::TaskLog)), logBefore);
     QCOMPARE(QDir(f.ws.DataPath).entryList(QDir::Files | QDir::Hidden).filter(".tmp-"),
@@ -272,10 +271,9 @@ void TestTaskLog::killedPurgeMovesEachTaskOnce()
 {
     QFETCH(int, killedBefore);
     Fixture f;
-    SetRows(f.ws.MainGrid,
-            {TaskRow(QStringLiteral("Done A")).Done(), TaskRow(QStringLiteral("Open")),
-             TaskRow(QStringLiteral("Done B")).Done()});
-    SetRows(f.ws.BackGrid, {QStringList(), {"Old entry", "36000", "", "", "36001"}});
+    SetRows(f.ws.tasks, {TaskRow(QStringLiteral("Done A")).Done(), TaskRow(QStringLiteral("Open")),
+                         TaskRow(QStringLiteral("Done B")).Done()});
+    SetRows(f.ws.taskLog, {QStringList(), {"Old entry", "36000", "", "", "36001"}});
     QVERIFY(SaveTasks(f.ws));
     QVERIFY(SaveTaskLog(f.ws));
 
@@ -298,8 +296,8 @@ void TestTaskLog::killedPurgeMovesEachTaskOnce()
         QVERIFY(OpenDatasetLock(next));
         QVERIFY(LoadTasks(next, f.prompts));
         QVERIFY(LoadTaskLog(next, f.prompts));
-        const QStringList tasks = Column(next.MainGrid, TaskField::TaskName);
-        const QStringList logged = Column(next.BackGrid, LogField::TaskName);
+        const QStringList tasks = Column(next.tasks, TaskField::TaskName);
+        const QStringList logged = Column(next.taskLog, LogField::TaskName);
         for (const QString& name : all)
             QVERIFY2(tasks.count(name) + logged.count(name) == 1,
                      qPrintable(QStringLiteral("pass %1: %2 in %3 | %4")
@@ -323,10 +321,10 @@ void TestTaskLog::autoLogAtClose()
     QFETCH(bool, autoLog);
     Fixture f;
     f.store.Write(keys::AutoLogCompleted, autoLog);
-    SetRows(f.ws.MainGrid,
+    SetRows(f.ws.tasks,
             {TaskRow(QStringLiteral("Done")).Done(), TaskRow(QStringLiteral("Half")).Done("50")});
     QVERIFY(LogCompletedAtClose(f.ws, f.prompts));
-    QCOMPARE(Column(f.ws.MainGrid, TaskField::TaskName),
+    QCOMPARE(Column(f.ws.tasks, TaskField::TaskName),
              (autoLog ? QStringList{"Half"} : QStringList{"Done", "Half"}));
     QCOMPARE(TestEnv::ReadFile(f.File(DataFile::TaskLog)).contains("Done"), autoLog);
     // No question and no message.
@@ -417,12 +415,12 @@ void TestTaskLog::deleteAndClearAsk()
     QFETCH(QStringList, left);
     Fixture f;
     f.store.Write(keys::ConfirmTaskDeletion, askSetting);
-    SetRows(f.ws.BackGrid, {QStringList(), {"A", "36000"}, {"B", "36001"}});
+    SetRows(f.ws.taskLog, {QStringList(), {"A", "36000"}, {"B", "36001"}});
     QVERIFY(SaveTaskLog(f.ws));
     f.prompts.QueueAnswer(Answer(answer));
     const bool done = clear ? ClearTaskLog(f.ws, f.prompts) : DeleteLogRow(f.ws, f.prompts, 1);
     QCOMPARE(done, answer == int(Answer::Yes) || !askSetting);
-    QCOMPARE(Column(f.ws.BackGrid, LogField::TaskName, 1), left);
+    QCOMPARE(Column(f.ws.taskLog, LogField::TaskName, 1), left);
     if (askSetting) {
         QCOMPARE(f.prompts.kinds.value(0), BoxKind::Confirmation);
         QCOMPARE(
@@ -439,23 +437,23 @@ void TestTaskLog::clearedLogOnDiskAndAtTheNextShowing()
 {
     Fixture f;
     f.store.Write(keys::ConfirmTaskDeletion, false);
-    SetRows(f.ws.BackGrid, {QStringList(), {"A", "36000"}, {"B", "36001"}});
+    SetRows(f.ws.taskLog, {QStringList(), {"A", "36000"}, {"B", "36001"}});
     QVERIFY(ClearTaskLog(f.ws, f.prompts));
     // The format line, then one empty line per row (the placeholder's included).
     const QByteArray emptyLine("\t\t\t\t\t\t\t\r\n");
     QCOMPARE(TestEnv::ReadFile(f.File(DataFile::TaskLog)), "250" + emptyLine.repeated(4));
     QVERIFY(LoadTaskLog(f.ws, f.prompts));
-    PrepareLogRows(f.ws.BackGrid);
-    QCOMPARE(f.ws.BackGrid.RowCount(), 2);
-    QCOMPARE(FormatTaskLog(f.ws.BackGrid, LogListFormat::Tsv), QString());
-    QCOMPARE(LogRowOfEntry(f.ws.BackGrid, 1), -1);
+    PrepareLogRows(f.ws.taskLog);
+    QCOMPARE(f.ws.taskLog.RowCount(), 2);
+    QCOMPARE(FormatTaskLog(f.ws.taskLog, LogListFormat::Tsv), QString());
+    QCOMPARE(LogRowOfEntry(f.ws.taskLog, 1), -1);
     // Failing to write is told with 536; the rows stay deleted in memory.
-    SetRows(f.ws.BackGrid, {QStringList(), {"A", "36000"}});
+    SetRows(f.ws.taskLog, {QStringList(), {"A", "36000"}});
     InjectWriteFailureAfter(0);
     QVERIFY(DeleteLogRow(f.ws, f.prompts, 1));
     InjectWriteFailureAfter(-1);
     QVERIFY(f.prompts.messages.value(0).startsWith(MessageText(msg::TaskLogNotSaved)));
-    QCOMPARE(f.ws.BackGrid.Cell(LogField::TaskName, 1), QString());
+    QCOMPARE(f.ws.taskLog.Cell(LogField::TaskName, 1), QString());
 }
 
 void TestTaskLog::commandLineListing()

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/language.h"
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_env.h"
 

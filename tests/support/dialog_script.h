@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/manager.h"
+#include "store/ui/dataset_manager_dialog.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -32,9 +32,13 @@ public:
         auto names = titles;
         return [list, count, names](QDialog& dialog) {
             ++*count;
-            names->append(QString::fromLatin1(dialog.metaObject()->className()));
+            // A form's own name; Qt's dialogs have none, their class names them.
+            const QString name = dialog.objectName().isEmpty()
+                                     ? QString::fromLatin1(dialog.metaObject()->className())
+                                     : dialog.objectName();
+            names->append(name);
             if (list->isEmpty()) {
-                qWarning("unexpected dialog %s", dialog.metaObject()->className());
+                qWarning("unexpected dialog %s", qPrintable(name));
                 return int(QDialog::Rejected);
             }
             const Step step = list->takeFirst();

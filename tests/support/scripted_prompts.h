@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/prompts.h"
+#include "base/prompts.h"
 
 #include <QList>
 #include <QStringList>

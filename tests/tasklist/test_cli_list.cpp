@@ -68,7 +68,7 @@ QString TestCliList::Expected(const ListOptions& options)
     SettingsStore store(env->ConfigFile());
     SystemTimeSource clock;
     Workspace ws(store, clock);
-    FillTasks(ws.MainGrid, ListFixtureRows());
+    FillTasks(ws.tasks, ListFixtureRows());
     return QString::fromUtf8(ListTasks(ws, options));
 }
 

@@ -1,9 +1,9 @@
+#include "base/language.h"
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
 #include "store/workspace.h"
-#include "tasklist/selection.h"
-#include "tasklist/sort.h"
+#include "tasklist/ui/filter_dialog.h"
+#include "tasklist/ui/sort_dialog.h"
 #include "tasklist/view_builder.h"
 #include "tasklist/view_commands.h"
 #include "tests/support/scripted_prompts.h"
@@ -70,7 +70,7 @@ void TestFilterSortDialogs::init()
     ws = std::make_unique<Workspace>(*store, *clock);
     ws->Projects.Assign({"Home", "Home office", "Work"});
     ws->Assignees.Assign({"Ann", "Bob"});
-    FillTasks(ws->MainGrid,
+    FillTasks(ws->tasks,
               {TaskRow("a home").Project("Home").Assignee("Ann").Due(Today).Priority("2"),
                TaskRow("b office").Project("Home office").Assignee("Bob").Priority("1"),
                TaskRow("c work").Project("Work").Assignee("Ann").Due(Today.addDays(-3)),
@@ -90,12 +90,12 @@ void TestFilterSortDialogs::cleanup()
 QStringList TestFilterSortDialogs::Shown()
 {
     RebuildView(*ws, false);
-    return ViewTaskCount(ws->MirrorGrid) ? Names(ws->MirrorGrid) : QStringList();
+    return ViewTaskCount(ws->view) ? Names(ws->view) : QStringList();
 }
 
 void TestFilterSortDialogs::filterDialogFiltersTheView()
 {
-    TfmSelection dialog(*store, ws->Projects.Names(), ws->Assignees.Names());
+    FilterDialog dialog(*store, ws->Projects.Names(), ws->Assignees.Names());
     dialog.open();
     auto* projects = FindWidget<QListWidget>(&dialog, "clProjects");
     QCOMPARE(projects->count(), 3);
@@ -117,7 +117,7 @@ void TestFilterSortDialogs::filterDialogFiltersTheView()
     QCOMPARE(*e.assigneePanel, MessageText(200));
 
     // OK with nothing checked and "Don't care" off: the tasks without a project.
-    TfmSelection none(*store, ws->Projects.Names(), ws->Assignees.Names());
+    FilterDialog none(*store, ws->Projects.Names(), ws->Assignees.Names());
     none.open();
     FindWidget<QPushButton>(&none, "btnClear")->click();
     FindWidget<QPushButton>(&none, "btnOK")->click();
@@ -130,7 +130,7 @@ void TestFilterSortDialogs::filterDialogFiltersTheView()
 void TestFilterSortDialogs::firstOpeningCaresForNoNames()
 {
     // Nothing stored yet: only the deadline chosen filters, whatever the names.
-    TfmSelection dialog(*store, ws->Projects.Names(), ws->Assignees.Names());
+    FilterDialog dialog(*store, ws->Projects.Names(), ws->Assignees.Names());
     dialog.open();
     QVERIFY(FindWidget<QCheckBox>(&dialog, "cbProject")->isChecked());
     QVERIFY(FindWidget<QCheckBox>(&dialog, "cbAssignee")->isChecked());
@@ -147,7 +147,7 @@ void TestFilterSortDialogs::firstOpeningCaresForNoNames()
 void TestFilterSortDialogs::filterDialogShowsItsLastChoice()
 {
     {
-        TfmSelection dialog(*store, ws->Projects.Names(), ws->Assignees.Names());
+        FilterDialog dialog(*store, ws->Projects.Names(), ws->Assignees.Names());
         dialog.open();
         Check(FindWidget<QListWidget>(&dialog, "clProjects"), QStringLiteral("Home office"));
         Check(FindWidget<QListWidget>(&dialog, "clAssignees"), QStringLiteral("Bob"));
@@ -157,7 +157,7 @@ void TestFilterSortDialogs::filterDialogShowsItsLastChoice()
     }
     // Not the current filter: what the dialog showed last time, names no longer listed dropped.
     ShowProject(*ws, QStringLiteral("Work"));
-    TfmSelection dialog(*store, {"Home", "Home office"}, ws->Assignees.Names());
+    FilterDialog dialog(*store, {"Home", "Home office"}, ws->Assignees.Names());
     dialog.open();
     QCOMPARE(CheckedItems(FindWidget<QListWidget>(&dialog, "clProjects")),
              QStringList{"Home office"});
@@ -175,7 +175,7 @@ void TestFilterSortDialogs::filterDialogShowsItsLastChoice()
 
 void TestFilterSortDialogs::filterDialogMasksAndReset()
 {
-    TfmSelection dialog(*store, ws->Projects.Names(), ws->Assignees.Names());
+    FilterDialog dialog(*store, ws->Projects.Names(), ws->Assignees.Names());
     dialog.open();
     auto* mask = FindWidget<QLineEdit>(&dialog, "edMaskProject");
     auto* projects = FindWidget<QListWidget>(&dialog, "clProjects");
@@ -219,7 +219,7 @@ void TestFilterSortDialogs::sortDialogSortsTheView()
     ws->Sort.Keys[1] = 9;  // no such kind: shown as none
     ws->Sort.Keys[2] = 2;
     ws->Sort.Ascending[0] = false;
-    TfmSort dialog(*store, ws->Sort, prompts);
+    SortDialog dialog(*store, ws->Sort, prompts);
     dialog.open();
     auto* prim = FindWidget<QComboBox>(&dialog, "cbPrimKey");
     auto* sec = FindWidget<QComboBox>(&dialog, "cbSecKey");
@@ -248,7 +248,7 @@ void TestFilterSortDialogs::sortDialogSortsTheView()
     QCOMPARE(Shown(), (QStringList{"a home", "b office", "c work", "d none"}));
 
     // Primary key none: the other two follow, and the sort is refused at once.
-    TfmSort none(*store, ws->Sort, prompts);
+    SortDialog none(*store, ws->Sort, prompts);
     none.open();
     FindWidget<QComboBox>(&none, "cbPrimKey")->setCurrentIndex(0);
     QCOMPARE(FindWidget<QComboBox>(&none, "cbSecKey")->currentIndex(), 0);
@@ -262,7 +262,7 @@ void TestFilterSortDialogs::sortDialogSortsTheView()
 void TestFilterSortDialogs::sortDialogRefusesTheSameKeyTwice()
 {
     ScriptedPrompts prompts;
-    TfmSort dialog(*store, ws->Sort, prompts);
+    SortDialog dialog(*store, ws->Sort, prompts);
     dialog.open();
     FindWidget<QComboBox>(&dialog, "cbPrimKey")->setCurrentIndex(4);
     FindWidget<QComboBox>(&dialog, "cbSecKey")->setCurrentIndex(2);

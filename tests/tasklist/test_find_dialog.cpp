@@ -1,15 +1,15 @@
-#include "editing/date_texts.h"
+#include "base/date_texts.h"
+#include "base/language.h"
+#include "base/message_ids.h"
 #include "platform/time_source.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 #include "store/data_files.h"
-#include "store/log.h"
 #include "store/notes.h"
 #include "store/task_fields.h"
 #include "store/workspace.h"
-#include "tasklist/find.h"
+#include "tasklist/ui/find_dialog.h"
+#include "tasklist/ui/task_log_dialog.h"
 #include "tasklist/view_builder.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/table_cells.h"
@@ -45,16 +45,16 @@ struct Fixture {
     {
         ws.DataPath = env.MakeFolder(QStringLiteral("data"));
         QVERIFY(OpenDatasetLock(ws));
-        SetRows(ws.MainGrid, {TaskRow(QStringLiteral("Buy milk")),
-                              TaskRow(QStringLiteral("Milkman")).Notes(QStringLiteral("pay"))});
+        SetRows(ws.tasks, {TaskRow(QStringLiteral("Buy milk")),
+                           TaskRow(QStringLiteral("Milkman")).Notes(QStringLiteral("pay"))});
         ws.Sort.AdvancedSort = false;
         RebuildView(ws, false);
         TestEnv::WriteFile(DataFilePath(ws, DataFile::TaskLog),
                            "250\r\n\r\nFirst entry\t36400\t\t\t36401\r\n\t\t\t\t\t\r\n"
                            "Old milk\t36500\t\t\t36501\r\n");
         QVERIFY(LoadTaskLog(ws, prompts));
-        SetRows(ws.gridDiary, {{"2000", "3", "1", EncodeNotesText(QStringLiteral("milk run"))},
-                               {"2000", "2", "2", EncodeNotesText(QStringLiteral("rain"))}});
+        SetRows(ws.diary, {{"2000", "3", "1", EncodeNotesText(QStringLiteral("milk run"))},
+                           {"2000", "2", "2", EncodeNotesText(QStringLiteral("rain"))}});
     }
     FindTargets Targets()
     {
@@ -69,13 +69,13 @@ struct Fixture {
     }
 };
 
-void Search(TfmFind& dialog, const QString& text)
+void Search(FindDialog& dialog, const QString& text)
 {
     FindWidget<QComboBox>(&dialog, "edFind")->setEditText(text);
     FindWidget<QPushButton>(&dialog, "btnFind")->click();
 }
 
-QStringList Labels(const TfmFind& dialog)
+QStringList Labels(const FindDialog& dialog)
 {
     QStringList labels;
     for (const SearchHit& hit : dialog.Hits())
@@ -84,7 +84,7 @@ QStringList Labels(const TfmFind& dialog)
 }
 
 // Selects result line `line` and presses "Go to selected result".
-void GoTo(TfmFind& dialog, int line)
+void GoTo(FindDialog& dialog, int line)
 {
     auto* grid = FindWidget<QTableView>(&dialog, "gridSearch");
     grid->setCurrentIndex(grid->model()->index(line, 0));
@@ -114,7 +114,7 @@ void TestFindDialog::resetAndTheRadioRule()
 {
     Fixture f;
     f.store.Write(keys::WeekStart, 1);
-    TfmFind dialog(f.ws, f.prompts);
+    FindDialog dialog(f.ws, f.prompts);
     dialog.open();
     QVERIFY(!dialog.Expanded());
     QVERIFY(!FindWidget<QPushButton>(&dialog, "btnGoto")->isEnabled());
@@ -152,7 +152,7 @@ void TestFindDialog::resetAndTheRadioRule()
 void TestFindDialog::findChecksAndHistory()
 {
     Fixture f;
-    TfmFind dialog(f.ws, f.prompts);
+    FindDialog dialog(f.ws, f.prompts);
     dialog.open();
     auto* history = FindWidget<QComboBox>(&dialog, "edFind");
     Search(dialog, QString());
@@ -182,7 +182,7 @@ void TestFindDialog::findChecksAndHistory()
 void TestFindDialog::resultsAndTheirState()
 {
     Fixture f;
-    TfmFind dialog(f.ws, f.prompts);
+    FindDialog dialog(f.ws, f.prompts);
     dialog.open();
     Search(dialog, QStringLiteral("MILK"));
     auto* grid = FindWidget<QTableView>(&dialog, "gridSearch");
@@ -215,7 +215,7 @@ void TestFindDialog::resultsAndTheirState()
 void TestFindDialog::goToEachSource()
 {
     Fixture f;
-    TfmFind dialog(f.ws, f.prompts);
+    FindDialog dialog(f.ws, f.prompts);
     dialog.SetTargets(f.Targets());
     QList<int> logRows;
     for (int line = 0; line < 4; ++line) {
@@ -231,14 +231,14 @@ void TestFindDialog::goToEachSource()
     // The log hit is left for the opener (the blank rows above it are gone already); every
     // other go-to clears it.
     QCOMPARE(logRows, (QList<int>{-1, -1, 2, -1}));
-    QCOMPARE(f.ws.BackGrid.Cell(LogField::TaskName, 2), QStringLiteral("Old milk"));
+    QCOMPARE(f.ws.taskLog.Cell(LogField::TaskName, 2), QStringLiteral("Old milk"));
     QVERIFY(f.prompts.messages.isEmpty());
 }
 
 void TestFindDialog::goToFailures()
 {
     Fixture f;
-    TfmFind dialog(f.ws, f.prompts);
+    FindDialog dialog(f.ws, f.prompts);
     dialog.SetTargets({[](const QDate&) { return false; }, [](int) { return false; }});
     const QList<int> messages{msg::TaskNotSelected, msg::TaskNotSelected, msg::LogEntryNotShown,
                               msg::DiaryNotShown};
@@ -246,7 +246,7 @@ void TestFindDialog::goToFailures()
         dialog.open();
         Search(dialog, QStringLiteral("milk"));
         if (line == 2)
-            f.ws.BackGrid.SetRowCount(1);  // the hit's row is no row of the list any more
+            f.ws.taskLog.SetRowCount(1);  // the hit's row is no row of the list any more
         GoTo(dialog, line);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(f.prompts.messages.last(), MessageText(messages[line]));
@@ -258,7 +258,7 @@ void TestFindDialog::goToFailures()
 void TestFindDialog::fromTheLogViewer()
 {
     Fixture f;
-    TfmFind dialog(f.ws, f.prompts);
+    FindDialog dialog(f.ws, f.prompts);
     dialog.PrepareFromLog();
     dialog.open();
     QVERIFY(FindWidget<QCheckBox>(&dialog, "cbActive")->isHidden());
@@ -283,8 +283,8 @@ void TestFindDialog::fromTheLogViewer()
 void TestFindDialog::logHitSelectsTheSameEntryInTheViewer()
 {
     Fixture f;
-    TfmLog viewer(f.ws, f.prompts);
-    TfmFind dialog(f.ws, f.prompts);
+    TaskLogDialog viewer(f.ws, f.prompts);
+    FindDialog dialog(f.ws, f.prompts);
     viewer.SetFindHook([&] {
         dialog.PrepareFromLog();
         dialog.open();
@@ -296,13 +296,13 @@ void TestFindDialog::logHitSelectsTheSameEntryInTheViewer()
     Search(dialog, QStringLiteral("old"));
     GoTo(dialog, 0);
     viewer.open();
-    QCOMPARE(f.ws.BackGrid.Cell(LogField::TaskName, viewer.SelectedLogRow()),
+    QCOMPARE(f.ws.taskLog.Cell(LogField::TaskName, viewer.SelectedLogRow()),
              QStringLiteral("Old milk"));
     // From the viewer's own Find button.
     f.ws.LogRowToShow = -1;
     FindWidget<QTableView>(&viewer, "LogGrid")->selectRow(0);
     FindWidget<QPushButton>(&viewer, "btnSearch")->click();
-    QCOMPARE(f.ws.BackGrid.Cell(LogField::TaskName, viewer.SelectedLogRow()),
+    QCOMPARE(f.ws.taskLog.Cell(LogField::TaskName, viewer.SelectedLogRow()),
              QStringLiteral("Old milk"));
 }
 

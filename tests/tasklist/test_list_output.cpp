@@ -88,8 +88,8 @@ void TestListOutput::init()
     store = std::make_unique<SettingsStore>(env->ConfigFile());
     clock = std::make_unique<FixedTimeSource>(QDateTime(Today, QTime(10, 0)));
     ws = std::make_unique<Workspace>(*store, *clock);
-    FillTasks(ws->MainGrid, ListFixtureRows());
-    QCOMPARE(ws->MainGrid.RowCount(), 7);
+    FillTasks(ws->tasks, ListFixtureRows());
+    QCOMPARE(ws->tasks.RowCount(), 7);
 }
 
 void TestListOutput::cleanup()
@@ -210,7 +210,7 @@ void TestListOutput::tableIsAligned()
 void TestListOutput::newDatasetListsNothing()
 {
     // The blank row a new tasks file gets, with the completion its conversion used to give it.
-    FillTasks(ws->MainGrid, {QStringList{QStringLiteral("0"), QString(), QString(), QString()}});
+    FillTasks(ws->tasks, {QStringList{QStringLiteral("0"), QString(), QString(), QString()}});
     QCOMPARE(Listed(*ws, Parse({})), QString());
 }
 
@@ -243,7 +243,7 @@ void TestListOutput::controlCharacters()
     task[TaskField::Completion] = QStringLiteral("0");
     if (format == int(ListOptions::Format::Table))
         task[TaskField::TaskName] = name + QChar(0x1B) + QStringLiteral("second");
-    FillTasks(ws->MainGrid, {task});
+    FillTasks(ws->tasks, {task});
     ListOptions o;
     o.format = ListOptions::Format(format);
     const QList<QByteArray> lines = ListTasks(*ws, o).split('\n');

@@ -1,7 +1,7 @@
+#include "base/language.h"
+#include "base/message_ids.h"
 #include "platform/time_source.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
-#include "shell/message_ids.h"
 #include "store/notes.h"
 #include "store/task_fields.h"
 #include "store/workspace.h"
@@ -53,18 +53,18 @@ struct Fixture {
     {
         ws.Sort.AdvancedSort = false;
         ws.Sort.SortColumn = 1;  // by name
-        SetRows(ws.MainGrid,
+        SetRows(ws.tasks,
                 {TaskRow(QStringLiteral("ABC Ltd")).Project(QStringLiteral("Work")),
                  TaskRow(QStringLiteral("ab")).Notes(QStringLiteral("cat food")).Done(),
                  TaskRow(QStringLiteral("Undated abc")),
                  TaskRow(QStringLiteral("Leap abc")).Due(QDate(2000, 2, 29), QTime(22, 0)),
                  TaskRow(QStringLiteral("Old abc")).Due(QDate(2000, 2, 28))});
-        SetRows(ws.BackGrid,
+        SetRows(ws.taskLog,
                 {QStringList(), LogRow(QStringLiteral("Logged abc"), QStringLiteral("36585")),
                  LogRow(QStringLiteral("x"), QStringLiteral("bad"), QStringLiteral("..abc"))});
-        SetRows(ws.gridDiary, {DiaryRow(QDate(2000, 3, 1), QStringLiteral("About Abc")),
-                               DiaryRow(QDate(1999, 12, 31), QStringLiteral("abc in 1999, étude")),
-                               {"1", "1", "1", ""}});
+        SetRows(ws.diary, {DiaryRow(QDate(2000, 3, 1), QStringLiteral("About Abc")),
+                           DiaryRow(QDate(1999, 12, 31), QStringLiteral("abc in 1999, étude")),
+                           {"1", "1", "1", ""}});
         RebuildView(ws, false);
     }
     QStringList Find(const SearchCriteria& c) const { return Describe(RunSearch(ws, c, today)); }
@@ -139,8 +139,8 @@ void TestSearch::turkishUpperCase()
 {
     // In Turkish the upper case of i is İ and that of ı is I.
     Fixture f;
-    SetRows(f.ws.gridDiary, {DiaryRow(QDate(2000, 3, 1), QStringLiteral("kitap")),
-                             DiaryRow(QDate(2000, 3, 2), QStringLiteral("kırmızı"))});
+    SetRows(f.ws.diary, {DiaryRow(QDate(2000, 3, 1), QStringLiteral("kitap")),
+                         DiaryRow(QDate(2000, 3, 2), QStringLiteral("kırmızı"))});
     SearchCriteria c = Text(QStringLiteral("KIT"));
     c.tasks = c.log = false;
     QCOMPARE(f.Find(c).size(), 1);
@@ -155,7 +155,7 @@ void TestSearch::turkishUpperCase()
     // The dotted i and İ are one letter in either direction.
     c.text = QStringLiteral("İTAP");
     const QStringList dottedCapital = f.Find(c);
-    SetRows(f.ws.gridDiary, {DiaryRow(QDate(2000, 3, 3), QStringLiteral("İstanbul"))});
+    SetRows(f.ws.diary, {DiaryRow(QDate(2000, 3, 3), QStringLiteral("İstanbul"))});
     c.text = QStringLiteral("istan");
     const QStringList dottedSmall = f.Find(c);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -191,9 +191,9 @@ void TestSearch::blankTaskRowIsNoTask()
     QStringList blank(TaskTableColumns);
     blank[TaskField::Completion] = QStringLiteral("300");
     blank[TaskField::Notes] = EncodeNotesText(QStringLiteral("abc invoice"));
-    SetRows(f.ws.MainGrid, {blank, blank});
+    SetRows(f.ws.tasks, {blank, blank});
     RebuildView(f.ws, false);
-    QCOMPARE(f.ws.MirrorGrid.RowCount(), 1);
+    QCOMPARE(f.ws.view.RowCount(), 1);
     QCOMPARE(f.Find(Text(QStringLiteral("invoice"))), QStringList());
     // The task log and the diary are still searched.
     QCOMPARE(f.Find(Text(QStringLiteral("abc"))),

@@ -1,13 +1,13 @@
+#include "base/ui/readable_color.h"
 #include "platform/time_source.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
-#include "shell/readable_color.h"
 #include "store/workspace.h"
-#include "tasklist/task_list_header.h"
-#include "tasklist/task_list_model.h"
-#include "tasklist/task_list_view.h"
+#include "tasklist/ui/task_list_header.h"
+#include "tasklist/ui/task_list_model.h"
+#include "tasklist/ui/task_list_view.h"
+#include "tasklist/ui/view_look.h"
 #include "tasklist/view_builder.h"
-#include "tasklist/view_look.h"
 #include "tests/support/test_env.h"
 #include "tests/tasklist/task_fixture.h"
 
@@ -148,7 +148,7 @@ void TestTaskListView::init()
     ws = std::make_unique<Workspace>(*store, *clock);
     // The three-level sort without keys keeps the view in reverse task-table order.
     ws->Sort.Keys[0] = -1;
-    FillTasks(ws->MainGrid,
+    FillTasks(ws->tasks,
               {TaskRow("notes and file").Notes("n").Attach("/tmp/f"),  // view row 7
                TaskRow("file").Attach("/tmp/f"), TaskRow("notes").Notes("a\nb"),
                TaskRow("half").Done("50"), TaskRow("done").Done().Priority("1"),
@@ -193,7 +193,7 @@ void TestTaskListView::cellsAreReadWhenDrawn()
     QCOMPARE(model->rowCount(), 8);
     QCOMPARE(model->data(model->index(4, 0)).toString(), QStringLiteral("50%"));
     QCOMPARE(model->data(model->index(3, 0)).toString(), QString());  // completed: the check mark
-    ws->MirrorGrid.SetCell(TaskField::TaskName, 0, QStringLiteral("renamed"));
+    ws->view.SetCell(TaskField::TaskName, 0, QStringLiteral("renamed"));
     QCOMPARE(model->data(model->index(0, 1)).toString(), QStringLiteral("renamed"));
     QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Due date"));
     QCOMPARE(model->headerData(0, Qt::Horizontal), QVariant());
@@ -278,7 +278,7 @@ void TestTaskListView::columnWidths()
 
 void TestTaskListView::autosizeFillsTheList()
 {
-    list->Autosizecolumns1Click();
+    list->autosizeColumns();
     const QList<int> widths = list->ColumnWidths();
     int sum = 0;
     for (int w : widths)
@@ -303,11 +303,11 @@ void TestTaskListView::autosizeShowsEveryCaptionWhole()
     // cut, whichever column the sort marks go to, filtered (bold) or not.
     for (bool empty : {true, false}) {
         if (empty) {
-            ws->MainGrid.Clear();
+            ws->tasks.Clear();
             Refresh();
         }
         list->resize(600, 300);
-        list->Autosizecolumns1Click();
+        list->autosizeColumns();
         QFont bold = list->horizontalHeader()->font();
         bold.setBold(true);
         const QFontMetrics metrics(bold);
@@ -337,13 +337,13 @@ void TestTaskListView::rebuildKeepsTheCurrentRow()
     QSignalSpy current(list.get(), &TaskListView::CurrentRowChanged);
     list->SelectRow(6);
     QCOMPARE(current.count(), 1);
-    QCOMPARE(ws->MirrorGrid.CurrentRow(), 6);
+    QCOMPARE(ws->view.CurrentRow(), 6);
     Refresh();
     QCOMPARE(list->CurrentRow(), 6);
     // A shorter view: the last row becomes current.
     ws->Filter.ShowChecked = false;
-    ws->MainGrid.SetCell(TaskField::Completion, 1, QStringLiteral("100"));
-    ws->MainGrid.SetCell(TaskField::Completion, 0, QStringLiteral("100"));
+    ws->tasks.SetCell(TaskField::Completion, 1, QStringLiteral("100"));
+    ws->tasks.SetCell(TaskField::Completion, 0, QStringLiteral("100"));
     Refresh();
     QCOMPARE(list->ListModel()->rowCount(), 5);
     QCOMPARE(list->CurrentRow(), 4);
@@ -352,7 +352,7 @@ void TestTaskListView::rebuildKeepsTheCurrentRow()
     ws->Filter.ShowChecked = true;
     list->ShowRebuiltView(RebuildView(*ws, true));
     QCOMPARE(list->CurrentRow(), 0);
-    QCOMPARE(ws->MirrorGrid.Cell(TaskField::TaskName, 0), QStringLiteral("notes and file"));
+    QCOMPARE(ws->view.Cell(TaskField::TaskName, 0), QStringLiteral("notes and file"));
 }
 
 void TestTaskListView::mouseSignals()
@@ -501,8 +501,8 @@ void TestTaskListView::defaultColoursAreReadable()
     store->Write(keys::FontBold, true);
     list->setPalette(SchemePalette(base, text));
     list->ApplyViewFont();
-    ws->MainGrid.SetCell(TaskField::Priority, 4, QStringLiteral("3"));  // "half": low
-    ws->MainGrid.SetCell(TaskField::Priority, 3, QStringLiteral("1"));  // "done": high
+    ws->tasks.SetCell(TaskField::Priority, 4, QStringLiteral("3"));  // "half": low
+    ws->tasks.SetCell(TaskField::Priority, 3, QStringLiteral("1"));  // "done": high
     Refresh();
     list->SelectRow(7);
     const QImage image = Grab();

@@ -164,18 +164,18 @@ void TestViewBuilder::filterRules()
     QFETCH(QStringList, projects);
     QFETCH(QStringList, assignees);
     QFETCH(QStringList, shown);
-    FillTasks(ws->MainGrid, FilterFixture());
+    FillTasks(ws->tasks, FilterFixture());
     ws->Filter.ShowChecked = showChecked;
     ws->Filter.ProjectFilter.Assign(projects);
     ws->Filter.AssigneeFilter.Assign(assignees);
     ApplyDeadlineChoice(ws->Filter, deadline, Today);
     const ViewRebuild r = RebuildView(*ws, false);
     if (shown.isEmpty()) {
-        QCOMPARE(ws->MirrorGrid.RowCount(), 1);
+        QCOMPARE(ws->view.RowCount(), 1);
         QCOMPARE(r.taskCount, 0);
         return;
     }
-    QCOMPARE(Names(ws->MirrorGrid), shown);
+    QCOMPARE(Names(ws->view), shown);
     QCOMPARE(r.taskCount, shown.size());
     QVERIFY(!ws->ViewRefreshing);
 }
@@ -183,29 +183,29 @@ void TestViewBuilder::filterRules()
 void TestViewBuilder::viewRowsLeadBackToTheirTasks()
 {
     // Two tasks that differ only in their notes, a blank row between the tasks, and a sort.
-    FillTasks(ws->MainGrid, {TaskRow(QStringLiteral("b")).Notes(QStringLiteral("first")),
-                             QStringList(TaskTableColumns), TaskRow(QStringLiteral("a")),
-                             TaskRow(QStringLiteral("b")).Notes(QStringLiteral("second"))});
+    FillTasks(ws->tasks, {TaskRow(QStringLiteral("b")).Notes(QStringLiteral("first")),
+                          QStringList(TaskTableColumns), TaskRow(QStringLiteral("a")),
+                          TaskRow(QStringLiteral("b")).Notes(QStringLiteral("second"))});
     ws->Sort.AdvancedSort = false;
     ws->Sort.SortColumn = 1;
     RebuildView(*ws, false);
-    QCOMPARE(ws->MainGrid.RowCount(), 3);  // the blank row is gone
-    QCOMPARE(Names(ws->MirrorGrid), (QStringList{"a", "b", "b"}));
-    for (int v = 0; v < ws->MirrorGrid.RowCount(); ++v) {
-        const int task = LocateTaskRow(ws->MainGrid, ws->MirrorGrid, v);
-        QCOMPARE(task, ws->MirrorGrid.Origin(v));
-        QCOMPARE(ws->MainGrid.Row(task), ws->MirrorGrid.Row(v));
+    QCOMPARE(ws->tasks.RowCount(), 3);  // the blank row is gone
+    QCOMPARE(Names(ws->view), (QStringList{"a", "b", "b"}));
+    for (int v = 0; v < ws->view.RowCount(); ++v) {
+        const int task = LocateTaskRow(ws->tasks, ws->view, v);
+        QCOMPARE(task, ws->view.Origin(v));
+        QCOMPARE(ws->tasks.Row(task), ws->view.Row(v));
     }
 }
 
 void TestViewBuilder::emptyDatasetShowsOneBlankRow()
 {
-    ws->MainGrid.SetRowCount(3);
-    ws->MirrorGrid.SetRowCount(5);  // rows of an earlier view
+    ws->tasks.SetRowCount(3);
+    ws->view.SetRowCount(5);  // rows of an earlier view
     const ViewRebuild r = RebuildView(*ws, true);
-    QCOMPARE(ws->MainGrid.RowCount(), 1);
-    QCOMPARE(ws->MirrorGrid.RowCount(), 1);
-    QVERIFY(ws->MirrorGrid.Row(0).join(QString()).isEmpty());
+    QCOMPARE(ws->tasks.RowCount(), 1);
+    QCOMPARE(ws->view.RowCount(), 1);
+    QVERIFY(ws->view.Row(0).join(QString()).isEmpty());
     QCOMPARE(r.taskCount, 0);
     QCOMPARE(r.movedRow, -1);
 }
@@ -243,26 +243,25 @@ void TestViewBuilder::moveNewTaskToTop()
     const QStringList added = TaskRow(QStringLiteral("m")).Project(QStringLiteral("P"));
     QStringList twin = added;
     twin[TaskField::Alarm] = QStringLiteral(" 15=0");  // fields past 7 take no part
-    FillTasks(ws->MainGrid,
-              {added, TaskRow(QStringLiteral("z")), twin, TaskRow(QStringLiteral("a"))});
+    FillTasks(ws->tasks, {added, TaskRow(QStringLiteral("z")), twin, TaskRow(QStringLiteral("a"))});
     const ViewRebuild r = RebuildView(*ws, true);
-    QCOMPARE(Names(ws->MirrorGrid), (QStringList{"m", "a", "z", "m"}));
+    QCOMPARE(Names(ws->view), (QStringList{"m", "a", "z", "m"}));
     QCOMPARE(r.movedRow, 1);
-    QCOMPARE(ws->MirrorGrid.Origin(0), 2);  // the first match is moved, not the new task
-    QCOMPARE(ws->MirrorGrid.CurrentRow(), 0);
+    QCOMPARE(ws->view.Origin(0), 2);  // the first match is moved, not the new task
+    QCOMPARE(ws->view.CurrentRow(), 0);
 
     // The new task filtered out: nothing moves.
-    ws->MainGrid.SetCell(TaskField::Completion, 0, QStringLiteral("100"));
+    ws->tasks.SetCell(TaskField::Completion, 0, QStringLiteral("100"));
     ws->Filter.ShowChecked = false;
     const ViewRebuild none = RebuildView(*ws, true);
     QCOMPARE(none.movedRow, -1);
-    QCOMPARE(Names(ws->MirrorGrid), (QStringList{"a", "m", "z"}));
+    QCOMPARE(Names(ws->view), (QStringList{"a", "m", "z"}));
 }
 
 void TestViewBuilder::widthsOfDueTexts()
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    FillTasks(ws->MainGrid,
+    FillTasks(ws->tasks,
               {TaskRow(QStringLiteral("timed")).Due(QDate(2024, 6, 5), QTime(9, 5)),
                TaskRow(QStringLiteral("no time")).Due(QDate(2024, 12, 25)),
                TaskRow(QStringLiteral("none")), TaskRow(QStringLiteral("bad")).DueText("x1")});
@@ -275,8 +274,8 @@ void TestViewBuilder::widthsOfDueTexts()
     QCOMPARE(ws->DueTextWidth, 10 * 10 + 6);  // "25/12/2024"
     QCOMPARE(ws->TimeTextWidth, 5 * 10 + 6);  // "09:05"
     QCOMPARE(measured.size(), 3);             // two dates and one time; nothing for the others
-    ws->MainGrid.SetRowCount(1);
-    ws->MainGrid.SetRow(0, TaskRow(QStringLiteral("none")));
+    ws->tasks.SetRowCount(1);
+    ws->tasks.SetRow(0, TaskRow(QStringLiteral("none")));
     RebuildView(*ws, false, measure);
     QCOMPARE(ws->DueTextWidth, 0);
     QCOMPARE(ws->TimeTextWidth, 0);

@@ -1,7 +1,7 @@
+#include "base/language.h"
 #include "platform/time_source.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
-#include "shell/language.h"
 #include "store/workspace.h"
 #include "tasklist/filter_choice.h"
 #include "tasklist/view_builder.h"
@@ -59,7 +59,7 @@ void TestViewCommands::init()
     store = std::make_unique<SettingsStore>(env->ConfigFile());
     clock = std::make_unique<FixedTimeSource>(QDateTime(Today, QTime(12, 0)));
     ws = std::make_unique<Workspace>(*store, *clock);
-    FillTasks(ws->MainGrid, Tasks());
+    FillTasks(ws->tasks, Tasks());
     ws->Sort.AdvancedSort = false;
     ws->Sort.SortColumn = 1;
 }
@@ -75,7 +75,7 @@ void TestViewCommands::cleanup()
 QStringList TestViewCommands::Shown()
 {
     RebuildView(*ws, false);
-    return ViewTaskCount(ws->MirrorGrid) ? Names(ws->MirrorGrid) : QStringList();
+    return ViewTaskCount(ws->view) ? Names(ws->view) : QStringList();
 }
 
 void TestViewCommands::showCompletedToggles()

@@ -1,0 +1,125 @@
+#include "editing/ui/task_commands_controller.h"
+
+#include "editing/task_commands.h"
+#include "editing/task_entry.h"
+#include "editing/ui/attachment_box.h"
+#include "editing/ui/notes_menu.h"
+#include "editing/ui/task_dialog.h"
+#include "settings/settings_store.h"
+#include "shell/ui/command_registry.h"
+#include "shell/ui/window_context.h"
+#include "store/task_rows.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+
+TaskCommandsController::TaskCommandsController(WindowContext& context, QPlainTextEdit* notesBox,
+                                               QLineEdit* attachmentBox, QObject* parent)
+    : QObject(parent)
+    , context(context)
+{
+    CommandRegistry& commands = context.Commands();
+    commands.On(cmd::AddTask, this, &TaskCommandsController::addTask);
+    commands.On(cmd::EditTask, this, &TaskCommandsController::editTask);
+    commands.On(cmd::DeleteTask, this, &TaskCommandsController::deleteTask);
+    commands.On(cmd::CheckTask, this, &TaskCommandsController::toggleCompletion);
+    commands.On(cmd::RollOver, this, &TaskCommandsController::rollOver);
+    commands.On(cmd::RunAttachment, this, &TaskCommandsController::runAttachment);
+
+    QWidget* window = context.Window();
+    listMenu = new QMenu(window);
+    listMenu->setObjectName(QStringLiteral("pmList"));
+    for (const CommandId id : {cmd::AddTask, cmd::EditTask, cmd::DeleteTask})
+        listMenu->addAction(commands.Find(id));
+    listMenu->addSeparator();
+    for (const CommandId id : {cmd::CheckTask, cmd::RollOver})
+        listMenu->addAction(commands.Find(id));
+
+    notesMenu = new NotesMenu(context.Time(), window);
+    notesMenu->setObjectName(QStringLiteral("pmMemo"));
+    notesMenu->SetMainBox(notesBox);
+    notesMenu->Attach(notesBox);
+    attachmentMenu = new AttachmentMenu(context.Questions(), attachmentBox, window);
+    attachmentMenu->setObjectName(QStringLiteral("pm"));
+}
+
+void TaskCommandsController::addTask()
+{
+    context.CommitNotes();
+    {
+        FlagScope modal = context.ModalScope();
+        TaskDialog dialog(context.Work(), context.Questions(), notesMenu, context.Window());
+        dialog.PrepareAdd();
+        dialog.SetDialogRunner(context.Runner());
+        dialog.SetSetupRunner(taskSetup);
+        if (ExecModal(context.Runner(), dialog) == QDialog::Accepted)
+            WriteTaskEntry(context.Work().tasks, dialog.Result(), dialog.EditedRow());
+    }
+    context.AfterTaskChange({TaskChangeKind::Added, 0, MoveTaskToTop(context.Store(), true)});
+}
+
+void TaskCommandsController::editTask()
+{
+    context.CommitNotes();
+    Workspace& ws = context.Work();
+    const int row = LocateTaskRow(ws.tasks, ws.view, context.CurrentViewRow());
+    if (row >= 0)
+        EditTask(row);
+}
+
+void TaskCommandsController::EditTask(int row, bool withSetup)
+{
+    bool accepted = false;
+    {
+        FlagScope modal = context.ModalScope();
+        TaskDialog dialog(context.Work(), context.Questions(), notesMenu, context.Window());
+        dialog.PrepareEdit(row);
+        dialog.SetDialogRunner(context.Runner());
+        if (withSetup)
+            dialog.SetSetupRunner(taskSetup);
+        accepted = ExecModal(context.Runner(), dialog) == QDialog::Accepted;
+        if (accepted)
+            WriteTaskEntry(context.Work().tasks, dialog.Result(), dialog.EditedRow());
+    }
+    if (accepted)
+        context.AfterTaskChange({TaskChangeKind::Edited, 0, MoveTaskToTop(context.Store(), false)});
+    else
+        context.AfterTaskChange({TaskChangeKind::EditCancelled, row, false});
+}
+
+void TaskCommandsController::deleteTask()
+{
+    context.CommitNotes();
+    const int row = DeleteViewTask(context.Work(), context.Questions(), context.CurrentViewRow());
+    if (row >= 0)
+        context.AfterTaskChange({TaskChangeKind::Deleted, row, false});
+}
+
+void TaskCommandsController::toggleCompletion()
+{
+    context.CommitNotes();
+    CheckResult result = CheckResult::Completed;
+    const int row = ToggleTaskCompletion(context.Work(), context.CurrentViewRow(), &result);
+    if (row >= 0)
+        context.AfterTaskChange({result == CheckResult::RolledOver ? TaskChangeKind::RolledOver
+                                                                   : TaskChangeKind::Completion,
+                                 row, false});
+}
+
+void TaskCommandsController::rollOver()
+{
+    context.CommitNotes();
+    Workspace& ws = context.Work();
+    const int row = LocateTaskRow(ws.tasks, ws.view, context.CurrentViewRow());
+    if (RollOverViewTask(context.Work(), context.Questions(), context.CurrentViewRow()) ==
+        RollOver::Rolled)
+        context.AfterTaskChange({TaskChangeKind::RolledOver, row, false});
+}
+
+void TaskCommandsController::runAttachment()
+{
+    RunAttachment(context.Work().view, context.CurrentViewRow(), context.Questions());
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "editing/ui/task_dialog.h"
+
+#include <QObject>
+
+class AttachmentMenu;
+class NotesMenu;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class WindowContext;
+
+// The task commands of the main window (Task menu, the list's pop-up menu, the notes and
+// attachments boxes): each locates the task, changes the task table and hands what it changed to
+// the window's one follow-up path.
+class TaskCommandsController : public QObject {
+    Q_OBJECT
+public:
+    TaskCommandsController(WindowContext& context, QPlainTextEdit* notesBox,
+                           QLineEdit* attachmentBox, QObject* parent = nullptr);
+
+    void addTask();
+    void editTask();
+    // The alarm dialog edits without the Setup button: the options dialog could delete the
+    // task the alarm is about.
+    void EditTask(int row, bool withSetup = true);
+    void deleteTask();
+    void toggleCompletion();
+    void rollOver();
+    void runAttachment();
+
+    // What the task dialog's Setup button runs (the options dialog, which this folder does not
+    // know); without one the button is hidden.
+    void SetSetupRunner(TaskSetupRunner runner) { taskSetup = std::move(runner); }
+
+    // The list's pop-up menu (the same commands as the Task menu).
+    QMenu* ListMenu() const { return listMenu; }
+    NotesMenu* Notes() const { return notesMenu; }
+
+private:
+    WindowContext& context;
+    QMenu* listMenu = nullptr;
+    NotesMenu* notesMenu = nullptr;
+    AttachmentMenu* attachmentMenu = nullptr;
+    TaskSetupRunner taskSetup;
+};

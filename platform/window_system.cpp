@@ -1,9 +1,0 @@
-#include "platform/window_system.h"
-
-#include <QGuiApplication>
-
-bool WindowSystemIsWayland()
-{
-    // "wayland", "wayland-egl" and the like.
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}

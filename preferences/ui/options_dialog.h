@@ -1,0 +1,70 @@
+#pragma once
+
+#include "base/ui/modal_runner.h"
+#include "preferences/ui/name_list_editor.h"
+
+#include <QDialog>
+#include <memory>
+#include <vector>
+
+namespace Ui {
+class OptionsDialog;
+}
+class OptionsPage;
+class DisplayPage;
+class ProjectsPage;
+class ToolbarPage;
+class Prompts;
+class Workspace;
+
+// The options dialog. Settings are written only by OK; renaming and deleting projects and
+// assignees change the workspace's task table at once, whatever closes the dialog.
+class OptionsDialog : public QDialog {
+    Q_OBJECT
+public:
+    OptionsDialog(Workspace& ws, Prompts& prompts, QWidget* parent = nullptr);
+    ~OptionsDialog() override;
+
+    // Opens on the page with that objectName ("tsProject"); the first page otherwise.
+    void ShowPage(const QString& pageName);
+    // How the name entry dialog is shown (tests answer it directly).
+    void SetDialogRunner(ModalRunner runner) { context.runDialog = std::move(runner); }
+    // How "Play sound" plays a file once (silent when none is set).
+    void SetSoundPlayer(std::function<void(const QString&)> play)
+    {
+        context.playSound = std::move(play);
+    }
+
+    // A task-table row another dialog keeps open: deletions move it, or clear it (-1) when they
+    // delete that task.
+    void SetTrackedRow(int row) { context.trackedRow = row; }
+    int TrackedRow() const { return context.trackedRow; }
+    // What a project (field Project) or assignee (field Assignee) is called after this dialog.
+    QString CurrentName(int field, const QString& name) const;
+
+    // The task table was changed by a rename or deletion: the caller saves it.
+    bool TasksChanged() const { return context.tasksChanged; }
+    bool ProjectsChanged() const;
+    bool AssigneesChanged() const;
+    bool ToolbarChanged() const;
+    bool ColumnsChanged() const;
+
+    void accept() override;
+    void restoreDefaults();
+    void showHelp();
+
+private:
+    void CreatePages();
+    template <typename Page> Page* AddPage(std::unique_ptr<Page> page);
+    void LoadOptions();
+    void SaveOptions();
+
+    std::unique_ptr<Ui::OptionsDialog> ui;
+    Workspace& ws;
+    Prompts& prompts;
+    NameEditContext context;
+    std::vector<std::unique_ptr<OptionsPage>> pages;
+    ProjectsPage* projectsPage = nullptr;
+    DisplayPage* displayPage = nullptr;
+    ToolbarPage* toolbarPage = nullptr;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class SortDialog;
+}
+class Prompts;
+class SettingsStore;
+struct SortState;
+
+// The sort setup: up to three keys with a direction each. Sort closes the dialog only when
+// no key is chosen twice; the caller then applies Keys() and Ascending() (ApplySortSetup).
+class SortDialog : public QDialog {
+    Q_OBJECT
+public:
+    SortDialog(SettingsStore& store, const SortState& sort, Prompts& prompts,
+               QWidget* parent = nullptr);
+    ~SortDialog() override;
+
+    const int* Keys() const { return keys; }  // column kinds, -1 = none
+    const bool* Ascending() const { return ascending; }
+
+private:
+    void accept() override;
+    void followPrimaryKey();
+    void followSecondaryKey();
+    void showHelp();
+
+    std::unique_ptr<Ui::SortDialog> ui;
+    Prompts& prompts;
+    int keys[3] = {-1, -1, -1};
+    bool ascending[3] = {true, true, true};
+};

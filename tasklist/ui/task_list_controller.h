@@ -1,0 +1,84 @@
+#pragma once
+
+#include "shell/command_ids.h"
+#include "tasklist/view_commands.h"
+
+#include <QList>
+#include <QObject>
+
+#include <optional>
+
+class NameList;
+class QAction;
+class QActionGroup;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class TaskListView;
+class WindowContext;
+class Workspace;
+
+// The widgets of the main window that show the task list and the selected task.
+struct TaskListWidgets {
+    TaskListView* list = nullptr;
+    QPlainTextEdit* notes = nullptr;
+    QLineEdit* attachment = nullptr;
+    QLabel* countPanel = nullptr;
+    QLabel* projectPanel = nullptr;
+    QLabel* assigneePanel = nullptr;
+    QMenu* projectMenu = nullptr;
+    QMenu* assigneeMenu = nullptr;
+};
+
+// The task list's commands (Project, Assign, Deadline and View menus), the view rebuild and the
+// selection, with the notes and attachments boxes that follow the selected task.
+class TaskListController : public QObject {
+    Q_OBJECT
+public:
+    TaskListController(WindowContext& context, const TaskListWidgets& widgets,
+                       QObject* parent = nullptr);
+
+    // The single rebuild of the list after any change of tasks, filter or order.
+    void RefreshView(bool moveNewTaskToTop);
+    void RebuildNameMenus();
+    // After a command: list row 0 current and its notes in the notes box.
+    void SelectFirstRow();
+    // The cells of the task at the list's current row, to find it again after a rebuild.
+    QStringList CurrentTaskCells() const;
+    // Makes current the first row showing exactly that task; when it is gone, the row that took
+    // its place (the last row when it was the last).
+    void SelectTask(const QStringList& cells, int formerRow);
+    void UpdateAttachmentBox();
+    void ShowSelectedNotes();
+    void CommitNotes();
+    int CurrentViewRow() const;
+    void RestoreColumnWidths();
+    void autosizeColumns();
+    void AutosizeIfOn();
+    void ApplyViewFont();
+    // The View menu's texts that follow the state (after a language change).
+    void Retranslate();
+
+    void followCurrentRow(int row);
+    void showAllTasks();
+    void toggleShowCompleted();
+    void openFilter();
+    void toggleThreeLevelSort();
+    void openSortSetup();
+    void ApplyViewEffect(const ViewCommandEffect& effect);
+
+private:
+    void ConnectCommands();
+    void ApplyNameMenuCheck(QActionGroup* group, QAction* all, QAction* without,
+                            const NameMenuCheck& check);
+    QAction* Command(CommandId id) const;
+    Workspace& Work() const;
+
+    WindowContext& context;
+    TaskListWidgets w;
+    QActionGroup* projectGroup = nullptr;
+    QActionGroup* assigneeGroup = nullptr;
+    QList<QAction*> deadlineItems;                   // by deadline choice 0..7
+    std::optional<ShowCompletedLook> completedLook;  // what the View menu item shows now
+};
