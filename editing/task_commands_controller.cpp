@@ -9,6 +9,7 @@
 #include "shell/command_registry.h"
 #include "shell/window_context.h"
 #include "store/task_rows.h"
+#include "store/task_uid.h"
 
 #include <QAction>
 #include <QEvent>
@@ -58,7 +59,8 @@ void TaskCommandsController::btnAddClick()
         dialog.SetDialogRunner(context.Runner());
         dialog.SetSetupRunner(taskSetup);
         if (ExecModal(context.Runner(), dialog) == QDialog::Accepted)
-            WriteTaskEntry(context.Work().MainGrid, dialog.Result(), dialog.EditedRow());
+            WriteTaskEntry(context.Work().MainGrid, dialog.Result(), dialog.EditedRow(),
+                           NewTaskUidFor(context.Work()));
     }
     context.AfterTaskChange({TaskChangeKind::Added, 0, MoveTaskToTop(context.Store(), true)});
 }
@@ -84,7 +86,8 @@ void TaskCommandsController::EditTask(int row, bool withSetup)
             dialog.SetSetupRunner(taskSetup);
         accepted = ExecModal(context.Runner(), dialog) == QDialog::Accepted;
         if (accepted)
-            WriteTaskEntry(context.Work().MainGrid, dialog.Result(), dialog.EditedRow());
+            WriteTaskEntry(context.Work().MainGrid, dialog.Result(), dialog.EditedRow(),
+                           NewTaskUidFor(context.Work()));
     }
     if (accepted)
         context.AfterTaskChange({TaskChangeKind::Edited, 0, MoveTaskToTop(context.Store(), false)});

@@ -124,7 +124,8 @@ private:
             // line is no task.
             StringTable backup(TaskTableColumns);
             ReadTasksBytes(bytes, backup, prompts);
-            MergeTable(ws.MainGrid, backup, TaskField::Recurrence + 1);
+            // A restored task keeps its UID (a repeated one is renewed at the next sync).
+            MergeTable(ws.MainGrid, backup, TaskField::Recurrence + 1, TaskTableColumns);
         } else if (LoadTasks(ws, prompts, path, error)) {
             Replaced(DataFile::Tasks);
         } else {
@@ -326,7 +327,7 @@ RestoreOutcome RestoreData(Workspace& ws, Prompts& prompts, const QString& folde
     return outcome;
 }
 
-int MergeTable(StringTable& destination, const StringTable& source, int fields)
+int MergeTable(StringTable& destination, const StringTable& source, int fields, int copied)
 {
     // Rows already present are found by a hash of the compared fields; a pending row is kept as
     // -(its source row + 1) until all are appended at once.
@@ -351,9 +352,10 @@ int MergeTable(StringTable& destination, const StringTable& source, int fields)
         index.insert(key, -r - 1);
         added.append(r);
     }
-    std::vector<QUtf8StringView> cells(size_t(std::max(fields, 0)));
+    copied = std::max(fields, copied);
+    std::vector<QUtf8StringView> cells(size_t(std::max(copied, 0)));
     for (const int r : added) {
-        for (int f = 0; f < fields; ++f)
+        for (int f = 0; f < copied; ++f)
             cells[size_t(f)] = source.CellView(f, r);
         AppendStoredCells(destination, cells);
     }

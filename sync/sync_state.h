@@ -23,9 +23,11 @@ struct SyncAccount {
 
 // One to-do as last agreed with the server.
 struct SyncItem {
-    QString href;        // percent-encoded path of the member
-    QString etag;        // its entity tag then
-    QString agreedText;  // the iCalendar text both sides had
+    QString href;           // percent-encoded path of the member
+    QString etag;           // its entity tag then
+    QByteArray agreedText;  // the task's cells both sides had, as UTF-8 joined by TAB
+    QDateTime localChange;  // UTC: when the task was first seen changed here since; else invalid
+    bool own = false;       // the server's copy is the program's own writing of agreedText
 };
 
 struct SyncState {
@@ -55,6 +57,9 @@ QString CanonicalDatasetFolder(const QString& datasetFolder);
 QByteArray FormatSyncState(const QString& datasetFolder, const SyncState& state);
 bool ParseSyncState(const QByteArray& text, SyncState& state, QString& folder, QString& error);
 
+// Whether the dataset has a sync account (its state file is there), without reading it.
+bool DatasetHasSyncAccount(const QString& datasetFolder);
+
 enum class SyncStateLoad { Missing, Loaded, Damaged };
 // A file written for another folder (a hash that collides) counts as missing.
 SyncStateLoad LoadSyncState(const QString& datasetFolder, SyncState& state, QString* error);
@@ -65,3 +70,6 @@ bool RemoveSyncState(const QString& datasetFolder, QString* error);
 // Backslash escapes for one field: \\ \t \n \r and \xHH for other control characters.
 QString EscapeField(const QString& text);
 bool UnescapeField(const QString& text, QString& out);
+// The same on UTF-8 text.
+void AppendEscapedBytes(QByteArray& out, QByteArrayView text);
+bool UnescapeBytes(QByteArrayView text, QByteArray& out);

@@ -9,6 +9,7 @@
 #include "store/task_codes.h"
 #include "store/task_fields.h"
 #include "store/task_rows.h"
+#include "store/task_uid.h"
 
 #include <limits>
 #include <optional>
@@ -182,7 +183,7 @@ public:
         const QString problem = TaskEntryProblem(entry);
         if (!problem.isEmpty())
             return c.Fail(problem);
-        WriteTaskEntry(ws.MainGrid, entry);
+        WriteTaskEntry(ws.MainGrid, entry, -1, NewTaskUidFor(ws));
         return c.SaveTasks();
     }
 };

@@ -272,8 +272,9 @@ void TestCliSync::statusAndForget()
     QString error;
     QCOMPARE(LoadSyncState(dataset, state, &error), SyncStateLoad::Loaded);
     state.lastSync = QDateTime(QDate(2027, 1, 5), QTime(9, 30), Qt::UTC);
-    state.items.insert(QStringLiteral("u1"), {QStringLiteral("/ann/todo/u1.ics"),
-                                              QStringLiteral("\"1\""), QStringLiteral("x")});
+    state.items.insert(
+        QStringLiteral("u1"),
+        {QStringLiteral("/ann/todo/u1.ics"), QStringLiteral("\"1\""), QByteArray("x"), {}, false});
     QVERIFY(SaveSyncState(dataset, state, &error));
     run = RunCliOn(dataset, status);
     QVERIFY2(run.status == 0, qPrintable(run.err));
