@@ -284,14 +284,15 @@ struct TodoSource {
 
 class CalendarWriter {
 public:
+    // `room`: the bytes to reserve for the text, a chunk for a whole table.
     CalendarWriter(const QDateTime& now, const std::function<void(const QByteArray&)>& sink,
-                   UidMaker uids)
+                   UidMaker uids, qsizetype room = ChunkSize + 4096)
         : sink(sink)
         , uids(std::move(uids))
     {
         AppendUtc(stamp, now);
         line.reserve(256);
-        out.reserve(ChunkSize + 4096);
+        out.reserve(room);
         Line("BEGIN:VCALENDAR");
         Line("VERSION:2.0");
         Line("PRODID:-//Kestrel Bay//Tasklane PRO " TASKLANE_VERSION "//EN");
@@ -874,14 +875,20 @@ private:
 
 void CalendarReader::Fill()
 {
-    constexpr qint64 Chunk = 1 << 20;
+    // A chunk at a time, or what there is when that is less (one to-do from a server).
+    const qint64 available = in.isSequential() ? -1 : in.size() - in.pos();
+    if (available == 0) {
+        atEnd = true;
+        return;
+    }
+    const qint64 chunk = available > 0 ? std::min<qint64>(1 << 20, available) : 1 << 20;
     if (pos > 0) {
         buffer.remove(0, pos);
         pos = 0;
     }
     const qsizetype had = buffer.size();
-    buffer.resize(had + Chunk);
-    const qint64 got = in.read(buffer.data() + had, Chunk);
+    buffer.resize(had + chunk);
+    const qint64 got = in.read(buffer.data() + had, chunk);
     buffer.resize(had + std::max<qint64>(got, 0));
     if (got <= 0)
         atEnd = true;
@@ -949,7 +956,6 @@ bool CalendarReader::NextLine()
 
 CalendarReadCount CalendarReader::Run()
 {
-    buffer.reserve((1 << 20) + 4096);
     Fill();
     if (buffer.startsWith(Utf8Bom))
         pos = 3;
@@ -1728,7 +1734,8 @@ QByteArray TaskToICalendar(const QStringList& task, const QDateTime& now)
     const std::function<void(const QByteArray&)> sink = [&bytes](const QByteArray& chunk) {
         bytes += chunk;
     };
-    CalendarWriter writer(now, sink, UidMaker(table, 1, [](int) { return true; }));
+    CalendarWriter writer(now, sink, UidMaker(table, 1, [](int) { return true; }),
+                          2 * table.StoredTextSize() + 1024);
     writer.StampModified();
     TodoSource source;
     for (int f = 0; f < TaskTableColumns; ++f)

@@ -89,6 +89,7 @@ private:
     void IndexLocal();
     void Decide(const QString& uid);
     void RunWrites();
+    void TokenAfterWrites();
     void RunWrite(Write w);
     std::optional<Remote> FetchOne(const QString& href, bool& failed);
     void Merged(const QString& uid, const QStringList& local, const Remote& r,
@@ -574,6 +575,28 @@ void SyncRun::RunWrites()
     }
 }
 
+// The token was given before the writes: a to-do made after it and deleted by someone else
+// before the next sync would be in no list of changes since. A token from after the writes is
+// kept when what changed since the first one is just what this sync wrote; else the next sync
+// lists every member.
+void SyncRun::TokenAfterWrites()
+{
+    if (out.state.syncToken.isEmpty() || Stopped())
+        return;
+    const DavSyncResult r = client.SyncCollection(collection, out.state.syncToken);
+    bool ours = r.outcome == DavSyncResult::Outcome::Ok;
+    QHash<QString, QString> etags;
+    for (auto it = out.state.items.cbegin(); ours && it != out.state.items.cend(); ++it)
+        etags.insert(it->href, it->etag);
+    for (const DavItem& item : r.changed)
+        ours = ours && !item.etag.isEmpty() && etags.value(item.href) == item.etag;
+    for (const QString& href : r.removed)
+        ours = ours && !etags.contains(href);
+    out.state.syncToken = ours ? r.token : QString();
+    if (!ours)
+        out.state.ctag.clear();
+}
+
 SyncOutcome SyncRun::Go()
 {
     IndexLocal();
@@ -598,6 +621,8 @@ SyncOutcome SyncRun::Go()
     for (const QString& uid : uids)
         Decide(uid);
     RunWrites();
+    if (!writes.isEmpty() && !out.error.IsError())
+        TokenAfterWrites();
 
     if (out.error.IsError()) {
         out.state.lastError = MessageText(msg::SyncStoppedPartWay).arg(out.error.message);
