@@ -566,9 +566,10 @@ void SyncRun::RunWrite(Write w)
 void SyncRun::RunWrites()
 {
     for (int i = 0; i < int(writes.size()); ++i) {
+        // Reported first: a caller may stop the sync before its first write.
+        Report(SyncProgress::Step::Writing, i, int(writes.size()));
         if (Stopped())
             return;
-        Report(SyncProgress::Step::Writing, i, int(writes.size()));
         RunWrite(writes[i]);
         if (out.error.IsError())
             return;
@@ -625,7 +626,10 @@ SyncOutcome SyncRun::Go()
         TokenAfterWrites();
 
     if (out.error.IsError()) {
-        out.state.lastError = MessageText(msg::SyncStoppedPartWay).arg(out.error.message);
+        const SyncCounts& n = out.counts;
+        const bool did = n.sent + n.deletedThere > 0 || !out.changes.IsEmpty();
+        out.state.lastError =
+            did ? MessageText(msg::SyncStoppedPartWay).arg(out.error.message) : out.error.message;
         out.state.lastErrorTime = now;
     } else if (!out.stopped) {
         out.state.lastSync = now;

@@ -88,8 +88,9 @@ private:
 };
 
 // Before a sync, on the table itself: every task without a UID (and every repeat of one) gets
-// one, which the tasks file must hold before anything is sent. A snooze of such a task follows
-// it to its new UID. The rows given a UID.
+// one, which the tasks file must hold before anything is sent (the first Writing step of the
+// sync's progress is the latest moment; a sync stopped before it has sent nothing). A snooze of
+// such a task follows it to its new UID. The rows given a UID.
 QList<int> PrepareSyncUids(StringTable& tasks, SnoozedAlarms* snoozes = nullptr);
 
 // The changes a sync would send: tasks not agreed yet or changed since, and tasks deleted here.

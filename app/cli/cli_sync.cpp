@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -232,27 +233,39 @@ private:
         if (!FetchAccountPassword(state.account, folder, store, password, why))
             return c.Fail(why);
 
-        // Every task has its UID on disk before anything is sent, or a task whose UID was not
-        // saved would come back from the server as a second one.
-        SnoozedAlarms snoozes;
-        snoozes.Load(folder);
-        if (!PrepareSyncUids(ws.MainGrid, &snoozes).isEmpty()) {
-            if (const int status = c.SaveTasks())
-                return status;
-            snoozes.Save();
-        }
-
         DavOptions options;
         options.trustedFingerprint = state.account.trustedFingerprint;
         CalDavClient client(options);
         client.SetCredentials(state.account.user, password);
         password.Clear();
         SyncEngine engine(client);
+
+        // Every task has its UID on disk before anything is sent, or a task whose UID was not
+        // saved would come back from the server as a second one; a server that cannot be
+        // reached leaves the tasks file as it was.
+        SnoozedAlarms snoozes;
+        snoozes.Load(folder);
+        bool uidsSaved = PrepareSyncUids(ws.MainGrid, &snoozes).isEmpty();
+        int saved = CliOk;
+        std::atomic<bool> stop{false};
+        engine.SetStopFlag(&stop);
+        engine.SetProgress([&](const SyncProgress& p) {
+            if (p.step != SyncProgress::Step::Writing || uidsSaved)
+                return;
+            uidsSaved = true;
+            saved = c.SaveTasks();
+            if (saved == CliOk)
+                snoozes.Save();
+            else
+                stop = true;
+        });
         const QDateTime now = QDateTime::currentDateTimeUtc();
         // A change not seen before was made when the tasks file was last written, at the latest.
         const QDateTime changed =
             QFileInfo(JoinPath(folder, QLatin1String(DataFile::Tasks))).lastModified().toUTC();
         const SyncOutcome outcome = engine.Run(ws.MainGrid, state, now, changed);
+        if (saved != CliOk)
+            return saved;
         if (!CommitSyncOutcome(c.Session(), outcome, now, nullptr, &why))
             return c.Fail(why);
         const SyncCounts& n = outcome.counts;
