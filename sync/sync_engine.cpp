@@ -87,7 +87,9 @@ private:
     bool List();
     bool Fetch();
     void IndexLocal();
-    void Decide(const QString& uid);
+    bool AllAgreed() const;
+    void Decide(const QString& uid, const SyncItem* s, int row);
+    const QHash<QString, QString>& UidOfHref();
     void RunWrites();
     void TokenAfterWrites();
     void RunWrite(Write w);
@@ -126,7 +128,7 @@ private:
     SyncOutcome out;
 
     QHash<QString, int> localRows;        // UID: row of the table
-    QHash<QString, QString> uidOfHref;    // from the state
+    QHash<QString, QString> uidOfHref;    // from the state, made when needed
     QSet<QString> gone;                   // UIDs whose to-do the server no longer has
     QHash<QString, QString> listedEtags;  // href: entity tag, of the members to fetch
     QStringList toFetch;
@@ -149,9 +151,17 @@ void SyncRun::IndexLocal()
         if (!localRows.contains(key))
             localRows.insert(key, r);
     }
-    uidOfHref.reserve(old.items.size());
-    for (auto it = old.items.cbegin(); it != old.items.cend(); ++it)
-        uidOfHref.insert(it->href, it.key());
+}
+
+// The UIDs of the agreed members by href: made only when the server names members.
+const QHash<QString, QString>& SyncRun::UidOfHref()
+{
+    if (uidOfHref.isEmpty() && !old.items.isEmpty()) {
+        uidOfHref.reserve(old.items.size());
+        for (auto it = old.items.cbegin(); it != old.items.cend(); ++it)
+            uidOfHref.insert(it->href, it.key());
+    }
+    return uidOfHref;
 }
 
 bool SyncRun::List()
@@ -172,7 +182,7 @@ bool SyncRun::List()
             token = r.token;
             ctag = old.ctag;
             for (const QString& href : r.removed) {
-                if (const auto it = uidOfHref.constFind(href); it != uidOfHref.cend())
+                if (const auto it = UidOfHref().constFind(href); it != UidOfHref().cend())
                     gone.insert(*it);
             }
         }
@@ -208,8 +218,8 @@ bool SyncRun::List()
         }
     }
     for (const DavItem& item : changed) {
-        const auto uid = uidOfHref.constFind(item.href);
-        if (uid != uidOfHref.cend() && !item.etag.isEmpty() &&
+        const auto uid = UidOfHref().constFind(item.href);
+        if (uid != UidOfHref().cend() && !item.etag.isEmpty() &&
             old.items.value(*uid).etag == item.etag)
             continue;  // as agreed (the echo of the program's own write)
         listedEtags.insert(item.href, item.etag);
@@ -224,8 +234,10 @@ bool SyncRun::Fetch()
     // program's copy is needed: fetched with the ones that changed there.
     QSet<QString> asked(toFetch.cbegin(), toFetch.cend());
     for (auto it = old.items.cbegin(); it != old.items.cend(); ++it) {
+        if (it->own)
+            continue;
         const int row = localRows.value(it.key(), -1);
-        if (row < 0 || it->own || gone.contains(it.key()) || asked.contains(it->href) ||
+        if (row < 0 || gone.contains(it.key()) || asked.contains(it->href) ||
             RowHasCells(tasks, row, it->agreedText))
             continue;
         asked.insert(it->href);
@@ -242,25 +254,25 @@ bool SyncRun::Fetch()
         return false;
     }
     for (const QString& href : got.missing) {
-        if (const auto it = uidOfHref.constFind(href); it != uidOfHref.cend())
+        if (const auto it = UidOfHref().constFind(href); it != UidOfHref().cend())
             gone.insert(*it);
     }
     for (const DavObject& o : got.objects) {
         CalendarTodo todo = ReadTodoICalendar(o.data);
-        const auto stateUid = uidOfHref.constFind(o.href);
+        const auto stateUid = UidOfHref().constFind(o.href);
         if (!todo.found) {
             // No to-do (an event, or a to-do without a UID): none of the tasks.
-            if (stateUid != uidOfHref.cend())
+            if (stateUid != UidOfHref().cend())
                 gone.insert(*stateUid);
             continue;
         }
         todo.task.resize(TaskTableColumns);
         const QString uid = todo.task[TaskField::Spare];
-        if (stateUid != uidOfHref.cend() && *stateUid != uid)
+        if (stateUid != UidOfHref().cend() && *stateUid != uid)
             gone.insert(*stateUid);
         // Two members with one UID: the one the state knows, else the first.
         if (const auto there = remotes.constFind(uid);
-            there != remotes.cend() && (stateUid == uidOfHref.cend() || *stateUid != uid))
+            there != remotes.cend() && (stateUid == UidOfHref().cend() || *stateUid != uid))
             continue;
         Remote r{o.href, o.etag.isEmpty() ? listedEtags.value(o.href) : o.etag, o.data,
                  std::move(todo.task), todo.modified};
@@ -345,11 +357,10 @@ void SyncRun::Merged(const QString& uid, const QStringList& local, const Remote&
     writes.append({Write::Kind::Change, uid, r.href, r.etag, merge.cells, r.data, r.cells, 0});
 }
 
-void SyncRun::Decide(const QString& uid)
+// One task, by its UID: `s` as last agreed (none: never), `row` its row here (-1: none).
+void SyncRun::Decide(const QString& uid, const SyncItem* s, int row)
 {
-    const auto s = old.items.constFind(uid);
-    const bool agreed = s != old.items.cend();
-    const int row = localRows.value(uid, -1);
+    const bool agreed = s != nullptr;
     const auto rit = remotes.constFind(uid);
     const Remote* r = rit != remotes.cend() ? &*rit : nullptr;
     const bool isGone = !r && gone.contains(uid);
@@ -598,10 +609,37 @@ void SyncRun::TokenAfterWrites()
         out.state.ctag.clear();
 }
 
+// Whether the table holds every agreed task as agreed and no other, by their digests.
+bool SyncRun::AllAgreed() const
+{
+    if (old.agreedDigest == 0 || !toFetch.isEmpty() || !gone.isEmpty())
+        return false;
+    quint64 sum = 0;
+    qsizetype count = 0;
+    for (int r = 0; r < tasks.RowCount(); ++r) {
+        if (tasks.CellView(TaskField::Spare, r).isEmpty() || IsBlankTaskRow(tasks, r))
+            continue;
+        sum += RowDigest(tasks, r);
+        ++count;
+    }
+    return count == old.items.size() && sum == old.agreedDigest;
+}
+
 SyncOutcome SyncRun::Go()
 {
-    IndexLocal();
-    if (Stopped() || !List() || !Fetch()) {
+    const bool listed = !Stopped() && List();
+    // Nothing changed there, nothing here: nothing to decide.
+    if (listed && AllAgreed()) {
+        out.state.syncToken = token;
+        out.state.ctag = ctag;
+        out.state.lastSync = now;
+        out.state.lastError.clear();
+        out.state.lastErrorTime = QDateTime();
+        return std::move(out);
+    }
+    if (listed)
+        IndexLocal();
+    if (!listed || !Fetch()) {
         // Nothing was changed on either side.
         out.state = old;
         out.state.lastError = out.stopped ? QString() : out.error.message;
@@ -611,20 +649,28 @@ SyncOutcome SyncRun::Go()
     out.state.syncToken = token;
     out.state.ctag = ctag;
 
-    QSet<QString> uids;
-    uids.reserve(old.items.size() + localRows.size());
-    for (auto it = old.items.cbegin(); it != old.items.cend(); ++it)
-        uids.insert(it.key());
-    for (auto it = localRows.cbegin(); it != localRows.cend(); ++it)
-        uids.insert(it.key());
-    for (auto it = remotes.cbegin(); it != remotes.cend(); ++it)
-        uids.insert(it.key());
-    for (const QString& uid : uids)
-        Decide(uid);
+    // Each UID once: the agreed ones, then the new ones here, then the new ones there.
+    std::vector<bool> decided(size_t(tasks.RowCount()));
+    for (auto it = old.items.cbegin(); it != old.items.cend(); ++it) {
+        const int row = localRows.value(it.key(), -1);
+        if (row >= 0)
+            decided[size_t(row)] = true;
+        Decide(it.key(), &*it, row);
+    }
+    for (auto it = localRows.cbegin(); it != localRows.cend(); ++it) {
+        if (!decided[size_t(*it)])
+            Decide(it.key(), nullptr, *it);
+    }
+    for (auto it = remotes.cbegin(); it != remotes.cend(); ++it) {
+        if (!localRows.contains(it.key()) && !old.items.contains(it.key()))
+            Decide(it.key(), nullptr, -1);
+    }
     RunWrites();
     if (!writes.isEmpty() && !out.error.IsError())
         TokenAfterWrites();
 
+    if (!out.state.items.isSharedWith(old.items) || old.agreedDigest == 0)
+        out.state.agreedDigest = AgreedDigest(out.state.items);
     if (out.error.IsError()) {
         const SyncCounts& n = out.counts;
         const bool did = n.sent + n.deletedThere > 0 || !out.changes.IsEmpty();

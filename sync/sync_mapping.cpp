@@ -3,6 +3,7 @@
 #include "exchange/icalendar.h"
 #include "store/string_table.h"
 #include "store/task_fields.h"
+#include "sync/sync_state.h"
 
 #include <QCryptographicHash>
 #include <QTimeZone>
@@ -58,6 +59,17 @@ bool RowHasCells(const StringTable& tasks, int row, QByteArrayView text)
         at = end + 1;
     }
     return at == text.size() + 1;
+}
+
+quint64 RowDigest(const StringTable& tasks, int row)
+{
+    // A row stored with all its cells is their joined text already.
+    if (tasks.CellCount(row) >= TaskTableColumns) {
+        const QUtf8StringView first = tasks.CellView(0, row);
+        const QUtf8StringView last = tasks.CellView(TaskField::Spare, row);
+        return TextDigest(QByteArrayView(first.data(), last.data() + last.size()));
+    }
+    return TextDigest(JoinCells(RowCells(tasks, row)));
 }
 
 QStringList ServerForm(const QStringList& cells)

@@ -18,6 +18,8 @@ QByteArray JoinCells(const QStringList& cells);
 QStringList SplitCells(QByteArrayView text);
 // Whether the row holds exactly the cells of `text`, without decoding the row.
 bool RowHasCells(const StringTable& tasks, int row, QByteArrayView text);
+// TextDigest of the row's cells as JoinCells gives them, without decoding the row.
+quint64 RowDigest(const StringTable& tasks, int row);
 
 // The task as it reads once the server holds it: an alarm lead in its largest unit, no alarm
 // or rule without a due date, and so on. Two tasks are the same on the server when these agree.

@@ -38,6 +38,21 @@ void SyncState::ForgetServerState()
     syncToken.clear();
     ctag.clear();
     items.clear();
+    agreedDigest = 0;
+}
+
+quint64 TextDigest(QByteArrayView text)
+{
+    // A fixed seed: the digest is kept in the file.
+    return quint64(qHashBits(text.data(), size_t(text.size()), 0x5f1c3a7d));
+}
+
+quint64 AgreedDigest(const QMap<QString, SyncItem>& items)
+{
+    quint64 sum = 0;
+    for (const SyncItem& item : items)
+        sum += TextDigest(item.agreedText);
+    return sum;
 }
 
 QString EscapeField(const QString& text)
@@ -242,6 +257,7 @@ QByteArray FormatSyncState(const QString& datasetFolder, const SyncState& s)
     t += Line("LastSync", TimeText(s.lastSync));
     t += Line("LastError", s.lastError);
     t += Line("LastErrorTime", TimeText(s.lastErrorTime));
+    t += Line("AgreedDigest", QString::number(s.agreedDigest, 16));
     // One line per to-do: UID, href, entity tag, the agreed text, the time of a local change
     // not yet agreed and whether the server's copy is the program's own, TAB-separated.
     t += QStringLiteral("[Items]\r\n");
@@ -362,6 +378,8 @@ bool ParseSyncState(const QByteArray& bytes, SyncState& state, QString& folder, 
                 state.lastError = value;
             else if (is("LastErrorTime"))
                 state.lastErrorTime = ReadTime(value);
+            else if (is("AgreedDigest"))
+                state.agreedDigest = value.toULongLong(nullptr, 16);
         }
     }
     if (!versioned) {

@@ -38,11 +38,18 @@ struct SyncState {
     QString lastError;   // the last sync's failure, empty after a success
     QDateTime lastErrorTime;
     QMap<QString, SyncItem> items;  // by UID
+    // The digest of the agreed texts (AgreedDigest): a task table with the same digest holds
+    // them all, unchanged. 0: not known.
+    quint64 agreedDigest = 0;
 
     bool HasAccount() const { return !account.collection.isEmpty(); }
     // What the server side was: after a change of collection everything is new.
     void ForgetServerState();
 };
+
+// A digest of agreed texts that does not depend on their order: the sum of a hash of each.
+quint64 TextDigest(QByteArrayView text);
+quint64 AgreedDigest(const QMap<QString, SyncItem>& items);
 
 // The dataset's key: a hash of its canonical folder (links resolved), the same for every
 // spelling of the folder.

@@ -9,6 +9,7 @@
 #include "store/task_codes.h"
 #include "store/task_fields.h"
 #include "sync/sync_mapping.h"
+#include "sync/sync_state.h"
 
 #include <QTest>
 #include <QTimeZone>
@@ -262,6 +263,10 @@ void TestSyncMapping::rowsAndTheirAgreedCells()
     // A row stored with fewer cells holds the same task.
     tasks.SetRow(1, cells.mid(0, 10));
     QVERIFY(RowHasCells(tasks, 1, JoinCells(cells.mid(0, 10))));
+    // The digest the sync tells an unchanged table by: the same as of the agreed text.
+    QCOMPARE(RowDigest(tasks, 0), TextDigest(text));
+    QCOMPARE(RowDigest(tasks, 1), TextDigest(JoinCells(cells.mid(0, 10))));
+    QVERIFY(RowDigest(tasks, 0) != RowDigest(tasks, 1));
     for (const QByteArray& other :
          {text.chopped(1), QByteArray(text + "x"), QByteArray(text + "\t"), QByteArray()})
         QVERIFY(!RowHasCells(tasks, 0, other));

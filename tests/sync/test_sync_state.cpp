@@ -32,6 +32,7 @@ SyncState Sample()
     s.lastSync = QDateTime(QDate(2027, 1, 5), QTime(10, 0, 1), Qt::UTC);
     s.lastError = QStringLiteral("HTTP 507\r\nInsufficient Storage");
     s.lastErrorTime = QDateTime(QDate(2027, 1, 4), QTime(9, 0), Qt::UTC);
+    s.agreedDigest = 0xfedcba9876543210ULL;
     // The agreed texts hold what cells hold (TABs between them, ESC in notes) and more besides:
     // line ends, backslashes, a line like a section, text beyond ASCII.
     s.items.insert(QStringLiteral("uid-1@x"),
@@ -73,6 +74,7 @@ void TestSyncState::everyFieldComesBack()
     QCOMPARE(back.lastSync, s.lastSync);
     QCOMPARE(back.lastError, s.lastError);
     QCOMPARE(back.lastErrorTime, s.lastErrorTime);
+    QCOMPARE(back.agreedDigest, s.agreedDigest);
     QCOMPARE(back.items.keys(), s.items.keys());
     for (auto it = s.items.cbegin(); it != s.items.cend(); ++it) {
         QCOMPARE(back.items[it.key()].href, it->href);
