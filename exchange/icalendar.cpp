@@ -1940,7 +1940,7 @@ QByteArray ParamValue(const QByteArray& value)
 QByteArray DueLine(const QStringList& task, const std::optional<ContentLine>& old,
                    const WrittenTodo& ours)
 {
-    const QByteArray written = ours.Lines("DUE");
+    QByteArray written = ours.Lines("DUE");
     const double due = ParseDue(QStringView(task[TaskField::Due]));
     if (written.isEmpty() || !old || due == NoDueDate || DayToTime(due).msecsSinceStartOfDay() == 0)
         return written;

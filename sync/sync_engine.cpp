@@ -276,7 +276,7 @@ bool SyncRun::Fetch()
             continue;
         Remote r{o.href, o.etag.isEmpty() ? listedEtags.value(o.href) : o.etag, o.data,
                  std::move(todo.task), todo.modified};
-        remotes.insert(uid, std::move(r));
+        remotes.emplace(uid, std::move(r));
         gone.remove(uid);
     }
     return true;
@@ -702,7 +702,7 @@ QList<int> PrepareSyncUids(StringTable& tasks, SnoozedAlarms* snoozes)
 {
     // The snoozes are found by the old cells, then set again for the new UID.
     const StringTable before = tasks;
-    const QList<int> given = GiveTasksUids(tasks);
+    QList<int> given = GiveTasksUids(tasks);
     if (!snoozes || snoozes->IsEmpty())
         return given;
     for (int row : given) {

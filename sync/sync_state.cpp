@@ -331,7 +331,7 @@ bool ParseSyncState(const QByteArray& bytes, SyncState& state, QString& folder, 
                 item.localChange = ReadTime(QString::fromLatin1(fields[4]));
                 item.own = fields[5] == "1";
             }
-            state.items.insert(QString::fromUtf8(uid), std::move(item));
+            state.items.insert(QString::fromUtf8(uid), item);
             continue;
         }
         const QString text = QString::fromUtf8(line);
