@@ -43,10 +43,21 @@ struct Write {
     int attempts = 0;
 };
 
-// Failures that end the sync: every request after them would fail the same way.
+// Failures that end the sync, as every request after them would fail the same way: the
+// network, the password, a certificate, the server's own trouble (5xx, a full disk). A to-do the
+// server refuses (another 4xx) leaves the others to go on.
 bool Stops(const DavError& e)
 {
     return e.kind != DavErrorKind::Http || e.status == 401 || e.status >= 500 || e.status == 0;
+}
+
+// The collection's address with its closing slash, so that members resolve inside it.
+QUrl CollectionUrl(const QString& text)
+{
+    QUrl url(text, QUrl::TolerantMode);
+    if (!url.path().endsWith(u'/'))
+        url.setPath(url.path() + u'/');
+    return url;
 }
 
 class SyncRun {
@@ -63,7 +74,7 @@ public:
         , progress(progress)
         , stop(stop)
         , attempts(attempts)
-        , collection(QUrl(state.account.collection, QUrl::TolerantMode))
+        , collection(CollectionUrl(state.account.collection))
     {
         out.state = state;
     }
