@@ -27,6 +27,7 @@
 #include "store/data_files.h"
 #include "store/error.h"
 #include "store/log_controller.h"
+#include "sync/sync_state.h"
 #include "tasklist/task_list_controller.h"
 #include "tasklist/task_list_view.h"
 #include "tasklist/view_commands.h"
@@ -560,6 +561,8 @@ void TfmMain::AfterSwitch()
 
 void TfmMain::AfterLoad()
 {
+    // A dataset with a sync account gives each task added its UID at once.
+    session->Work().GiveTaskUids = DatasetHasSyncAccount(session->Work().DataPath);
     SetupCalendar();
     taskList->RebuildNameMenus();
     RefreshDayInfo();

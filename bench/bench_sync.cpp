@@ -131,10 +131,16 @@ void BM_SyncFirst(benchmark::State& state)
         if (count == 10000 && !tenThousand)
             tenThousand = std::make_unique<Synced>(std::move(d));
     }
-    state.counters["ms/task"] = benchmark::Counter(
+    state.counters["per task"] = benchmark::Counter(
         double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_SyncFirst)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+// Wall time: the server's work is most of it.
+BENCHMARK(BM_SyncFirst)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 void BM_SyncNothingChanged(benchmark::State& state)
 {
@@ -148,7 +154,7 @@ void BM_SyncNothingChanged(benchmark::State& state)
             state.SkipWithError("something was sent or received");
     }
 }
-BENCHMARK(BM_SyncNothingChanged)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyncNothingChanged)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_SyncOneChanged(benchmark::State& state)
 {
@@ -164,7 +170,7 @@ void BM_SyncOneChanged(benchmark::State& state)
             state.SkipWithError("the change was not sent");
     }
 }
-BENCHMARK(BM_SyncOneChanged)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyncOneChanged)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The engine's own work when nothing is to be sent or received, the server's answer a loopback
 // round trip: the table's digest against the agreed one (a state a sync wrote), or without
