@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -110,14 +111,15 @@ Synced FirstSync(Radicale& r, int count, benchmark::State& state)
     return d;
 }
 
-// The calendar of 10,000 to-dos the first sync of 10,000 tasks leaves, for the later runs.
-std::unique_ptr<Synced> tenThousand;
+// The calendars the first syncs leave, by their number of to-dos, for the later runs.
+std::map<int, std::unique_ptr<Synced>> synced;
 
-Synced* TenThousand(Radicale& r, benchmark::State& state)
+Synced* SyncedCalendar(Radicale& r, int count, benchmark::State& state)
 {
-    if (!tenThousand)
-        tenThousand = std::make_unique<Synced>(FirstSync(r, 10000, state));
-    return tenThousand.get();
+    std::unique_ptr<Synced>& d = synced[count];
+    if (!d)
+        d = std::make_unique<Synced>(FirstSync(r, count, state));
+    return d.get();
 }
 
 void BM_SyncFirst(benchmark::State& state)
@@ -128,8 +130,8 @@ void BM_SyncFirst(benchmark::State& state)
     const int count = int(state.range(0));
     for (auto _ : state) {
         Synced d = FirstSync(*r, count, state);
-        if (count == 10000 && !tenThousand)
-            tenThousand = std::make_unique<Synced>(std::move(d));
+        if (!synced[count])
+            synced[count] = std::make_unique<Synced>(std::move(d));
     }
     state.counters["per task"] = benchmark::Counter(
         double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -145,32 +147,37 @@ BENCHMARK(BM_SyncFirst)
 void BM_SyncNothingChanged(benchmark::State& state)
 {
     Radicale* r = Radicale::Get(state);
-    Synced* d = r ? TenThousand(*r, state) : nullptr;
+    Synced* d = r ? SyncedCalendar(*r, int(state.range(0)), state) : nullptr;
     if (!d)
         return;
     for (auto _ : state) {
         const SyncOutcome out = RunSync(*r, *d, state);
-        if (!out.changes.IsEmpty() || out.counts.sent > 0)
+        if ((!out.changes.IsEmpty() || out.counts.sent > 0) && !state.error_occurred())
             state.SkipWithError("something was sent or received");
     }
 }
-BENCHMARK(BM_SyncNothingChanged)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyncNothingChanged)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SyncOneChanged(benchmark::State& state)
 {
     Radicale* r = Radicale::Get(state);
-    Synced* d = r ? TenThousand(*r, state) : nullptr;
+    Synced* d = r ? SyncedCalendar(*r, int(state.range(0)), state) : nullptr;
     if (!d)
         return;
-    int n = 0;
+    static int n = 0;  // across the framework's runs: each name is new
+    const int row = d->tasks.RowCount() / 2;
     for (auto _ : state) {
-        d->tasks.SetCell(TaskField::TaskName, 5000, QStringLiteral("Changed %1").arg(++n));
+        d->tasks.SetCell(TaskField::TaskName, row, QStringLiteral("Changed %1").arg(++n));
         const SyncOutcome out = RunSync(*r, *d, state);
-        if (out.counts.sent != 1)
+        if (out.counts.sent != 1 && !state.error_occurred())
             state.SkipWithError("the change was not sent");
     }
 }
-BENCHMARK(BM_SyncOneChanged)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyncOneChanged)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The engine's own work when nothing is to be sent or received, the server's answer a loopback
 // round trip: the table's digest against the agreed one (a state a sync wrote), or without
