@@ -26,6 +26,7 @@
 #include "shell/ui/startup_password_dialog.h"
 #include "store/data_files.h"
 #include "store/ui/missing_folder_dialog.h"
+#include "sync/sync_state.h"
 #include "tasklist/ui/task_list_controller.h"
 #include "tasklist/ui/task_list_view.h"
 #include "tasklist/ui/task_log_controller.h"
@@ -565,6 +566,8 @@ void MainWindow::AfterSwitch()
 
 void MainWindow::AfterLoad()
 {
+    // A dataset with a sync account gives each task added its UID at once.
+    session->Work().GiveTaskUids = DatasetHasSyncAccount(session->Work().DataPath);
     SetupCalendar();
     taskList->RebuildNameMenus();
     RefreshDayInfo();

@@ -169,10 +169,15 @@ QString TaskEntryProblem(const TaskEntry& entry, const QLocale& locale)
     return DateIsWeekdayText(entry.date, locale) + MessageText(problem);
 }
 
-void WriteTaskEntry(StringTable& table, const TaskEntry& entry, int replacedRow)
+void WriteTaskEntry(StringTable& table, const TaskEntry& entry, int replacedRow,
+                    const QString& newUid)
 {
-    if (replacedRow >= 0 && replacedRow < table.RowCount())
+    // The task stays the same task for sync and export: its UID goes with it.
+    QString uid = newUid;
+    if (replacedRow >= 0 && replacedRow < table.RowCount()) {
+        uid = table.Cell(TaskField::Spare, replacedRow);
         table.DeleteRow(replacedRow);
+    }
     table.InsertRow(0);
     const int completion = entry.completion < 0 ? 0 : entry.completion;
     table.SetCell(TaskField::Completion, 0, QString::number(completion));
@@ -189,5 +194,5 @@ void WriteTaskEntry(StringTable& table, const TaskEntry& entry, int replacedRow)
     table.SetCell(TaskField::Due, 0, due);
     table.SetCell(TaskField::Alarm, 0,
                   entry.alarm ? FormatAlarmCode(entry.alarmAmount, entry.alarmUnit) : QString());
-    table.SetCell(TaskField::Spare, 0, QString());
+    table.SetCell(TaskField::Spare, 0, uid);
 }

@@ -57,6 +57,8 @@ int CheckTaskEntry(const TaskEntry& entry);
 // msg::NotAWeekDay or msg::NotAWeekEndDay.
 QString TaskEntryProblem(const TaskEntry& entry, const QLocale& locale = QLocale());
 
-// Writes the entry as row 0 of the task table; when editing, `replacedRow` is deleted first.
-// Its texts are cleaned as the files store every cell, so the table holds what is saved.
-void WriteTaskEntry(StringTable& table, const TaskEntry& entry, int replacedRow = -1);
+// Writes the entry as row 0 of the task table; when editing, `replacedRow` is deleted first
+// and its UID (the spare field) kept, else the task gets `newUid`. Its texts are cleaned as the
+// files store every cell, so the table holds what is saved.
+void WriteTaskEntry(StringTable& table, const TaskEntry& entry, int replacedRow = -1,
+                    const QString& newUid = QString());

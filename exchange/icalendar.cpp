@@ -284,20 +284,24 @@ struct TodoSource {
 
 class CalendarWriter {
 public:
+    // `room`: the bytes to reserve for the text, a chunk for a whole table.
     CalendarWriter(const QDateTime& now, const std::function<void(const QByteArray&)>& sink,
-                   UidMaker uids)
+                   UidMaker uids, qsizetype room = ChunkSize + 4096)
         : sink(sink)
         , uids(std::move(uids))
     {
         AppendUtc(stamp, now);
         line.reserve(256);
-        out.reserve(ChunkSize + 4096);
+        out.reserve(room);
         Line("BEGIN:VCALENDAR");
         Line("VERSION:2.0");
         Line("PRODID:-//Kestrel Bay//Tasklane PRO " TASKLANE_VERSION "//EN");
     }
 
     void Todo(const StringTable& table, int row, const TodoSource& source);
+
+    // Each to-do also says when it was last changed (a copy kept on a server).
+    void StampModified() { modified = true; }
 
     void Finish()
     {
@@ -341,6 +345,7 @@ private:
     QByteArray line;
     QByteArray out;
     UidMaker uids;
+    bool modified = false;
 };
 
 // The alarm as the scheduler reads it: an unknown unit gives no lead, a negative amount none.
@@ -377,6 +382,11 @@ void CalendarWriter::Todo(const StringTable& table, int row, const TodoSource& s
     Start("DTSTAMP:");
     line += stamp;
     End();
+    if (modified) {
+        Start("LAST-MODIFIED:");
+        line += stamp;
+        End();
+    }
     TextLine("SUMMARY:", text(TaskField::TaskName));
 
     const double due = ParseDue(c[TaskField::Due]);
@@ -796,6 +806,7 @@ struct TodoLines {
     bool recurrenceLost = false;
     bool occurrence = false;  // a changed occurrence (RECURRENCE-ID) of a to-do
     int valuesLost = 0;
+    QDateTime modified, stamp;  // LAST-MODIFIED and DTSTAMP, UTC
 };
 
 // Sets a property kept once; a repeat of it is counted.
@@ -826,6 +837,8 @@ public:
     }
 
     CalendarReadCount Run();
+    // When the to-do last handed out says it was changed: LAST-MODIFIED, else DTSTAMP.
+    const QDateTime& LastModified() const { return lastModified; }
 
 private:
     bool NextLine();
@@ -843,6 +856,7 @@ private:
     QIODevice& in;
     const std::function<void(QStringList&&)>& todo;
     CalendarReadCount count;
+    QDateTime lastModified;
 
     QByteArray buffer;
     qsizetype pos = 0;
@@ -865,14 +879,20 @@ private:
 
 void CalendarReader::Fill()
 {
-    constexpr qint64 Chunk = 1 << 20;
+    // A chunk at a time, or what there is when that is less (one to-do from a server).
+    const qint64 available = in.isSequential() ? -1 : in.size() - in.pos();
+    if (available == 0) {
+        atEnd = true;
+        return;
+    }
+    const qint64 chunk = available > 0 ? std::min<qint64>(1 << 20, available) : 1 << 20;
     if (pos > 0) {
         buffer.remove(0, pos);
         pos = 0;
     }
     const qsizetype had = buffer.size();
-    buffer.resize(had + Chunk);
-    const qint64 got = in.read(buffer.data() + had, Chunk);
+    buffer.resize(had + chunk);
+    const qint64 got = in.read(buffer.data() + had, chunk);
     buffer.resize(had + std::max<qint64>(got, 0));
     if (got <= 0)
         atEnd = true;
@@ -940,7 +960,6 @@ bool CalendarReader::NextLine()
 
 CalendarReadCount CalendarReader::Run()
 {
-    buffer.reserve((1 << 20) + 4096);
     Fill();
     if (buffer.startsWith(Utf8Bom))
         pos = 3;
@@ -1110,6 +1129,10 @@ void CalendarReader::TodoProperty(const ContentLine& line)
         t.recurrenceLost = true;
     } else if (n == "RECURRENCE-ID") {
         t.occurrence = true;
+    } else if (n == "LAST-MODIFIED" || n == "DTSTAMP") {
+        const std::optional<TimeValue> v = ParseTime(line);
+        if (v && v->timed && v->utc)
+            (n == "DTSTAMP" ? t.stamp : t.modified) = QDateTime(v->date, v->time, QTimeZone::utc());
     } else if (n == "ATTACH") {
         const bool binary = line.Param("VALUE").toUpper() == "BINARY" || line.HasParam("ENCODING");
         if (binary || t.attach)
@@ -1477,6 +1500,7 @@ void CalendarReader::FinishTodo()
     bool alarmLost = false;
     QStringList task = ToTask(t, alarmLost);
     count.valuesNotKept += t.valuesLost;
+    lastModified = t.modified.isValid() ? t.modified : t.stamp;
     todo(std::move(task));
 }
 }  // namespace
@@ -1707,4 +1731,559 @@ QStringList CalendarImportSummary(const CalendarImport& import)
             line(msg::AlarmsNotKept, import.read.alarmsNotKept),
             line(msg::ValuesNotKept, import.read.valuesNotKept),
             line(msg::EntriesNotKept, import.read.entriesNotKept)};
+}
+
+QByteArray TaskToICalendar(const QStringList& task, const QDateTime& now)
+{
+    StringTable table(TaskTableColumns);
+    table.SetRow(0, task);
+    QByteArray bytes;
+    const std::function<void(const QByteArray&)> sink = [&bytes](const QByteArray& chunk) {
+        bytes += chunk;
+    };
+    CalendarWriter writer(now, sink, UidMaker(table, 1, [](int) { return true; }),
+                          2 * table.StoredTextSize() + 1024);
+    writer.StampModified();
+    TodoSource source;
+    for (int f = 0; f < TaskTableColumns; ++f)
+        source.cells[size_t(f)] = table.CellView(f, 0);
+    writer.Todo(table, 0, source);
+    writer.Finish();
+    return bytes;
+}
+
+CalendarTodo ReadTodoICalendar(const QByteArray& bytes)
+{
+    CalendarTodo out;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const CalendarReader* reader = nullptr;
+    const std::function<void(QStringList &&)> take = [&](QStringList&& task) {
+        if (out.found || task[TaskField::Spare].isEmpty())
+            return;
+        out.found = true;
+        out.task = std::move(task);
+        out.modified = reader->LastModified();
+    };
+    CalendarReader read(buffer, take);
+    reader = &read;
+    read.Run();
+    return out;
+}
+
+namespace {
+// One content line of a calendar text as it stands: where it starts and where it ends (after
+// the line end of its last fold), and the line unfolded.
+struct SourceLine {
+    qsizetype start = 0;
+    qsizetype end = 0;
+    bool parsed = false;
+    ContentLine content;
+};
+
+QList<SourceLine> SplitLines(const QByteArray& text)
+{
+    QList<SourceLine> lines;
+    const qsizetype n = text.size();
+    qsizetype pos = text.startsWith(Utf8Bom) ? 3 : 0;
+    QByteArray unfolded;
+    while (pos < n) {
+        SourceLine line;
+        line.start = pos;
+        unfolded.clear();
+        for (;;) {
+            qsizetype end = pos;
+            while (end < n && text[end] != '\r' && text[end] != '\n')
+                ++end;
+            unfolded += QByteArrayView(text).sliced(pos, end - pos);
+            if (end < n && text[end] == '\r')
+                ++end;
+            if (end < n && text[end] == '\n')
+                ++end;
+            pos = end;
+            if (pos < n && (text[pos] == ' ' || text[pos] == '\t')) {
+                ++pos;
+                continue;
+            }
+            break;
+        }
+        line.end = pos;
+        line.parsed = ParseContentLine(unfolded, line.content);
+        lines.append(std::move(line));
+    }
+    return lines;
+}
+
+QByteArray ComponentName(const ContentLine& line)
+{
+    return line.value.trimmed().toUpper();
+}
+
+// The to-do of a UID in a resource (not a changed occurrence of it): its BEGIN and END lines,
+// its own property lines and the components inside it.
+struct TodoLayout {
+    int begin = -1;
+    int end = -1;
+    QList<int> properties;
+    QList<std::pair<int, int>> alarms;  // BEGIN and END lines of each VALARM
+    int firstPart = -1;                 // the BEGIN line of the first component inside
+};
+
+std::optional<TodoLayout> FindTodo(const QList<SourceLine>& lines, const QByteArray& uid)
+{
+    QList<QByteArray> stack;
+    std::optional<TodoLayout> todo;
+    bool matches = false, occurrence = false;
+    int partStart = -1;
+    QByteArray partName;
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const SourceLine& l = lines[i];
+        if (!l.parsed)
+            continue;
+        const QByteArray& name = l.content.name;
+        if (name == "BEGIN") {
+            const QByteArray what = ComponentName(l.content);
+            if (stack.size() == 1 && stack[0] == "VCALENDAR" && what == "VTODO") {
+                todo.emplace();
+                todo->begin = i;
+                matches = occurrence = false;
+            } else if (todo && stack.size() == 2) {
+                partStart = i;
+                partName = what;
+                if (todo->firstPart < 0)
+                    todo->firstPart = i;
+            }
+            stack.append(what);
+            continue;
+        }
+        if (name == "END") {
+            const qsizetype at = stack.lastIndexOf(ComponentName(l.content));
+            if (at < 0)
+                continue;
+            if (todo && at == 2 && partStart >= 0) {
+                if (partName == "VALARM")
+                    todo->alarms.append({partStart, i});
+                partStart = -1;
+            }
+            if (todo && at <= 1) {
+                if (at == 1 && matches && !occurrence) {
+                    todo->end = i;
+                    return todo;
+                }
+                todo.reset();
+                partStart = -1;
+            }
+            stack.resize(at);
+            continue;
+        }
+        if (todo && stack.size() == 2) {
+            todo->properties.append(i);
+            if (name == "UID")
+                matches =
+                    TextCharacters(UnescapeText(l.content.value, false).value(0)).trimmed() == uid;
+            else if (name == "RECURRENCE-ID")
+                occurrence = true;
+        }
+    }
+    return std::nullopt;
+}
+
+// What a to-do of the task writer holds, line by line.
+struct WrittenTodo {
+    QByteArray text;
+    QList<SourceLine> lines;
+    std::optional<TodoLayout> layout;
+
+    QByteArray Raw(int i) const { return text.mid(lines[i].start, lines[i].end - lines[i].start); }
+    // Every line of that name, as written.
+    QByteArray Lines(const char* name) const
+    {
+        QByteArray out;
+        if (layout) {
+            for (int i : layout->properties) {
+                if (lines[i].content.name == name)
+                    out += Raw(i);
+            }
+        }
+        return out;
+    }
+    QByteArray Alarm() const
+    {
+        if (!layout || layout->alarms.isEmpty())
+            return {};
+        const auto [from, to] = layout->alarms.constFirst();
+        return text.mid(lines[from].start, lines[to].end - lines[from].start);
+    }
+};
+
+WrittenTodo Written(const QStringList& task, const QDateTime& now)
+{
+    WrittenTodo w;
+    w.text = TaskToICalendar(task, now);
+    w.lines = SplitLines(w.text);
+    w.layout = FindTodo(w.lines, task[TaskField::Spare].toUtf8());
+    return w;
+}
+
+QByteArray FoldedLine(const QByteArray& line)
+{
+    QByteArray out;
+    AppendFolded(out, line);
+    return out;
+}
+
+// A TZID parameter value, quoted when it holds a separator.
+QByteArray ParamValue(const QByteArray& value)
+{
+    if (value.contains(':') || value.contains(';') || value.contains(','))
+        return '"' + value + '"';
+    return value;
+}
+
+// The DUE line of a due moment, in the form the server's copy had it: UTC stays UTC and a
+// named zone the system knows stays in that zone, so a phone shows the zone it was set in.
+// Otherwise (and for a whole day) the writer's own line.
+QByteArray DueLine(const QStringList& task, const std::optional<ContentLine>& old,
+                   const WrittenTodo& ours)
+{
+    QByteArray written = ours.Lines("DUE");
+    const double due = ParseDue(QStringView(task[TaskField::Due]));
+    if (written.isEmpty() || !old || due == NoDueDate || DayToTime(due).msecsSinceStartOfDay() == 0)
+        return written;
+    const std::optional<TimeValue> was = ParseTime(*old);
+    if (!was || !was->timed)
+        return written;
+    const QDateTime local = LocalMoment(DayToDate(due), DayToTime(due));
+    QByteArray line;
+    if (was->utc) {
+        line = "DUE:";
+        AppendUtc(line, local);
+        return FoldedLine(line);
+    }
+    const QTimeZone zone(was->tzid);
+    if (was->tzid.isEmpty() || !zone.isValid())
+        return written;
+    const QDateTime there = local.toTimeZone(zone);
+    line = "DUE;TZID=" + ParamValue(was->tzid) + ':';
+    AppendDate(line, there.date());
+    AppendTime(line, there.time());
+    return FoldedLine(line);
+}
+
+class TodoUpdate {
+public:
+    TodoUpdate(const QByteArray& server, const QList<SourceLine>& lines, const TodoLayout& layout)
+        : server(server)
+        , lines(lines)
+        , layout(layout)
+        , replaced(size_t(lines.size()))
+        , inserted(size_t(lines.size()) + 1)
+        , propertyEnd(layout.firstPart >= 0 ? layout.firstPart : layout.end)
+    {
+    }
+
+    QList<int> Named(const char* name) const
+    {
+        QList<int> found;
+        for (int i : layout.properties) {
+            if (lines[i].content.name == name)
+                found.append(i);
+        }
+        return found;
+    }
+    std::optional<ContentLine> First(const char* name) const
+    {
+        const QList<int> found = Named(name);
+        return found.isEmpty() ? std::nullopt : std::optional(lines[found[0]].content);
+    }
+
+    // Every line of these names goes; `text` takes the place of the first one, or is added.
+    void Set(std::initializer_list<const char*> names, const QByteArray& text)
+    {
+        int first = -1;
+        for (int i : layout.properties) {
+            const QByteArray& n = lines[i].content.name;
+            if (std::none_of(names.begin(), names.end(), [&n](const char* x) { return n == x; }))
+                continue;
+            if (first < 0)
+                first = i;
+            replaced[size_t(i)] = QByteArray();
+        }
+        if (first >= 0)
+            replaced[size_t(first)] = text;
+        else
+            inserted[size_t(propertyEnd)] += text;
+    }
+    // One of several lines of a name: the first of `which` becomes `text` and the others stay;
+    // an empty `text` takes them all away (a later one would take the first one's place).
+    void SetFirstOf(const QList<int>& which, const QByteArray& text)
+    {
+        if (text.isEmpty()) {
+            for (int i : which)
+                replaced[size_t(i)] = QByteArray();
+        } else if (!which.isEmpty()) {
+            replaced[size_t(which[0])] = text;
+        } else {
+            inserted[size_t(propertyEnd)] += text;
+        }
+    }
+    void RemoveSpan(int from, int to, const QByteArray& instead = QByteArray())
+    {
+        for (int i = from; i <= to; ++i)
+            replaced[size_t(i)] = QByteArray();
+        replaced[size_t(from)] = instead;
+    }
+    void InsertBefore(int line, const QByteArray& text) { inserted[size_t(line)] += text; }
+    const ContentLine& Content(int line) const { return lines[line].content; }
+    const TodoLayout& Layout() const { return layout; }
+
+    // The resource without the other alarms of the to-do: whether this one alone gives the
+    // task its alarm.
+    bool AlarmGivesLead(int alarm) const
+    {
+        QByteArray text;
+        for (int i = 0; i < int(lines.size()); ++i) {
+            bool skip = false;
+            for (int a = 0; a < int(layout.alarms.size()); ++a) {
+                const auto [from, to] = layout.alarms[a];
+                skip = skip || (a != alarm && i >= from && i <= to);
+            }
+            if (!skip)
+                text += Raw(i);
+        }
+        return !ReadTodoICalendar(text).task.value(TaskField::Alarm).isEmpty();
+    }
+
+    QByteArray Result() const
+    {
+        QByteArray out;
+        out.reserve(server.size() + 1024);
+        out += server.left(lines.isEmpty() ? server.size() : lines[0].start);
+        for (int i = 0; i < int(lines.size()); ++i) {
+            out += inserted[size_t(i)];
+            if (replaced[size_t(i)])
+                out += *replaced[size_t(i)];
+            else
+                out += Raw(i);
+        }
+        return out;
+    }
+
+private:
+    QByteArray Raw(int i) const
+    {
+        return server.mid(lines[i].start, lines[i].end - lines[i].start);
+    }
+
+    const QByteArray& server;
+    const QList<SourceLine>& lines;
+    const TodoLayout& layout;
+    std::vector<std::optional<QByteArray>> replaced;
+    std::vector<QByteArray> inserted;
+    int propertyEnd;
+};
+
+bool IsBinaryAttach(const ContentLine& line)
+{
+    return line.Param("VALUE").toUpper() == "BINARY" || line.HasParam("ENCODING");
+}
+
+QByteArray TextLine(const char* name, const QString& text)
+{
+    QByteArray line(name);
+    const QByteArray bytes = text.toUtf8();
+    AppendText(line, std::string_view(bytes.constData(), size_t(bytes.size())));
+    return FoldedLine(line);
+}
+
+void UpdateCategories(TodoUpdate& u, const QString& project)
+{
+    // The first category is the project; the others stay behind it. Without a project they all
+    // go, or the next one would read as the project.
+    const QList<int> found = u.Named("CATEGORIES");
+    if (project.isEmpty()) {
+        u.SetFirstOf(found, QByteArray());
+        return;
+    }
+    QList<QByteArray> rest;
+    bool first = true;
+    for (int i : found) {
+        for (QByteArray& c : UnescapeText(u.Content(i).value, true)) {
+            c = c.trimmed();
+            if (c.isEmpty())
+                continue;
+            if (!first)
+                rest.append(c);
+            first = false;
+        }
+    }
+    QByteArray line = "CATEGORIES:";
+    const QByteArray name = project.toUtf8();
+    AppendText(line, std::string_view(name.constData(), size_t(name.size())));
+    for (const QByteArray& c : rest) {
+        line += ',';
+        AppendText(line, std::string_view(c.constData(), size_t(c.size())));
+    }
+    u.Set({"CATEGORIES"}, FoldedLine(line));
+}
+
+void UpdateNotes(TodoUpdate& u, const QStringList& task, const QDateTime& now)
+{
+    // A place the to-do has is the last line of the notes: a change of that line is a change of
+    // the place, and without it the place is gone.
+    QString notes = DecodeNotesText(task[TaskField::Notes]);
+    if (u.First("LOCATION")) {
+        const QString prefix = MessageText(msg::LocationInNotes);
+        const qsizetype lineStart = notes.lastIndexOf(u'\n') + 1;
+        QString place;
+        if (notes.mid(lineStart).startsWith(prefix)) {
+            place = notes.mid(lineStart + prefix.size()).trimmed();
+            notes.truncate(lineStart > 0 ? lineStart - 1 : 0);
+        }
+        u.Set({"LOCATION"}, place.isEmpty() ? QByteArray() : TextLine("LOCATION:", place));
+    }
+    QStringList described = task;
+    described[TaskField::Notes] = EncodeNotesText(notes);
+    u.Set({"DESCRIPTION"}, Written(described, now).Lines("DESCRIPTION"));
+}
+
+void UpdateAlarm(TodoUpdate& u, const WrittenTodo& ours)
+{
+    // The alarm the task shows is the first one that gives a lead: the new one takes its place,
+    // so the others keep theirs; a task without an alarm keeps none that would give one.
+    const QByteArray alarm = ours.Alarm();
+    const TodoLayout& layout = u.Layout();
+    for (int a = 0; a < int(layout.alarms.size()); ++a) {
+        if (!u.AlarmGivesLead(a))
+            continue;
+        const auto [from, to] = layout.alarms[a];
+        u.RemoveSpan(from, to, alarm);
+        if (!alarm.isEmpty())
+            return;
+    }
+    if (!alarm.isEmpty())
+        u.InsertBefore(layout.firstPart >= 0 ? layout.firstPart : layout.end, alarm);
+}
+
+void UpdateField(TodoUpdate& u, int field, const QStringList& task, const WrittenTodo& ours,
+                 const QByteArray& stamp, const QDateTime& now)
+{
+    switch (field) {
+    case TaskField::Completion: {
+        QByteArray text = ours.Lines("PERCENT-COMPLETE") + ours.Lines("STATUS");
+        if (task[TaskField::Completion] == QLatin1String(CompletedText))
+            text += FoldedLine("COMPLETED:" + stamp);
+        u.Set({"STATUS", "PERCENT-COMPLETE", "COMPLETED"}, text);
+        break;
+    }
+    case TaskField::TaskName:
+        u.Set({"SUMMARY"}, ours.Lines("SUMMARY"));
+        break;
+    case TaskField::Due: {
+        u.Set({"DUE", "DURATION"}, DueLine(task, u.First("DUE"), ours));
+        // A start after the new due date would make the to-do invalid.
+        const double due = ParseDue(QStringView(task[TaskField::Due]));
+        if (const std::optional<ContentLine> start = u.First("DTSTART");
+            start && due != NoDueDate) {
+            const std::optional<TimeValue> t = ParseTime(*start);
+            if (t && t->date > DayToDate(due))
+                u.Set({"DTSTART"}, QByteArray());
+        }
+        break;
+    }
+    case TaskField::Project:
+        UpdateCategories(u, task[TaskField::Project]);
+        break;
+    case TaskField::Priority:
+        u.Set({"PRIORITY", PriorityProperty},
+              ours.Lines("PRIORITY") + ours.Lines(PriorityProperty));
+        break;
+    case TaskField::Notes:
+        UpdateNotes(u, task, now);
+        break;
+    case TaskField::Attachment: {
+        QList<int> uris;
+        for (int i : u.Named("ATTACH")) {
+            if (!IsBinaryAttach(u.Content(i)))
+                uris.append(i);
+        }
+        u.SetFirstOf(uris, ours.Lines("ATTACH"));
+        break;
+    }
+    case TaskField::Assignee:
+        u.SetFirstOf(u.Named("CONTACT"), ours.Lines("CONTACT"));
+        break;
+    case TaskField::Alarm:
+        UpdateAlarm(u, ours);
+        break;
+    case TaskField::Recurrence:
+        u.Set({"RRULE", "RDATE", "EXDATE"}, ours.Lines("RRULE"));
+        break;
+    default:
+        break;
+    }
+}
+
+QStringList Fields(QStringList task)
+{
+    task.resize(TaskTableColumns);
+    return task;
+}
+}  // namespace
+
+QByteArray UpdateTodoICalendar(const QByteArray& server, const QStringList& changed,
+                               const QDateTime& now)
+{
+    const QStringList task = Fields(changed);
+    const QByteArray uid = task[TaskField::Spare].toUtf8();
+    const QList<SourceLine> lines = SplitLines(server);
+    const std::optional<TodoLayout> layout = FindTodo(lines, uid);
+    const CalendarTodo before = ReadTodoICalendar(server);
+    if (!layout || !before.found || before.task[TaskField::Spare] != task[TaskField::Spare])
+        return {};
+    const WrittenTodo ours = Written(task, now);
+    const CalendarTodo wanted = ReadTodoICalendar(ours.text);
+    if (!ours.layout || !wanted.found)
+        return {};
+    QByteArray stamp;
+    AppendUtc(stamp, now);
+
+    // The fields that read differently. The alarm and the rule read against the due date:
+    // with a new one they are replaced only when they still read differently after it (a
+    // weekly rule on a new weekday, a lead from the start), which a second round takes in.
+    std::array<bool, TaskTableColumns> fields{};
+    for (int f = 0; f < TaskField::Spare; ++f)
+        fields[size_t(f)] = before.task[f] != wanted.task[f];
+    if (fields[TaskField::Due])
+        fields[TaskField::Alarm] = fields[TaskField::Recurrence] = false;
+    for (int round = 0; round < 3; ++round) {
+        TodoUpdate u(server, lines, *layout);
+        for (int f = 0; f < TaskField::Spare; ++f) {
+            if (fields[size_t(f)])
+                UpdateField(u, f, task, ours, stamp, now);
+        }
+        u.Set({"DTSTAMP"}, FoldedLine("DTSTAMP:" + stamp));
+        u.Set({"LAST-MODIFIED"}, FoldedLine("LAST-MODIFIED:" + stamp));
+        if (const std::optional<ContentLine> sequence = u.First("SEQUENCE"))
+            u.Set({"SEQUENCE"},
+                  FoldedLine("SEQUENCE:" +
+                             QByteArray::number(sequence->value.trimmed().toLongLong() + 1)));
+        QByteArray result = u.Result();
+        const CalendarTodo after = ReadTodoICalendar(result);
+        if (!after.found)
+            return {};
+        bool more = false;
+        for (int f = 0; f < TaskField::Spare; ++f) {
+            if (after.task[f] != wanted.task[f]) {
+                more = more || !fields[size_t(f)];
+                fields[size_t(f)] = true;
+            }
+        }
+        if (after.task == wanted.task)
+            return result;
+        if (!more)
+            return {};
+    }
+    return {};
 }

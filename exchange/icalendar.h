@@ -48,6 +48,27 @@ struct ICalendarTasks : CalendarReadCount {
 };
 ICalendarTasks ReadICalendar(const QByteArray& bytes);
 
+// One task as a calendar that holds one to-do, as a CalDAV server keeps it: the UID is the
+// spare field, and LAST-MODIFIED and DTSTAMP are `now`, so that another copy can tell which
+// change came later.
+QByteArray TaskToICalendar(const QStringList& task, const QDateTime& now);
+
+// The to-do of one calendar resource, read by the import's rules.
+struct CalendarTodo {
+    bool found = false;  // a to-do with a UID (not a changed occurrence of one)
+    QStringList task;    // its task row, the UID in the spare field
+    QDateTime modified;  // LAST-MODIFIED, else DTSTAMP, in UTC; invalid when it has neither
+};
+CalendarTodo ReadTodoICalendar(const QByteArray& bytes);
+
+// The calendar resource `server` (another program's, say) with its to-do changed into `task`
+// property by property: only the properties of the fields that differ from what the resource
+// reads as are replaced, every other line (rules the table cannot hold, further alarms,
+// categories and contacts, time zones, X- properties, other components) stays as it was.
+// Empty when the resource holds no to-do of the task's UID.
+QByteArray UpdateTodoICalendar(const QByteArray& server, const QStringList& task,
+                               const QDateTime& now);
+
 // Whether a file is a calendar: its name ends in ".ics" or its text begins with one.
 bool IsICalendarFile(const QString& path, const QByteArray& head);
 

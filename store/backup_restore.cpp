@@ -134,7 +134,8 @@ public:
         SaveFunctions saves;
         if (tasks) {
             if (merge)
-                MergeTable(ws.tasks, *tasks, TaskField::Recurrence + 1);
+                // A restored task keeps its UID (a repeated one is renewed at the next sync).
+                MergeTable(ws.tasks, *tasks, TaskField::Recurrence + 1, TaskTableColumns);
             else
                 Replace(ws.tasks, *tasks, DataFile::Tasks);
             RemoveBlankRows(ws.tasks);
@@ -434,7 +435,7 @@ RestoreOutcome RestoreData(Workspace& ws, Prompts& prompts, const QString& folde
     return outcome;
 }
 
-int MergeTable(StringTable& destination, const StringTable& source, int fields)
+int MergeTable(StringTable& destination, const StringTable& source, int fields, int copied)
 {
     // Rows already present are found by a hash of the compared fields; a pending row is kept as
     // -(its source row + 1) until all are appended at once.
@@ -459,9 +460,10 @@ int MergeTable(StringTable& destination, const StringTable& source, int fields)
         index.insert(key, -r - 1);
         added.append(r);
     }
-    std::vector<QUtf8StringView> cells(size_t(std::max(fields, 0)));
+    copied = std::max(fields, copied);
+    std::vector<QUtf8StringView> cells(size_t(std::max(copied, 0)));
     for (const int r : added) {
-        for (int f = 0; f < fields; ++f)
+        for (int f = 0; f < copied; ++f)
             cells[size_t(f)] = source.CellView(f, r);
         AppendStoredCells(destination, cells);
     }

@@ -65,8 +65,8 @@ RestoreOutcome RestoreData(Workspace& ws, Prompts& prompts, const QString& folde
                            const DatasetWrite& write = {});
 
 // Appends, in order, each row of `source` whose first `fields` fields equal those of no row of
-// `destination` (exact text; rows appended by this merge count too), copying those fields.
-// Returns the number of rows appended.
-int MergeTable(StringTable& destination, const StringTable& source, int fields);
+// `destination` (exact text; rows appended by this merge count too), copying those fields, or
+// the first `copied` when more. Returns the number of rows appended.
+int MergeTable(StringTable& destination, const StringTable& source, int fields, int copied = 0);
 // Adds the names the list lacks (it stays sorted, unique without regard to case).
 int MergeList(NameList& list, const QStringList& names);

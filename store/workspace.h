@@ -63,6 +63,8 @@ public:
     // Data files of the active dataset that exist but could not be read: they are never
     // overwritten with the empty tables that stand in for them.
     QSet<QString> UnreadableFiles;
+    // The dataset has a sync account: a task gets its UID when it is added.
+    bool GiveTaskUids = false;
 
     QDate SelectedDate;
     QDate LastSeenDate;

@@ -38,6 +38,21 @@ void SyncState::ForgetServerState()
     syncToken.clear();
     ctag.clear();
     items.clear();
+    agreedDigest = 0;
+}
+
+quint64 TextDigest(QByteArrayView text)
+{
+    // A fixed seed: the digest is kept in the file.
+    return quint64(qHashBits(text.data(), size_t(text.size()), 0x5f1c3a7d));
+}
+
+quint64 AgreedDigest(const QMap<QString, SyncItem>& items)
+{
+    quint64 sum = 0;
+    for (const SyncItem& item : items)
+        sum += TextDigest(item.agreedText);
+    return sum;
 }
 
 QString EscapeField(const QString& text)
@@ -114,6 +129,89 @@ bool UnescapeField(const QString& text, QString& out)
     return true;
 }
 
+void AppendEscapedBytes(QByteArray& out, QByteArrayView text)
+{
+    // The escapes are all below 0x80, so UTF-8 sequences pass through as they are.
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '\\' && c != 0x7f)
+            continue;
+        out += text.sliced(run, i - run);
+        run = i + 1;
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default: {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+        }
+    }
+    out += text.sliced(run);
+}
+
+bool UnescapeBytes(QByteArrayView text, QByteArray& out)
+{
+    out.clear();
+    if (!text.contains('\\')) {
+        out = text.toByteArray();
+        return true;
+    }
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (++i >= text.size())
+            return false;
+        switch (text[i]) {
+        case '\\':
+            out += '\\';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 'x': {
+            if (i + 2 >= text.size())
+                return false;
+            const QByteArrayView hex = text.sliced(i + 1, 2);
+            bool ok = std::all_of(hex.begin(), hex.end(), [](char h) {
+                return (h >= '0' && h <= '9') || (h >= 'a' && h <= 'f') || (h >= 'A' && h <= 'F');
+            });
+            if (!ok)
+                return false;
+            out += char(hex.toByteArray().toInt(&ok, 16));
+            i += 2;
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
 QString CanonicalDatasetFolder(const QString& datasetFolder)
 {
     const QFileInfo info(datasetFolder);
@@ -159,52 +257,89 @@ QByteArray FormatSyncState(const QString& datasetFolder, const SyncState& s)
     t += Line("LastSync", TimeText(s.lastSync));
     t += Line("LastError", s.lastError);
     t += Line("LastErrorTime", TimeText(s.lastErrorTime));
-    // One line per to-do: UID, href, entity tag and the agreed text, TAB-separated.
+    t += Line("AgreedDigest", QString::number(s.agreedDigest, 16));
+    // One line per to-do: UID, href, entity tag, the agreed text, the time of a local change
+    // not yet agreed and whether the server's copy is the program's own, TAB-separated.
     t += QStringLiteral("[Items]\r\n");
+    QByteArray out = t.toUtf8();
+    qsizetype size = out.size();
     for (auto it = s.items.cbegin(); it != s.items.cend(); ++it)
-        t += EscapeField(it.key()) + u'\t' + EscapeField(it->href) + u'\t' + EscapeField(it->etag) +
-             u'\t' + EscapeField(it->agreedText) + QStringLiteral("\r\n");
-    return t.toUtf8();
+        size += it.key().size() + it->href.size() + it->etag.size() + it->agreedText.size() + 40;
+    out.reserve(size + size / 16);
+    for (auto it = s.items.cbegin(); it != s.items.cend(); ++it) {
+        AppendEscapedBytes(out, it.key().toUtf8());
+        out += '\t';
+        AppendEscapedBytes(out, it->href.toUtf8());
+        out += '\t';
+        AppendEscapedBytes(out, it->etag.toUtf8());
+        out += '\t';
+        AppendEscapedBytes(out, it->agreedText);
+        out += '\t';
+        out += TimeText(it->localChange).toLatin1();
+        out += it->own ? "\t1\r\n" : "\t0\r\n";
+    }
+    return out;
 }
 
 bool ParseSyncState(const QByteArray& bytes, SyncState& state, QString& folder, QString& error)
 {
     state = SyncState();
     folder.clear();
-    QString text = QString::fromUtf8(bytes);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(u'\r', u'\n');
-    const QStringList lines = text.split(u'\n');
     QString section;
     bool versioned = false;
-    for (qsizetype n = 0; n < lines.size(); ++n) {
-        const QString& line = lines[n];
+    qsizetype pos = 0;
+    QByteArray uid, href, etag, agreed;
+    for (qsizetype n = 0; pos < bytes.size(); ++n) {
+        qsizetype end = pos;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
+        const QByteArrayView line = QByteArrayView(bytes).sliced(pos, end - pos);
+        pos = end;
+        if (pos < bytes.size() && bytes[pos] == '\r')
+            ++pos;
+        if (pos < bytes.size() && bytes[pos] == '\n')
+            ++pos;
         auto fail = [&](const char* why) {
             error = QStringLiteral("line %1: %2").arg(n + 1).arg(QLatin1String(why));
             return false;
         };
-        if (line.isEmpty() || line.startsWith(u'#'))
+        if (line.isEmpty() || line.startsWith('#'))
             continue;
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            section = line.mid(1, line.size() - 2);
+        if (line.startsWith('[') && line.endsWith(']')) {
+            section = QString::fromUtf8(line.sliced(1, line.size() - 2));
             continue;
         }
         if (section == QLatin1String("Items")) {
-            const QStringList f = line.split(u'\t');
-            QString uid;
+            // Older files have the first four fields only.
+            QList<QByteArrayView> fields;
+            qsizetype from = 0;
+            for (qsizetype i = 0; i <= line.size(); ++i) {
+                if (i == line.size() || line[i] == '\t') {
+                    fields.append(line.sliced(from, i - from));
+                    from = i + 1;
+                }
+            }
             SyncItem item;
-            if (f.size() != 4 || !UnescapeField(f[0], uid) || uid.isEmpty() ||
-                !UnescapeField(f[1], item.href) || !UnescapeField(f[2], item.etag) ||
-                !UnescapeField(f[3], item.agreedText))
+            if ((fields.size() != 4 && fields.size() != 6) || !UnescapeBytes(fields[0], uid) ||
+                uid.isEmpty() || !UnescapeBytes(fields[1], href) ||
+                !UnescapeBytes(fields[2], etag) || !UnescapeBytes(fields[3], agreed))
                 return fail("not a to-do line");
-            state.items.insert(uid, item);
+            item.href = QString::fromUtf8(href);
+            item.etag = QString::fromUtf8(etag);
+            item.agreedText = agreed;
+            if (fields.size() == 6) {
+                item.localChange = ReadTime(QString::fromLatin1(fields[4]));
+                item.own = fields[5] == "1";
+            }
+            state.items.insert(QString::fromUtf8(uid), item);
             continue;
         }
-        const qsizetype eq = line.indexOf(u'=');
+        const QString text = QString::fromUtf8(line);
+        const qsizetype eq = text.indexOf(u'=');
         QString value;
-        if (eq <= 0 || !UnescapeField(line.mid(eq + 1), value))
+        if (eq <= 0 || !UnescapeField(text.mid(eq + 1), value))
             return fail("not a NAME=VALUE line");
-        const QString key = line.left(eq);
+        const QString key = text.left(eq);
         auto is = [&](const char* name) { return key == QLatin1String(name); };
         if (section == QLatin1String("Sync")) {
             if (is("Version")) {
@@ -243,6 +378,8 @@ bool ParseSyncState(const QByteArray& bytes, SyncState& state, QString& folder, 
                 state.lastError = value;
             else if (is("LastErrorTime"))
                 state.lastErrorTime = ReadTime(value);
+            else if (is("AgreedDigest"))
+                state.agreedDigest = value.toULongLong(nullptr, 16);
         }
     }
     if (!versioned) {
@@ -250,6 +387,11 @@ bool ParseSyncState(const QByteArray& bytes, SyncState& state, QString& folder, 
         return false;
     }
     return true;
+}
+
+bool DatasetHasSyncAccount(const QString& datasetFolder)
+{
+    return QFileInfo::exists(SyncStatePath(datasetFolder));
 }
 
 SyncStateLoad LoadSyncState(const QString& datasetFolder, SyncState& state, QString* error)

@@ -23,9 +23,11 @@ struct SyncAccount {
 
 // One to-do as last agreed with the server.
 struct SyncItem {
-    QString href;        // percent-encoded path of the member
-    QString etag;        // its entity tag then
-    QString agreedText;  // the iCalendar text both sides had
+    QString href;           // percent-encoded path of the member
+    QString etag;           // its entity tag then
+    QByteArray agreedText;  // the task's cells both sides had, as UTF-8 joined by TAB
+    QDateTime localChange;  // UTC: when the task was first seen changed here since; else invalid
+    bool own = false;       // the server's copy is the program's own writing of agreedText
 };
 
 struct SyncState {
@@ -36,11 +38,18 @@ struct SyncState {
     QString lastError;   // the last sync's failure, empty after a success
     QDateTime lastErrorTime;
     QMap<QString, SyncItem> items;  // by UID
+    // The digest of the agreed texts (AgreedDigest): a task table with the same digest holds
+    // them all, unchanged. 0: not known.
+    quint64 agreedDigest = 0;
 
     bool HasAccount() const { return !account.collection.isEmpty(); }
     // What the server side was: after a change of collection everything is new.
     void ForgetServerState();
 };
+
+// A digest of agreed texts that does not depend on their order: the sum of a hash of each.
+quint64 TextDigest(QByteArrayView text);
+quint64 AgreedDigest(const QMap<QString, SyncItem>& items);
 
 // The dataset's key: a hash of its canonical folder (links resolved), the same for every
 // spelling of the folder.
@@ -55,6 +64,9 @@ QString CanonicalDatasetFolder(const QString& datasetFolder);
 QByteArray FormatSyncState(const QString& datasetFolder, const SyncState& state);
 bool ParseSyncState(const QByteArray& text, SyncState& state, QString& folder, QString& error);
 
+// Whether the dataset has a sync account (its state file is there), without reading it.
+bool DatasetHasSyncAccount(const QString& datasetFolder);
+
 enum class SyncStateLoad { Missing, Loaded, Damaged };
 // A file written for another folder (a hash that collides) counts as missing.
 SyncStateLoad LoadSyncState(const QString& datasetFolder, SyncState& state, QString* error);
@@ -65,3 +77,6 @@ bool RemoveSyncState(const QString& datasetFolder, QString* error);
 // Backslash escapes for one field: \\ \t \n \r and \xHH for other control characters.
 QString EscapeField(const QString& text);
 bool UnescapeField(const QString& text, QString& out);
+// The same on UTF-8 text.
+void AppendEscapedBytes(QByteArray& out, QByteArrayView text);
+bool UnescapeBytes(QByteArrayView text, QByteArray& out);

@@ -8,6 +8,7 @@
 #include "store/datasets.h"
 #include "store/day_number.h"
 #include "store/task_rows.h"
+#include "sync/sync_state.h"
 #include "tasklist/list_output.h"
 
 #include <QDir>
@@ -126,6 +127,7 @@ int CliContext::OpenDataset(DatasetSession::Access access, int tables)
     QString problem;
     switch (session->OpenForCommand(entry.Folder, access, tables, &problem)) {
     case DatasetSession::CommandOpen::Ok:
+        session->Work().GiveTaskUids = DatasetHasSyncAccount(session->Work().DataPath);
         return CliOk;
     case DatasetSession::CommandOpen::Unreadable:
         return Fail(problem);

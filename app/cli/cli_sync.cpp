@@ -1,13 +1,17 @@
-// The sync commands of tasklane-cli: setting up the CalDAV account of a dataset, its status,
-// and forgetting it. The account and the sync state live in the program data folder; the
-// password in the secret store, or as a command that prints it.
+// The sync commands of tasklane-cli: one two-way sync of a dataset with its CalDAV calendar,
+// setting the account up, its status, and forgetting it. The account and the sync state live
+// in the program data folder; the password in the secret store, or as a command that prints it.
 #include "app/cli/cli_command.h"
 #include "app/cli/cli_groups.h"
 
+#include "alarms/snoozed_alarms.h"
 #include "base/language.h"
 #include "base/message_ids.h"
+#include "platform/paths.h"
+#include "store/data_files.h"
 #include "sync/caldav_discovery.h"
 #include "sync/credentials.h"
+#include "sync/sync_engine.h"
 #include "sync/sync_state.h"
 
 #include <QDir>
@@ -15,14 +19,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <optional>
 
 #include <unistd.h>
 
 namespace {
-// Counts the local changes not yet sent; the sync engine provides it. Without it the count is
-// not known and the status says so.
+// Counts the local changes not yet sent; without it the count is not known and the status says
+// so.
 using LocalChangeCounter = std::function<std::optional<int>(const SyncState&)>;
 
 QString Shown(const QUrl& url)
@@ -47,10 +52,12 @@ public:
     CliHelp Help(const QString&) const override
     {
         return {QStringLiteral(
-                    "sync setup --url URL --user NAME (--password-command CMD | "
+                    "sync | sync setup --url URL --user NAME (--password-command CMD | "
                     "--password-stdin) [--calendar NAME] [--trust-fingerprint SHA256] | sync "
                     "status | sync forget"),
                 QStringLiteral(
+                    "sync: one two-way sync of the dataset's tasks with its calendar; prints "
+                    "\"sync: sent N, received N, deleted here N, deleted there N, conflicts N\". "
                     "setup: find the CalDAV calendar for the dataset's to-dos from URL (the "
                     "server's root, the user's principal or the calendar itself) and keep the "
                     "account; --calendar picks the calendar of that name, or creates it; the "
@@ -74,8 +81,8 @@ public:
             const QStringList& args) override
     {
         const QString action = args.value(0);
-        if (args.size() != 1)
-            return CliUsageFailure(c, name, QStringLiteral("sync needs setup, status or forget"));
+        if (args.size() > 1)
+            return CliUsageFailure(c, name, QStringLiteral("sync takes setup, status or forget"));
         if (action == QLatin1String("setup"))
             return Setup(name, c, p);
         const bool setupOption =
@@ -83,11 +90,15 @@ public:
                         [&](const char* o) { return p.isSet(QString::fromLatin1(o)); });
         if (setupOption)
             return CliUsageFailure(c, name, QStringLiteral("these options belong to sync setup"));
+        if (args.isEmpty())
+            return Synchronize(c);
         if (action == QLatin1String("status"))
-            return Status(c, LocalChangeCounter());
+            return Status(c, [&c](const SyncState& state) {
+                return std::optional<int>(CountLocalChanges(c.Work().tasks, state));
+            });
         if (action == QLatin1String("forget"))
             return Forget(c);
-        return CliUsageFailure(c, name, QStringLiteral("sync needs setup, status or forget"));
+        return CliUsageFailure(c, name, QStringLiteral("sync takes setup, status or forget"));
     }
 
 private:
@@ -197,9 +208,91 @@ private:
         return error.kind == DavErrorKind::Unreachable ? CliServerUnreachable : CliDataError;
     }
 
+    static int Synchronize(CliContext& c)
+    {
+        if (const int status = c.OpenDataset(DatasetSession::Access::Write))
+            return status;
+        Workspace& ws = c.Work();
+        const QString folder = ws.DataPath;
+        SyncState state;
+        QString why;
+        switch (LoadSyncState(folder, state, &why)) {
+        case SyncStateLoad::Damaged:
+            return c.Fail(MessageText(msg::SyncStateDamaged)
+                              .arg(why, QDir::toNativeSeparators(SyncStatePath(folder))));
+        case SyncStateLoad::Missing:
+            return c.Fail(MessageText(msg::SyncNotSetUp));
+        case SyncStateLoad::Loaded:
+            break;
+        }
+        if (!state.HasAccount())
+            return c.Fail(MessageText(msg::SyncNotSetUp));
+        ProtectProcessMemory();
+        KeychainStore store;
+        SecretBytes password;
+        if (!FetchAccountPassword(state.account, folder, store, password, why))
+            return c.Fail(why);
+
+        DavOptions options;
+        options.trustedFingerprint = state.account.trustedFingerprint;
+        CalDavClient client(options);
+        client.SetCredentials(state.account.user, password);
+        password.Clear();
+        SyncEngine engine(client);
+
+        // Every task has its UID on disk before anything is sent, or a task whose UID was not
+        // saved would come back from the server as a second one; a server that cannot be
+        // reached leaves the tasks file as it was.
+        SnoozedAlarms snoozes;
+        snoozes.Load(folder);
+        bool uidsSaved = PrepareSyncUids(ws.tasks, &snoozes).isEmpty();
+        int saved = CliOk;
+        std::atomic<bool> stop{false};
+        engine.SetStopFlag(&stop);
+        engine.SetProgress([&](const SyncProgress& p) {
+            if (p.step != SyncProgress::Step::Writing || uidsSaved)
+                return;
+            uidsSaved = true;
+            saved = c.SaveTasks();
+            if (saved == CliOk)
+                snoozes.Save();
+            else
+                stop = true;
+        });
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        // A change not seen before was made when the tasks file was last written, at the latest.
+        const QDateTime changed =
+            QFileInfo(JoinPath(folder, QLatin1String(DataFile::Tasks))).lastModified().toUTC();
+        const SyncOutcome outcome = engine.Run(ws.tasks, state, now, changed);
+        if (saved != CliOk)
+            return saved;
+        if (!CommitSyncOutcome(c.Session(), outcome, now, nullptr, &why))
+            return c.Fail(why);
+        const SyncCounts& n = outcome.counts;
+        const bool did = n.sent + n.received + n.deletedHere + n.deletedThere > 0;
+        if (!outcome.error.IsError() || did)
+            c.out << QStringLiteral("sync: sent %1, received %2, deleted here %3, deleted there "
+                                    "%4, conflicts %5\n")
+                         .arg(n.sent)
+                         .arg(n.received)
+                         .arg(n.deletedHere)
+                         .arg(n.deletedThere)
+                         .arg(n.conflicts);
+        c.out.flush();
+        for (const QString& problem : outcome.problems)
+            c.Note(problem);
+        if (outcome.error.IsError()) {
+            DavError told = outcome.error;
+            if (did)
+                told.message = MessageText(msg::SyncStoppedPartWay).arg(told.message);
+            return ServerFailure(c, told);
+        }
+        return outcome.problems.isEmpty() ? CliOk : CliDataError;
+    }
+
     static int Status(CliContext& c, const LocalChangeCounter& countLocalChanges)
     {
-        if (const int status = c.OpenDataset(DatasetSession::Access::Read, 0))
+        if (const int status = c.OpenDataset(DatasetSession::Access::Read))
             return status;
         const QString folder = c.Work().DataPath;
         SyncState state;

@@ -12,6 +12,7 @@
 #include "store/task_codes.h"
 #include "store/task_fields.h"
 #include "store/task_rows.h"
+#include "store/task_uid.h"
 
 #include <limits>
 #include <optional>
@@ -211,7 +212,7 @@ public:
         const QString problem = TaskEntryProblem(entry);
         if (!problem.isEmpty())
             return c.Fail(problem);
-        WriteTaskEntry(ws.tasks, entry);
+        WriteTaskEntry(ws.tasks, entry, -1, NewTaskUidFor(ws));
         return c.SaveTasks();
     }
 };

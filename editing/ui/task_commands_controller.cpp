@@ -9,6 +9,7 @@
 #include "shell/ui/command_registry.h"
 #include "shell/ui/window_context.h"
 #include "store/task_rows.h"
+#include "store/task_uid.h"
 
 #include <QAction>
 #include <QEvent>
@@ -56,7 +57,8 @@ void TaskCommandsController::addTask()
         dialog.SetDialogRunner(context.Runner());
         dialog.SetSetupRunner(taskSetup);
         if (ExecModal(context.Runner(), dialog) == QDialog::Accepted)
-            WriteTaskEntry(context.Work().tasks, dialog.Result(), dialog.EditedRow());
+            WriteTaskEntry(context.Work().tasks, dialog.Result(), dialog.EditedRow(),
+                           NewTaskUidFor(context.Work()));
     }
     context.AfterTaskChange({TaskChangeKind::Added, 0, MoveTaskToTop(context.Store(), true)});
 }
@@ -82,7 +84,8 @@ void TaskCommandsController::EditTask(int row, bool withSetup)
             dialog.SetSetupRunner(taskSetup);
         accepted = ExecModal(context.Runner(), dialog) == QDialog::Accepted;
         if (accepted)
-            WriteTaskEntry(context.Work().tasks, dialog.Result(), dialog.EditedRow());
+            WriteTaskEntry(context.Work().tasks, dialog.Result(), dialog.EditedRow(),
+                           NewTaskUidFor(context.Work()));
     }
     if (accepted)
         context.AfterTaskChange({TaskChangeKind::Edited, 0, MoveTaskToTop(context.Store(), false)});

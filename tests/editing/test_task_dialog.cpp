@@ -210,6 +210,7 @@ void TestTaskDialog::editMovesTheTaskToRowZeroAndKeepsANameNotInTheList()
     f.AddTask(QStringLiteral("A"), QStringLiteral("Beta"));
     f.AddTask(QStringLiteral("B"), QStringLiteral("Archive"));
     f.ws.tasks.SetCell(TaskField::Assignee, 1, QStringLiteral("bob"));  // the list has "Bob"
+    f.ws.tasks.SetCell(TaskField::Spare, 1, QStringLiteral("b-1@tasklane"));
     TaskDialog dialog(f.ws, f.prompts);
     dialog.PrepareEdit(1);
     QVERIFY(!dialog.Adding());
@@ -234,6 +235,8 @@ void TestTaskDialog::editMovesTheTaskToRowZeroAndKeepsANameNotInTheList()
     QCOMPARE(f.Cell(TaskField::Project, 0), QStringLiteral("Archive"));
     QCOMPARE(f.Cell(TaskField::Assignee, 0), QStringLiteral("bob"));
     QCOMPARE(f.Cell(TaskField::Due, 0), QStringLiteral("45357.5"));
+    // Still the same task for sync and export.
+    QCOMPARE(f.Cell(TaskField::Spare, 0), QStringLiteral("b-1@tasklane"));
     QCOMPARE(f.Cell(TaskField::TaskName, 1), QStringLiteral("A"));
 }
 

@@ -1,5 +1,5 @@
-// sync setup, status and forget of tasklane-cli against real servers on loopback ports. No
-// desktop secret store is reachable here (the session bus points nowhere), as on a server.
+// sync, sync setup, status and forget of tasklane-cli against real servers on loopback ports.
+// No desktop secret store is reachable here (the session bus points nowhere), as on a server.
 #include "platform/dataset_lock.h"
 #include "platform/paths.h"
 #include "sync/caldav_client.h"
@@ -28,6 +28,9 @@ private Q_SLOTS:
     void datasetInUse();
     void usageErrors_data();
     void usageErrors();
+    void syncBothWays_data();
+    void syncBothWays();
+    void syncFailures();
 
 private:
     QStringList Setup(const DavServer& server, const QStringList& more = {}) const;
@@ -272,8 +275,9 @@ void TestCliSync::statusAndForget()
     QString error;
     QCOMPARE(LoadSyncState(dataset, state, &error), SyncStateLoad::Loaded);
     state.lastSync = QDateTime(QDate(2027, 1, 5), QTime(9, 30), Qt::UTC);
-    state.items.insert(QStringLiteral("u1"), {QStringLiteral("/ann/todo/u1.ics"),
-                                              QStringLiteral("\"1\""), QStringLiteral("x")});
+    state.items.insert(
+        QStringLiteral("u1"),
+        {QStringLiteral("/ann/todo/u1.ics"), QStringLiteral("\"1\""), QByteArray("x"), {}, false});
     QVERIFY(SaveSyncState(dataset, state, &error));
     run = RunCliOn(dataset, status);
     QVERIFY2(run.status == 0, qPrintable(run.err));
@@ -320,7 +324,9 @@ void TestCliSync::usageErrors_data()
     const QString pc = QStringLiteral("--password-command"), cmd = QStringLiteral("echo x");
     const QString s = QStringLiteral("sync"), setup = QStringLiteral("setup");
     const QString urlOpt = QStringLiteral("--url");
-    QTest::newRow("no action") << QStringList{s} << QStringLiteral("setup, status or forget");
+    QTest::newRow("two actions") << QStringList{s, QStringLiteral("status"),
+                                                QStringLiteral("forget")}
+                                 << QStringLiteral("setup, status or forget");
     QTest::newRow("no url") << QStringList{s, setup, u, ann, pc, cmd} << QStringLiteral("--url");
     QTest::newRow("not http") << QStringList{s, setup, urlOpt, QStringLiteral("ftp://h/"),
                                              u, ann,   pc,     cmd}
@@ -360,6 +366,102 @@ void TestCliSync::usageErrors()
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains(problem), qPrintable(run.err));
     QVERIFY(!QFileInfo::exists(SyncStatePath(dataset)));
+}
+
+void TestCliSync::syncBothWays_data()
+{
+    setupFromTheRootPrintsTheCalendar_data();
+}
+
+void TestCliSync::syncBothWays()
+{
+    QFETCH(int, server);
+    const DavServer& s = server == 0 ? *radicale : *xandikos;
+    TestEnv env;
+    const QString dataset = MakeDataset(env);
+    const QString other = env.MakeFolder(QStringLiteral("Other"));
+    const QString calendar = QStringLiteral("Both ways %1").arg(server);
+    for (const QString& folder : {dataset, other})
+        QCOMPARE(RunCliOn(folder, Setup(s, {QStringLiteral("--calendar"), calendar})).status, 0);
+    const QStringList sync{QStringLiteral("sync")};
+    const QString nothing =
+        QStringLiteral("sync: sent 0, received 0, deleted here 0, deleted there 0, conflicts 0\n");
+
+    CliRun run = RunCliOn(dataset, sync);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QCOMPARE(
+        run.out,
+        QStringLiteral("sync: sent 1, received 0, deleted here 0, deleted there 0, conflicts 0\n"));
+    // The task has its UID in the spare field now, on disk.
+    const QList<QByteArray> lines =
+        TestEnv::ReadFile(JoinPath(dataset, QStringLiteral("tasks.tln"))).split('\n');
+    QVERIFY(lines[1].trimmed().endsWith("@tasklane"));
+    QCOMPARE(RunCliOn(dataset, sync).out, nothing);
+
+    // Added with an account, a task has its UID at once; it is a change not yet sent.
+    QCOMPARE(RunCliOn(dataset, {QStringLiteral("add"), QStringLiteral("--name"),
+                                QStringLiteral("Feed the cat")})
+                 .status,
+             0);
+    QVERIFY(TestEnv::ReadFile(JoinPath(dataset, QStringLiteral("tasks.tln"))).count("@tasklane") ==
+            2);
+    run = RunCliOn(dataset, {QStringLiteral("sync"), QStringLiteral("status")});
+    QVERIFY2(run.out.contains(QLatin1String("Local changes not yet sent: 1")), qPrintable(run.out));
+    QVERIFY(RunCliOn(dataset, sync).out.startsWith(QLatin1String("sync: sent 1, received 0")));
+
+    // The other dataset on the same calendar receives both; deleted there, gone here.
+    run = RunCliOn(other, sync);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY2(run.out.startsWith(QLatin1String("sync: sent 0, received 2,")), qPrintable(run.out));
+    QCOMPARE(RunCliOn(other, {QStringLiteral("delete"), QStringLiteral("--name"),
+                              QStringLiteral("Feed the cat")})
+                 .status,
+             0);
+    QVERIFY(RunCliOn(other, sync).out.contains(QLatin1String("deleted there 1")));
+    QVERIFY(RunCliOn(dataset, sync).out.contains(QLatin1String("deleted here 1")));
+    QVERIFY(!TestEnv::ReadFile(JoinPath(dataset, QStringLiteral("tasks.tln")))
+                 .contains("Feed the cat"));
+}
+
+void TestCliSync::syncFailures()
+{
+    TestEnv env;
+    const QString dataset = MakeDataset(env);
+    const QString tasks = JoinPath(dataset, QStringLiteral("tasks.tln"));
+    const QStringList sync{QStringLiteral("sync")};
+    CliRun run = RunCliOn(dataset, sync);
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(QLatin1String("No sync account")), qPrintable(run.err));
+
+    // Unreachable at the first sync: status 4, and the tasks file as it was (no UIDs yet).
+    QCOMPARE(RunCliOn(dataset, Setup(*radicale)).status, 0);
+    SyncState state;
+    QString error;
+    QCOMPARE(LoadSyncState(dataset, state, &error), SyncStateLoad::Loaded);
+    const QString collection = state.account.collection;
+    state.account.collection =
+        QStringLiteral("http://127.0.0.1:%1/ann/todo/").arg(DavServer::FreePort());
+    QVERIFY(SaveSyncState(dataset, state, &error));
+    const QByteArray before = TestEnv::ReadFile(tasks);
+    run = RunCliOn(dataset, sync);
+    QCOMPARE(run.status, 4);
+    QVERIFY2(run.err.contains(QLatin1String("cannot be reached")), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(TestEnv::ReadFile(tasks), before);
+
+    // Refused password: the server's status in words, nothing changed.
+    state.account.collection = collection;
+    state.account.passwordCommand = PasswordCommand("wrong-one");
+    QVERIFY(SaveSyncState(dataset, state, &error));
+    run = RunCliOn(dataset, sync);
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(QLatin1String("(HTTP 401)")), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(TestEnv::ReadFile(tasks), before);
+
+    DatasetLock lock;
+    QVERIFY(lock.Open(dataset));
+    QCOMPARE(RunCliOn(dataset, sync).status, 3);
 }
 
 QTEST_GUILESS_MAIN(TestCliSync)

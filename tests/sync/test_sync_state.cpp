@@ -32,15 +32,18 @@ SyncState Sample()
     s.lastSync = QDateTime(QDate(2027, 1, 5), QTime(10, 0, 1), Qt::UTC);
     s.lastError = QStringLiteral("HTTP 507\r\nInsufficient Storage");
     s.lastErrorTime = QDateTime(QDate(2027, 1, 4), QTime(9, 0), Qt::UTC);
-    // The agreed texts hold what iCalendar holds: CR LF line ends, folded lines, escapes,
-    // and what a task may hold besides (TABs, ESC, backslashes, a line like a section).
+    s.agreedDigest = 0xfedcba9876543210ULL;
+    // The agreed texts hold what cells hold (TABs between them, ESC in notes) and more besides:
+    // line ends, backslashes, a line like a section, text beyond ASCII.
     s.items.insert(QStringLiteral("uid-1@x"),
                    {QStringLiteral("/ann/tasks/uid-1.ics"), QStringLiteral("\"1-a\""),
-                    QStringLiteral("BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nSUMMARY:Pay\\, now\r\n "
-                                   "folded\r\nDESCRIPTION:a\\nb\tc\x1b\x7f\\x41\r\nEND:VTODO\r\n"
-                                   "END:VCALENDAR\r\n")});
-    s.items.insert(QStringLiteral("uid\t2"), {QStringLiteral("/ann/tasks/2.ics"), QString(),
-                                              QStringLiteral("\n[Items]\nX=1\\")});
+                    QByteArray("BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nSUMMARY:Pay\\, now\r\n "
+                               "folded\r\nDESCRIPTION:a\\nb\tc\x1b\x7f\\x41\r\nEND:VTODO\r\n"
+                               "END:VCALENDAR\r\n Ünïcode"),
+                    QDateTime(QDate(2027, 1, 3), QTime(8, 0), Qt::UTC), true});
+    s.items.insert(
+        QStringLiteral("uid\t2"),
+        {QStringLiteral("/ann/tasks/2.ics"), QString(), QByteArray("\n[Items]\nX=1\\"), {}, false});
     return s;
 }
 }  // namespace
@@ -71,17 +74,26 @@ void TestSyncState::everyFieldComesBack()
     QCOMPARE(back.lastSync, s.lastSync);
     QCOMPARE(back.lastError, s.lastError);
     QCOMPARE(back.lastErrorTime, s.lastErrorTime);
+    QCOMPARE(back.agreedDigest, s.agreedDigest);
     QCOMPARE(back.items.keys(), s.items.keys());
     for (auto it = s.items.cbegin(); it != s.items.cend(); ++it) {
         QCOMPARE(back.items[it.key()].href, it->href);
         QCOMPARE(back.items[it.key()].etag, it->etag);
         QCOMPARE(back.items[it.key()].agreedText, it->agreedText);
+        QCOMPARE(back.items[it.key()].localChange, it->localChange);
+        QCOMPARE(back.items[it.key()].own, it->own);
     }
     // Line ends of another system read the same.
     QByteArray lf = text;
     lf.replace("\r\n", "\n");
     QVERIFY(ParseSyncState(lf, back, folder, error));
     QCOMPARE(back.items.size(), 2);
+    // A file of the first layout has four fields per to-do.
+    QVERIFY(ParseSyncState("[Sync]\r\nVersion=1\r\n[Items]\r\nu\t/h\te\tt\\tx\r\n", back, folder,
+                           error));
+    QCOMPARE(back.items[QStringLiteral("u")].agreedText, QByteArray("t\tx"));
+    QVERIFY(!back.items[QStringLiteral("u")].own);
+    QVERIFY(!back.items[QStringLiteral("u")].localChange.isValid());
 }
 
 void TestSyncState::damagedFilesAreTold_data()
@@ -94,6 +106,8 @@ void TestSyncState::damagedFilesAreTold_data()
     QTest::newRow("escape cut off") << head + "[Items]\r\nu\t/h\te\tx\\x4\r\n"
                                     << QStringLiteral("line 5");
     QTest::newRow("fields missing") << head + "[Items]\r\nu\t/h\r\n" << QStringLiteral("line 5");
+    QTest::newRow("five fields") << head + "[Items]\r\nu\t/h\te\tt\t\r\n"
+                                 << QStringLiteral("line 5");
     QTest::newRow("no UID") << head + "[Items]\r\n\t/h\te\tt\r\n" << QStringLiteral("line 5");
     QTest::newRow("no NAME=VALUE") << head + "[State]\r\nSyncToken\r\n" << QStringLiteral("line 5");
     QTest::newRow("no version") << QByteArray("[Account]\r\nUser=a\r\n")
