@@ -1445,6 +1445,7 @@ int Check(Dataset& ds, const std::string& rowText)
     text.append(task.text + completion.size(), task.size - completion.size());
     task = MakeRow(text.data(), text.size(), std::max<uint32_t>(task.cells, 1));
     SaveTasks(ds, rows);
+    std::fputs("checked\n", stdout);
     return 0;
 }
 

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -346,6 +347,28 @@ bool ReadWholeFile(const QString& path, QByteArray& data, QString* error)
             *error = f.errorString();
         return false;
     }
+    return true;
+}
+
+bool MapWholeFile(const QString& path, qint64 minSize, QByteArray& data,
+                  std::shared_ptr<const void>& owner)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool fits = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= minSize &&
+                      st.st_size > 0 && st.st_size < qint64(1) << 40;
+    void* at =
+        fits ? ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0)
+             : MAP_FAILED;
+    ::close(fd);
+    if (at == MAP_FAILED)
+        return false;
+    const auto size = size_t(st.st_size);
+    owner = std::shared_ptr<const void>(
+        at, [size](const void* p) { ::munmap(const_cast<void*>(p), size); });
+    data = QByteArray::fromRawData(static_cast<const char*>(at), qsizetype(size));
     return true;
 }
 

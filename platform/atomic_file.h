@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 // Writes a whole file atomically: a temporary file beside it is written, synced and renamed
 // over the old one, so a crash or a full disk leaves either the old or the new file. A path
 // that is a symbolic link is written through: the link's final target is replaced and the link
@@ -20,6 +22,13 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* e
 
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const QString& path, QByteArray& data, QString* error = nullptr);
+// Maps a whole regular file of at least `minSize` bytes read-only: `data` then holds the mapped
+// bytes without owning them, `owner` keeps the mapping. False when the file is smaller or is
+// no regular file, or cannot be mapped (read it instead). A mapping shows what another program
+// writes into the same file in place (this program only ever replaces files whole), so it
+// serves reads that end soon after.
+bool MapWholeFile(const QString& path, qint64 minSize, QByteArray& data,
+                  std::shared_ptr<const void>& owner);
 
 // Removes the temporary files that interrupted writes of these files of `folder` left behind
 // (beside each file's link target, where the writes go). A temporary that a running write

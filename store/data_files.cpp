@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -42,10 +43,16 @@ bool FolderReady(Workspace& ws, QString* error)
     return false;
 }
 
+// Loads of this thread map large files instead of reading them while a MappedLoads lives.
+thread_local int mappedLoads = 0;
+// Below this a file is read: a mapping costs more than copying so few bytes.
+constexpr qint64 MapFrom = 64 * 1024;
+
 // The contents of a data file; a missing one is created with `initial` when this program holds
-// the dataset's lock (otherwise it is only read as `initial`).
+// the dataset's lock (otherwise it is only read as `initial`). A mapped file's bytes are owned
+// by `owner` (when asked for), which the rows read from them must keep.
 bool ReadDataFile(Workspace& ws, const QString& path, const QByteArray& initial, bool mayCreate,
-                  QByteArray& bytes, QString* error)
+                  QByteArray& bytes, QString* error, std::shared_ptr<const void>* owner = nullptr)
 {
     if (!QFileInfo::exists(path)) {
         bytes = initial;
@@ -53,12 +60,15 @@ bool ReadDataFile(Workspace& ws, const QString& path, const QByteArray& initial,
             WriteFileAtomically(path, initial);
         return true;
     }
+    if (owner && mappedLoads > 0 && MapWholeFile(path, MapFrom, bytes, *owner))
+        return true;
     return ReadFileBytes(path, bytes, error);
 }
 
 // Loads one data file of the dataset; `apply` fills the table and returns false, with the
 // reason in `error`, when the bytes are not of the file's kind. An unreadable file is remembered
-// so that it is never replaced by the empty stand-in table.
+// so that it is never replaced by the empty stand-in table. `apply` gets the owner of mapped
+// bytes (or none) with them.
 template <typename Apply>
 bool LoadDataFile(Workspace& ws, const char* name, const QByteArray& initial, QString* error,
                   Apply apply)
@@ -67,9 +77,11 @@ bool LoadDataFile(Workspace& ws, const char* name, const QByteArray& initial, QS
         return false;
     const QString file = QString::fromLatin1(name);
     QByteArray bytes;
-    if (!ReadDataFile(ws, DataFilePath(ws, name), initial, true, bytes, error) || !apply(bytes)) {
+    std::shared_ptr<const void> owner;
+    if (!ReadDataFile(ws, DataFilePath(ws, name), initial, true, bytes, error, &owner) ||
+        !apply(bytes, owner)) {
         ws.UnreadableFiles.insert(file);
-        apply(initial);
+        apply(initial, nullptr);
         return false;
     }
     ws.UnreadableFiles.remove(file);
@@ -200,6 +212,16 @@ bool SaveKind(Workspace& ws, const char* name, QString* error)
 }
 }  // namespace
 
+MappedLoads::MappedLoads()
+{
+    ++mappedLoads;
+}
+
+MappedLoads::~MappedLoads()
+{
+    --mappedLoads;
+}
+
 bool ReadFileBytes(const QString& path, QByteArray& bytes, QString* error)
 {
     QString reason;
@@ -239,12 +261,16 @@ bool LoadTasks(Workspace& ws, Prompts& prompts, const QString& fileName, QString
         const QString path = DataFilePath(ws, DataFile::Tasks);
         // Only a file this program may write over needs its original kept.
         const bool keep = HoldsDatasetLock(ws);
-        return LoadDataFile(ws, DataFile::Tasks, NewTasksFile, error, [&](const QByteArray& b) {
-            // The start-up dataset's rows may have been split ahead from the same bytes.
-            std::optional<StringTable> rows = TablePrefetch::Take(b);
-            return ReadTasksInto(ws, path, b, rows ? std::move(*rows) : SplitTasksBytes(b), prompts,
-                                 keep, error);
-        });
+        return LoadDataFile(ws, DataFile::Tasks, NewTasksFile, error,
+                            [&](const QByteArray& b, const std::shared_ptr<const void>& owner) {
+                                // The start-up dataset's rows may have been split ahead from the
+                                // same bytes.
+                                std::optional<StringTable> rows = TablePrefetch::Take(b);
+                                if (!rows)
+                                    rows = owner ? SplitTasksBytes(b, owner) : SplitTasksBytes(b);
+                                return ReadTasksInto(ws, path, b, std::move(*rows), prompts, keep,
+                                                     error);
+                            });
     }
     // Another file (a backup being restored): a failure leaves the tasks as they are.
     if (!FolderReady(ws, error))
@@ -269,25 +295,26 @@ bool LoadTaskLog(Workspace& ws, Prompts& prompts, QString* error)
     const QString path = DataFilePath(ws, DataFile::TaskLog);
     const bool locked = HoldsDatasetLock(ws);
     const bool read =
-        LoadDataFile(ws, DataFile::TaskLog, NewTaskLogFile, error, [&](const QByteArray& b) {
-            switch (ReadTaskLogBytes(b, ws.BackGrid, prompts)) {
-            case TasksRead::Current:
-                return true;
-            case TasksRead::Unreadable:
-                SetError(error, ProblemText(msg::TaskLogFileUnknown, path));
-                return false;
-            case TasksRead::Converted:
-                break;
-            }
-            if (!locked)
-                return true;
-            // A converted log is written at once, before the placeholder row goes in front,
-            // and only once its original is kept.
-            if (!KeepOriginal(ws, path, b, error))
-                return false;
-            SaveKind(ws, DataFile::TaskLog, nullptr);
-            return true;
-        });
+        LoadDataFile(ws, DataFile::TaskLog, NewTaskLogFile, error,
+                     [&](const QByteArray& b, const std::shared_ptr<const void>& owner) {
+                         switch (ReadTaskLogBytes(b, ws.BackGrid, prompts, owner)) {
+                         case TasksRead::Current:
+                             return true;
+                         case TasksRead::Unreadable:
+                             SetError(error, ProblemText(msg::TaskLogFileUnknown, path));
+                             return false;
+                         case TasksRead::Converted:
+                             break;
+                         }
+                         if (!locked)
+                             return true;
+                         // A converted log is written at once, before the placeholder row goes in
+                         // front, and only once its original is kept.
+                         if (!KeepOriginal(ws, path, b, error))
+                             return false;
+                         SaveKind(ws, DataFile::TaskLog, nullptr);
+                         return true;
+                     });
     ws.BackGrid.InsertRow(0);
     return read;
 }
@@ -299,15 +326,16 @@ bool SaveTaskLog(Workspace& ws, QString* error)
 
 bool LoadDiary(Workspace& ws, QString* error)
 {
-    return LoadDataFile(ws, DataFile::Diary, NewDiaryFile, error, [&](const QByteArray& b) {
-        AssignRows(ws.gridDiary, b, DiaryTableColumns);
-        // A row whose date fields are not numbers would stop the date search.
-        for (int c = DiaryField::DiaryYear; c <= DiaryField::DiaryDay; ++c) {
-            if (ws.gridDiary.Cell(c, 0).isEmpty())
-                ws.gridDiary.SetCell(c, 0, QStringLiteral("1"));
-        }
-        return true;
-    });
+    return LoadDataFile(ws, DataFile::Diary, NewDiaryFile, error,
+                        [&](const QByteArray& b, const auto&) {
+                            AssignRows(ws.gridDiary, b, DiaryTableColumns);
+                            // A row whose date fields are not numbers would stop the date search.
+                            for (int c = DiaryField::DiaryYear; c <= DiaryField::DiaryDay; ++c) {
+                                if (ws.gridDiary.Cell(c, 0).isEmpty())
+                                    ws.gridDiary.SetCell(c, 0, QStringLiteral("1"));
+                            }
+                            return true;
+                        });
 }
 
 bool SaveDiary(Workspace& ws, QString* error)
@@ -317,10 +345,11 @@ bool SaveDiary(Workspace& ws, QString* error)
 
 bool LoadSpecialDays(Workspace& ws, QString* error)
 {
-    return LoadDataFile(ws, DataFile::Special, QByteArray(), error, [&](const QByteArray& b) {
-        AssignRows(ws.gridSpecial, b, SpecialTableColumns);
-        return true;
-    });
+    return LoadDataFile(ws, DataFile::Special, QByteArray(), error,
+                        [&](const QByteArray& b, const auto&) {
+                            AssignRows(ws.gridSpecial, b, SpecialTableColumns);
+                            return true;
+                        });
 }
 
 bool SaveSpecialDays(Workspace& ws, QString* error)
@@ -330,10 +359,11 @@ bool SaveSpecialDays(Workspace& ws, QString* error)
 
 bool LoadProjects(Workspace& ws, QString* error)
 {
-    return LoadDataFile(ws, DataFile::Projects, QByteArray(), error, [&](const QByteArray& b) {
-        ws.Projects.Assign(NameLines(b));
-        return true;
-    });
+    return LoadDataFile(ws, DataFile::Projects, QByteArray(), error,
+                        [&](const QByteArray& b, const auto&) {
+                            ws.Projects.Assign(NameLines(b));
+                            return true;
+                        });
 }
 
 bool SaveProjects(Workspace& ws, QString* error)
@@ -343,10 +373,11 @@ bool SaveProjects(Workspace& ws, QString* error)
 
 bool LoadAssignees(Workspace& ws, QString* error)
 {
-    return LoadDataFile(ws, DataFile::Assignees, QByteArray(), error, [&](const QByteArray& b) {
-        ws.Assignees.Assign(NameLines(b));
-        return true;
-    });
+    return LoadDataFile(ws, DataFile::Assignees, QByteArray(), error,
+                        [&](const QByteArray& b, const auto&) {
+                            ws.Assignees.Assign(NameLines(b));
+                            return true;
+                        });
 }
 
 bool SaveAssignees(Workspace& ws, QString* error)

@@ -11,6 +11,93 @@
 #include <string_view>
 #include <utility>
 
+// The memory of many blocks, taken piece by piece and freed at once when the last of its
+// blocks goes: a table read from a file costs a few allocations instead of one a row. While a
+// table appends to it, the pool also holds a reference of its own (Bias), so that blocks made
+// meanwhile are counted without an atomic operation each.
+class StringTable::Pool {
+public:
+    explicit Pool(size_t firstPiece)
+        : nextPiece(std::clamp<size_t>(firstPiece, MinPiece, MaxPiece))
+    {
+    }
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+
+    // A block of `cells` cells whose text lies elsewhere (`text`, kept by this pool), or with
+    // room for `size` bytes of text after its ends (`text` null).
+    Block* Make(uint32_t cells, uint32_t size, const char* text)
+    {
+        const size_t bytes =
+            (sizeof(Block) + sizeof(uint32_t) * cells + (text ? 0 : size) + 7) & ~size_t(7);
+        Block* b = new (Take(bytes)) Block;
+        b->cells = cells;
+        b->size = size;
+        b->text = text ? text : b->OwnText();
+        b->pool = this;
+        ++made;
+        return b;
+    }
+    bool Holds(const char* text, uint32_t size) const
+    {
+        return text >= keptBegin && size_t(text - keptBegin) + size <= keptSize;
+    }
+    void Keep(std::shared_ptr<const void> owner, const char* bytes, size_t size)
+    {
+        keeper = std::move(owner);
+        keptBegin = bytes;
+        keptSize = size;
+    }
+    // The table appends no more: the blocks made are counted and the pool's own reference
+    // goes.
+    void Leave() { Drop(Bias - made); }
+    void BlockGone() { Drop(1); }
+
+private:
+    static constexpr int64_t Bias = int64_t(1) << 48;
+    static constexpr size_t MinPiece = 4096;
+    static constexpr size_t MaxPiece = size_t(64) << 20;
+
+    ~Pool()
+    {
+        for (void* piece : pieces)
+            std::free(piece);
+    }
+    void Drop(int64_t n)
+    {
+        if (live.fetch_sub(n, std::memory_order_acq_rel) == n)
+            delete this;
+    }
+    void* Take(size_t bytes)
+    {
+        if (bytes > left) {
+            // A block larger than a piece gets one of its own size.
+            const size_t size = std::max(bytes, nextPiece);
+            void* piece = std::malloc(size);
+            if (!piece)
+                throw std::bad_alloc();
+            pieces.push_back(piece);
+            at = static_cast<char*>(piece);
+            left = size;
+            nextPiece = std::min(nextPiece * 2, MaxPiece);
+        }
+        void* taken = at;
+        at += bytes;
+        left -= bytes;
+        return taken;
+    }
+
+    std::atomic<int64_t> live{Bias};
+    int64_t made = 0;
+    std::vector<void*> pieces;
+    char* at = nullptr;
+    size_t left = 0;
+    size_t nextPiece;
+    std::shared_ptr<const void> keeper;
+    const char* keptBegin = nullptr;
+    size_t keptSize = 0;
+};
+
 StringTable::Block* StringTable::Block::Make(uint32_t cells, uint32_t size)
 {
     void* memory = std::malloc(sizeof(Block) + sizeof(uint32_t) * cells + size);
@@ -19,14 +106,19 @@ StringTable::Block* StringTable::Block::Make(uint32_t cells, uint32_t size)
     Block* b = new (memory) Block;
     b->cells = cells;
     b->size = size;
+    b->text = b->OwnText();
     return b;
 }
 
 void StringTable::Block::Release(Block* b)
 {
     if (b && b->ref.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        Pool* pool = b->pool;
         b->~Block();
-        std::free(b);
+        if (pool)
+            pool->BlockGone();
+        else
+            std::free(b);
     }
 }
 
@@ -43,7 +135,7 @@ template <typename Pieces> Block* BlockOfPieces(const Pieces& pieces)
     for (std::string_view p : pieces)
         size += p.size();
     Block* b = Block::Make(count, uint32_t(size));
-    char* out = b->Text();
+    char* out = b->OwnText();
     uint32_t at = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const std::string_view p = pieces[i];
@@ -119,6 +211,7 @@ StringTable::StringTable(StringTable&& other) noexcept
     , width(other.width)
     , current(other.current)
     , emptyLine(std::exchange(other.emptyLine, nullptr))
+    , pool(std::exchange(other.pool, nullptr))
 {
     other.rows.resize(1);
     other.current = 0;
@@ -141,6 +234,7 @@ StringTable& StringTable::operator=(StringTable&& other) noexcept
         width = other.width;
         current = other.current;
         emptyLine = std::exchange(other.emptyLine, nullptr);
+        pool = std::exchange(other.pool, nullptr);
         other.rows.resize(1);
         other.current = 0;
     }
@@ -158,6 +252,29 @@ void StringTable::ReleaseAll()
         Block::Release(s.block);
     rows.clear();
     Block::Release(std::exchange(emptyLine, nullptr));
+    LeavePool();
+}
+
+StringTable::Pool* StringTable::AppendPool()
+{
+    if (!pool)
+        pool = new Pool(rows.capacity() * 64);
+    return pool;
+}
+
+void StringTable::LeavePool()
+{
+    if (pool)
+        std::exchange(pool, nullptr)->Leave();
+}
+
+void StringTable::ShareStoredBytes(std::shared_ptr<const void> keeper, const char* bytes,
+                                   size_t size)
+{
+    // The ends of a row take about half as many bytes as its text.
+    LeavePool();
+    pool = new Pool(size / 2 + 1024);
+    pool->Keep(std::move(keeper), bytes, size);
 }
 
 void StringTable::SetBlock(Slot& slot, Block* block)
@@ -377,10 +494,12 @@ void StringTable::AppendStoredRow(const char* text, uint32_t size, const uint32_
         rows.push_back(Slot{emptyLine, -1});
         return;
     }
-    Block* b = Block::Make(cells, size);
+    Pool* from = AppendPool();
+    const bool shared = from->Holds(text, size);
+    Block* b = from->Make(cells, size, shared ? text : nullptr);
     std::memcpy(b->Ends(), ends, sizeof(uint32_t) * cells);
-    if (size > 0)
-        std::memcpy(b->Text(), text, size);
+    if (!shared && size > 0)
+        std::memcpy(b->OwnText(), text, size);
     rows.push_back(Slot{b, -1});
     if (empty) {
         Block::Retain(b);

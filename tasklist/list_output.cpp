@@ -14,7 +14,12 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 const char* const KindNames[ColumnKind::Count] = {"completed", "name",     "due", "project",
@@ -65,96 +70,181 @@ bool IsControl(char32_t c)
 }
 
 // One output buffer written through a pointer: appending to a QByteArray piece by piece costs
-// more than the text itself.
+// more than the text itself. With a sink, the bytes go out whenever a chunk is full, so that a
+// large list never stands whole in memory (fresh pages cost more than writing them out).
 class OutputBuffer {
 public:
-    explicit OutputBuffer(qsizetype expected) { bytes.resize(std::max<qsizetype>(expected, 64)); }
+    explicit OutputBuffer(qsizetype expected, const std::function<void(QByteArrayView)>* sink)
+        : sink(sink)
+    {
+        bytes.resize(std::max<qsizetype>(sink ? std::min(expected, ChunkSize) : expected, 64));
+    }
     // Room for at least n more bytes; Commit tells how many were written.
     char* Room(qsizetype n)
     {
-        if (used + n > bytes.size())
-            bytes.resize(std::max(bytes.size() * 2, used + n));
+        if (used + n > bytes.size()) {
+            if (sink && used > 0) {
+                (*sink)(QByteArrayView(bytes.constData(), used));
+                used = 0;
+            }
+            if (used + n > bytes.size())
+                bytes.resize(std::max(bytes.size() * 2, used + n));
+        }
         return bytes.data() + used;
     }
     void Commit(char* end) { used = end - bytes.data(); }
     QByteArray Take()
     {
+        if (sink) {
+            if (used > 0)
+                (*sink)(QByteArrayView(bytes.constData(), used));
+            return QByteArray();
+        }
         bytes.truncate(used);
         return std::move(bytes);
     }
 
 private:
+    static constexpr qsizetype ChunkSize = qsizetype(1) << 18;
+    const std::function<void(QByteArrayView)>* sink;
     QByteArray bytes;
     qsizetype used = 0;
 };
 
-// Writes a stored cell with its control characters escaped; plain text is copied as it is.
-// C1 controls are U+0080..U+009F, which UTF-8 writes as C2 80..C2 9F. `out` has room for four
-// bytes per byte of the cell.
-char* WriteEscaped(char* out, QUtf8StringView cell)
+// Whether a byte starts what WriteEscaped escapes: a C0 control, a backslash, DEL, or the first
+// byte of a C1 control (C2 80..C2 9F in UTF-8).
+bool MayEscape(unsigned char c)
 {
-    static const char Hex[] = "0123456789ABCDEF";
-    const auto* p = reinterpret_cast<const unsigned char*>(cell.data());
-    const qsizetype n = cell.size();
-    if (n == 0)
-        return out;
-    qsizetype plain = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const unsigned char c = p[i];
-        unsigned code = c;
-        if (c < 0x80) {
-            if (c != '\\' && !IsControl(c))
-                continue;
-        } else if (c == 0xC2 && i + 1 < n && p[i + 1] < 0xA0) {
-            code = p[i + 1];
-        } else {
-            continue;
-        }
-        std::memcpy(out, p + plain, size_t(i - plain));
-        out += i - plain;
-        *out++ = '\\';
-        if (c == Esc) {
-            *out++ = 'n';
-        } else if (c == '\\') {
-            *out++ = '\\';
-        } else {
-            *out++ = 'x';
-            *out++ = Hex[code >> 4];
-            *out++ = Hex[code & 0xF];
-        }
-        i += code != c ? 1 : 0;
-        plain = i + 1;
-    }
-    std::memcpy(out, p + plain, size_t(n - plain));
-    return out + (n - plain);
+    return c < 0x20 || c == '\\' || c == 0x7F || c == 0xC2;
 }
 
-QByteArray FormatTsv(const StringTable& view, int rows, bool withRow, bool raw)
+// Writes the escape of the control character at p[0] (with the byte after it, when it is one of
+// two, at p[1] and `more` the bytes left after p[0]); returns where the output ended, and moves
+// `taken` past the bytes it stood for. Plain bytes give nullptr.
+char* WriteEscape(char* out, const unsigned char* p, qsizetype more, bool tabsPass,
+                  qsizetype& taken)
 {
-    OutputBuffer out(view.StoredTextSize() + qsizetype(rows) * 16);
-    for (int r = 0; r < rows; ++r) {
-        if (withRow) {
-            const QByteArray number = QByteArray::number(view.Origin(r));
-            char* at = out.Room(number.size() + 1);
-            std::memcpy(at, number.constData(), size_t(number.size()));
-            at[number.size()] = '\t';
-            out.Commit(at + number.size() + 1);
-        }
-        for (int f = 0; f < TaskTableColumns; ++f) {
-            const QUtf8StringView cell = view.CellView(f, r);
-            char* at = out.Room(cell.size() * 4 + 1);
-            if (f > 0)
-                *at++ = '\t';
-            if (raw && !cell.isEmpty()) {
-                std::memcpy(at, cell.data(), size_t(cell.size()));
-                at += cell.size();
-            } else if (!raw) {
-                at = WriteEscaped(at, cell);
+    static const char Hex[] = "0123456789ABCDEF";
+    const unsigned char c = p[0];
+    unsigned code = c;
+    if (c == 0xC2) {
+        // Within a row a TAB after it starts the next cell: that cell's first byte is its own.
+        if (more == 0 || p[1] >= 0xA0 || (tabsPass && p[1] == '\t'))
+            return nullptr;
+        code = p[1];
+    } else if (c == '\t' && tabsPass) {
+        return nullptr;
+    }
+    *out++ = '\\';
+    if (c == Esc) {
+        *out++ = 'n';
+    } else if (c == '\\') {
+        *out++ = '\\';
+    } else {
+        *out++ = 'x';
+        *out++ = Hex[code >> 4];
+        *out++ = Hex[code & 0xF];
+    }
+    taken = code != c ? 2 : 1;
+    return out;
+}
+
+// Writes stored text with its control characters escaped; plain text is copied as it is, sixteen
+// bytes at a time. With `tabsPass`, the text is a row of cells joined by TAB and the TABs stay.
+// `out` has room for four bytes per byte of the text and sixteen more.
+char* WriteEscaped(char* out, const char* text, qsizetype n, bool tabsPass)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i highestControl = _mm_set1_epi8(0x1F);
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i del = _mm_set1_epi8(0x7F);
+    const __m128i c1Lead = _mm_set1_epi8(char(0xC2));
+    const __m128i tab = _mm_set1_epi8(tabsPass ? '\t' : char(0xFF));
+#endif
+    for (;;) {
+#if defined(__SSE2__)
+        while (i + 16 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+            const __m128i control = _mm_andnot_si128(
+                _mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(_mm_min_epu8(v, highestControl), v));
+            const __m128i special =
+                _mm_or_si128(_mm_or_si128(control, _mm_cmpeq_epi8(v, backslash)),
+                             _mm_or_si128(_mm_cmpeq_epi8(v, del), _mm_cmpeq_epi8(v, c1Lead)));
+            const auto mask = unsigned(_mm_movemask_epi8(special));
+            if (mask == 0) {
+                i += 16;
+                out += 16;
+                continue;
             }
-            out.Commit(at);
+            const int k = __builtin_ctz(mask);
+            i += k;
+            out += k;
+            break;
         }
-        *out.Room(1) = '\n';
-        out.Commit(out.Room(1) + 1);
+#endif
+        if (i >= n)
+            return out;
+        if (MayEscape(p[i])) {
+            qsizetype taken = 0;
+            if (char* end = WriteEscape(out, p + i, n - i - 1, tabsPass, taken)) {
+                out = end;
+                i += taken;
+                continue;
+            }
+        }
+        *out++ = char(p[i++]);
+    }
+}
+
+char* WriteEscaped(char* out, QUtf8StringView cell)
+{
+    return WriteEscaped(out, cell.data(), cell.size(), false);
+}
+
+// Room for an escaped text of n bytes: four a byte and a last sixteen written whole.
+qsizetype EscapedRoom(qsizetype n)
+{
+    return n * 4 + 16;
+}
+
+QByteArray FormatTsv(const StringTable& view, int rows, bool withRow, bool raw,
+                     const std::function<void(QByteArrayView)>* sink)
+{
+    OutputBuffer out(sink ? 0 : view.StoredTextSize() + qsizetype(rows) * 16, sink);
+    for (int r = 0; r < rows; ++r) {
+        // A sorted view visits its rows all over memory: they are asked for ahead.
+        view.Prefetch(r + 16, false);
+        view.Prefetch(r + 8, true);
+        bool breaks = false;
+        const std::string_view text = view.RowText(r, TaskTableColumns, &breaks);
+        // The row number, the escaped text and the TABs of the empty cells at the end.
+        char* at = out.Room(EscapedRoom(qsizetype(text.size())) + TaskTableColumns + 16);
+        if (withRow) {
+            at = std::to_chars(at, at + 12, view.Origin(r)).ptr;
+            *at++ = '\t';
+        }
+        if (raw) {
+            std::memcpy(at, text.data(), text.size());
+            at += text.size();
+        } else if (!breaks) {
+            at = WriteEscaped(at, text.data(), qsizetype(text.size()), true);
+        } else {
+            // A cell set by code may hold a TAB of its own, which is escaped like any control.
+            for (int f = 0; f < view.CellCount(r) && f < TaskTableColumns; ++f) {
+                if (f > 0)
+                    *at++ = '\t';
+                at = WriteEscaped(at, view.CellView(f, r));
+            }
+        }
+        const int kept = std::min(view.CellCount(r), TaskTableColumns);
+        const int tabs = TaskTableColumns - 1 - std::max(kept - 1, 0);
+        std::memset(at, '\t', size_t(tabs));
+        at += tabs;
+        *at++ = '\n';
+        out.Commit(at);
     }
     return out.Take();
 }
@@ -297,18 +387,31 @@ void ApplyListOptions(Workspace& ws, const ListOptions& options)
 QByteArray EscapedCellText(const QString& cell)
 {
     const QByteArray utf8 = cell.toUtf8();
-    QByteArray out(utf8.size() * 4, Qt::Uninitialized);
+    QByteArray out(EscapedRoom(utf8.size()), Qt::Uninitialized);
     out.truncate(WriteEscaped(out.data(), QUtf8StringView(utf8)) - out.data());
     return out;
 }
 
-QByteArray FormatTaskList(const Workspace& ws, const ListOptions& options)
+namespace {
+QByteArray WriteTaskList(const Workspace& ws, const ListOptions& options,
+                         const std::function<void(QByteArrayView)>* sink)
 {
     const StringTable& view = ws.MirrorGrid;
     const int rows = ViewTaskCount(view) == 0 ? 0 : view.RowCount();
-    if (options.format == ListOptions::Format::Table)
-        return FormatTable(view, rows, options.withRow);
-    return FormatTsv(view, rows, options.withRow, options.format == ListOptions::Format::Raw);
+    if (options.format == ListOptions::Format::Table) {
+        QByteArray table = FormatTable(view, rows, options.withRow);
+        if (!sink)
+            return table;
+        (*sink)(table);
+        return QByteArray();
+    }
+    return FormatTsv(view, rows, options.withRow, options.format == ListOptions::Format::Raw, sink);
+}
+}  // namespace
+
+QByteArray FormatTaskList(const Workspace& ws, const ListOptions& options)
+{
+    return WriteTaskList(ws, options, nullptr);
 }
 
 QByteArray ListTasks(Workspace& ws, const ListOptions& options)
@@ -316,4 +419,12 @@ QByteArray ListTasks(Workspace& ws, const ListOptions& options)
     ApplyListOptions(ws, options);
     RebuildView(ws, false);
     return FormatTaskList(ws, options);
+}
+
+void ListTasks(Workspace& ws, const ListOptions& options,
+               const std::function<void(QByteArrayView)>& sink)
+{
+    ApplyListOptions(ws, options);
+    RebuildView(ws, false);
+    WriteTaskList(ws, options, &sink);
 }
