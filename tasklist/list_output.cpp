@@ -17,9 +17,6 @@
 #include <charconv>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 const char* const KindNames[ColumnKind::Count] = {"completed", "name",     "due", "project",
@@ -111,104 +108,6 @@ private:
     qsizetype used = 0;
 };
 
-// Whether a byte starts what WriteEscaped escapes: a C0 control, a backslash, DEL, or the first
-// byte of a C1 control (C2 80..C2 9F in UTF-8).
-bool MayEscape(unsigned char c)
-{
-    return c < 0x20 || c == '\\' || c == 0x7F || c == 0xC2;
-}
-
-// Writes the escape of the control character at p[0] (with the byte after it, when it is one of
-// two, at p[1] and `more` the bytes left after p[0]); returns where the output ended, and moves
-// `taken` past the bytes it stood for. Plain bytes give nullptr.
-char* WriteEscape(char* out, const unsigned char* p, qsizetype more, bool tabsPass,
-                  qsizetype& taken)
-{
-    static const char Hex[] = "0123456789ABCDEF";
-    const unsigned char c = p[0];
-    unsigned code = c;
-    if (c == 0xC2) {
-        // Within a row a TAB after it starts the next cell: that cell's first byte is its own.
-        if (more == 0 || p[1] >= 0xA0 || (tabsPass && p[1] == '\t'))
-            return nullptr;
-        code = p[1];
-    } else if (c == '\t' && tabsPass) {
-        return nullptr;
-    }
-    *out++ = '\\';
-    if (c == Esc) {
-        *out++ = 'n';
-    } else if (c == '\\') {
-        *out++ = '\\';
-    } else {
-        *out++ = 'x';
-        *out++ = Hex[code >> 4];
-        *out++ = Hex[code & 0xF];
-    }
-    taken = code != c ? 2 : 1;
-    return out;
-}
-
-// Writes stored text with its control characters escaped; plain text is copied as it is, sixteen
-// bytes at a time. With `tabsPass`, the text is a row of cells joined by TAB and the TABs stay.
-// `out` has room for four bytes per byte of the text and sixteen more.
-char* WriteEscaped(char* out, const char* text, qsizetype n, bool tabsPass)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    const __m128i highestControl = _mm_set1_epi8(0x1F);
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i del = _mm_set1_epi8(0x7F);
-    const __m128i c1Lead = _mm_set1_epi8(char(0xC2));
-    const __m128i tab = _mm_set1_epi8(tabsPass ? '\t' : char(0xFF));
-#endif
-    for (;;) {
-#if defined(__SSE2__)
-        while (i + 16 <= n) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
-            const __m128i control = _mm_andnot_si128(
-                _mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(_mm_min_epu8(v, highestControl), v));
-            const __m128i special =
-                _mm_or_si128(_mm_or_si128(control, _mm_cmpeq_epi8(v, backslash)),
-                             _mm_or_si128(_mm_cmpeq_epi8(v, del), _mm_cmpeq_epi8(v, c1Lead)));
-            const auto mask = unsigned(_mm_movemask_epi8(special));
-            if (mask == 0) {
-                i += 16;
-                out += 16;
-                continue;
-            }
-            const int k = __builtin_ctz(mask);
-            i += k;
-            out += k;
-            break;
-        }
-#endif
-        if (i >= n)
-            return out;
-        if (MayEscape(p[i])) {
-            qsizetype taken = 0;
-            if (char* end = WriteEscape(out, p + i, n - i - 1, tabsPass, taken)) {
-                out = end;
-                i += taken;
-                continue;
-            }
-        }
-        *out++ = char(p[i++]);
-    }
-}
-
-char* WriteEscaped(char* out, QUtf8StringView cell)
-{
-    return WriteEscaped(out, cell.data(), cell.size(), false);
-}
-
-// Room for an escaped text of n bytes: four a byte and a last sixteen written whole.
-qsizetype EscapedRoom(qsizetype n)
-{
-    return n * 4 + 16;
-}
 
 QByteArray FormatTsv(const StringTable& view, int rows, bool withRow, bool raw,
                      const std::function<void(QByteArrayView)>* sink)
@@ -221,7 +120,7 @@ QByteArray FormatTsv(const StringTable& view, int rows, bool withRow, bool raw,
         bool breaks = false;
         const std::string_view text = view.RowText(r, TaskTableColumns, &breaks);
         // The row number, the escaped text and the TABs of the empty cells at the end.
-        char* at = out.Room(EscapedRoom(qsizetype(text.size())) + TaskTableColumns + 16);
+        char* at = out.Room(CliEscapedRoom(qsizetype(text.size())) + TaskTableColumns + 16);
         if (withRow) {
             at = std::to_chars(at, at + 12, view.Origin(r)).ptr;
             *at++ = '\t';
@@ -230,13 +129,14 @@ QByteArray FormatTsv(const StringTable& view, int rows, bool withRow, bool raw,
             std::memcpy(at, text.data(), text.size());
             at += text.size();
         } else if (!breaks) {
-            at = WriteEscaped(at, text.data(), qsizetype(text.size()), true);
+            at = WriteCliEscaped(at, text.data(), qsizetype(text.size()), true);
         } else {
             // A cell set by code may hold a TAB of its own, which is escaped like any control.
             for (int f = 0; f < view.CellCount(r) && f < TaskTableColumns; ++f) {
                 if (f > 0)
                     *at++ = '\t';
-                at = WriteEscaped(at, view.CellView(f, r));
+                const QUtf8StringView cell = view.CellView(f, r);
+                at = WriteCliEscaped(at, cell.data(), cell.size());
             }
         }
         const int kept = std::min(view.CellCount(r), TaskTableColumns);
@@ -387,8 +287,8 @@ void ApplyListOptions(Workspace& ws, const ListOptions& options)
 QByteArray EscapedCellText(const QString& cell)
 {
     const QByteArray utf8 = cell.toUtf8();
-    QByteArray out(EscapedRoom(utf8.size()), Qt::Uninitialized);
-    out.truncate(WriteEscaped(out.data(), QUtf8StringView(utf8)) - out.data());
+    QByteArray out(CliEscapedRoom(utf8.size()), Qt::Uninitialized);
+    out.truncate(WriteCliEscaped(out.data(), utf8.constData(), utf8.size()) - out.data());
     return out;
 }
 
