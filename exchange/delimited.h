@@ -39,10 +39,14 @@ public:
     // A stored cell of a table: its bytes as they are, unless they are not valid UTF-8.
     void Cell(const StringTable& table, int column, int row);
     void EndLine();
-    QByteArray Take() { return std::move(out); }
+    QByteArray Take();
 
 private:
+    // Written through a pointer: appending to the array piece by piece costs more than the
+    // text itself.
+    char* Room(qsizetype n);
     QByteArray out;
+    qsizetype used = 0;
     QByteArray separator;
     bool quotes;
     bool lineStart = true;

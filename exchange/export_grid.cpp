@@ -72,19 +72,33 @@ public:
         return *known;
     }
 
-    // The same texts in UTF-8, for a file written straight from the view.
-    QByteArrayView DateUtf8(QStringView due)
+    // The same texts in UTF-8, of stored cells, for a file written straight from the view;
+    // each day and each time of day made once.
+    QByteArrayView DateUtf8(QUtf8StringView due)
     {
-        const int day = WholeDay(ParseDue(due));
+        const double value = ParseDue(due);
+        const int day = WholeDay(value);
         if (day == NoDueDay)
             return {};
         auto known = dayBytes.constFind(day);
         if (known == dayBytes.cend())
-            known = dayBytes.insert(day, Date(due).toUtf8());
+            known = dayBytes.insert(day, locale.toString(DayToDate(value), dateFormat).toUtf8());
         return *known;
     }
 
-    QByteArray TimeUtf8(QStringView due) const { return Time(due).toUtf8(); }
+    QByteArrayView TimeUtf8(QUtf8StringView due)
+    {
+        double value = 0;
+        if (!ParseDayNumber(due, value) || WholeDay(value) == NoDueDay)
+            return {};
+        const int ms = DayToTime(value).msecsSinceStartOfDay();
+        if (ms == 0)
+            return {};
+        auto known = timeBytes.constFind(ms);
+        if (known == timeBytes.cend())
+            known = timeBytes.insert(ms, TimeText(DayToTime(value)).toUtf8());
+        return *known;
+    }
 
     QString Time(QStringView due) const
     {
@@ -94,6 +108,12 @@ public:
         const QTime time = DayToTime(value);
         if (time.msecsSinceStartOfDay() == 0)
             return QString();
+        return TimeText(time);
+    }
+
+private:
+    QString TimeText(const QTime& time) const
+    {
         QString text;
         text.reserve(4 + separator.size());
         AppendTwoDigits(text, time.hour());
@@ -102,12 +122,12 @@ public:
         return text;
     }
 
-private:
     QLocale locale;
     QString dateFormat;
     QString separator;
     QHash<int, QString> days;
     QHash<int, QByteArray> dayBytes;
+    QHash<int, QByteArray> timeBytes;
 };
 
 QList<int> ColumnsInOrder(const QList<int>& chosen)
@@ -197,10 +217,12 @@ QByteArray FormatExport(const StringTable& view, const QList<int>& chosen, QChar
     for (int c : columns)
         out.Field(ExportColumnHeader(c).toUtf8());
     out.EndLine();
-    QString dueCell;
     for (int r = 0; r < tasks; ++r) {
-        if (dueColumns)
-            dueCell = view.Cell(TaskField::Due, r);
+        // A sorted view visits its rows all over memory: they are asked for ahead.
+        view.Prefetch(r + 16, false);
+        view.Prefetch(r + 8, true);
+        const QUtf8StringView dueCell =
+            dueColumns ? view.CellView(TaskField::Due, r) : QUtf8StringView();
         for (int c : columns) {
             if (c == ExportColumn::DueDate)
                 out.Field(due.DateUtf8(dueCell));

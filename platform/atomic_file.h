@@ -3,11 +3,19 @@
 #include "platform/file_identity.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+
+// A file's contents made while they are written: `content` hands them to the writer it is given
+// a piece at a time and stops when that returns false (the write failed); it returns false when
+// it could not make them.
+using FilePieceWriter = std::function<bool(QByteArrayView piece)>;
+using FileContent = std::function<bool(const FilePieceWriter& write)>;
 
 // Writes a whole file atomically: a temporary file beside it is written, synced and renamed
 // over the old one, so a crash or a full disk leaves either the old or the new file. A path
@@ -18,6 +26,10 @@
 // umask; `forcedMode` overrides both. `written` (when given) receives the identity of the new
 // file. Leftover temporaries of earlier writes of the same file are removed first.
 bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr,
+                         int forcedMode = -1, FileIdentity* written = nullptr);
+// The same with the contents made while they are written, so that a large file never stands
+// whole in memory.
+bool WriteFileAtomically(const QString& path, const FileContent& content, QString* error = nullptr,
                          int forcedMode = -1, FileIdentity* written = nullptr);
 
 // Reads a whole file; false when it cannot be opened or read.
@@ -48,6 +60,8 @@ struct FileWrite {
     bool resolved = false;
     // The mode the file would get is narrowed to this.
     int modeLimit = 07777;
+    // When set, the contents are made while they are written instead of taken from `data`.
+    FileContent content = nullptr;
 };
 enum class GroupWrite { Written, NotWritten, Unfinished };
 GroupWrite WriteFilesTogether(const QString& journal, const QList<FileWrite>& files,

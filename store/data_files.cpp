@@ -137,7 +137,7 @@ bool ReadTasksInto(Workspace& ws, const QString& path, const QByteArray& bytes, 
     return false;
 }
 
-bool SaveDataFile(Workspace& ws, const char* name, const QByteArray& bytes, QString* error)
+bool SaveDataFile(Workspace& ws, const char* name, const FileContent& content, QString* error)
 {
     if (!FolderReady(ws, error))
         return false;
@@ -146,7 +146,7 @@ bool SaveDataFile(Workspace& ws, const char* name, const QByteArray& bytes, QStr
         SetError(error, ProblemText(msg::FileKeptUnreadable, path));
         return false;
     }
-    return WriteFileAtomically(path, bytes, error);
+    return WriteFileAtomically(path, content, error);
 }
 
 void AssignRows(StringTable& table, const QByteArray& bytes, int width)
@@ -167,17 +167,26 @@ const QByteArray NewTasksFile = QByteArrayLiteral("250\r\n\t\t\t\t\t\t\t\t\r\n")
 const QByteArray NewTaskLogFile = QByteArrayLiteral("250\r\n");
 const QByteArray NewDiaryFile = QByteArrayLiteral("1\t1\t1\t\t\r\n");
 
-// Each data file: its save, its name, the bytes of its table.
+using ByteSink = std::function<void(QByteArrayView)>;
+
+// Each data file: its save, its name, the bytes of its table, and (for the tables) those bytes
+// made while they are written, so that a large table's file never stands whole in memory.
 struct DataFileKind {
     bool (*save)(Workspace&, QString*);
     const char* name;
     QByteArray (*bytes)(const Workspace&);
+    void (*write)(const Workspace&, const ByteSink&) = nullptr;
 };
 const DataFileKind Kinds[] = {
-    {&SaveTasks, DataFile::Tasks,
-     [](const Workspace& ws) { return FormatTasksBytes(ws.MainGrid); }},
+    {&SaveTasks, DataFile::Tasks, [](const Workspace& ws) { return FormatTasksBytes(ws.MainGrid); },
+     [](const Workspace& ws, const ByteSink& sink) {
+         WriteTableBytes(ws.MainGrid, TaskTableColumns, TasksFormat, sink);
+     }},
     {&SaveTaskLog, DataFile::TaskLog,
-     [](const Workspace& ws) { return FormatTaskLogBytes(ws.BackGrid); }},
+     [](const Workspace& ws) { return FormatTaskLogBytes(ws.BackGrid); },
+     [](const Workspace& ws, const ByteSink& sink) {
+         WriteTableBytes(ws.BackGrid, LogTableColumns, TaskLogFormat, sink);
+     }},
     {&SaveDiary, DataFile::Diary,
      [](const Workspace& ws) { return FormatTableBytes(ws.gridDiary, DiaryTableColumns); }},
     {&SaveSpecialDays, DataFile::Special,
@@ -206,9 +215,26 @@ const DataFileKind& KindNamed(const char* name)
     return Kinds[0];
 }
 
+// The contents of a table's file made while it is written; none for the others.
+FileContent ContentWhileWritten(const Workspace& ws, const DataFileKind& kind)
+{
+    if (!kind.write)
+        return nullptr;
+    return [&ws, &kind](const FilePieceWriter& put) {
+        bool written = true;
+        kind.write(ws, [&](QByteArrayView piece) { written = written && put(piece); });
+        return written;
+    };
+}
+
 bool SaveKind(Workspace& ws, const char* name, QString* error)
 {
-    return SaveDataFile(ws, name, KindNamed(name).bytes(ws), error);
+    const DataFileKind& kind = KindNamed(name);
+    if (FileContent content = ContentWhileWritten(ws, kind))
+        return SaveDataFile(ws, name, content, error);
+    const QByteArray bytes = kind.bytes(ws);
+    return SaveDataFile(ws, name, [&bytes](const FilePieceWriter& put) { return put(bytes); },
+                        error);
 }
 }  // namespace
 
@@ -414,7 +440,8 @@ bool SaveTogether(Workspace& ws, const QList<bool (*)(Workspace&, QString*)>& sa
             SetError(error, ProblemText(msg::FileKeptUnreadable, path));
             return false;
         }
-        files.append({path, kind->bytes(ws)});
+        FileContent content = ContentWhileWritten(ws, *kind);
+        files.append({path, content ? QByteArray() : kind->bytes(ws), false, 07777, content});
     }
     QString reason;
     switch (WriteFilesTogether(DataFilePath(ws, ChangeJournal), files, &reason)) {

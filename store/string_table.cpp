@@ -297,14 +297,6 @@ QString StringTable::Cell(int column, int row) const
     return DecodeStoredText(CellView(column, row));
 }
 
-int StringTable::CellCount(int row) const
-{
-    if (!ValidRow(row))
-        return 0;
-    const Block* b = rows[size_t(row)].block;
-    return b ? int(b->cells) : 0;
-}
-
 bool StringTable::RowIsEmpty(int row) const
 {
     if (!ValidRow(row))

@@ -64,7 +64,11 @@ public:
         return QUtf8StringView(text.data(), qsizetype(text.size()));
     }
     // The number of cells stored for a row (may be below or above the declared width).
-    int CellCount(int row) const;
+    int CellCount(int row) const
+    {
+        const Block* b = ValidRow(row) ? rows[size_t(row)].block : nullptr;
+        return b ? int(b->cells) : 0;
+    }
     // Whether every stored cell of a row is empty.
     bool RowIsEmpty(int row) const;
     // All stored cells of a row, decoded.

@@ -4,6 +4,7 @@
 #include "settings/settings_store.h"
 #include "store/cli_text.h"
 #include "store/day_number.h"
+#include "store/output_buffer.h"
 #include "store/task_fields.h"
 #include "store/workspace.h"
 #include "tasklist/column_layout.h"
@@ -65,49 +66,6 @@ bool IsControl(char32_t c)
 {
     return c < 0x20 || (c >= 0x7F && c < 0xA0);
 }
-
-// One output buffer written through a pointer: appending to a QByteArray piece by piece costs
-// more than the text itself. With a sink, the bytes go out whenever a chunk is full, so that a
-// large list never stands whole in memory (fresh pages cost more than writing them out).
-class OutputBuffer {
-public:
-    explicit OutputBuffer(qsizetype expected, const std::function<void(QByteArrayView)>* sink)
-        : sink(sink)
-    {
-        bytes.resize(std::max<qsizetype>(sink ? std::min(expected, ChunkSize) : expected, 64));
-    }
-    // Room for at least n more bytes; Commit tells how many were written.
-    char* Room(qsizetype n)
-    {
-        if (used + n > bytes.size()) {
-            if (sink && used > 0) {
-                (*sink)(QByteArrayView(bytes.constData(), used));
-                used = 0;
-            }
-            if (used + n > bytes.size())
-                bytes.resize(std::max(bytes.size() * 2, used + n));
-        }
-        return bytes.data() + used;
-    }
-    void Commit(char* end) { used = end - bytes.data(); }
-    QByteArray Take()
-    {
-        if (sink) {
-            if (used > 0)
-                (*sink)(QByteArrayView(bytes.constData(), used));
-            return QByteArray();
-        }
-        bytes.truncate(used);
-        return std::move(bytes);
-    }
-
-private:
-    static constexpr qsizetype ChunkSize = qsizetype(1) << 18;
-    const std::function<void(QByteArrayView)>* sink;
-    QByteArray bytes;
-    qsizetype used = 0;
-};
-
 
 QByteArray FormatTsv(const StringTable& view, int rows, bool withRow, bool raw,
                      const std::function<void(QByteArrayView)>* sink)
