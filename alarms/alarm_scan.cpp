@@ -201,8 +201,7 @@ QByteArray AlarmListText(const StringTable& tasks, const QDateTime& now, bool al
             out.resize(std::max(out.size() * 2, used + room + 4096));
         char* at = out.data() + used;
         const QDate date = DayToDate(a.moment);
-        if (!a.snoozedUntil.isValid() && date.year() >= 1 && date.year() <= 9999 &&
-            steady(date)) {
+        if (!a.snoozedUntil.isValid() && date.year() >= 1 && date.year() <= 9999 && steady(date)) {
             at = WriteMoment(at, date, DayToTime(a.moment));
         } else {
             const QByteArray moment = RingMoment(a).toString(format).toUtf8();

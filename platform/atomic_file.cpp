@@ -432,8 +432,9 @@ GroupWrite WriteFilesTogether(const QString& journal, const QList<FileWrite>& fi
         targets.append(target);
     }
     if (files.size() == 1)
-        return WriteTarget(targets[0], files[0].content ? files[0].content : ContentOf(files[0].data),
-                           -1, files[0].modeLimit, error, nullptr)
+        return WriteTarget(targets[0],
+                           files[0].content ? files[0].content : ContentOf(files[0].data), -1,
+                           files[0].modeLimit, error, nullptr)
                    ? GroupWrite::Written
                    : GroupWrite::NotWritten;
     std::vector<StagedFile> staged(size_t(files.size()));
@@ -444,8 +445,7 @@ GroupWrite WriteFilesTogether(const QString& journal, const QList<FileWrite>& fi
         RemoveLeftoversOf(target);
         StagedFile& file = staged[size_t(i)];
         QByteArray about;
-        const FileContent content =
-            files[i].content ? files[i].content : ContentOf(files[i].data);
+        const FileContent content = files[i].content ? files[i].content : ContentOf(files[i].data);
         if (!file.Stage(target, content, -1, files[i].modeLimit, err, about)) {
             Fail(error, about, err);
             return GroupWrite::NotWritten;

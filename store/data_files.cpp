@@ -233,8 +233,8 @@ bool SaveKind(Workspace& ws, const char* name, QString* error)
     if (FileContent content = ContentWhileWritten(ws, kind))
         return SaveDataFile(ws, name, content, error);
     const QByteArray bytes = kind.bytes(ws);
-    return SaveDataFile(ws, name, [&bytes](const FilePieceWriter& put) { return put(bytes); },
-                        error);
+    return SaveDataFile(
+        ws, name, [&bytes](const FilePieceWriter& put) { return put(bytes); }, error);
 }
 }  // namespace
 

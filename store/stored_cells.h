@@ -21,7 +21,8 @@ inline void AppendStoredCells(StringTable& table, std::span<const QUtf8StringVie
     ends.clear();
     for (const QUtf8StringView cell : cells) {
         const char* p = cell.data();
-        if (std::any_of(p, p + cell.size(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; })) {
+        if (std::any_of(p, p + cell.size(),
+                        [](char c) { return c == '\t' || c == '\r' || c == '\n'; })) {
             QStringList decoded;
             for (const QUtf8StringView c : cells)
                 decoded.append(c.toString());

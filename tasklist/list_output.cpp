@@ -18,7 +18,6 @@
 #include <charconv>
 #include <cstring>
 
-
 namespace {
 const char* const KindNames[ColumnKind::Count] = {"completed", "name",     "due", "project",
                                                   "priority",  "assignee", "time"};
