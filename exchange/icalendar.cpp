@@ -898,10 +898,12 @@ bool CalendarReader::NextLine()
             }
             if (atEnd)
                 break;
-            // Keep what is taken of the line, then read on.
-            raw += QByteArrayView(start, left);
-            pos = buffer.size();
-            any = any || left > 0;
+            // Keep what is taken of the line, then read on; a CR at the end stays in the
+            // buffer, to be read with what follows it.
+            const qsizetype taken = first ? first - start : left;
+            raw += QByteArrayView(start, taken);
+            pos += taken;
+            any = any || taken > 0;
             Fill();
         }
         if (end < 0) {
