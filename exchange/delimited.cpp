@@ -62,15 +62,33 @@ DelimitedWriter::DelimitedWriter(QChar separator, qsizetype reserve)
 {
 }
 
+DelimitedWriter::DelimitedWriter(QChar separator, const std::function<void(QByteArrayView)>& sink)
+    : DelimitedWriter(separator, qsizetype(1) << 18)
+{
+    this->sink = &sink;
+}
+
 char* DelimitedWriter::Room(qsizetype n)
 {
-    if (used + n > out.size())
-        out.resize(std::max(out.size() * 2, used + n));
+    if (used + n > out.size()) {
+        if (sink && used > 0) {
+            (*sink)(QByteArrayView(out.constData(), used));
+            used = 0;
+        }
+        if (used + n > out.size())
+            out.resize(std::max(out.size() * 2, used + n));
+    }
     return out.data() + used;
 }
 
 QByteArray DelimitedWriter::Take()
 {
+    if (sink) {
+        if (used > 0)
+            (*sink)(QByteArrayView(out.constData(), used));
+        used = 0;
+        return QByteArray();
+    }
     out.truncate(used);
     used = 0;
     return std::move(out);

@@ -204,15 +204,14 @@ StringTable BuildExportGrid(const StringTable& view, const QList<int>& chosen,
     return grid;
 }
 
-QByteArray FormatExport(const StringTable& view, const QList<int>& chosen, QChar separator,
-                        const QLocale& locale)
+namespace {
+void WriteExportRows(const StringTable& view, const QList<int>& chosen, const QLocale& locale,
+                     DelimitedWriter& out)
 {
     const QList<int> columns = ColumnsInOrder(chosen);
     const int tasks = ViewTaskCount(view) == 0 ? 0 : view.RowCount();
     const bool dueColumns =
         columns.contains(ExportColumn::DueDate) || columns.contains(ExportColumn::Time);
-    // The stored text is about the size of the file (dates and times are short).
-    DelimitedWriter out(separator, view.StoredTextSize() + qsizetype(tasks) * 16 + 128);
     DueTexts due(locale);
     for (int c : columns)
         out.Field(ExportColumnHeader(c).toUtf8());
@@ -233,7 +232,25 @@ QByteArray FormatExport(const StringTable& view, const QList<int>& chosen, QChar
         }
         out.EndLine();
     }
+}
+}  // namespace
+
+QByteArray FormatExport(const StringTable& view, const QList<int>& chosen, QChar separator,
+                        const QLocale& locale)
+{
+    // The stored text is about the size of the file (dates and times are short).
+    const int tasks = ViewTaskCount(view) == 0 ? 0 : view.RowCount();
+    DelimitedWriter out(separator, view.StoredTextSize() + qsizetype(tasks) * 16 + 128);
+    WriteExportRows(view, chosen, locale, out);
     return out.Take();
+}
+
+void WriteExport(const StringTable& view, const QList<int>& chosen, QChar separator,
+                 const std::function<void(QByteArrayView)>& sink, const QLocale& locale)
+{
+    DelimitedWriter out(separator, sink);
+    WriteExportRows(view, chosen, locale, out);
+    out.Take();
 }
 
 StringTable LogExportTable(const StringTable& backGrid)
