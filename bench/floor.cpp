@@ -2559,34 +2559,33 @@ std::string FormatDayNumber(double value)
     return out;
 }
 
-// A TEXT value unescaped; with `split`, cut at the commas that are not escaped.
-std::vector<std::string> Unescape(std::string_view value, bool split)
+// A TEXT value unescaped and appended to `out`; a line feed stays one.
+void AppendUnescaped(std::string& out, std::string_view value)
 {
-    std::vector<std::string> parts(1);
     for (size_t i = 0; i < value.size(); ++i) {
-        const char c = value[i];
-        if (c == '\\') {
-            if (i + 1 < value.size()) {
-                const char next = value[++i];
-                parts.back() += next == 'n' || next == 'N' ? '\n' : next;
-            }
-        } else if (c == ',' && split) {
-            parts.emplace_back();
-        } else {
-            parts.back() += c;
+        const size_t escape = value.find('\\', i);
+        if (escape == std::string_view::npos) {
+            out.append(value.data() + i, value.size() - i);
+            return;
+        }
+        out.append(value.data() + i, escape - i);
+        i = escape;
+        if (i + 1 < value.size()) {
+            const char next = value[++i];
+            out += next == 'n' || next == 'N' ? '\n' : next;
         }
     }
-    return parts;
 }
 
-// TAB, CR and LF as blanks: a cell holds one line.
-std::string OneLine(std::string text)
+// The same, each TAB, CR and LF as a blank (a cell holds one line).
+void AppendOneLine(std::string& out, std::string_view value)
 {
-    for (char& c : text) {
-        if (c == '\t' || c == '\r' || c == '\n')
-            c = ' ';
+    const size_t at = out.size();
+    AppendUnescaped(out, value);
+    for (size_t i = at; i < out.size(); ++i) {
+        if (out[i] == '\t' || out[i] == '\r' || out[i] == '\n')
+            out[i] = ' ';
     }
-    return text;
 }
 
 std::string_view TrimBytes(std::string_view text)
@@ -2607,13 +2606,12 @@ std::string Upper(std::string_view text)
     return out;
 }
 
-// Notes from plain text: every line break ends a line with ESC, a final one adds no empty line,
-// TABs become blanks.
-std::string EncodeNotesText(std::string_view text)
+// Notes from plain text appended to `out`: every line break ends a line with ESC, a final one
+// adds no empty line, TABs become blanks.
+void AppendNotes(std::string& out, std::string_view text)
 {
-    std::string out;
     if (text.empty())
-        return out;
+        return;
     bool lastWasBreak = false;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -2630,7 +2628,6 @@ std::string EncodeNotesText(std::string_view text)
     }
     if (!lastWasBreak)
         out += char(Esc);
-    return out;
 }
 
 // The alarm code of a lead of `seconds` before the due time: the largest unit that keeps it
@@ -2775,110 +2772,157 @@ bool ParseContentLine(std::string_view text, ContentLine& out)
     return true;
 }
 
-// The to-do being read: the first of each property it keeps.
+// The to-do being read: the first of each property it keeps, as views into the file or into
+// the lines unfolded for it.
 struct Todo {
-    std::string uid;
-    std::optional<std::string> summary, description, contact, priority, xPriority, status, percent,
-        due, attach, rrule, category;
+    std::string_view uid, summary, description, contact, priority, xPriority, status, percent, due,
+        attach, rrule, category;
+    bool hasUid = false, hasSummary = false, hasDescription = false, hasContact = false,
+         hasPriority = false, hasXPriority = false, hasStatus = false, hasPercent = false,
+         hasDue = false, hasAttach = false, hasRrule = false, hasCategory = false;
     // Each alarm's trigger in seconds from the due time, none when it has no readable one.
     std::vector<std::optional<int64_t>> alarms;
     bool inAlarm = false;
+    std::deque<std::string> unfolded;  // the folded lines of this to-do, joined
+    std::string categories;            // the first category, unescaped
 };
 
-std::string TextOf(const std::optional<std::string>& value)
+int Digit2(std::string_view v, size_t at)
 {
-    return value ? Unescape(*value, false)[0] : std::string();
+    const unsigned a = unsigned(v[at]) - '0', b = unsigned(v[at + 1]) - '0';
+    return a <= 9 && b <= 9 ? int(a * 10 + b) : -1;
 }
 
-// The task cells of a to-do, as tasklane-cli's import makes them.
-std::array<std::string, TaskCells> ToTask(const Todo& t)
+// Appends the task cells of a to-do, joined by TAB, as tasklane-cli's import makes them; `uid`
+// gets the spare field.
+void AppendTask(const Todo& t, std::string& out, std::string& uid)
 {
-    std::array<std::string, TaskCells> task;
-    if (t.status && Upper(TrimBytes(*t.status)) == "COMPLETED") {
-        task[0] = "100";
+    const size_t start = out.size();
+    if (t.hasStatus && Upper(TrimBytes(t.status)) == "COMPLETED") {
+        out += "100";
     } else {
-        const std::string_view percent = t.percent ? TrimBytes(*t.percent) : std::string_view();
+        const std::string_view percent = t.hasPercent ? TrimBytes(t.percent) : std::string_view();
         if (!IsAscii(percent))
             Die(2, "a percentage the floor does not read");
-        task[0] = std::to_string(std::clamp(ReadIntegerOr(percent, 0), 0, 100));
+        out += std::to_string(std::clamp(ReadIntegerOr(percent, 0), 0, 100));
     }
-    task[1] = OneLine(TextOf(t.summary));
+    out += '\t';
+    if (t.hasSummary)
+        AppendOneLine(out, t.summary);
+    out += '\t';
     bool hasDue = false;
-    double due = 0;
-    if (t.due) {
+    if (t.hasDue) {
         // A date or a floating date and time, as an export writes them.
-        const std::string_view v = TrimBytes(*t.due);
-        int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-        bool read = v.size() >= 8 && std::all_of(v.begin(), v.begin() + 8, ::isdigit);
-        if (read) {
-            y = std::atoi(std::string(v.substr(0, 4)).c_str());
-            mo = std::atoi(std::string(v.substr(4, 2)).c_str());
-            d = std::atoi(std::string(v.substr(6, 2)).c_str());
-            read = IsValidDate(y, mo, d);
+        const std::string_view v = TrimBytes(t.due);
+        int y = -1, mo = -1, d = -1, h = 0, mi = 0, sec = 0;
+        if (v.size() >= 8) {
+            const int century = Digit2(v, 0), year = Digit2(v, 2);
+            y = century < 0 || year < 0 ? -1 : century * 100 + year;
+            mo = Digit2(v, 4);
+            d = Digit2(v, 6);
         }
+        bool read = y >= 0 && mo >= 0 && d >= 0 && IsValidDate(y, mo, d);
         if (read && v.size() != 8) {
-            if (v.size() != 15 || v[8] != 'T' || !std::all_of(v.begin() + 9, v.end(), ::isdigit))
+            if (v.size() != 15 || v[8] != 'T')
                 Die(2, "a due time the floor does not read: " + std::string(v));
-            h = std::atoi(std::string(v.substr(9, 2)).c_str());
-            mi = std::atoi(std::string(v.substr(11, 2)).c_str());
-            s = std::atoi(std::string(v.substr(13, 2)).c_str());
-            read = h <= 23 && mi <= 59 && s <= 60;
-            s = std::min(s, 59);
+            h = Digit2(v, 9);
+            mi = Digit2(v, 11);
+            sec = Digit2(v, 13);
+            read = h >= 0 && h <= 23 && mi >= 0 && mi <= 59 && sec >= 0 && sec <= 60;
+            sec = std::min(sec, 59);
         }
         if (read) {
             const int64_t whole = DayOfDate(y, mo, d);
-            const double fraction = double((h * 3600 + mi * 60 + s) * 1000) / MsPerDay;
-            due = whole >= 0 ? double(whole) + fraction : double(whole) - fraction;
+            const double fraction = double((h * 3600 + mi * 60 + sec) * 1000) / MsPerDay;
+            const double due = whole >= 0 ? double(whole) + fraction : double(whole) - fraction;
             int64_t dd, ms;
             hasDue = due != NoDueDate && SplitDayNumber(due, dd, ms);
+            if (hasDue)
+                out += FormatDayNumber(due);
         }
     }
-    task[2] = hasDue ? FormatDayNumber(due) : "100000";
-    if (t.category)
-        task[3] = OneLine(*t.category);
-    if (t.xPriority) {
-        task[4] = OneLine(Unescape(*t.xPriority, false)[0]);
+    if (!hasDue)
+        out += "100000";
+    out += '\t';
+    if (t.hasCategory)
+        AppendOneLine(out, t.categories);
+    out += '\t';
+    if (t.hasXPriority) {
+        AppendOneLine(out, t.xPriority);
     } else {
-        const std::string_view p = t.priority ? TrimBytes(*t.priority) : std::string_view();
+        const std::string_view p = t.hasPriority ? TrimBytes(t.priority) : std::string_view();
         if (!IsAscii(p))
             Die(2, "a priority the floor does not read");
         const int value = ReadIntegerOr(p, 0);
-        task[4] = value >= 1 && value <= 4   ? PriorityTexts[0]
-                  : value == 5               ? PriorityTexts[1]
-                  : value >= 6 && value <= 9 ? PriorityTexts[2]
-                                             : "";
+        out += value >= 1 && value <= 4   ? PriorityTexts[0]
+               : value == 5               ? PriorityTexts[1]
+               : value >= 6 && value <= 9 ? PriorityTexts[2]
+                                          : "";
     }
-    task[5] = EncodeNotesText(TextOf(t.description));
-    if (t.attach) {
-        const std::string_view uri = TrimBytes(*t.attach);
+    out += '\t';
+    if (t.hasDescription) {
+        std::string text;
+        AppendUnescaped(text, t.description);
+        AppendNotes(out, text);
+    }
+    out += '\t';
+    if (t.hasAttach) {
+        const std::string_view uri = TrimBytes(t.attach);
         if (uri.size() >= 5 && Upper(uri.substr(0, 5)) == "FILE:") {
             if (uri.substr(0, 8) != "file:///")
                 Die(2, "a file address the floor does not read");
-            std::string path = "/";
+            const auto hex = [](char c) {
+                return c >= '0' && c <= '9'   ? c - '0'
+                       : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                       : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                              : -1;
+            };
+            const size_t at = out.size();
+            out += '/';
             for (size_t i = 8; i < uri.size(); ++i) {
-                const auto hex = [](char c) {
-                    return c >= '0' && c <= '9'   ? c - '0'
-                           : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                           : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                                  : -1;
-                };
                 if (uri[i] == '%' && i + 2 < uri.size() && hex(uri[i + 1]) >= 0 &&
                     hex(uri[i + 2]) >= 0) {
-                    path += char(hex(uri[i + 1]) * 16 + hex(uri[i + 2]));
+                    out += char(hex(uri[i + 1]) * 16 + hex(uri[i + 2]));
                     i += 2;
                 } else {
-                    path += uri[i];
+                    out += uri[i];
                 }
             }
-            task[6] = OneLine(path);
+            for (size_t i = at; i < out.size(); ++i) {
+                if (out[i] == '\t' || out[i] == '\r' || out[i] == '\n')
+                    out[i] = ' ';
+            }
+            const auto* q = reinterpret_cast<const unsigned char*>(out.data() + at);
+            for (size_t i = 0; i < out.size() - at;) {
+                const size_t len = q[i] < 0x80 ? 1 : Utf8Length(q + i, out.size() - at - i);
+                if (len == 0)
+                    Die(2, "a file address the floor does not read");
+                i += len;
+            }
         } else {
-            task[6] = OneLine(std::string(uri));
+            const size_t at = out.size();
+            out += uri;
+            for (size_t i = at; i < out.size(); ++i) {
+                if (out[i] == '\t' || out[i] == '\r' || out[i] == '\n')
+                    out[i] = ' ';
+            }
         }
     }
-    task[7] = OneLine(TextOf(t.contact));
+    out += '\t';
+    if (t.hasContact)
+        AppendOneLine(out, t.contact);
+    out += '\t';
+    // The first alarm that gives a lead before the due time.
+    std::string alarm;
+    for (const std::optional<int64_t>& offset : t.alarms) {
+        if (hasDue && alarm.empty() && offset)
+            alarm = LeadCode(-*offset);
+    }
+    out += alarm;
+    out += '\t';
     int recurrence = 0;
-    if (t.rrule) {
-        const std::string_view rule = TrimBytes(*t.rrule);
+    if (t.hasRrule) {
+        const std::string_view rule = TrimBytes(t.rrule);
         recurrence = -1;
         for (int r = 1; r <= 10; ++r) {
             if (rule == Rules[r])
@@ -2887,34 +2931,137 @@ std::array<std::string, TaskCells> ToTask(const Todo& t)
         if (recurrence < 0)
             Die(2, "a rule the floor does not read: " + std::string(rule));
     }
-    task[9] = std::to_string(recurrence);
-    // The first alarm that gives a lead before the due time.
-    for (const std::optional<int64_t>& offset : t.alarms) {
-        if (hasDue && task[8].empty() && offset)
-            task[8] = LeadCode(-*offset);
-    }
-    task[10] = OneLine(t.uid);
-    return task;
-}
-
-// A to-do's UID as an import keeps it: unescaped, the controls an export leaves out gone, TABs
-// as blanks, trimmed.
-std::string UidOf(std::string_view value)
-{
-    const std::string text = Unescape(value, false)[0];
-    std::string out;
+    out += std::to_string(recurrence);
+    out += '\t';
+    // The UID unescaped, the controls an export leaves out gone, TABs as blanks, trimmed.
+    std::string text;
+    if (t.hasUid)
+        AppendUnescaped(text, t.uid);
+    uid.clear();
     for (size_t i = 0; i < text.size(); ++i) {
         const auto u = static_cast<unsigned char>(text[i]);
         if (u == '\t')
-            out += ' ';
+            uid += ' ';
         else if (u == 0xC2 && i + 1 < text.size() &&
                  static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
                  static_cast<unsigned char>(text[i + 1]) <= 0x9F)
             ++i;
         else if (u >= 0x20 && u != 0x7F)
-            out += char(u);
+            uid += char(u);
     }
-    return std::string(TrimBytes(out));
+    uid = std::string(TrimBytes(uid));
+    for (char& c : uid) {
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    }
+    out += uid;
+    (void)start;
+}
+
+// The digests an export gives the tasks of a table, found by the 128 bits of their text and
+// their repeat.
+class DigestRows {
+public:
+    void Add(std::string_view uid, size_t row)
+    {
+        if (const std::optional<Key> key = KeyOf(uid))
+            Slot(*key) = {*key, row};
+    }
+    // The row of a digest UID (a to-do with it again updates the same row).
+    std::optional<size_t> Find(std::string_view uid)
+    {
+        const std::optional<Key> key = KeyOf(uid);
+        if (!key || slots.empty())
+            return std::nullopt;
+        const Entry& e = Slot(*key, false);
+        if (e.row == SIZE_MAX)
+            return std::nullopt;
+        return e.row;
+    }
+
+private:
+    struct Key {
+        uint64_t hi = 0, lo = 0;
+        uint32_t repeat = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct Entry {
+        Key key;
+        size_t row = SIZE_MAX;
+    };
+    // "<32 hex digits>[-N]@tasklane", as Uids makes them.
+    static std::optional<Key> KeyOf(std::string_view uid)
+    {
+        const std::string_view tail = "@tasklane";
+        if (uid.size() < 32 + tail.size() || uid.substr(uid.size() - tail.size()) != tail)
+            return std::nullopt;
+        Key key;
+        for (size_t i = 0; i < 32; ++i) {
+            const char c = uid[i];
+            const int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+            if (v < 0)
+                return std::nullopt;
+            (i < 16 ? key.hi : key.lo) = (i < 16 ? key.hi : key.lo) << 4 | uint64_t(v);
+        }
+        const std::string_view rest = uid.substr(32, uid.size() - 32 - tail.size());
+        if (!rest.empty()) {
+            uint32_t n = 0;
+            if (rest.size() < 2 || rest[0] != '-' || rest[1] == '0' ||
+                std::from_chars(rest.data() + 1, rest.data() + rest.size(), n).ptr !=
+                    rest.data() + rest.size() ||
+                n < 2)
+                return std::nullopt;
+            key.repeat = n;
+        }
+        return key;
+    }
+    Entry& Slot(const Key& key, bool grow = true)
+    {
+        if (grow && (used + 1) * 2 > slots.size()) {
+            std::vector<Entry> old(std::max<size_t>(1024, slots.size() * 2));
+            old.swap(slots);
+            used = 0;
+            for (const Entry& e : old) {
+                if (e.row != SIZE_MAX)
+                    Slot(e.key) = e;
+            }
+        }
+        const size_t mask = slots.size() - 1;
+        for (size_t at = size_t((key.hi ^ key.repeat) * 0x9E3779B97F4A7C15ull >> 20) & mask;;
+             at = (at + 1) & mask) {
+            Entry& e = slots[at];
+            if (e.row == SIZE_MAX) {
+                if (grow) {
+                    e.key = key;
+                    ++used;
+                }
+                return e;
+            }
+            if (e.key == key)
+                return e;
+        }
+    }
+
+    std::vector<Entry> slots;
+    size_t used = 0;
+};
+
+// The first CR or LF from `from` on, sixteen bytes at a time; the size when there is none.
+size_t LineEnd(std::string_view text, size_t from)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    size_t i = from;
+    for (; i + 16 <= text.size(); i += 16) {
+        const Bytes16 v = Load16(p + i);
+        const Lanes ends = Lanes::Of((v == Splat('\r')) | (v == Splat('\n')));
+        if (ends.Any())
+            return i + ends.First();
+    }
+    for (; i < text.size(); ++i) {
+        if (p[i] == '\r' || p[i] == '\n')
+            return i;
+    }
+    return text.size();
 }
 
 int ImportCalendar(Dataset& ds, const std::string& path)
@@ -2932,34 +3079,33 @@ int ImportCalendar(Dataset& ds, const std::string& path)
             Die(2, "a blank row with a UID, which the floor does not import");
     }
     const size_t oldRows = rows.size();
-    std::unordered_map<std::string, size_t> byUid, byDigest;
+    std::unordered_map<std::string, size_t> byUid;
     for (size_t r = 0; r < oldRows; ++r) {
         const std::string_view uid = Cells<TaskCells>(rows[r])[10];
         if (!uid.empty())
             byUid[std::string(uid)] = r;
     }
+    DigestRows digests;
     bool digestsMade = false;
-    std::deque<std::string> made;  // the text of the rows the calendar writes
+    Arena made;  // the text of the rows the calendar writes
+    std::string task, uid;
     long long added = 0, updated = 0;
 
-    auto merge = [&](std::array<std::string, TaskCells>&& task) {
-        const std::string& uid = task[10];
-        std::string text;
-        for (size_t f = 0; f < TaskCells; ++f) {
-            if (f > 0)
-                text += '\t';
-            text += task[f];
-        }
-        made.push_back(std::move(text));
-        const Row row = MakeRow(made.back().data(), made.back().size(), TaskCells);
-        size_t at = SIZE_MAX;
+    auto merge = [&](const Todo& t) {
+        task.clear();
+        AppendTask(t, task, uid);
+        char* at = made.Take(task.size());
+        std::memcpy(at, task.data(), task.size());
+        made.Used(task.size());
+        const Row row = MakeRow(at, task.size(), TaskCells);
+        std::optional<size_t> found;
         if (!uid.empty()) {
             if (auto it = byUid.find(uid); it != byUid.end()) {
-                at = it->second;
+                found = it->second;
             } else {
-                const std::string tail = "@tasklane";
+                const std::string_view tail = "@tasklane";
                 if (!digestsMade && uid.size() >= tail.size() &&
-                    uid.compare(uid.size() - tail.size(), tail.size(), tail) == 0) {
+                    std::string_view(uid).substr(uid.size() - tail.size()) == tail) {
                     digestsMade = true;
                     // The UIDs an export of the table gives its tasks, in the table's order.
                     Uids uids;
@@ -2967,65 +3113,65 @@ int ImportCalendar(Dataset& ds, const std::string& path)
                         if (!IsBlankTask(rows[r]))
                             uids.Own(Cells<TaskCells>(rows[r])[10]);
                     }
+                    std::string next;
                     for (size_t r = 0; r < oldRows; ++r) {
                         if (IsBlankTask(rows[r]))
                             continue;
                         bool digest = false;
-                        std::string next;
+                        next.clear();
                         uids.Next(Cells<TaskCells>(rows[r]), next, &digest);
                         if (digest)
-                            byDigest[std::move(next)] = r;
+                            digests.Add(next, r);
                     }
                 }
-                if (auto d = byDigest.find(uid); d != byDigest.end()) {
-                    at = d->second;
-                    byDigest.erase(d);
-                    byUid[uid] = at;
-                }
+                found = digests.Find(uid);
             }
         }
-        if (at != SIZE_MAX) {
-            rows[at] = row;
+        if (found) {
+            rows[*found] = row;
             ++updated;
             return;
         }
         rows.push_back(row);
         if (!uid.empty())
             byUid[uid] = rows.size() - 1;
-        if (!(task[1].empty() && task[2].empty() && task[3].empty() && task[4].empty()))
+        const TaskRow c = Cells<TaskCells>(row);
+        if (!(c[1].empty() && c[2].empty() && c[3].empty() && c[4].empty()))
             ++added;
     };
 
     // Lines ended by CR, LF or CR LF; a line that begins with a blank or a TAB continues the one
-    // before it.
+    // before it. An unfolded line is a view into the file, a folded one is joined for its to-do.
     const std::string_view text = *file;
     size_t pos = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
-    std::string raw;
-    auto nextLine = [&]() -> bool {
-        raw.clear();
-        if (pos >= text.size())
-            return false;
-        for (;;) {
-            const size_t end = text.find_first_of("\r\n", pos);
-            const size_t stop = end == std::string_view::npos ? text.size() : end;
-            raw.append(text.data() + pos, stop - pos);
-            pos = stop;
-            if (pos < text.size())
-                pos += text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1;
-            if (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) {
-                ++pos;
-                continue;
-            }
-            return true;
-        }
-    };
+    std::string joined;
     std::vector<std::string> stack;
     std::optional<Todo> current;
     bool readable = false;
     ContentLine line;
-    std::string converted;
-    while (nextLine()) {
-        std::replace(raw.begin(), raw.end(), '\0', ' ');
+    while (pos < text.size()) {
+        size_t end = LineEnd(text, pos);
+        std::string_view raw = text.substr(pos, end - pos);
+        auto next = [&](size_t e) {
+            return e < text.size()
+                       ? e + (text[e] == '\r' && e + 1 < text.size() && text[e + 1] == '\n' ? 2 : 1)
+                       : e;
+        };
+        pos = next(end);
+        if (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) {
+            joined.assign(raw);
+            while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) {
+                end = LineEnd(text, pos + 1);
+                joined.append(text.data() + pos + 1, end - pos - 1);
+                pos = next(end);
+            }
+            if (current)
+                raw = current->unfolded.emplace_back(std::move(joined));
+            else
+                raw = joined;
+        }
+        if (raw.find('\0') != std::string_view::npos)
+            Die(2, "a NUL, which the floor does not import");
         const auto* p = reinterpret_cast<const unsigned char*>(raw.data());
         for (size_t i = 0; i < raw.size();) {
             if (p[i] < 0x80) {
@@ -3061,7 +3207,7 @@ int ImportCalendar(Dataset& ds, const std::string& path)
             if (name == "VALARM") {
                 current->inAlarm = false;
             } else if (name == "VTODO") {
-                merge(ToTask(*current));
+                merge(*current);
                 current.reset();
             }
             continue;
@@ -3070,9 +3216,11 @@ int ImportCalendar(Dataset& ds, const std::string& path)
             continue;
         Todo& t = *current;
         const std::string& n = line.name;
-        auto keep = [&](std::optional<std::string>& slot) {
-            if (!slot)
-                slot = std::string(line.value);
+        auto keep = [&](std::string_view& slot, bool& has) {
+            if (!has) {
+                slot = line.value;
+                has = true;
+            }
         };
         if (t.inAlarm) {
             // The first trigger that reads counts.
@@ -3084,39 +3232,52 @@ int ImportCalendar(Dataset& ds, const std::string& path)
             continue;
         }
         if (n == "UID") {
-            if (t.uid.empty())
-                t.uid = UidOf(line.value);
+            keep(t.uid, t.hasUid);
         } else if (n == "SUMMARY") {
-            keep(t.summary);
+            keep(t.summary, t.hasSummary);
         } else if (n == "DESCRIPTION") {
-            keep(t.description);
+            keep(t.description, t.hasDescription);
         } else if (n == "CONTACT") {
-            keep(t.contact);
+            keep(t.contact, t.hasContact);
         } else if (n == "PRIORITY") {
-            keep(t.priority);
+            keep(t.priority, t.hasPriority);
         } else if (n == "X-TASKLANE-PRIORITY") {
-            keep(t.xPriority);
+            keep(t.xPriority, t.hasXPriority);
         } else if (n == "STATUS") {
-            keep(t.status);
+            keep(t.status, t.hasStatus);
         } else if (n == "PERCENT-COMPLETE") {
-            keep(t.percent);
+            keep(t.percent, t.hasPercent);
         } else if (n == "DUE") {
             if (!line.Param("TZID").empty())
                 Die(2, "a time in a zone, which the floor does not import");
-            keep(t.due);
+            keep(t.due, t.hasDue);
         } else if (n == "RRULE") {
-            if (t.rrule)
+            if (t.hasRrule)
                 Die(2, "two rules, which the floor does not import");
-            t.rrule = std::string(line.value);
+            keep(t.rrule, t.hasRrule);
         } else if (n == "ATTACH") {
             if (!line.Param("ENCODING").empty() || Upper(line.Param("VALUE")) == "BINARY")
                 Die(2, "an attached file in the calendar, which the floor does not import");
-            keep(t.attach);
+            keep(t.attach, t.hasAttach);
         } else if (n == "CATEGORIES") {
-            for (const std::string& c : Unescape(line.value, true)) {
-                const std::string_view name = TrimBytes(c);
-                if (!name.empty() && !t.category)
-                    t.category = std::string(name);
+            // The first category that is not empty; commas escaped stay.
+            std::string c;
+            for (size_t i = 0; i <= line.value.size() && !t.hasCategory; ++i) {
+                if (i == line.value.size() || line.value[i] == ',') {
+                    const std::string_view name = TrimBytes(c);
+                    if (!name.empty()) {
+                        t.categories.assign(name);
+                        t.hasCategory = true;
+                    }
+                    c.clear();
+                } else if (line.value[i] == '\\') {
+                    if (i + 1 < line.value.size()) {
+                        const char e = line.value[++i];
+                        c += e == 'n' || e == 'N' ? '\n' : e;
+                    }
+                } else {
+                    c += line.value[i];
+                }
             }
         } else if (n == "LOCATION" || n == "DTSTART" || n == "DURATION" || n == "RDATE" ||
                    n == "EXDATE" || n == "RECURRENCE-ID") {

@@ -30,7 +30,7 @@
 #include <vector>
 
 namespace {
-const char* const PriorityProperty = "X-TASKLANE-PRIORITY";
+constexpr char PriorityProperty[] = "X-TASKLANE-PRIORITY";
 constexpr std::array<const char*, 3> PriorityTexts = {"1 - High", "2 - Medium", "3 - Low"};
 constexpr std::array<int, 3> PriorityValues = {1, 5, 9};
 
@@ -209,7 +209,17 @@ public:
                     text += '\t';
                 AppendUidText(text, cell(f));
             }
-            base = QCryptographicHash::hash(text, QCryptographicHash::Sha1).toHex().left(32);
+            // The first 16 bytes of the digest in hexadecimal, made without arrays in between.
+            sha1->reset();
+            sha1->addData(text);
+            const QByteArrayView digest = sha1->resultView();
+            static const char Hex[] = "0123456789abcdef";
+            base.resize(32);
+            for (int i = 0; i < 16; ++i) {
+                const auto b = static_cast<unsigned char>(digest[i]);
+                base[2 * i] = Hex[b >> 4];
+                base[2 * i + 1] = Hex[b & 15];
+            }
         }
         int& repeats = (own ? ownRepeats : digestRepeats)[Key(QUtf8StringView(base))];
         for (;;) {
@@ -234,6 +244,8 @@ private:
 
     std::vector<size_t> owned;
     QByteArray text;  // the fields a digest is made of
+    std::unique_ptr<QCryptographicHash> sha1 =
+        std::make_unique<QCryptographicHash>(QCryptographicHash::Sha1);
     QHash<size_t, int> ownRepeats;
     QHash<size_t, int> digestRepeats;
 };
@@ -794,6 +806,12 @@ struct TodoLines {
     int valuesLost = 0;
 };
 
+// Whether a name is the given one: the sizes first, so that most tests end there.
+template <size_t N> bool Is(const QByteArray& name, const char (&text)[N])
+{
+    return name.size() == qsizetype(N - 1) && std::memcmp(name.constData(), text, N - 1) == 0;
+}
+
 // Sets a property kept once; a repeat of it is counted.
 void KeepFirst(std::optional<ContentLine>& slot, const ContentLine& line, int& lost)
 {
@@ -970,7 +988,7 @@ void CalendarReader::Handle(const ContentLine& line)
     if (zoneDepth >= 0) {
         // An END that closes nothing of the zone would only make the library complain.
         bool closesNothing = false;
-        if (line.name == "END") {
+        if (Is(line.name, "END")) {
             const QByteArray name = line.value.trimmed().toUpper();
             closesNothing = stack.lastIndexOf(name) < zoneDepth;
         }
@@ -979,11 +997,11 @@ void CalendarReader::Handle(const ContentLine& line)
             zoneText += "\r\n";
         }
     }
-    if (line.name == "BEGIN") {
+    if (Is(line.name, "BEGIN")) {
         Begin(line.value.trimmed().toUpper());
         return;
     }
-    if (line.name == "END") {
+    if (Is(line.name, "END")) {
         End(line.value.trimmed().toUpper());
         return;
     }
@@ -1003,20 +1021,20 @@ void CalendarReader::Begin(const QByteArray& name)
     }
     const int depth = int(stack.size());
     stack.append(name);
-    if (name == "VCALENDAR" && depth == calendarDepth) {
+    if (Is(name, "VCALENDAR") && depth == calendarDepth) {
         ++calendarDepth;
         count.readable = true;
         return;
     }
     if (depth != calendarDepth || depth == 0) {
-        if (current && !inAlarm && depth == calendarDepth + 1 && name == "VALARM") {
+        if (current && !inAlarm && depth == calendarDepth + 1 && Is(name, "VALARM")) {
             inAlarm = true;
             current->alarms.append(AlarmSource());
         }
         return;
     }
     // Right inside a calendar.
-    if (name == "VTIMEZONE") {
+    if (Is(name, "VTIMEZONE")) {
         if (zonesScanned && !scanningZones)
             return;  // read already, ahead of the to-dos
         zoneDepth = depth;
@@ -1025,9 +1043,9 @@ void CalendarReader::Begin(const QByteArray& name)
     }
     if (scanningZones)
         return;
-    if (name == "VTODO")
+    if (Is(name, "VTODO"))
         current.emplace();
-    else if (name == "VEVENT" || name == "VJOURNAL" || name == "VFREEBUSY")
+    else if (Is(name, "VEVENT") || Is(name, "VJOURNAL") || Is(name, "VFREEBUSY"))
         ++count.entriesNotKept;
 }
 
@@ -1049,7 +1067,7 @@ void CalendarReader::End(const QByteArray& name)
             for (const QByteArray& l : zoneText.split('\n')) {
                 if (l.toUpper().startsWith("TZID")) {
                     ContentLine c;
-                    if (ParseContentLine(l.trimmed(), c) && c.name == "TZID")
+                    if (ParseContentLine(l.trimmed(), c) && Is(c.name, "TZID"))
                         tzid = c.value.trimmed();
                     break;
                 }
@@ -1060,11 +1078,11 @@ void CalendarReader::End(const QByteArray& name)
             }
             zoneText.clear();
         }
-        if (closing == "VALARM" && inAlarm && depth == calendarDepth + 1)
+        if (Is(closing, "VALARM") && inAlarm && depth == calendarDepth + 1)
             inAlarm = false;
-        if (closing == "VTODO" && current && depth == calendarDepth)
+        if (Is(closing, "VTODO") && current && depth == calendarDepth)
             FinishTodo();
-        if (closing == "VCALENDAR" && depth == calendarDepth - 1)
+        if (Is(closing, "VCALENDAR") && depth == calendarDepth - 1)
             --calendarDepth;
     }
 }
@@ -1073,48 +1091,48 @@ void CalendarReader::TodoProperty(const ContentLine& line)
 {
     TodoLines& t = *current;
     const QByteArray& n = line.name;
-    if (n == "UID") {
+    if (Is(n, "UID")) {
         // As an export writes it back, so that the next import finds the task by it.
         if (t.uid.isEmpty())
             t.uid = TextCharacters(UnescapeText(line.value, false).value(0)).trimmed();
-    } else if (n == "SUMMARY") {
+    } else if (Is(n, "SUMMARY")) {
         KeepFirst(t.summary, line, t.valuesLost);
-    } else if (n == "DESCRIPTION") {
+    } else if (Is(n, "DESCRIPTION")) {
         KeepFirst(t.description, line, t.valuesLost);
-    } else if (n == "LOCATION") {
+    } else if (Is(n, "LOCATION")) {
         KeepFirst(t.location, line, t.valuesLost);
-    } else if (n == "CONTACT") {
+    } else if (Is(n, "CONTACT")) {
         KeepFirst(t.contact, line, t.valuesLost);
-    } else if (n == "PRIORITY") {
+    } else if (Is(n, "PRIORITY")) {
         KeepFirst(t.priority, line, t.valuesLost);
-    } else if (n == PriorityProperty) {
+    } else if (Is(n, PriorityProperty)) {
         KeepFirst(t.xPriority, line, t.valuesLost);
-    } else if (n == "STATUS") {
+    } else if (Is(n, "STATUS")) {
         KeepFirst(t.status, line, t.valuesLost);
-    } else if (n == "PERCENT-COMPLETE") {
+    } else if (Is(n, "PERCENT-COMPLETE")) {
         KeepFirst(t.percent, line, t.valuesLost);
-    } else if (n == "DUE") {
+    } else if (Is(n, "DUE")) {
         KeepFirst(t.due, line, t.valuesLost);
-    } else if (n == "DTSTART") {
+    } else if (Is(n, "DTSTART")) {
         KeepFirst(t.start, line, t.valuesLost);
-    } else if (n == "DURATION") {
+    } else if (Is(n, "DURATION")) {
         KeepFirst(t.duration, line, t.valuesLost);
-    } else if (n == "RRULE") {
+    } else if (Is(n, "RRULE")) {
         if (t.rrule)
             t.recurrenceLost = true;  // two rules are none of the recurrences
         else
             t.rrule = line;
-    } else if (n == "RDATE" || n == "EXDATE") {
+    } else if (Is(n, "RDATE") || Is(n, "EXDATE")) {
         t.recurrenceLost = true;
-    } else if (n == "RECURRENCE-ID") {
+    } else if (Is(n, "RECURRENCE-ID")) {
         t.occurrence = true;
-    } else if (n == "ATTACH") {
+    } else if (Is(n, "ATTACH")) {
         const bool binary = line.Param("VALUE").toUpper() == "BINARY" || line.HasParam("ENCODING");
         if (binary || t.attach)
             ++t.valuesLost;
         else
             t.attach = line;
-    } else if (n == "CATEGORIES") {
+    } else if (Is(n, "CATEGORIES")) {
         for (QByteArray& c : UnescapeText(line.value, true)) {
             c = c.trimmed();
             if (c.isEmpty())
@@ -1577,6 +1595,8 @@ public:
         : table(table)
         , oldRows(table.RowCount())
     {
+        // Every task may be found by its UID: the tables are grown once.
+        byUid.reserve(oldRows);
         for (int r = 0; r < oldRows; ++r) {
             const QUtf8StringView uid = table.CellView(TaskField::Spare, r);
             if (!uid.isEmpty())
@@ -1633,6 +1653,7 @@ private:
             // The rows as an export of the table gives them their UIDs.
             auto task = [this](int r) { return !IsBlankTaskRow(table, r); };
             UidMaker uids(table, oldRows, task);
+            byDigest.reserve(oldRows);
             for (int r = 0; r < oldRows; ++r) {
                 bool digest = false;
                 if (IsBlankTaskRow(table, r))
@@ -1642,13 +1663,9 @@ private:
                     byDigest.insert(made, r);
             }
         }
+        // Kept there: a to-do with the same UID again finds the same task.
         const auto digest = byDigest.constFind(uid);
-        if (digest == byDigest.cend())
-            return -1;
-        const int row = *digest;
-        byDigest.erase(digest);
-        byUid.insert(uid, row);
-        return row;
+        return digest == byDigest.cend() ? -1 : *digest;
     }
 
     StringTable& table;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <atomic>
@@ -162,23 +163,53 @@ std::vector<std::string_view> PiecesOf(const Block* b)
     return pieces;
 }
 
-Block* BlockOfCells(const QStringList& cells)
-{
-    std::vector<QByteArray> utf8;
-    utf8.reserve(size_t(cells.size()));
-    for (const QString& c : cells)
-        utf8.push_back(c.toUtf8());
-    std::vector<std::string_view> pieces;
-    pieces.reserve(utf8.size());
-    for (const QByteArray& b : utf8)
-        pieces.emplace_back(b.constData(), size_t(b.size()));
-    return BlockOfPieces(pieces);
-}
-
 bool IsBreak(char c)
 {
     return c == '\t' || c == '\r' || c == '\n';
 }
+
+Block* BlockOfCells(const QStringList& cells)
+{
+    const auto count = uint32_t(cells.size());
+    if (count == 0)
+        return nullptr;
+    // Each cell is encoded straight into the block, sized for the encoding: one to three bytes
+    // a UTF-16 unit, four a pair of surrogates (a lone one becomes a replacement character).
+    size_t room = count - 1;
+    for (const QString& c : cells) {
+        const char16_t* u = reinterpret_cast<const char16_t*>(c.constData());
+        const qsizetype n = c.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            if (u[i] < 0x80) {
+                room += 1;
+            } else if (u[i] < 0x800) {
+                room += 2;
+            } else if (QChar::isHighSurrogate(u[i]) && i + 1 < n &&
+                       QChar::isLowSurrogate(u[i + 1])) {
+                room += 4;
+                ++i;
+            } else {
+                room += 3;
+            }
+        }
+    }
+    Block* b = Block::Make(count, uint32_t(room));
+    char* const text = b->OwnText();
+    char* out = text;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (i > 0)
+            *out++ = '\t';
+        char* const start = out;
+        QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        out = utf8.appendToBuffer(out, cells[qsizetype(i)]);
+        b->Ends()[i] = uint32_t(out - text);
+        if (!b->dirty && std::any_of(start, out, IsBreak))
+            b->dirty = 1;
+    }
+    b->size = uint32_t(out - text);
+    return b;
+}
+
 }  // namespace
 
 QString DecodeStoredText(QUtf8StringView text)
