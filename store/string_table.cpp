@@ -174,8 +174,10 @@ Block* BlockOfCells(const QStringList& cells)
     if (count == 0)
         return nullptr;
     // Each cell is encoded straight into the block, sized for the encoding: one to three bytes
-    // a UTF-16 unit, four a pair of surrogates (a lone one becomes a replacement character).
+    // a UTF-16 unit, four a pair of surrogates. A lone surrogate goes the way of toUtf8(), which
+    // writes it otherwise than an encoder does.
     size_t room = count - 1;
+    bool lone = false;
     for (const QString& c : cells) {
         const char16_t* u = reinterpret_cast<const char16_t*>(c.constData());
         const qsizetype n = c.size();
@@ -189,9 +191,19 @@ Block* BlockOfCells(const QStringList& cells)
                 room += 4;
                 ++i;
             } else {
+                lone = lone || QChar::isSurrogate(u[i]);
                 room += 3;
             }
         }
+    }
+    if (lone) {
+        std::vector<QByteArray> utf8;
+        std::vector<std::string_view> pieces;
+        for (const QString& c : cells)
+            utf8.push_back(c.toUtf8());
+        for (const QByteArray& piece : utf8)
+            pieces.emplace_back(piece.constData(), size_t(piece.size()));
+        return BlockOfPieces(pieces);
     }
     Block* b = Block::Make(count, uint32_t(room));
     char* const text = b->OwnText();
