@@ -3,8 +3,9 @@
 // sixteen bytes at a time), written the way the fastest plain program would be: each file mapped
 // and read in at once, rows and cells as offsets into it (a line that is not UTF-8 is turned
 // from Windows-1252 into UTF-8 on the side), keys made once per distinct text, a radix sort, one
-// output buffer and one write; writes take the dataset's lock and replace files as the program
-// does (a synced temporary file renamed over the old one). bench/compare.py checks that every
+// output buffer that is written out whenever it is full (fresh pages for a whole output cost
+// more than the writes); writes take the dataset's lock and replace files as the program does
+// (a synced temporary file renamed over the old one). bench/compare.py checks that every
 // command gives the same bytes as tasklane-cli (standard output and the files written) and
 // measures both.
 //
@@ -153,8 +154,12 @@ struct Lanes {
     }
 };
 
+void WriteAll(int fd, const char* p, size_t n, const std::string& what);
+
 // A buffer of uninitialised bytes, its pages mapped in one call: a first write to each of
-// thousands of pages, one fault at a time, costs more than the text itself.
+// thousands of pages, one fault at a time, costs more than the text itself. A buffer that
+// streams to a file hands its bytes on whenever it is full instead of growing, so that a
+// large output costs no pages but the buffer's.
 class Buffer {
 public:
     Buffer() = default;
@@ -181,9 +186,22 @@ public:
         bytes = static_cast<char*>(at);
         capacity = size;
     }
+    void StreamTo(int fd, std::string what)
+    {
+        sink = fd;
+        sinkName = std::move(what);
+    }
+    void Flush()
+    {
+        if (sink >= 0 && used > 0)
+            WriteAll(sink, bytes, used, sinkName);
+        used = 0;
+    }
     // Room for n more bytes; Commit says where the writing ended.
     char* Room(size_t n)
     {
+        if (sink >= 0 && used + n > capacity)
+            Flush();
         Reserve(used + n);
         return bytes + used;
     }
@@ -213,6 +231,8 @@ public:
 private:
     char* bytes = nullptr;
     size_t used = 0;
+    int sink = -1;
+    std::string sinkName;
     size_t capacity = 0;
 };
 
@@ -262,43 +282,62 @@ std::string FolderOf(const std::string& path)
                                       : path.substr(0, slash);
 }
 
-// Replaces a file as the program does: a new file beside it, written and synced, renamed over
-// it, then the folder synced. The old file's permissions carry over.
-void WriteFileAtomically(const std::string& path, const Buffer& data)
-{
-    struct stat old {};
-    const bool replacing = ::stat(path.c_str(), &old) == 0;
-    if (replacing && ::access(path.c_str(), W_OK) != 0)
-        Die(2, path + ": " + std::strerror(errno));
-    static const char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    uint64_t seed = uint64_t(::getpid()) * 0x9E3779B97F4A7C15ull ^ uint64_t(std::time(nullptr));
+// A file replaced as the program replaces one: a new file beside it, written while it is made
+// through a buffer that is reused, synced and renamed over the old one, then the folder
+// synced. The old file's permissions carry over.
+class FileOut {
+public:
+    explicit FileOut(const std::string& path)
+        : path(path)
+        , out(size_t(1) << 20)
+    {
+        struct stat old {};
+        const bool replacing = ::stat(path.c_str(), &old) == 0;
+        if (replacing && ::access(path.c_str(), W_OK) != 0)
+            Die(2, path + ": " + std::strerror(errno));
+        static const char Alphabet[] =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        uint64_t seed = uint64_t(::getpid()) * 0x9E3779B97F4A7C15ull ^ uint64_t(std::time(nullptr));
+        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+            temp = path + ".tmp-";
+            for (int i = 0; i < 6; ++i) {
+                seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+                temp += Alphabet[(seed >> 33) % (sizeof Alphabet - 1)];
+            }
+            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (fd < 0 && errno != EEXIST)
+                break;
+        }
+        if (fd < 0)
+            Die(2, temp + ": " + std::strerror(errno));
+        if (replacing)
+            ::fchmod(fd, old.st_mode & 07777);
+        out.StreamTo(fd, temp);
+    }
+    FileOut(const FileOut&) = delete;
+    FileOut& operator=(const FileOut&) = delete;
+
+    Buffer& Out() { return out; }
+    void Commit()
+    {
+        out.Flush();
+        if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
+            ::unlink(temp.c_str());
+            Die(2, path + ": " + std::strerror(errno));
+        }
+        const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    }
+
+private:
+    std::string path;
     std::string temp;
     int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = path + ".tmp-";
-        for (int i = 0; i < 6; ++i) {
-            seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-            temp += Alphabet[(seed >> 33) % (sizeof Alphabet - 1)];
-        }
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0)
-        Die(2, temp + ": " + std::strerror(errno));
-    if (replacing)
-        ::fchmod(fd, old.st_mode & 07777);
-    WriteAll(fd, data.Data(), data.Size(), temp);
-    if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        Die(2, path + ": " + std::strerror(errno));
-    }
-    const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-}
+    Buffer out;
+};
 
 // The dataset's lock, taken as the program takes it, and the temporary files of an interrupted
 // write removed; held until the process ends.
@@ -1119,16 +1158,14 @@ void SaveTasks(Dataset& ds, std::vector<Row>& rows, const Row* first = nullptr)
     RemoveBlankRows(rows);
     if (first && rows.size() == 1 && IsBlankTask(rows[0]))
         rows.clear();  // only the last row of an all-blank table stays, and that is `first`
-    size_t bytes = 64;
-    for (const Row& r : rows)
-        bytes += r.size + TaskCells + 2;
-    Buffer out(bytes + (first ? first->size + TaskCells + 2 : 0));
+    FileOut file(ds.folder + "/tasks.tln");
+    Buffer& out = file.Out();
     AppendFormatLine(out, TasksFormat, TaskCells);
     if (first)
         AppendStoredRow(out, *first, TaskCells);
     for (const Row& r : rows)
         AppendStoredRow(out, r, TaskCells);
-    WriteFileAtomically(ds.folder + "/tasks.tln", out);
+    file.Commit();
 }
 
 // The distinct texts of a column, each numbered as it first comes: open addressing over a
@@ -1397,13 +1434,6 @@ std::vector<uint32_t> BuildView(const std::vector<Row>& rows, const ViewOptions&
     return sorted;
 }
 
-// About the bytes of text the rows of a view hold, to size an output buffer (which grows
-// when it is not enough).
-size_t ViewTextSize(const Dataset& ds, const std::vector<uint32_t>& view)
-{
-    return ds.tasksFile.size() * view.size() / std::max<size_t>(ds.tasks.rows.size(), 1);
-}
-
 void WriteOut(const Buffer& out)
 {
     WriteAll(STDOUT_FILENO, out.Data(), out.Size(), "standard output");
@@ -1418,7 +1448,8 @@ int List(Dataset& ds, const ViewOptions& options)
     if (NoTasks(rows))
         return 0;
     const std::vector<uint32_t> view = BuildView(rows, options);
-    Buffer out(ViewTextSize(ds, view) * 9 / 8 + view.size() * 12 + 64);
+    Buffer out(size_t(1) << 20);
+    out.StreamTo(STDOUT_FILENO, "standard output");
     for (size_t i = 0; i < view.size(); ++i) {
         // The rows come in the view's order, scattered over the file: fetched ahead.
         if (i + 16 < view.size())
@@ -1435,7 +1466,7 @@ int List(Dataset& ds, const ViewOptions& options)
         *at++ = '\n';
         out.Commit(at);
     }
-    WriteOut(out);
+    out.Flush();
     return 0;
 }
 
@@ -1506,12 +1537,11 @@ int Purge(Dataset& ds)
     TakeDatasetLock(ds.folder);
     LoadTasks(ds);
     Table logTable;
-    size_t logSize = 0;
-    const std::vector<Row> log = LoadLog(ds, logTable, &logSize);
+    const std::vector<Row> log = LoadLog(ds, logTable);
     const std::string logged = std::to_string(Today());
     std::vector<Row>& rows = ds.tasks.rows;
-    // The log grows by the completed tasks, a share of the tasks file; the buffer grows if not.
-    Buffer out(logSize + ds.tasksFile.size() / 4 + 64);
+    FileOut file(ds.folder + "/tasklog.tln");
+    Buffer& out = file.Out();
     AppendFormatLine(out, LogFormat, LogCells);
     out.AppendTabs(LogCells - 1);  // the viewer's empty first row
     out.Append("\r\n", 2);
@@ -1539,7 +1569,7 @@ int Purge(Dataset& ds)
     }
     if (moved > 0)
         rows.resize(kept);
-    WriteFileAtomically(ds.folder + "/tasklog.tln", out);
+    file.Commit();
     SaveTasks(ds, rows);
     Buffer text;
     text.AppendNumber(moved);
@@ -1801,7 +1831,13 @@ int Export(Dataset& ds, const std::string& output)
     const std::vector<Row>& rows = ds.tasks.rows;
     const std::vector<uint32_t> view =
         NoTasks(rows) ? std::vector<uint32_t>() : BuildView(rows, ViewOptions{});
-    Buffer out(ViewTextSize(ds, view) + view.size() * 16 + 128);
+    std::optional<FileOut> file;
+    if (!output.empty())
+        file.emplace(output);
+    Buffer stdoutBuffer(file ? 0 : size_t(1) << 20);
+    Buffer& out = file ? file->Out() : stdoutBuffer;
+    if (!file)
+        out.StreamTo(STDOUT_FILENO, "standard output");
     out.Append(std::string_view(ExportHeader));
     {
         // A large view has far fewer days than tasks: each day's text is made once.
@@ -1843,10 +1879,10 @@ int Export(Dataset& ds, const std::string& output)
             out.Append("\r\n", 2);
         }
     }
-    if (output.empty())
-        WriteOut(out);
+    if (file)
+        file->Commit();
     else
-        WriteFileAtomically(output, out);
+        out.Flush();
     return 0;
 }
 
@@ -2421,7 +2457,13 @@ int ExportCalendar(Dataset& ds, const std::string& output)
     Uids uids;
     for (uint32_t r : view)
         uids.Own(Cells<TaskCells>(rows[r])[10]);
-    Buffer out(ViewTextSize(ds, view) * 2 + view.size() * 300 + 4096);
+    std::optional<FileOut> file;
+    if (!output.empty())
+        file.emplace(output);
+    Buffer stdoutBuffer(file ? 0 : size_t(1) << 20);
+    Buffer& out = file ? file->Out() : stdoutBuffer;
+    if (!file)
+        out.StreamTo(STDOUT_FILENO, "standard output");
     AppendFolded(out, "BEGIN:VCALENDAR");
     AppendFolded(out, "VERSION:2.0");
     AppendFolded(out, "PRODID:-//Kestrel Bay//Tasklane PRO " TASKLANE_VERSION "//EN");
@@ -2511,10 +2553,10 @@ int ExportCalendar(Dataset& ds, const std::string& output)
         AppendFolded(out, "END:VTODO");
     }
     AppendFolded(out, "END:VCALENDAR");
-    if (output.empty())
-        WriteOut(out);
+    if (file)
+        file->Commit();
     else
-        WriteFileAtomically(output, out);
+        out.Flush();
     return 0;
 }
 
