@@ -63,18 +63,21 @@ constexpr char NotesEsc = '\x1b';
 
 // ---- writing ----
 
+// The calendar is made in standard strings: appending a few bytes at a time costs them a fraction
+// of what it costs a QByteArray.
+
 // Appends one content line, folded after at most 75 octets and never inside a UTF-8
 // character, each continuation line starting with a blank.
-void AppendFolded(QByteArray& out, QByteArrayView line)
+void AppendFolded(std::string& out, std::string_view line)
 {
-    qsizetype width = FoldWidth;
+    size_t width = FoldWidth;
     while (line.size() > width) {
-        qsizetype cut = width;
+        size_t cut = width;
         while (cut > 1 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
             --cut;
-        out += line.first(cut);
+        out.append(line.data(), cut);
         out += "\r\n ";
-        line = line.sliced(cut);
+        line.remove_prefix(cut);
         width = FoldWidth - 1;
     }
     out += line;
@@ -83,14 +86,14 @@ void AppendFolded(QByteArray& out, QByteArrayView line)
 
 // Escapes a TEXT value: backslash, semicolon, comma and line feed; leaves out the characters a
 // TEXT value cannot hold (the controls but TAB, DEL and the C1 controls U+0080..U+009F).
-void AppendText(QByteArray& out, std::string_view text)
+void AppendText(std::string& out, std::string_view text)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
     size_t run = 0;  // the start of the bytes taken as they are
     auto flush = [&](size_t end) {
         if (end > run)
-            out.append(text.data() + run, qsizetype(end - run));
+            out.append(text.data() + run, end - run);
     };
     for (size_t i = 0; i < n; ++i) {
         const unsigned char c = p[i];
@@ -114,7 +117,7 @@ void AppendText(QByteArray& out, std::string_view text)
     flush(n);
 }
 
-void AppendNumber(QByteArray& out, qint64 value, int width)
+void AppendNumber(std::string& out, qint64 value, int width)
 {
     char digits[24];
     int n = 0;
@@ -132,14 +135,14 @@ void AppendNumber(QByteArray& out, qint64 value, int width)
         out += digits[--n];
 }
 
-void AppendDate(QByteArray& out, const QDate& date)
+void AppendDate(std::string& out, const QDate& date)
 {
     AppendNumber(out, date.year(), 4);
     AppendNumber(out, date.month(), 2);
     AppendNumber(out, date.day(), 2);
 }
 
-void AppendTime(QByteArray& out, const QTime& time)
+void AppendTime(std::string& out, const QTime& time)
 {
     out += 'T';
     AppendNumber(out, time.hour(), 2);
@@ -147,7 +150,7 @@ void AppendTime(QByteArray& out, const QTime& time)
     AppendNumber(out, time.second(), 2);
 }
 
-void AppendUtc(QByteArray& out, const QDateTime& moment)
+void AppendUtc(std::string& out, const QDateTime& moment)
 {
     const QDateTime utc = moment.toUTC();
     AppendDate(out, utc.date());
@@ -156,12 +159,12 @@ void AppendUtc(QByteArray& out, const QDateTime& moment)
 }
 
 // The bytes of a cell with a task's controls taken out, as the UIDs have always been made.
-void AppendUidText(QByteArray& out, QUtf8StringView cell)
+void AppendUidText(std::string& out, QUtf8StringView cell)
 {
     const char* p = cell.data();
-    const qsizetype n = cell.size();
-    qsizetype run = 0;
-    for (qsizetype i = 0; i < n; ++i) {
+    const auto n = size_t(cell.size());
+    size_t run = 0;
+    for (size_t i = 0; i < n; ++i) {
         if (static_cast<unsigned char>(p[i]) < 0x20 && p[i] != '\n' && p[i] != '\t') {
             out.append(p + run, i - run);
             run = i + 1;
@@ -211,7 +214,7 @@ public:
             }
             // The first 16 bytes of the digest in hexadecimal, made without arrays in between.
             sha1->reset();
-            sha1->addData(text);
+            sha1->addData(QByteArrayView(text.data(), qsizetype(text.size())));
             const QByteArrayView digest = sha1->resultView();
             static const char Hex[] = "0123456789abcdef";
             base.resize(32);
@@ -243,7 +246,7 @@ private:
     }
 
     std::vector<size_t> owned;
-    QByteArray text;  // the fields a digest is made of
+    std::string text;  // the fields a digest is made of
     std::unique_ptr<QCryptographicHash> sha1 =
         std::make_unique<QCryptographicHash>(QCryptographicHash::Sha1);
     QHash<size_t, int> ownRepeats;
@@ -322,7 +325,7 @@ public:
 private:
     static constexpr qsizetype ChunkSize = 1 << 20;
 
-    void Line(const char* text) { AppendFolded(out, QByteArrayView(text)); }
+    void Line(const char* text) { AppendFolded(out, text); }
     void Start(const char* name)
     {
         line.clear();
@@ -342,16 +345,16 @@ private:
     }
     void Flush()
     {
-        if (!out.isEmpty())
-            sink(out);
+        if (!out.empty())
+            sink(QByteArray::fromRawData(out.data(), qsizetype(out.size())));
         out.clear();
     }
     void Alarm(QStringView alarm, std::string_view name);
 
     const std::function<void(const QByteArray&)>& sink;
-    QByteArray stamp;
-    QByteArray line;
-    QByteArray out;
+    std::string stamp;
+    std::string line;
+    std::string out;
     UidMaker uids;
 };
 
@@ -457,7 +460,8 @@ void CalendarWriter::Todo(const StringTable& table, int row, const TodoSource& s
     }
     if (!c[TaskField::Attachment].isEmpty()) {
         Start("ATTACH:");
-        line += AttachmentUri(QString::fromUtf8(c[TaskField::Attachment]));
+        const QByteArray uri = AttachmentUri(QString::fromUtf8(c[TaskField::Attachment]));
+        line.append(uri.constData(), size_t(uri.size()));
         End();
     }
     // The due date anchors the rule (a start would have to lie before it); without a due date
@@ -506,6 +510,19 @@ struct ContentLine {
     }
 };
 
+// Copies bytes into an array, in its own memory when no other array shares it: a line is read
+// into the same arrays as the one before it, unless that one was kept.
+void AssignBytes(QByteArray& to, QByteArrayView from)
+{
+    if (!to.isDetached()) {
+        to = from.toByteArray();
+        return;
+    }
+    to.resize(from.size());
+    if (!from.isEmpty())
+        std::memcpy(to.data(), from.data(), size_t(from.size()));
+}
+
 // Splits one unfolded line; false when it has no name or no colon.
 bool ParseContentLine(QByteArrayView text, ContentLine& out)
 {
@@ -515,7 +532,17 @@ bool ParseContentLine(QByteArrayView text, ContentLine& out)
         ++i;
     if (i == 0 || i == n)
         return false;
-    out.name = text.first(i).toByteArray().toUpper().trimmed();
+    const QByteArrayView name = text.first(i);
+    if (std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 0x7F; })) {
+        // The usual name: plain ASCII, no blanks around it.
+        AssignBytes(out.name, name);
+        for (char& c : out.name) {
+            if (c >= 'a' && c <= 'z')
+                c = char(c - ('a' - 'A'));
+        }
+    } else {
+        out.name = name.toByteArray().toUpper().trimmed();
+    }
     out.params.clear();
     while (i < n && text[i] == ';') {
         ++i;
@@ -555,7 +582,7 @@ bool ParseContentLine(QByteArrayView text, ContentLine& out)
     }
     if (i >= n || text[i] != ':')
         return false;
-    out.value = text.sliced(i + 1).toByteArray();
+    AssignBytes(out.value, text.sliced(i + 1));
     return true;
 }
 
@@ -1587,6 +1614,83 @@ bool IsICalendarFile(const QString& path, const QByteArray& head)
 }
 
 namespace {
+// UIDs and their rows: the texts side by side in one array, the table open addressing on their
+// hashes, so that the UIDs of a large table cost no allocation each and a lookup follows no
+// pointer until the hash matches.
+class UidRows {
+public:
+    void Reserve(int count)
+    {
+        text.reserve(qsizetype(count) * 48);
+        Grow(size_t(count) * 2);
+    }
+    // A UID given again takes the later row.
+    void Insert(QByteArrayView uid, int row)
+    {
+        if ((used + 1) * 2 > slots.size())
+            Grow(std::max<size_t>(slots.size() * 2, 1024));
+        const size_t hash = qHashBits(uid.data(), size_t(uid.size()));
+        Slot& slot = Place(uid, hash);
+        if (slot.row < 0) {
+            slot = {hash, quint32(text.size()), quint32(uid.size()), row};
+            text.append(uid.data(), uid.size());
+            ++used;
+        } else {
+            slot.row = row;
+        }
+    }
+    int Find(QByteArrayView uid) const
+    {
+        if (slots.empty())
+            return -1;
+        return const_cast<UidRows*>(this)
+            ->Place(uid, qHashBits(uid.data(), size_t(uid.size())))
+            .row;
+    }
+
+private:
+    struct Slot {
+        size_t hash = 0;
+        quint32 at = 0;
+        quint32 size = 0;
+        int row = -1;
+    };
+    // The slot of a UID, or the empty one where it would go.
+    Slot& Place(QByteArrayView uid, size_t hash)
+    {
+        const size_t mask = slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& s = slots[i];
+            if (s.row < 0 || (s.hash == hash && s.size == quint32(uid.size()) &&
+                              std::memcmp(text.constData() + s.at, uid.data(), s.size) == 0))
+                return s;
+        }
+    }
+    void Grow(size_t least)
+    {
+        size_t size = 1024;
+        while (size < least)
+            size *= 2;
+        if (size <= slots.size())
+            return;
+        std::vector<Slot> old(size);
+        old.swap(slots);
+        for (const Slot& s : old) {
+            if (s.row < 0)
+                continue;
+            const size_t mask = slots.size() - 1;
+            size_t i = s.hash & mask;
+            while (slots[i].row >= 0)
+                i = (i + 1) & mask;
+            slots[i] = s;
+        }
+    }
+
+    std::vector<Slot> slots;
+    QByteArray text;
+    size_t used = 0;
+};
+
 // Puts the to-dos of a calendar into a task table: a UID the table knows updates that task,
 // the others are appended and, at the end, moved to the top in reverse order.
 class CalendarMerge {
@@ -1653,25 +1757,24 @@ private:
             // The rows as an export of the table gives them their UIDs.
             auto task = [this](int r) { return !IsBlankTaskRow(table, r); };
             UidMaker uids(table, oldRows, task);
-            byDigest.reserve(oldRows);
+            byDigest.Reserve(oldRows);
             for (int r = 0; r < oldRows; ++r) {
                 bool digest = false;
                 if (IsBlankTaskRow(table, r))
                     continue;
                 const QByteArray made = uids.Next(table, r, nullptr, false, &digest);
                 if (digest)
-                    byDigest.insert(made, r);
+                    byDigest.Insert(made, r);
             }
         }
         // Kept there: a to-do with the same UID again finds the same task.
-        const auto digest = byDigest.constFind(uid);
-        return digest == byDigest.cend() ? -1 : *digest;
+        return byDigest.Find(uid);
     }
 
     StringTable& table;
     const int oldRows;
     QHash<QByteArray, int> byUid;
-    QHash<QByteArray, int> byDigest;
+    UidRows byDigest;
     bool digestsMade = false;
 };
 }  // namespace
