@@ -41,7 +41,9 @@ public:
     }
     bool Holds(const char* text, uint32_t size) const
     {
-        return text >= keptBegin && size_t(text - keptBegin) + size <= keptSize;
+        const auto at = reinterpret_cast<uintptr_t>(text);
+        const auto begin = reinterpret_cast<uintptr_t>(keptBegin);
+        return keptBegin && at >= begin && at - begin + size <= keptSize;
     }
     void Keep(std::shared_ptr<const void> owner, const char* bytes, size_t size)
     {
