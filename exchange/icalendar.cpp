@@ -252,8 +252,8 @@ public:
             base.resize(32);
             for (int i = 0; i < 16; ++i) {
                 const auto b = static_cast<unsigned char>(digest[i]);
-                base[2 * i] = Hex[b >> 4];
-                base[2 * i + 1] = Hex[b & 15];
+                base[qsizetype(2) * i] = Hex[b >> 4];
+                base[qsizetype(2) * i + 1] = Hex[b & 15];
             }
         }
         int& repeats = (own ? ownRepeats : digestRepeats)[Key(QUtf8StringView(base))];

@@ -46,7 +46,7 @@ bool FolderReady(Workspace& ws, QString* error)
 // Loads of this thread map large files instead of reading them while a MappedLoads lives.
 thread_local int mappedLoads = 0;
 // Below this a file is read: a mapping costs more than copying so few bytes.
-constexpr qint64 MapFrom = 64 * 1024;
+constexpr qint64 MapFrom = qint64(64) * 1024;
 
 // The contents of a data file; a missing one is created with `initial` when this program holds
 // the dataset's lock (otherwise it is only read as `initial`). Without the lock a change of

@@ -201,6 +201,8 @@ Block* BlockOfCells(const QStringList& cells)
     if (lone) {
         std::vector<QByteArray> utf8;
         std::vector<std::string_view> pieces;
+        utf8.reserve(size_t(cells.size()));
+        pieces.reserve(size_t(cells.size()));
         for (const QString& c : cells)
             utf8.push_back(c.toUtf8());
         for (const QByteArray& piece : utf8)

@@ -143,7 +143,7 @@ public:
         const char* from = text ? b->Text() : reinterpret_cast<const char*>(b);
         const int lines = text ? 3 : 2;
         for (int i = 0; i < lines; ++i)
-            __builtin_prefetch(from + 64 * i);
+            __builtin_prefetch(from + ptrdiff_t(64) * i);
     }
     // The bytes of text all rows hold together (to size an output buffer).
     qsizetype StoredTextSize() const;
