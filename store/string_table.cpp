@@ -594,19 +594,31 @@ qsizetype StringTable::StoredTextSize() const
     return size;
 }
 
+namespace {
+bool SameBlock(const Block* a, const Block* b)
+{
+    if (a == b)
+        return true;
+    return a && b && a->cells == b->cells && a->size == b->size &&
+           std::memcmp(a->Ends(), b->Ends(), sizeof(uint32_t) * a->cells) == 0 &&
+           std::memcmp(a->Text(), b->Text(), a->size) == 0;
+}
+}  // namespace
+
 bool StringTable::SameRows(const StringTable& other) const
 {
     if (rows.size() != other.rows.size())
         return false;
     for (size_t r = 0; r < rows.size(); ++r) {
-        const Block* a = rows[r].block;
-        const Block* b = other.rows[r].block;
-        if (a == b)
-            continue;
-        if (!a || !b || a->cells != b->cells || a->size != b->size ||
-            std::memcmp(a->Ends(), b->Ends(), sizeof(uint32_t) * a->cells) != 0 ||
-            std::memcmp(a->Text(), b->Text(), a->size) != 0)
+        if (!SameBlock(rows[r].block, other.rows[r].block))
             return false;
     }
     return true;
+}
+
+bool StringTable::SameRow(int row, const StringTable& other, int otherRow) const
+{
+    if (!ValidRow(row) || !other.ValidRow(otherRow))
+        return false;
+    return SameBlock(rows[size_t(row)].block, other.rows[size_t(otherRow)].block);
 }

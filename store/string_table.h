@@ -115,6 +115,12 @@ public:
 
     // Whether both tables hold the same rows with the same stored cells (origins aside).
     bool SameRows(const StringTable& other) const;
+    // Whether row `row` holds the same stored cells as row `otherRow` of `other`: the same
+    // block at once, else the same bytes.
+    bool SameRow(int row, const StringTable& other, int otherRow) const;
+    // What tells a row's stored text apart without reading it: rows with the same key hold the
+    // same cells (the key of a block shared by copies of a table). Only for comparing.
+    const void* RowKey(int row) const { return ValidRow(row) ? rows[size_t(row)].block : nullptr; }
 
     // Appends the stored text of a row to `out`, cut or padded with empty cells to `columns`
     // cells; TAB, CR and LF inside a cell are written as blanks. For the data file writers.
