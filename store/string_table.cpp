@@ -514,6 +514,14 @@ void StringTable::AppendSharedRow(const StringTable& source, int row, int origin
     rows.push_back(Slot{b, origin});
 }
 
+void StringTable::InsertSharedRow(int index, const StringTable& source, int row)
+{
+    Block* b = source.ValidRow(row) ? source.rows[size_t(row)].block : nullptr;
+    Block::Retain(b);
+    index = std::clamp(index, 0, int(rows.size()));
+    rows.insert(rows.begin() + index, Slot{b, -1});
+}
+
 void StringTable::AppendStoredRow(const char* text, uint32_t size, const uint32_t* ends,
                                   uint32_t cells, uint32_t maxCells)
 {

@@ -100,6 +100,8 @@ public:
     void AppendRow(const QStringList& cells, int origin = -1);
     // Appends row `row` of `source` without copying its text, remembering `origin`.
     void AppendSharedRow(const StringTable& source, int row, int origin);
+    // Inserts row `row` of `source` before row `index` without copying its text.
+    void InsertSharedRow(int index, const StringTable& source, int row);
     // Appends a row from stored form: `text` is the cells joined by TAB (valid UTF-8) and
     // ends[i] the offset where cell i ends; at most `maxCells` cells are kept. Lines whose
     // cells are all empty share one block.

@@ -31,6 +31,16 @@ void UndoHistory::Agree()
     agreedLog = taskLog;
 }
 
+void UndoHistory::Follow(const Step& step, bool forward)
+{
+    // The agreed tables take the step as the watched ones did, which for a small step is cheaper
+    // than copying them whole; a table the step leaves alone stays as it is.
+    if (!Apply(agreedTasks, step.tasks, forward))
+        agreedTasks = tasks;
+    if (!Apply(agreedLog, step.taskLog, forward))
+        agreedLog = taskLog;
+}
+
 UndoHistory::TableDiff UndoHistory::Diff(const StringTable& older, const StringTable& newer)
 {
     TableDiff d;
@@ -38,11 +48,14 @@ UndoHistory::TableDiff UndoHistory::Diff(const StringTable& older, const StringT
     const int m = newer.RowCount();
     // Most commands touch a few neighbouring rows: the rows before and after them are the
     // same blocks and are passed over without reading their text.
+    auto same = [&](int o, int r) {
+        return older.RowKey(o) == newer.RowKey(r) || older.SameRow(o, newer, r);
+    };
     int first = 0;
-    while (first < n && first < m && older.SameRow(first, newer, first))
+    while (first < n && first < m && same(first, first))
         ++first;
     int tail = 0;
-    while (tail < n - first && tail < m - first && older.SameRow(n - 1 - tail, newer, m - 1 - tail))
+    while (tail < n - first && tail < m - first && same(n - 1 - tail, m - 1 - tail))
         ++tail;
     const int oldEnd = n - tail;
     const int newEnd = m - tail;
@@ -107,6 +120,20 @@ bool UndoHistory::Apply(StringTable& table, const TableDiff& diff, bool forward)
         if (!table.SameRow(dropAt[k], dropRows, int(k)))
             return false;
     }
+    const int kept = rows - int(dropAt.size());
+    for (size_t k = 0; k < putAt.size(); ++k) {
+        if (putAt[k] < 0 || putAt[k] > kept + int(k))
+            return false;
+    }
+    // A few rows are taken out and put in where they are; a large step rebuilds the table in
+    // one pass instead of moving the rows after each place again.
+    if (kept > 0 && dropAt.size() + putAt.size() <= SmallStep) {
+        for (size_t k = dropAt.size(); k-- > 0;)
+            table.DeleteRow(dropAt[k]);
+        for (size_t k = 0; k < putAt.size(); ++k)
+            table.InsertSharedRow(putAt[k], putRows, int(k));
+        return true;
+    }
     StringTable out(table.DeclaredWidth());
     out.ClearRows();
     out.Reserve(rows - int(dropAt.size()) + int(putAt.size()));
@@ -140,9 +167,9 @@ bool UndoHistory::Record(int label)
     step.label = label;
     step.tasks = Diff(agreedTasks, tasks);
     step.taskLog = Diff(agreedLog, taskLog);
-    Agree();
     if (step.tasks.Empty() && step.taskLog.Empty())
         return false;
+    Follow(step, true);
     undo.push_back(std::move(step));
     while (int(undo.size()) > limit)
         undo.pop_front();
@@ -187,9 +214,9 @@ UndoEffect UndoHistory::Move(std::deque<Step>& from, std::deque<Step>& to, bool 
         return {};
     }
     const UndoEffect effect{true, !step.tasks.Empty(), !step.taskLog.Empty(), step.label};
+    Follow(step, forward);
     to.push_back(std::move(step));
     from.pop_back();
-    Agree();
     return effect;
 }
 

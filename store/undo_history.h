@@ -73,6 +73,8 @@ private:
     void Absorb();
     UndoEffect Move(std::deque<Step>& from, std::deque<Step>& to, bool forward);
     void Agree();
+    void Follow(const Step& step, bool forward);
+    static constexpr size_t SmallStep = 64;
 
     StringTable& tasks;
     StringTable& taskLog;
