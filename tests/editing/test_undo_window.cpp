@@ -1,9 +1,11 @@
 #include "app/main_window.h"
 #include "base/language.h"
 #include "base/message_ids.h"
+#include "platform/paths.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "store/data_files.h"
+#include "store/datasets.h"
 #include "store/notes.h"
 #include "store/task_fields.h"
 #include "tasklist/ui/task_list_view.h"
@@ -17,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 
 namespace {
@@ -83,6 +86,7 @@ private Q_SLOTS:
     void aNewChangeAfterUndoLeavesNothingToRedo();
     void notesTypedAreAStepOfTheirOwn();
     void logEntriesMovedBackAndUndone();
+    void anotherDatasetStartsWithNothingToUndo();
 };
 
 // Add, delete, check and purge, then each undone and redone through the Edit menu: after each
@@ -234,6 +238,42 @@ void TestUndoWindow::logEntriesMovedBackAndUndone()
     f.Trigger(cmd::Redo);
     QVERIFY(f.Read(DataFile::Tasks).contains("Old watering"));
     QVERIFY(!f.Read(DataFile::TaskLog).contains("Old watering"));
+}
+
+// A step made in one dataset is never applied to the next one opened.
+void TestUndoWindow::anotherDatasetStartsWithNothingToUndo()
+{
+    AppFixture f;
+    const QString a = f.MakeDataset(QStringLiteral("a"));
+    const QString b = f.MakeDataset(QStringLiteral("b"));
+    SaveDatasetList({{QStringLiteral("a"), a}, {QStringLiteral("b"), b}});
+    f.store.Write(keys::StartupDataset, QStringLiteral("a"));
+    f.store.Write(keys::ConfirmExit, false);
+    f.store.Write(keys::ConfirmTaskDeletion, false);
+    DialogScript script;
+    MainWindow window(f.store, f.clock, f.language, &f.prompts);
+    window.SetModalRunner(script.Runner());
+    QVERIFY(window.Start());
+    window.show();
+    window.Commands().Find(cmd::DeleteTask)->trigger();
+    QAction* undo = window.Commands().Find(cmd::Undo);
+    QVERIFY(undo->isEnabled());
+
+    const auto tasksOf = [](const QString& folder) {
+        return TestEnv::ReadFile(JoinPath(folder, QString::fromLatin1(DataFile::Tasks)));
+    };
+    const QByteArray bBefore = tasksOf(b);
+    script.Then([](QDialog& manager) {
+        FindWidget<QTableWidget>(&manager, "gridDatasets")->selectRow(1);
+        Click(manager, "btnOpen");
+    });
+    window.openDatasetManager();
+    QVERIFY(script.Done());
+    QCOMPARE(window.Work().DataPath, b);
+    QVERIFY(!undo->isEnabled());
+    undo->trigger();
+    QCOMPARE(tasksOf(b), bBefore);
+    QVERIFY(!tasksOf(a).contains("a task"));
 }
 
 QTEST_MAIN(TestUndoWindow)
