@@ -58,7 +58,7 @@ int UndoController::LabelOf(const TaskChange& change)
     case K::TasksReplaced:
         break;
     }
-    return msg::UndoChange;
+    return 0;
 }
 
 void UndoController::UpdateActions()
@@ -93,16 +93,22 @@ void UndoController::Apply(bool forward)
     context.CommitNotes();
     const UndoEffect effect = forward ? history.Redo() : history.Undo();
     if (effect.done && effect.taskLog) {
-        // The two files change as one, as the purge writes them.
+        // The two files change as one, as the purge writes them. When they cannot, the step is
+        // taken back: a task must not end up in both files, or in neither.
         SaveFunctions saves{&SaveTaskLog};
         if (effect.tasks)
             saves.prepend(&SaveTasks);
         QString error;
-        if (!context.Session().WriteTables(saves, &error))
-            context.Questions().Tell(
-                BoxKind::Error,
-                MessageText(effect.tasks ? msg::TasksNotSaved : msg::TaskLogNotSaved) +
-                    QStringLiteral("\n\n") + error);
+        if (!context.Session().WriteTables(saves, &error)) {
+            if (forward)
+                history.Undo();
+            else
+                history.Redo();
+            UpdateActions();
+            context.Questions().Tell(BoxKind::Error, MessageText(msg::StepNotSavedNotApplied) +
+                                                         QStringLiteral("\n\n") + error);
+            return;
+        }
     }
     // The list, the tasks file, the alarms, the calendar marks and the tray follow as after
     // any change of many tasks; the history already agrees with the tables, so no step is made.

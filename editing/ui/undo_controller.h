@@ -18,7 +18,7 @@ public:
     void Reset();
     // The tables changed by a command named `label` (a message id).
     void Record(int label);
-    // The name of the step a change of tasks makes.
+    // The name of the step a change of tasks makes (0: none, the items' plain texts).
     static int LabelOf(const TaskChange& change);
     // The items' texts and states follow the steps there are.
     void UpdateActions();

@@ -15,6 +15,7 @@
 #include "tests/tasklist/task_fixture.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -87,6 +88,7 @@ private Q_SLOTS:
     void notesTypedAreAStepOfTheirOwn();
     void logEntriesMovedBackAndUndone();
     void anotherDatasetStartsWithNothingToUndo();
+    void aStepThatCannotBeSavedIsNotApplied();
 };
 
 // Add, delete, check and purge, then each undone and redone through the Edit menu: after each
@@ -274,6 +276,36 @@ void TestUndoWindow::anotherDatasetStartsWithNothingToUndo()
     undo->trigger();
     QCOMPARE(tasksOf(b), bBefore);
     QVERIFY(!tasksOf(a).contains("a task"));
+}
+
+// The purge undone while the task log cannot be written: the tasks must not come back into the
+// list while the log on disk still holds them.
+void TestUndoWindow::aStepThatCannotBeSavedIsNotApplied()
+{
+    Fixture f;
+    f.prompts.QueueConfirm(true);
+    f.script.Then([](QDialog& d) { Click(d, "btnOK"); });
+    f.Trigger(cmd::PurgeTasks);
+    QVERIFY(f.script.Done());
+    f.prompts.messages.clear();
+    const QByteArray files = f.Files();
+    const QByteArray tables = f.Written();
+    const QString logFile = JoinPath(f.folder, QString::fromLatin1(DataFile::TaskLog));
+    QVERIFY(QFile::setPermissions(logFile, QFileDevice::ReadOwner));
+    f.Trigger(cmd::Undo);
+    QVERIFY(QFile::setPermissions(logFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QCOMPARE(f.prompts.messages.size(), 1);
+    QVERIFY(f.prompts.messages[0].startsWith(MessageText(msg::StepNotSavedNotApplied)));
+    QCOMPARE(f.Files(), files);
+    QCOMPARE(f.Written(), tables);
+    QVERIFY(!Names(f.Ws().view).contains(QStringLiteral("Paid the rent")));
+    QCOMPARE(f.Item(cmd::Undo)->text(),
+             MessageText(msg::UndoStepCaption).arg(MessageText(msg::UndoPurge)));
+    QVERIFY(!f.Item(cmd::Redo)->isEnabled());
+    // Once the file can be written, the same step is undone.
+    f.Trigger(cmd::Undo);
+    QVERIFY(Names(f.Ws().view).contains(QStringLiteral("Paid the rent")));
+    QVERIFY(!f.Read(DataFile::TaskLog).contains("Paid the rent"));
 }
 
 QTEST_MAIN(TestUndoWindow)
