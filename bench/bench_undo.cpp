@@ -39,25 +39,26 @@ void BM_UndoOneTaskChange(benchmark::State& state)
 {
     Fixture f(int(state.range(0)));
     UndoHistory history(f.ws.tasks, f.ws.taskLog);
-    const int row = f.ws.tasks.RowCount() / 2;
+    const int row = f.ws.tasks.RowCount() / 2 + 1;  // an open task
     for (auto _ : state) {
         f.ws.tasks.SetCell(TaskField::Completion, row, QStringLiteral("100"));
         history.Record(0);
-        benchmark::DoNotOptimize(history.Undo());
+        if (!history.Undo().done)
+            state.SkipWithError("nothing undone");
     }
 }
 BENCHMARK(BM_UndoOneTaskChange)->Apply(Sizes);
 
-// A purge of every tenth task to the log, recorded, undone and redone.
+// A purge of every tenth task to the log, undone and redone.
 void BM_UndoPurge(benchmark::State& state)
 {
     Fixture f(int(state.range(0)));
     UndoHistory history(f.ws.tasks, f.ws.taskLog);
     PurgeTasks(f.ws, PurgeMode::Completed, f.clock.Today());
+    history.Record(0);
     for (auto _ : state) {
-        history.Record(0);
-        benchmark::DoNotOptimize(history.Undo());
-        benchmark::DoNotOptimize(history.Redo());
+        if (!history.Undo().done || !history.Redo().done)
+            state.SkipWithError("nothing undone");
     }
 }
 BENCHMARK(BM_UndoPurge)->Apply(Sizes);

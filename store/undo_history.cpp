@@ -31,14 +31,22 @@ void UndoHistory::Agree()
     agreedLog = taskLog;
 }
 
+namespace {
+// The agreed table takes the step as the watched one did, which for a small step is cheaper
+// than copying it whole. Rows read again from the file (the same text in other blocks) are
+// taken over, so that the next comparison finds them by their blocks again.
+void Follow(StringTable& agreed, const StringTable& watched, const UndoHistory::TableDiff& diff,
+            bool forward)
+{
+    if (diff.textMatched || !UndoHistory::Apply(agreed, diff, forward))
+        agreed = watched;
+}
+}  // namespace
+
 void UndoHistory::Follow(const Step& step, bool forward)
 {
-    // The agreed tables take the step as the watched ones did, which for a small step is cheaper
-    // than copying them whole; a table the step leaves alone stays as it is.
-    if (!Apply(agreedTasks, step.tasks, forward))
-        agreedTasks = tasks;
-    if (!Apply(agreedLog, step.taskLog, forward))
-        agreedLog = taskLog;
+    ::Follow(agreedTasks, tasks, step.tasks, forward);
+    ::Follow(agreedLog, taskLog, step.taskLog, forward);
 }
 
 UndoHistory::TableDiff UndoHistory::Diff(const StringTable& older, const StringTable& newer)
@@ -49,7 +57,11 @@ UndoHistory::TableDiff UndoHistory::Diff(const StringTable& older, const StringT
     // Most commands touch a few neighbouring rows: the rows before and after them are the
     // same blocks and are passed over without reading their text.
     auto same = [&](int o, int r) {
-        return older.RowKey(o) == newer.RowKey(r) || older.SameRow(o, newer, r);
+        if (older.RowKey(o) == newer.RowKey(r))
+            return true;
+        const bool text = older.SameRow(o, newer, r);
+        d.textMatched = d.textMatched || text;
+        return text;
     };
     int first = 0;
     while (first < n && first < m && same(first, first))
@@ -167,9 +179,9 @@ bool UndoHistory::Record(int label)
     step.label = label;
     step.tasks = Diff(agreedTasks, tasks);
     step.taskLog = Diff(agreedLog, taskLog);
+    Follow(step, true);
     if (step.tasks.Empty() && step.taskLog.Empty())
         return false;
-    Follow(step, true);
     undo.push_back(std::move(step));
     while (int(undo.size()) > limit)
         undo.pop_front();

@@ -53,6 +53,8 @@ public:
         StringTable removed;
         std::vector<int> addedAt;
         StringTable added;
+        // Rows taken as kept hold the same text in other blocks (the file was read again).
+        bool textMatched = false;
 
         TableDiff();
         bool Empty() const { return removedAt.empty() && addedAt.empty(); }
