@@ -206,6 +206,8 @@ void TaskLogController::restoreData()
     }
     if (!outcome.tasks && (outcome.projects || outcome.assignees))
         context.AfterTaskChange({TaskChangeKind::TasksReplaced, -1, false, msg::UndoRestore});
+    else if (!outcome.tasks && outcome.log)
+        context.AfterLogChange(msg::UndoRestore);
     if ((outcome.diary || outcome.special) && calendar.daysChanged)
         calendar.daysChanged();
 }
