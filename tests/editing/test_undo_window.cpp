@@ -9,6 +9,7 @@
 #include "store/notes.h"
 #include "store/task_fields.h"
 #include "tasklist/ui/task_list_view.h"
+#include "tasklist/ui/task_log_controller.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/dialog_script.h"
 #include "tests/support/widget_helpers.h"
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void logEntriesMovedBackAndUndone();
     void anotherDatasetStartsWithNothingToUndo();
     void aStepThatCannotBeSavedIsNotApplied();
+    void aRestoreIsUndone();
 };
 
 // Add, delete, check and purge, then each undone and redone through the Edit menu: after each
@@ -306,6 +308,28 @@ void TestUndoWindow::aStepThatCannotBeSavedIsNotApplied()
     f.Trigger(cmd::Undo);
     QVERIFY(Names(f.Ws().view).contains(QStringLiteral("Paid the rent")));
     QVERIFY(!f.Read(DataFile::TaskLog).contains("Paid the rent"));
+}
+
+// A restore that replaced the tasks by a backup's: undone, the tasks as they were come back.
+void TestUndoWindow::aRestoreIsUndone()
+{
+    Fixture f;
+    const QString backup = f.env.MakeFolder(QStringLiteral("backup"));
+    f.window->TaskLog().SetFolderChooser([&](const QString&, const QString&) { return backup; });
+    f.Trigger(cmd::Backup);
+    TestEnv::WriteFile(
+        JoinPath(backup, QStringLiteral("tasks.tln")),
+        "300\t\t\t\t\t\t\t\t\t\t\r\n0\tFrom the backup\t100000\tGarden\t\t\t\t\t\t0\t\r\n");
+    const QByteArray before = f.Written();
+    f.prompts.QueueAnswer(Answer::Yes);
+    f.Trigger(cmd::Restore);
+    QCOMPARE(Names(f.Ws().view), QStringList{"From the backup"});
+    QCOMPARE(f.Item(cmd::Undo)->text(),
+             MessageText(msg::UndoStepCaption).arg(MessageText(msg::UndoRestore)));
+    f.Trigger(cmd::Undo);
+    QCOMPARE(f.Written(), before);
+    QVERIFY(f.Saved());
+    QVERIFY(!f.Read(DataFile::Tasks).contains("From the backup"));
 }
 
 QTEST_MAIN(TestUndoWindow)
