@@ -10,6 +10,7 @@
 #include "calendar/special_days.h"
 #include "calendar/ui/calendar_controller.h"
 #include "editing/ui/task_commands_controller.h"
+#include "editing/ui/undo_controller.h"
 #include "exchange/ui/exchange_controller.h"
 #include "platform/autostart.h"
 #include "platform/paths.h"
@@ -139,6 +140,9 @@ void MainWindow::ComposeControllers()
     list.assigneeMenu = ui->miAssignee;
     taskList = new TaskListController(*this, list, this);
     tasks = new TaskCommandsController(*this, ui->memoPreview, ui->pAttachments, this);
+    undo = new UndoController(*this, this);
+    connect(taskList, &TaskListController::NotesStored, undo,
+            [this] { undo->Record(msg::UndoNotes); });
     options = new OptionsController(*this, ui->ViewGrid, this);
     taskLog = new TaskLogController(*this, *taskList, this);
     calendar = new CalendarController(
@@ -193,6 +197,7 @@ void MainWindow::AfterTaskChange(const TaskChange& change)
     const K kind = change.kind;
     if (kind == K::None)
         return;
+    undo->Record(UndoController::LabelOf(change));
     auto is = [kind](std::initializer_list<K> kinds) {
         return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
     };
@@ -222,6 +227,11 @@ void MainWindow::AfterTaskChange(const TaskChange& change)
     calendar->AfterTaskChange(change);
     if (!is({K::Completion, K::RolledOver, K::Changed}))
         taskList->AutosizeIfOn();
+}
+
+void MainWindow::AfterLogChange(int label)
+{
+    undo->Record(label);
 }
 
 void MainWindow::RefreshView()
@@ -332,6 +342,9 @@ void MainWindow::changeEvent(QEvent* event)
         UpdateCaption();
         if (taskList)
             taskList->Retranslate();
+        // The form's translation puts back the items' plain captions.
+        if (undo)
+            QMetaObject::invokeMethod(undo, &UndoController::UpdateActions, Qt::QueuedConnection);
     }
     QMainWindow::changeEvent(event);
 }
@@ -560,6 +573,7 @@ void MainWindow::AfterSwitch()
 {
     // The task log belongs to the dataset too: the old one's rows must not reach the new file.
     session->LoadTaskLog();
+    undo->Reset();
     taskList->showAllTasks();
     ScheduleNextAlarm();
 }
@@ -568,6 +582,8 @@ void MainWindow::AfterLoad()
 {
     // A dataset with a sync account gives each task added its UID at once.
     session->Work().GiveTaskUids = DatasetHasSyncAccount(session->Work().DataPath);
+    // The steps of the tables before belong to another dataset or another state of this one.
+    undo->Reset();
     SetupCalendar();
     taskList->RebuildNameMenus();
     RefreshDayInfo();
@@ -600,6 +616,7 @@ void MainWindow::FirstShow()
 {
     if (session->HoldsLock())
         session->LoadTaskLog();
+    undo->Reset();
     calendar->FirstShow();
     taskList->RestoreColumnWidths();
     firstShow = false;

@@ -27,6 +27,7 @@ class TaskCommandsController;
 class TaskListController;
 class TaskLogController;
 class TimeChangeWatch;
+class UndoController;
 class TimeSource;
 class WidgetPrompts;
 
@@ -55,6 +56,7 @@ public:
     TaskLogController& TaskLog() const { return *taskLog; }
     CalendarController& Calendar() const { return *calendar; }
     ShellController& Shell() const { return *shell; }
+    UndoController& Undo() const { return *undo; }
 
     // WindowContext
     DatasetSession& Session() override { return *session; }
@@ -69,6 +71,7 @@ public:
     void CommitNotes() override;
     int CurrentViewRow() const override;
     void AfterTaskChange(const TaskChange& change) override;
+    void AfterLogChange(int label) override;
     void RefreshView() override;
 
     // The shell's commands.
@@ -147,6 +150,7 @@ private:
     TaskLogController* taskLog = nullptr;
     CalendarController* calendar = nullptr;
     ShellController* shell = nullptr;
+    UndoController* undo = nullptr;
 
     bool terminateFlag = false;
     bool ending = false;  // EndOnRequest has saved: nothing is asked or saved again

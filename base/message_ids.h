@@ -377,6 +377,28 @@ inline constexpr int ColumnAssign = 2005;
 inline constexpr int ColumnTime = 2006;
 // The alarm dialog's picture button that opens the attached file, as a screen reader names it.
 inline constexpr int AlarmOpenAttachment = 2007;
+// Edit › Undo and Redo: the items' texts, without and with the step's name.
+inline constexpr int UndoCaption = 2010;
+inline constexpr int RedoCaption = 2011;
+inline constexpr int UndoStepCaption = 2012;
+inline constexpr int RedoStepCaption = 2013;
+// The names of the steps that can be undone.
+inline constexpr int UndoAdd = 2014;
+inline constexpr int UndoEdit = 2015;
+inline constexpr int UndoDelete = 2016;
+inline constexpr int UndoCheck = 2017;
+inline constexpr int UndoRollOver = 2018;
+inline constexpr int UndoNotes = 2019;
+inline constexpr int UndoAlarm = 2020;
+inline constexpr int UndoPurge = 2021;
+inline constexpr int UndoImport = 2022;
+inline constexpr int UndoRestore = 2023;
+inline constexpr int UndoMoveBack = 2024;
+inline constexpr int UndoDeleteLogEntry = 2025;
+inline constexpr int UndoClearLog = 2026;
+inline constexpr int UndoOptions = 2027;
+inline constexpr int LogNotSavedNothingMovedBack = 2028;
+inline constexpr int StepNotSavedNotApplied = 2029;
 inline constexpr int SyncConflictNote = 1925;
 inline constexpr int SyncFromServer = 1926;
 inline constexpr int SyncFromHere = 1927;

@@ -25,6 +25,9 @@
     X(EnableAlarms, "miMainMenuEnableAlarms") \
     X(Minimize, "Minimize1") \
     X(Exit, "Exit1") \
+    /* Edit */ \
+    X(Undo, "Undo1") \
+    X(Redo, "Redo1") \
     /* Task */ \
     X(AddTask, "Addtask1") \
     X(EditTask, "Edittask1") \

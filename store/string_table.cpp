@@ -516,6 +516,14 @@ void StringTable::AppendSharedRow(const StringTable& source, int row, int origin
     rows.push_back(Slot{b, origin});
 }
 
+void StringTable::InsertSharedRow(int index, const StringTable& source, int row)
+{
+    Block* b = source.ValidRow(row) ? source.rows[size_t(row)].block : nullptr;
+    Block::Retain(b);
+    index = std::clamp(index, 0, int(rows.size()));
+    rows.insert(rows.begin() + index, Slot{b, -1});
+}
+
 void StringTable::AppendStoredRow(const char* text, uint32_t size, const uint32_t* ends,
                                   uint32_t cells, uint32_t maxCells)
 {
@@ -596,19 +604,31 @@ qsizetype StringTable::StoredTextSize() const
     return size;
 }
 
+namespace {
+bool SameBlock(const Block* a, const Block* b)
+{
+    if (a == b)
+        return true;
+    return a && b && a->cells == b->cells && a->size == b->size &&
+           std::memcmp(a->Ends(), b->Ends(), sizeof(uint32_t) * a->cells) == 0 &&
+           std::memcmp(a->Text(), b->Text(), a->size) == 0;
+}
+}  // namespace
+
 bool StringTable::SameRows(const StringTable& other) const
 {
     if (rows.size() != other.rows.size())
         return false;
     for (size_t r = 0; r < rows.size(); ++r) {
-        const Block* a = rows[r].block;
-        const Block* b = other.rows[r].block;
-        if (a == b)
-            continue;
-        if (!a || !b || a->cells != b->cells || a->size != b->size ||
-            std::memcmp(a->Ends(), b->Ends(), sizeof(uint32_t) * a->cells) != 0 ||
-            std::memcmp(a->Text(), b->Text(), a->size) != 0)
+        if (!SameBlock(rows[r].block, other.rows[r].block))
             return false;
     }
     return true;
+}
+
+bool StringTable::SameRow(int row, const StringTable& other, int otherRow) const
+{
+    if (!ValidRow(row) || !other.ValidRow(otherRow))
+        return false;
+    return SameBlock(rows[size_t(row)].block, other.rows[size_t(otherRow)].block);
 }

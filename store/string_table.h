@@ -100,6 +100,8 @@ public:
     void AppendRow(const QStringList& cells, int origin = -1);
     // Appends row `row` of `source` without copying its text, remembering `origin`.
     void AppendSharedRow(const StringTable& source, int row, int origin);
+    // Inserts row `row` of `source` before row `index` without copying its text.
+    void InsertSharedRow(int index, const StringTable& source, int row);
     // Appends a row from stored form: `text` is the cells joined by TAB (valid UTF-8) and
     // ends[i] the offset where cell i ends; at most `maxCells` cells are kept. Lines whose
     // cells are all empty share one block.
@@ -115,6 +117,12 @@ public:
 
     // Whether both tables hold the same rows with the same stored cells (origins aside).
     bool SameRows(const StringTable& other) const;
+    // Whether row `row` holds the same stored cells as row `otherRow` of `other`: the same
+    // block at once, else the same bytes.
+    bool SameRow(int row, const StringTable& other, int otherRow) const;
+    // What tells a row's stored text apart without reading it: rows with the same key hold the
+    // same cells (the key of a block shared by copies of a table). Only for comparing.
+    const void* RowKey(int row) const { return ValidRow(row) ? rows[size_t(row)].block : nullptr; }
 
     // Appends the stored text of a row to `out`, cut or padded with empty cells to `columns`
     // cells; TAB, CR and LF inside a cell are written as blanks. For the data file writers.

@@ -20,4 +20,5 @@ struct TaskChange {
     TaskChangeKind kind = TaskChangeKind::None;
     int row = -1;            // the task-table row acted on, when one
     bool moveToTop = false;  // the rebuilt list shows row 0 first (new or edited task)
+    int label = 0;           // what the undo step is called, when the kind does not tell it
 };

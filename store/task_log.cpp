@@ -13,6 +13,7 @@
 #include "store/stored_cells.h"
 #include "store/task_fields.h"
 #include "store/task_rows.h"
+#include "store/task_uid.h"
 #include "store/workspace.h"
 
 #include <QLocale>
@@ -185,6 +186,63 @@ QString LogViewText(const StringTable& log, int column, int row)
 QString LogViewHeading(int column)
 {
     return MessageText(msg::LogTaskName + column);
+}
+
+MoveBackResult MoveLogRowsBack(Workspace& ws, Prompts& prompts, const QList<int>& rows,
+                               const DatasetWrite& write)
+{
+    StringTable& log = ws.taskLog;
+    std::vector<bool> leaving(size_t(log.RowCount()), false);
+    StringTable back(TaskTableColumns);
+    back.ClearRows();
+    for (const int row : rows) {
+        // Row 0 is the placeholder, never a record.
+        if (row < 1 || row >= log.RowCount() || leaving[size_t(row)] || IsEmptyLogRow(log, row))
+            continue;
+        leaving[size_t(row)] = true;
+        const QByteArray uid = NewTaskUidFor(ws).toUtf8();
+        const QUtf8StringView task[TaskTableColumns] = {
+            QUtf8StringView("0"),
+            log.CellView(LogField::TaskName, row),
+            log.CellView(LogField::Due, row),
+            log.CellView(LogField::Project, row),
+            log.CellView(LogField::Priority, row),
+            log.CellView(LogField::Notes, row),
+            log.CellView(LogField::Attachment, row),
+            log.CellView(LogField::Assignee, row),
+            QUtf8StringView(),
+            QUtf8StringView(),
+            QUtf8StringView(uid.constData(), uid.size())};
+        AppendStoredCells(back, task);
+    }
+    if (back.RowCount() == 0)
+        return {};
+    const int moved = back.RowCount();
+    const StringTable tasksBefore = ws.tasks;
+    const StringTable logBefore = log;
+    // The new tasks go in front in one pass; row-by-row inserts would be quadratic.
+    back.Reserve(moved + ws.tasks.RowCount());
+    for (int r = 0; r < ws.tasks.RowCount(); ++r) {
+        if (!IsBlankTaskRow(ws.tasks, r))
+            back.AppendSharedRow(ws.tasks, r, -1);
+    }
+    back.SetCurrentRow(0);
+    ws.tasks = std::move(back);
+    std::vector<int> kept;
+    kept.reserve(leaving.size());
+    for (int r = 0; r < log.RowCount(); ++r) {
+        if (!leaving[size_t(r)])
+            kept.push_back(r);
+    }
+    log.SelectRows(kept);
+    QString error;
+    if (WriteDataFiles(ws, write, {&SaveTasks, &SaveTaskLog}, &error))
+        return {moved, true};
+    ws.tasks = tasksBefore;
+    ws.taskLog = logBefore;
+    prompts.Tell(BoxKind::Error,
+                 MessageText(msg::LogNotSavedNothingMovedBack) + QStringLiteral("\n\n") + error);
+    return {0, false};
 }
 
 bool SaveTaskLogTold(Workspace& ws, Prompts& prompts, const DatasetWrite& write)

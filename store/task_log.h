@@ -3,6 +3,7 @@
 #include "store/dataset_write.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -64,5 +65,19 @@ bool DeleteLogRow(Workspace& ws, Prompts& prompts, int row, const DatasetWrite& 
 // "Clear &Task Log": asks the same way (msg::ConfirmClearLog, msg::LogClearedForGood); empties
 // every cell, row count unchanged.
 bool ClearTaskLog(Workspace& ws, Prompts& prompts, const DatasetWrite& write = {});
+// "Move back to the task list": each task log row of `rows` (1 on; others, blank rows and
+// repeats are passed over) becomes a task again at the top of the task table, in the order
+// given, with what the log keeps; its completion is unchecked and it has no alarm and no
+// recurrence (the log keeps none of them), and a UID where the dataset gives tasks one. The
+// rows leave the log. Both files are written as one change through `write`, so that no entry is
+// ever in both files or in neither, a crash included; when they cannot be written both tables
+// stay as before and the user is told (msg::LogNotSavedNothingMovedBack).
+struct MoveBackResult {
+    int moved = 0;
+    bool saved = true;
+};
+MoveBackResult MoveLogRowsBack(Workspace& ws, Prompts& prompts, const QList<int>& rows,
+                               const DatasetWrite& write = {});
+
 // Writes the task log file; false, told with msg::TaskLogNotSaved, on failure.
 bool SaveTaskLogTold(Workspace& ws, Prompts& prompts, const DatasetWrite& write = {});

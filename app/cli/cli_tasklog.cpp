@@ -56,10 +56,13 @@ public:
                     QStringLiteral(
                         "move tasks to the task log, as File > Purge tasks to log does: the "
                         "completed ones, all, or those due before the day; prints the count")};
-        return {QStringLiteral("log [--format tsv|table] | log delete N | log clear"),
+        return {QStringLiteral("log [--format tsv|table] | log delete N | log move-back N... | "
+                               "log clear"),
                 QStringLiteral("print the task log as its viewer shows it (task name, due date, "
                                "project, priority, log date, assignee); delete its N-th entry "
-                               "(counted from 1 as printed), or clear it")};
+                               "(counted from 1 as printed), move entries back to the task list "
+                               "(as tasks not completed, without alarm or recurrence), or clear "
+                               "it")};
     }
 
     QList<QCommandLineOption> Options(const QString& name) const override
@@ -111,11 +114,24 @@ private:
         const QString action = args.value(0);
         int entry = 0;
         const bool deleting = action == QLatin1String("delete");
+        const bool movingBack = action == QLatin1String("move-back");
+        QList<int> entries;
         if (deleting) {
             bool number = false;
             entry = args.value(1).toInt(&number);
             if (args.size() != 2 || !number || entry < 1)
                 return CliUsageFailure(c, name, QStringLiteral("log delete needs an entry N"));
+        } else if (movingBack) {
+            for (const QString& arg : args.mid(1)) {
+                bool number = false;
+                entries.append(arg.toInt(&number));
+                if (!number || entries.last() < 1)
+                    entries.clear();
+                if (entries.isEmpty())
+                    break;
+            }
+            if (entries.isEmpty())
+                return CliUsageFailure(c, name, QStringLiteral("log move-back needs entries N..."));
         } else if (action == QLatin1String("clear") ? args.size() != 1 : !args.isEmpty()) {
             return CliUsageFailure(c, name, QStringLiteral("unexpected ") + args.value(0));
         }
@@ -127,8 +143,9 @@ private:
             format = f == QLatin1String("table") ? LogListFormat::Table : LogListFormat::Tsv;
         }
         const bool changing = !args.isEmpty();
+        const int tables = movingBack ? DatasetSession::TasksAndNames | LogTables : LogTables;
         if (const int status = c.OpenDataset(
-                changing ? DatasetSession::Access::Write : DatasetSession::Access::Read, LogTables))
+                changing ? DatasetSession::Access::Write : DatasetSession::Access::Read, tables))
             return status;
         Workspace& ws = c.Work();
         // The entries as the viewer lists them, blank rows gone.
@@ -138,6 +155,18 @@ private:
             return CliOk;
         }
         QuietPrompts prompts(c);
+        if (movingBack) {
+            QList<int> rows;
+            for (const int n : std::as_const(entries)) {
+                const int row = LogRowOfEntry(ws.taskLog, n);
+                if (row < 0)
+                    return c.Fail(QStringLiteral("there is no log entry %1").arg(n));
+                rows.append(row);
+            }
+            const MoveBackResult result =
+                MoveLogRowsBack(ws, prompts, rows, c.Session().TableWriter());
+            return result.saved ? CliOk : CliDataError;
+        }
         if (deleting) {
             const int row = LogRowOfEntry(ws.taskLog, entry);
             if (row < 0)

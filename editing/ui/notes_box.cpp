@@ -23,10 +23,11 @@ void ShowTaskNotes(QPlainTextEdit* box, const StringTable& view, int viewRow)
     box->document()->setModified(false);
 }
 
-void CommitNotesBox(Workspace& ws, int viewRow, QPlainTextEdit* box)
+bool CommitNotesBox(Workspace& ws, int viewRow, QPlainTextEdit* box)
 {
     if (!box || !box->document()->isModified())
-        return;
+        return false;
     CommitNotes(ws, viewRow, box->toPlainText());
     box->document()->setModified(false);
+    return true;
 }

@@ -1,5 +1,6 @@
 #include "exchange/ui/exchange_controller.h"
 
+#include "base/message_ids.h"
 #include "exchange/ui/export_dialog.h"
 #include "exchange/ui/import_wizard.h"
 #include "shell/ui/command_registry.h"
@@ -44,7 +45,7 @@ void ExchangeController::importTasks()
     // Without them the list is still rebuilt (it re-filters, re-sorts and drops blank rows,
     // as after every wizard), but nothing is saved.
     if (imported)
-        context.AfterTaskChange({TaskChangeKind::TasksReplaced, -1, false});
+        context.AfterTaskChange({TaskChangeKind::TasksReplaced, -1, false, msg::UndoImport});
     else
         context.RefreshView();
 }

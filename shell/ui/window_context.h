@@ -38,6 +38,8 @@ public:
     virtual int CurrentViewRow() const = 0;
     // Runs the follow-up steps of a change of tasks, in their order, in one place.
     virtual void AfterTaskChange(const TaskChange& change) = 0;
+    // After a change of the task log alone (the viewer's commands), named `label` for undo.
+    virtual void AfterLogChange(int label) = 0;
     // Rebuilds the list from the tables, nothing saved (a dialog that changed no task).
     virtual void RefreshView() = 0;
 };

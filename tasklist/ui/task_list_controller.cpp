@@ -191,7 +191,8 @@ void TaskListController::ShowSelectedNotes()
 
 void TaskListController::CommitNotes()
 {
-    CommitNotesBox(Work(), CurrentViewRow(), w.notes);
+    if (CommitNotesBox(Work(), CurrentViewRow(), w.notes))
+        Q_EMIT NotesStored();
 }
 
 void TaskListController::SelectFirstRow()

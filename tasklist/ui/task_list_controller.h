@@ -68,6 +68,10 @@ public:
     void openSortSetup();
     void ApplyViewEffect(const ViewCommandEffect& effect);
 
+Q_SIGNALS:
+    // The notes box's text went into its task.
+    void NotesStored();
+
 private:
     void ConnectCommands();
     void ApplyNameMenuCheck(QActionGroup* group, QAction* all, QAction* without,

@@ -65,6 +65,12 @@ TaskLogDialog& TaskLogController::Viewer()
     if (!viewer) {
         viewer = new TaskLogDialog(context.Work(), context.Questions(), context.Window());
         viewer->SetWrite(context.Session().TableWriter());
+        viewer->SetChangeHook([this](int label, bool tasks) {
+            if (tasks)
+                context.AfterTaskChange({TaskChangeKind::TasksReplaced, -1, false, label});
+            else
+                context.AfterLogChange(label);
+        });
         // The viewer's own Find searches the task log only.
         viewer->SetFindHook([this] {
             Finder().PrepareFromLog();
@@ -123,7 +129,7 @@ void TaskLogController::purgeTasks()
         purge = dialog.Result();
     }
     if (purged && purge.saved) {
-        context.AfterTaskChange({TaskChangeKind::TasksReplaced, -1, false});
+        context.AfterTaskChange({TaskChangeKind::TasksReplaced, -1, false, msg::UndoPurge});
         context.Questions().Tell(BoxKind::Information, PurgeCountText(purge.moved));
     }
 }
@@ -193,12 +199,15 @@ void TaskLogController::restoreData()
         outcome = RestoreData(
             context.Work(), context.Questions(), folder, std::nullopt,
             [this] {
-                context.AfterTaskChange({TaskChangeKind::TasksReplaced, -1, false});
+                context.AfterTaskChange(
+                    {TaskChangeKind::TasksReplaced, -1, false, msg::UndoRestore});
             },
             context.Session().TableWriter());
     }
     if (!outcome.tasks && (outcome.projects || outcome.assignees))
-        context.AfterTaskChange({TaskChangeKind::TasksReplaced, -1, false});
+        context.AfterTaskChange({TaskChangeKind::TasksReplaced, -1, false, msg::UndoRestore});
+    else if (!outcome.tasks && outcome.log)
+        context.AfterLogChange(msg::UndoRestore);
     if ((outcome.diary || outcome.special) && calendar.daysChanged)
         calendar.daysChanged();
 }

@@ -99,6 +99,7 @@ TaskLogDialog::TaskLogDialog(Workspace& ws, Prompts& prompts, QWidget* parent)
             &TaskLogDialog::ShowSelected);
     connect(ui->btnDelRow, &QPushButton::clicked, this, &TaskLogDialog::deleteEntry);
     connect(ui->btnDelAll, &QPushButton::clicked, this, &TaskLogDialog::clearLog);
+    connect(ui->btnMoveBack, &QPushButton::clicked, this, &TaskLogDialog::moveBack);
     connect(ui->btnSearch, &QPushButton::clicked, this, &TaskLogDialog::search);
     connect(ui->btnPrint, &QPushButton::clicked, this, [this] {
         if (printHook)
@@ -196,6 +197,15 @@ void TaskLogDialog::SelectLogRow(int row)
     ui->LogGrid->selectRow(row - 1);
 }
 
+QList<int> TaskLogDialog::SelectedLogRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex& index : ui->LogGrid->selectionModel()->selectedRows())
+        rows.append(index.row() + 1);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 void TaskLogDialog::ShowSelected()
 {
     const int row = SelectedLogRow();
@@ -211,6 +221,8 @@ void TaskLogDialog::deleteEntry()
     const int row = SelectedLogRow();
     if (!DeleteLogRow(ws, prompts, row, write))
         return;
+    if (changed)
+        changed(msg::UndoDeleteLogEntry, false);
     model->Refill();
     SelectLogRow(std::min(row, model->rowCount()));
     ShowSelected();
@@ -221,8 +233,25 @@ void TaskLogDialog::clearLog()
 {
     if (!ClearTaskLog(ws, prompts, write))
         return;
+    if (changed)
+        changed(msg::UndoClearLog, false);
     model->ShowEmptied();
     SelectLogRow(1);
+    ShowSelected();
+    SetLogHeaders();
+}
+
+void TaskLogDialog::moveBack()
+{
+    const QList<int> rows = SelectedLogRows();
+    if (rows.isEmpty())
+        return;
+    if (MoveLogRowsBack(ws, prompts, rows, write).moved == 0)
+        return;
+    if (changed)
+        changed(msg::UndoMoveBack, true);
+    model->Refill();
+    SelectLogRow(std::min(rows.first(), model->rowCount()));
     ShowSelected();
     SetLogHeaders();
 }

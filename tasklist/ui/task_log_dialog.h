@@ -52,6 +52,12 @@ public:
     void SetPrintHook(std::function<void()> hook);
     // How the task log file is written (the window's dataset session).
     void SetWrite(DatasetWrite w) { write = std::move(w); }
+    // Told after each change of the task log: the undo step's name, and whether the task
+    // table changed too.
+    void SetChangeHook(std::function<void(int label, bool tasks)> hook)
+    {
+        changed = std::move(hook);
+    }
     // Opens an attached file with the desktop's default action; false when that failed.
     void SetLauncher(std::function<bool(const QString&)> launch);
 
@@ -62,9 +68,12 @@ public:
     // The task log row selected in the list (1 on), or -1.
     int SelectedLogRow() const;
     void SelectLogRow(int row);
+    // The task log rows of the selected lines (1 on), in the list's order.
+    QList<int> SelectedLogRows() const;
 
     void deleteEntry();
     void clearLog();
+    void moveBack();
     void search();
     void runAttachment();
     void showHelp();
@@ -86,4 +95,5 @@ private:
     std::function<void()> printHook;
     std::function<bool(const QString&)> launcher;
     DatasetWrite write;
+    std::function<void(int, bool)> changed;
 };

@@ -147,6 +147,8 @@ void TestMainWindow::menuBarHoldsEveryCommand()
                            "miMainMenuEnableAlarms",
                            "Minimize1",
                            "Exit1",
+                           "Undo1",
+                           "Redo1",
                            "Addtask1",
                            "Edittask1",
                            "Removetask1",

@@ -79,6 +79,7 @@ private Q_SLOTS:
     void purgeRefusals();
     void logAsTheViewerShowsIt();
     void logDeleteAndClear();
+    void logEntriesMovedBack();
     void findGivesTheDialogsHits_data();
     void findGivesTheDialogsHits();
     void findRefusals_data();
@@ -167,6 +168,31 @@ void TestCliTaskLog::logDeleteAndClear()
     QCOMPARE(d.Cli({"log", "clear"}).status, 0);
     QVERIFY(!d.Read(DataFile::TaskLog).contains("Old milk order"));
     QCOMPARE(d.Cli({"log"}).out, QString());
+}
+
+void TestCliTaskLog::logEntriesMovedBack()
+{
+    Dataset d;
+    // In the order given, on top of the task list; an entry named twice moves once.
+    QCOMPARE(d.Cli({"log", "move-back", "2", "1", "2"}).status, 0);
+    const QByteArray tasks = d.Read(DataFile::Tasks);
+    const QByteArray moved = TasksHeader +
+                             "0\tRenew passport\t45100.75\t\t1 - High\t\t\tBob\t\t\t\r\n"
+                             "0\tOld milk order\t45000\t\t\tnotes\x1b\t\t\t\t\t\r\n";
+    QVERIFY2(tasks.startsWith(moved), tasks.constData());
+    QVERIFY(tasks.endsWith(Tasks.mid(TasksHeader.size())));
+    QCOMPARE(d.Cli({"log"}).out, QString());
+    QVERIFY(!d.Read(DataFile::TaskLog).contains("passport"));
+
+    Dataset other;
+    const QByteArray before = other.Read(DataFile::Tasks) + other.Read(DataFile::TaskLog);
+    QCOMPARE(other.Cli({"log", "move-back"}).status, 1);
+    QCOMPARE(other.Cli({"log", "move-back", "first"}).status, 1);
+    QCOMPARE(other.Cli({"log", "move-back", "1", "0"}).status, 1);
+    const CliRun missing = other.Cli({"log", "move-back", "1", "3"});
+    QCOMPARE(missing.status, 2);
+    QVERIFY(missing.err.contains(u'3'));
+    QCOMPARE(other.Read(DataFile::Tasks) + other.Read(DataFile::TaskLog), before);
 }
 
 void TestCliTaskLog::findGivesTheDialogsHits_data()

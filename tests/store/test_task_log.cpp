@@ -263,13 +263,17 @@ void TestTaskLog::failedTasksWriteMovesNothing()
 void TestTaskLog::killedPurgeMovesEachTaskOnce_data()
 {
     QTest::addColumn<int>("killedBefore");  // the rename the purge is killed before
-    for (int n = 0; n < 4; ++n)
-        QTest::addRow("before rename %d", n) << n;
+    QTest::addColumn<bool>("movingBack");   // a log entry moved back instead
+    for (int n = 0; n < 4; ++n) {
+        QTest::addRow("before rename %d", n) << n << false;
+        QTest::addRow("moving back, before rename %d", n) << n << true;
+    }
 }
 
 void TestTaskLog::killedPurgeMovesEachTaskOnce()
 {
     QFETCH(int, killedBefore);
+    QFETCH(bool, movingBack);
     Fixture f;
     SetRows(f.ws.tasks, {TaskRow(QStringLiteral("Done A")).Done(), TaskRow(QStringLiteral("Open")),
                          TaskRow(QStringLiteral("Done B")).Done()});
@@ -281,7 +285,10 @@ void TestTaskLog::killedPurgeMovesEachTaskOnce()
     QVERIFY(child >= 0);
     if (child == 0) {
         InjectKillBeforeRename(killedBefore);
-        PurgeToLog(f.ws, f.prompts, PurgeMode::Completed, March5);
+        if (movingBack)
+            MoveLogRowsBack(f.ws, f.prompts, {1});
+        else
+            PurgeToLog(f.ws, f.prompts, PurgeMode::Completed, March5);
         ::_exit(0);
     }
     int status = 0;
