@@ -47,9 +47,10 @@ def spawn(argv, env):
 
 def loader_figures(argv, env):
     """Libraries loaded, relocations and loader time (ms) from glibc's own statistics."""
-    done = subprocess.run(argv, env=dict(env, LD_DEBUG="libs,statistics"),
+    done = subprocess.run(argv, env=dict(env, LD_DEBUG="files,statistics"),
                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-    libraries = set(re.findall(r"calling init: (\S+)", done.stderr))
+    libraries = set(re.findall(r"file=(\S+) \[\d+\];  (?:needed|dynamically loaded) by",
+                               done.stderr))
     # The figures at the end of start-up: a process that ends with _exit prints no final ones.
     relocations = [int(n) for n in re.findall(r"\s number of relocations: (\d+)", done.stderr)]
     cycles = [int(n) for n in re.findall(r"total startup time in dynamic loader: (\d+)",
