@@ -1,7 +1,8 @@
 // tasklane-cli loads the iCalendar library only when a command reads or writes a calendar: these
 // definitions stand for the library's functions that the calendar code calls, and the first call
 // loads the library. Loading it at the start cost every other command as much as reading a
-// small dataset. A call the list lacks fails the link of tasklane-cli, not a run.
+// small dataset. A call the list lacks would make tasklane-cli need the library again, which
+// fails its build (cmake/check_needed.cmake), not a run.
 #include <libical/ical.h>
 
 #include <cstdio>
@@ -30,11 +31,11 @@ void* Symbol(const char* name)
 }
 }  // namespace
 
-#define TASKLANE_ON_DEMAND(Return, name, Parameters, Arguments)                                   \
-    extern "C" Return name Parameters                                                             \
-    {                                                                                             \
-        static const auto call = reinterpret_cast<decltype(&name)>(Symbol(#name));              \
-        return call Arguments;                                                                    \
+#define TASKLANE_ON_DEMAND(Return, name, Parameters, Arguments)                                    \
+    extern "C" Return name Parameters                                                              \
+    {                                                                                              \
+        static const auto call = reinterpret_cast<decltype(&name)>(Symbol(#name));                 \
+        return call Arguments;                                                                     \
     }
 
 // clang-format off
