@@ -167,7 +167,7 @@ char* WriteMoment(char* out, const QDate& date, const QTime& time)
 
 // The UTC offset in seconds of a day's local midnight, asked of the C library's local time,
 // which reads the time zone once, where each local QDateTime made reads it again through
-// mktime. None when the midnight lies near a change of the offset.
+// mktime. None when a change of the offset lies near the midnight.
 std::optional<long> MidnightOffset(qint64 julianDay)
 {
     constexpr qint64 UnixEpochDay = 2440588;  // the Julian day of 1970-01-01
@@ -183,7 +183,9 @@ std::optional<long> MidnightOffset(qint64 julianDay)
     if (!guess)
         return std::nullopt;
     const std::optional<long> there = offsetAt(asUtc - *guess);
-    if (there != guess)
+    // Clocks set back in the hours before would make the midnight come twice.
+    const std::optional<long> before = offsetAt(asUtc - *guess - 3 * 3600);
+    if (there != guess || before != guess)
         return std::nullopt;
     return guess;
 }
