@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <ctime>
 #include <limits>
+#include <optional>
 
 namespace {
 constexpr double MsPerDay = 24.0 * 60 * 60 * 1000;
@@ -162,6 +164,38 @@ char* WriteMoment(char* out, const QDate& date, const QTime& time)
     digits(time.second(), 2);
     return out;
 }
+
+// The UTC offset in seconds of a day's local midnight, asked of the C library's local time,
+// which reads the time zone once, where each local QDateTime made reads it again through
+// mktime. None when a change of the offset lies near the midnight.
+std::optional<long> MidnightOffset(qint64 julianDay)
+{
+    constexpr qint64 UnixEpochDay = 2440588;  // the Julian day of 1970-01-01
+    const qint64 asUtc = (julianDay - UnixEpochDay) * 86400;
+    auto offsetAt = [](qint64 moment) -> std::optional<long> {
+        const auto t = static_cast<std::time_t>(moment);
+        std::tm local{};
+        if (!::localtime_r(&t, &local))
+            return std::nullopt;
+        return local.tm_gmtoff;
+    };
+    const std::optional<long> guess = offsetAt(asUtc);
+    if (!guess)
+        return std::nullopt;
+    const std::optional<long> there = offsetAt(asUtc - *guess);
+    // Clocks set back in the hours before would make the midnight come twice.
+    const std::optional<long> before = offsetAt(asUtc - *guess - 3 * 3600);
+    if (there != guess || before != guess)
+        return std::nullopt;
+    return guess;
+}
+
+// A day whose offset is the same at its midnight and at the next one.
+bool SteadyOffsetDay(const QDate& date)
+{
+    const std::optional<long> start = MidnightOffset(date.toJulianDay());
+    return start && start == MidnightOffset(date.toJulianDay() + 1);
+}
 }  // namespace
 
 QByteArray AlarmListText(const StringTable& tasks, const QDateTime& now, bool all,
@@ -175,15 +209,11 @@ QByteArray AlarmListText(const StringTable& tasks, const QDateTime& now, bool al
     // itself on every day whose offset stays the same from midnight to midnight, which each
     // date asks once; a moment on a day the clocks change goes the whole way.
     QHash<qint64, bool> steadyDays;
+    ::tzset();  // once, as QDateTime would for each moment it makes
     auto steady = [&steadyDays](const QDate& date) {
         auto known = steadyDays.constFind(date.toJulianDay());
-        if (known == steadyDays.cend()) {
-            const QDateTime start(date, QTime(0, 0));
-            const QDateTime end(date.addDays(1), QTime(0, 0));
-            known = steadyDays.insert(date.toJulianDay(),
-                                      start.isValid() && end.isValid() &&
-                                          start.offsetFromUtc() == end.offsetFromUtc());
-        }
+        if (known == steadyDays.cend())
+            known = steadyDays.insert(date.toJulianDay(), SteadyOffsetDay(date));
         return *known;
     };
     QByteArray out;

@@ -1,4 +1,4 @@
-# Installing as a desktop application: both programs, the language and help files under
+# Installing as a desktop application: both programs (and tasklane-cli's helpers), the language and help files under
 # share/tasklane-pro (where the installed program looks for them), the desktop entry, the
 # program icon in the hicolor theme, the AppStream metainfo and the manual pages. `cpack`
 # turns the same install into a Debian package.
@@ -7,6 +7,8 @@ set(TASKLANE_PACKAGE tasklane-pro)
 set(TASKLANE_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/${TASKLANE_PACKAGE})
 
 install(TARGETS tasklane tasklane-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# tasklane-cli's helper programs (app/CMakeLists.txt), where it looks for them.
+install(TARGETS ${TASKLANE_CLI_HELPER_PROGRAMS} RUNTIME DESTINATION ${TASKLANE_CLI_HELPER_DIR})
 file(GLOB language_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.lng)
 install(FILES ${language_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/${TASKLANE_PACKAGE})
 install(DIRECTORY resources/help DESTINATION ${CMAKE_INSTALL_DATADIR}/${TASKLANE_PACKAGE})

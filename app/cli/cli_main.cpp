@@ -1,5 +1,6 @@
 // tasklane-cli: the command-line companion over the same core as the program.
 #include "app/cli/cli_command.h"
+#include "app/cli/cli_forward.h"
 #include "app/cli/cli_report_options.h"
 #include "base/language.h"
 #include "platform/paths.h"
@@ -258,6 +259,7 @@ int RunCommand(CliContext& context, const QStringList& rest)
 
 int main(int argc, char** argv)
 {
+    KeepCommandLine(argc, argv);
     const std::unique_ptr<QCoreApplication> app = MakeApplication(argc, argv);
     QCoreApplication::setApplicationName(QString::fromLatin1(ProductName));
     QCoreApplication::setOrganizationName(QString::fromLatin1(MakerName));

@@ -15,15 +15,7 @@ public:
 
     CliHelp Help(const QString&) const override
     {
-        return {QString::fromLatin1(ReportSynopsis),
-                QStringLiteral("write a report of the gallery as a PDF file with the stored "
-                               "font, margin and page settings; KIND is one of ") +
-                    ReportKindNames().join(QStringLiteral(" ")) +
-                    QStringLiteral("; --date: active tasks due by that day, the diary of that "
-                                   "day, the schedule of that day (today when left out); "
-                                   "--project/--assignee: one group only (\"\" for the tasks "
-                                   "without one); --month: the special days of one month; "
-                                   "--from/--to: the diary of those days")};
+        return {QString::fromLatin1(ReportSynopsis), ReportDescription()};
     }
 
     QList<QCommandLineOption> Options(const QString&) const override { return ReportOptions(); }

@@ -3,6 +3,7 @@
 // in the program data folder; the password in the secret store, or as a command that prints it.
 #include "app/cli/cli_command.h"
 #include "app/cli/cli_groups.h"
+#include "app/cli/cli_sync_options.h"
 
 #include "alarms/snoozed_alarms.h"
 #include "base/language.h"
@@ -51,31 +52,10 @@ public:
 
     CliHelp Help(const QString&) const override
     {
-        return {QStringLiteral(
-                    "sync | sync setup --url URL --user NAME (--password-command CMD | "
-                    "--password-stdin) [--calendar NAME] [--trust-fingerprint SHA256] | sync "
-                    "status | sync forget"),
-                QStringLiteral(
-                    "sync: one two-way sync of the dataset's tasks with its calendar; prints "
-                    "\"sync: sent N, received N, deleted here N, deleted there N, conflicts N\". "
-                    "setup: find the CalDAV calendar for the dataset's to-dos from URL (the "
-                    "server's root, the user's principal or the calendar itself) and keep the "
-                    "account; --calendar picks the calendar of that name, or creates it; the "
-                    "password comes from CMD (run through /bin/sh at each sync) or once from "
-                    "standard input into the desktop's secret store; prints the calendar's URL. "
-                    "status: the account and the last sync. forget: remove the account and the "
-                    "sync state; the tasks stay. A server that cannot be reached exits with 4")};
+        return {QString::fromLatin1(SyncSynopsis), QString::fromLatin1(SyncDescription)};
     }
 
-    QList<QCommandLineOption> Options(const QString&) const override
-    {
-        return {CliValued("url", "URL"),
-                CliValued("user", "NAME"),
-                CliValued("password-command", "CMD"),
-                CliFlag("password-stdin"),
-                CliValued("calendar", "NAME"),
-                CliValued("trust-fingerprint", "SHA256")};
-    }
+    QList<QCommandLineOption> Options(const QString&) const override { return SyncOptions(); }
 
     int Run(const QString& name, CliContext& c, const QCommandLineParser& p,
             const QStringList& args) override

@@ -6,6 +6,7 @@
 #include "base/ui/readable_color.h"
 #include "calendar/ui/calendar_panel.h"
 #include "calendar/ui/special_days_dialog.h"
+#include "platform/time_source.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "shell/ui/command_registry.h"
@@ -29,6 +30,9 @@ CalendarController::CalendarController(WindowContext& context, const CalendarWid
 {
     panel = new CalendarPanel(context.Work(), widgets.calendarPart);
     widgets.calendarPart->layout()->addWidget(panel);
+    // The clock's first tick comes after the window is shown: filled only then, it would lay
+    // out and paint the window once more.
+    panel->ShowClockTime(context.Work().Time().Now());
     // Before the first show the diary box has not been filled for the day yet.
     panel->SetStoreBlocked([this] { return !shown; });
     connect(panel, &CalendarPanel::SpecialDaysRequested, this,

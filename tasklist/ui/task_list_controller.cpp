@@ -21,6 +21,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <vector>
 
 TaskListController::TaskListController(WindowContext& context, const TaskListWidgets& widgets,
                                        QObject* parent)
@@ -216,11 +217,22 @@ QStringList TaskListController::CurrentTaskCells() const
 void TaskListController::SelectTask(const QStringList& cells, int formerRow)
 {
     const StringTable& view = Work().view;
+    // Compared as stored bytes: decoding every row's cells took most of a deletion's time in a
+    // large list. The cells came decoded from valid stored text, so their UTF-8 is those bytes.
+    std::vector<QByteArray> stored;
+    stored.reserve(size_t(cells.size()));
+    for (const QString& cell : cells)
+        stored.push_back(cell.toUtf8());
     int row = -1;
     for (int r = 0; r < view.RowCount() && row < 0 && !cells.isEmpty(); ++r) {
+        // A sorted view's rows lie all over memory: each is asked for ahead of its turn.
+        view.Prefetch(r + 16, false);
+        view.Prefetch(r + 8, true);
         bool same = true;
-        for (int f = 0; f < cells.size() && same; ++f)
-            same = view.Cell(f, r) == cells[f];
+        for (int f = 0; f < int(stored.size()) && same; ++f) {
+            const QUtf8StringView cell = view.CellView(f, r);
+            same = QByteArrayView(cell.data(), cell.size()) == stored[size_t(f)];
+        }
         if (same)
             row = r;
     }

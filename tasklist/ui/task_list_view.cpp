@@ -207,6 +207,7 @@ void TaskListView::ApplyViewFont()
         return;
     look = LoadViewLook(ws->Store(), palette());
     setFont(look.font);
+    measured.reset();
     QHeaderView* rowsHeader = verticalHeader();
     rowsHeader->setMinimumSectionSize(1);
     rowsHeader->setSectionResizeMode(QHeaderView::Fixed);
@@ -295,7 +296,15 @@ void TaskListView::autosizeColumns()
 TextMeasure TaskListView::Measure() const
 {
     const QFontMetrics metrics(look.font);
-    return [metrics](const QString& text) { return metrics.horizontalAdvance(text); };
+    // Bounded: the texts measured are the distinct dates, times and names of the list.
+    if (!measured || measured->size() > 100000)
+        measured = std::make_shared<QHash<QString, int>>();
+    return [metrics, widths = measured](const QString& text) {
+        auto known = widths->constFind(text);
+        if (known == widths->cend())
+            known = widths->insert(text, metrics.horizontalAdvance(text));
+        return *known;
+    };
 }
 
 int TaskListView::CompletionWidth() const

@@ -3,7 +3,10 @@
 #include "tasklist/column_layout.h"
 #include "tasklist/ui/view_look.h"
 
+#include <QHash>
 #include <QTableView>
+
+#include <memory>
 
 class TaskListHeader;
 class TaskListModel;
@@ -90,6 +93,9 @@ private:
     class CellPainter;
     CellPainter* painter = nullptr;
     ViewLook look;
+    // The widths measured in the list's font, kept from one rebuild to the next: the same dates,
+    // times and names are measured after every command. Emptied when the font changes.
+    mutable std::shared_ptr<QHash<QString, int>> measured;
     bool loadingWidths = false;
     bool autosizeOnResize = false;
 };

@@ -153,13 +153,27 @@ void TestAlarmClockChange::commandLineListsTheMoment()
 {
     TestEnv env;
     const QString folder = env.MakeFolder(QStringLiteral("work"));
-    const QStringList row = AlarmTaskRow(
-        QStringLiteral("Early shift"), QDateTime(ChangeDay, QTime(2, 30)), QStringLiteral("  0=0"));
-    TestEnv::WriteFile(JoinPath(folder, QStringLiteral("tasks.tln")),
-                       "300\t\t\t\t\t\t\t\t\t\t\r\n" + row.join(u'\t').toUtf8() + "\r\n");
+    // The days on both sides of each change as well: their stored times are shown as they are.
+    const QList<QStringList> rows = {
+        AlarmTaskRow(QStringLiteral("Early shift"), QDateTime(ChangeDay, QTime(2, 30)),
+                     QStringLiteral("  0=0")),
+        AlarmTaskRow(QStringLiteral("Late shift"), QDateTime(ChangeDay.addDays(-1), QTime(23, 30)),
+                     QStringLiteral("  0=0")),
+        AlarmTaskRow(QStringLiteral("Night shift"), QDateTime(QDate(2027, 10, 31), QTime(2, 30)),
+                     QStringLiteral("  0=0")),
+        AlarmTaskRow(QStringLiteral("Day after"), QDateTime(QDate(2027, 11, 1), QTime(0, 15)),
+                     QStringLiteral("  0=0")),
+    };
+    QByteArray file = "300\t\t\t\t\t\t\t\t\t\t\r\n";
+    for (const QStringList& row : rows)
+        file += row.join(u'\t').toUtf8() + "\r\n";
+    TestEnv::WriteFile(JoinPath(folder, QStringLiteral("tasks.tln")), file);
     const CliRun run = RunCliOn(folder, {QStringLiteral("alarms"), QStringLiteral("--all")});
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out, QStringLiteral("2027-03-28 03:30:00\t0\tEarly shift\n"));
+    QCOMPARE(run.out, QStringLiteral("2027-03-27 23:30:00\t1\tLate shift\n"
+                                     "2027-03-28 03:30:00\t0\tEarly shift\n"
+                                     "2027-10-31 02:30:00\t2\tNight shift\n"
+                                     "2027-11-01 00:15:00\t3\tDay after\n"));
 }
 
 QTEST_MAIN(TestAlarmClockChange)

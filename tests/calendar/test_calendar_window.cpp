@@ -212,6 +212,8 @@ void TestCalendarWindow::dayChangeFilesTheNoteUnderItsDay()
     QFETCH(bool, ticked);
     Fixture f;
     MainWindow& window = f.Open();
+    // Shown from the first paint on, before the clock's first tick.
+    QCOMPARE(f.Get<QLabel>("Clock")->text(), QStringLiteral("9:30 AM"));
     AlarmClock& clock = window.Alarms().Clock();
     clock.Stop();  // the test ticks it
     clock.Tick();

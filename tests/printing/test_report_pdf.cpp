@@ -1,3 +1,4 @@
+#include "app/cli/cli_report_options.h"
 #include "base/language.h"
 #include "platform/time_source.h"
 #include "printing/report_pdf.h"
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void textsOnTheRightPages();
     void storedSettingsAndLandscape();
     void failuresLeaveTheOldFile();
+    void commandLineHelpNamesEveryKind();
 };
 
 void TestReportPdf::textsOnTheRightPages()
@@ -122,6 +124,13 @@ void TestReportPdf::failuresLeaveTheOldFile()
     request.pdfFile = f.env.Path(QStringLiteral("missing/folder/x.pdf"));
     QVERIFY(WriteReportPdf(request, f.ws, f.store, f.time).startsWith(MessageText(1450)));
     QCOMPARE(TestEnv::ReadFile(target), QByteArray("old"));
+}
+
+// tasklane-cli, which runs the report in a helper, names the kinds in its help without this
+// library.
+void TestReportPdf::commandLineHelpNamesEveryKind()
+{
+    QCOMPARE(QString::fromLatin1(ReportKinds).split(u' '), ReportKindNames());
 }
 
 QTEST_MAIN(TestReportPdf)
