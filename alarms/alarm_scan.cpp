@@ -8,7 +8,11 @@
 #include "store/task_codes.h"
 #include "store/task_fields.h"
 
+#include <QHash>
+#include <QTimeZone>
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -21,6 +25,19 @@ double ToMillisecond(double day)
 {
     return std::round(day * MsPerDay) / MsPerDay;
 }
+
+// A short stored cell as UTF-16 without a string of its own (completion and alarm codes are
+// a few ASCII characters); `call` gets the text.
+template <typename Call> auto WithCellText(QUtf8StringView cell, Call call)
+{
+    char16_t wide[16];
+    const auto* p = reinterpret_cast<const unsigned char*>(cell.data());
+    if (cell.size() > qsizetype(std::size(wide)) ||
+        std::any_of(p, p + cell.size(), [](unsigned char c) { return c >= 0x80; }))
+        return call(QStringView(DecodeStoredText(cell)));
+    std::copy(p, p + cell.size(), wide);
+    return call(QStringView(wide, cell.size()));
+}
 }  // namespace
 
 double AlarmMoment(double due, QStringView alarmField)
@@ -30,16 +47,17 @@ double AlarmMoment(double due, QStringView alarmField)
 
 std::optional<double> RowAlarmMoment(const StringTable& tasks, int row)
 {
-    // The cheap test first: most tasks have no alarm.
-    const QString& alarm = tasks.Cell(TaskField::Alarm, row);
+    // The cheap test first: most tasks have no alarm. The cells are read as stored.
+    const QUtf8StringView alarm = tasks.CellView(TaskField::Alarm, row);
     if (alarm.isEmpty())
         return std::nullopt;
-    if (ReadCellIntegerOr(tasks.Cell(TaskField::Completion, row), 0) == 100)
+    const auto completion = [](QStringView text) { return ReadCellIntegerOr(text, 0); };
+    if (WithCellText(tasks.CellView(TaskField::Completion, row), completion) == 100)
         return std::nullopt;
-    const double due = ParseDue(tasks.Cell(TaskField::Due, row));
+    const double due = ParseDue(tasks.CellView(TaskField::Due, row));
     if (due == NoDueDate)
         return std::nullopt;
-    return AlarmMoment(due, alarm);
+    return WithCellText(alarm, [due](QStringView text) { return AlarmMoment(due, text); });
 }
 
 namespace {
@@ -122,16 +140,88 @@ bool TakeDayChange(QDate& lastSeen, const QDate& today)
     return true;
 }
 
-QStringList AlarmListLines(const StringTable& tasks, const QDateTime& now, bool all,
-                           const SnoozedAlarms* snoozes)
+namespace {
+// "yyyy-MM-dd HH:mm:ss" of a wall-clock date and time, as QDateTime writes it.
+char* WriteMoment(char* out, const QDate& date, const QTime& time)
+{
+    auto digits = [&out](int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            out[i] = char('0' + value % 10);
+        out += width;
+    };
+    digits(date.year(), 4);
+    *out++ = '-';
+    digits(date.month(), 2);
+    *out++ = '-';
+    digits(date.day(), 2);
+    *out++ = ' ';
+    digits(time.hour(), 2);
+    *out++ = ':';
+    digits(time.minute(), 2);
+    *out++ = ':';
+    digits(time.second(), 2);
+    return out;
+}
+}  // namespace
+
+QByteArray AlarmListText(const StringTable& tasks, const QDateTime& now, bool all,
+                         const SnoozedAlarms* snoozes)
 {
     // A moment past every date the program can show is still "later": --all lists it too.
     const double before = all ? std::numeric_limits<double>::infinity() : StartOfTomorrow(now);
-    QStringList lines;
-    for (const PendingAlarm& a : ListAlarms(tasks, before, snoozes)) {
-        lines.append(RingMoment(a).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'\t' +
-                     QString::number(a.row) + u'\t' +
-                     EscapeCliCell(tasks.Cell(TaskField::TaskName, a.row)));
+    const QList<PendingAlarm> alarms = ListAlarms(tasks, before, snoozes);
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    // A local moment asks the time zone each time one is made. The clock shows the stored time
+    // itself on every day whose offset stays the same from midnight to midnight, which each
+    // date asks once; a moment on a day the clocks change goes the whole way.
+    QHash<qint64, bool> steadyDays;
+    auto steady = [&steadyDays](const QDate& date) {
+        auto known = steadyDays.constFind(date.toJulianDay());
+        if (known == steadyDays.cend()) {
+            const QDateTime start(date, QTime(0, 0));
+            const QDateTime end(date.addDays(1), QTime(0, 0));
+            known = steadyDays.insert(date.toJulianDay(),
+                                      start.isValid() && end.isValid() &&
+                                          start.offsetFromUtc() == end.offsetFromUtc());
+        }
+        return *known;
+    };
+    QByteArray out;
+    qsizetype used = 0;
+    for (qsizetype i = 0; i < alarms.size(); ++i) {
+        const PendingAlarm& a = alarms[i];
+        // The rows come in the order of their moments, all over the table.
+        if (i + 8 < alarms.size())
+            tasks.Prefetch(alarms[i + 8].row, false);
+        if (i + 4 < alarms.size())
+            tasks.Prefetch(alarms[i + 4].row, true);
+        const QUtf8StringView name = tasks.CellView(TaskField::TaskName, a.row);
+        const qsizetype room = 64 + CliEscapedRoom(name.size());
+        if (used + room > out.size())
+            out.resize(std::max(out.size() * 2, used + room + 4096));
+        char* at = out.data() + used;
+        const QDate date = DayToDate(a.moment);
+        if (!a.snoozedUntil.isValid() && date.year() >= 1 && date.year() <= 9999 && steady(date)) {
+            at = WriteMoment(at, date, DayToTime(a.moment));
+        } else {
+            const QByteArray moment = RingMoment(a).toString(format).toUtf8();
+            at = std::copy(moment.cbegin(), moment.cend(), at);
+        }
+        *at++ = '\t';
+        at = std::to_chars(at, at + 12, a.row).ptr;
+        *at++ = '\t';
+        at = WriteCliEscaped(at, name.data(), name.size());
+        *at++ = '\n';
+        used = at - out.data();
     }
+    out.truncate(used);
+    return out;
+}
+
+QStringList AlarmListLines(const StringTable& tasks, const QDateTime& now, bool all,
+                           const SnoozedAlarms* snoozes)
+{
+    QStringList lines = QString::fromUtf8(AlarmListText(tasks, now, all, snoozes)).split(u'\n');
+    lines.removeLast();  // after the last line end
     return lines;
 }

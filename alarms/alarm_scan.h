@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -58,3 +59,6 @@ bool TakeDayChange(QDate& lastSeen, const QDate& today);
 // it arms today (past moments included) unless `all`.
 QStringList AlarmListLines(const StringTable& tasks, const QDateTime& now, bool all,
                            const SnoozedAlarms* snoozes = nullptr);
+// The same lines as UTF-8, each ended by LF.
+QByteArray AlarmListText(const StringTable& tasks, const QDateTime& now, bool all,
+                         const SnoozedAlarms* snoozes = nullptr);

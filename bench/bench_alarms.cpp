@@ -75,4 +75,15 @@ void BM_BaselineParseDueAndAlarm(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_BaselineParseDueAndAlarm)->Apply(Sizes)->Complexity(benchmark::oN);
+
+// The lines of `tasklane-cli alarms --all`: every alarm in the order it rings, its moment as a
+// local time.
+void BM_AlarmListLines(benchmark::State& state)
+{
+    Fixture f(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AlarmListLines(f.ws.tasks, Now, true).size());
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_AlarmListLines)->Apply(Sizes)->Complexity(benchmark::oN);
 }  // namespace

@@ -120,6 +120,18 @@ void BM_LoadTasks(benchmark::State& state)
     Report(state, b);
 }
 
+// The load of a command of tasklane-cli, which maps the file instead of reading it.
+void BM_LoadTasksMapped(benchmark::State& state)
+{
+    Bench& b = For(int(state.range(0)));
+    for (auto _ : state) {
+        const MappedLoads mapped;
+        LoadTasks(b.ws, b.prompts);
+        benchmark::DoNotOptimize(b.ws.tasks.RowCount());
+    }
+    Report(state, b);
+}
+
 // Read everything, decode UTF-8, split at line ends and TABs into rows.
 void BM_LoadBaseline(benchmark::State& state)
 {
@@ -133,6 +145,18 @@ void BM_LoadBaseline(benchmark::State& state)
             rows.append(line.split(u'\t'));
         benchmark::DoNotOptimize(rows.size());
     }
+    Report(state, b);
+}
+
+// The bytes of a tasks file split into the task table's rows, without the file: the line scan
+// and the rows it makes.
+void BM_SplitTasksBytes(benchmark::State& state)
+{
+    Bench& b = For(int(state.range(0)));
+    QByteArray bytes;
+    ReadFileBytes(b.TasksPath(), bytes);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SplitTasksBytes(bytes).RowCount());
     Report(state, b);
 }
 
@@ -194,7 +218,9 @@ void BM_MemoryPerTask(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_LoadTasks)->Apply(Sizes);
+BENCHMARK(BM_LoadTasksMapped)->Apply(Sizes);
 BENCHMARK(BM_LoadBaseline)->Apply(Sizes);
 BENCHMARK(BM_SaveTasks)->Apply(Sizes);
+BENCHMARK(BM_SplitTasksBytes)->Apply(Sizes);
 BENCHMARK(BM_SaveBaseline)->Apply(Sizes);
 BENCHMARK(BM_MemoryPerTask)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 #include "store/task_fields.h"
 #include "store/workspace.h"
 #include "tasklist/column_layout.h"
+#include "tasklist/list_output.h"
 #include "tasklist/view_builder.h"
 #include "tasklist/view_sort.h"
 
@@ -155,6 +156,20 @@ void BM_CheckOneTask(benchmark::State& state)
 }
 BENCHMARK(BM_CheckOneTask)->Arg(100000)->Unit(benchmark::kMillisecond);
 }  // namespace
+
+// What `tasklane-cli list` prints of the sorted view: every row escaped, in view order (the rows
+// all over memory).
+void BM_ListTsv(benchmark::State& state)
+{
+    Fixture f(int(state.range(0)));
+    f.ws.Sort.AdvancedSort = true;
+    RebuildView(f.ws, false);
+    const ListOptions options;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FormatTaskList(f.ws, options).size());
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ListTsv)->Apply(Sizes)->Complexity(benchmark::oN);
 
 // Autosize over the rebuilt view with every column shown; the text measure is a stand-in
 // (length-based), so what is timed is the pass over the rows.

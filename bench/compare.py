@@ -15,6 +15,10 @@ the dataset on a copy put back before each run (not timed), and the medians of t
 and their ratio are printed with the peak resident memory of each (from /usr/bin/time).
 --cli measures another build (for example an older one) against the same floor; --no-verify
 skips the output check for such a build. --commands picks commands by the names in the table.
+Both programs run with TASKLANE_CLI_NOW set to the moment the run starts, so that what depends
+on the time (the iCalendar export's DTSTAMP, "today" of the filters, the purge and the alarms)
+is the same in both, across midnight too. The calendar imported is what the export writes of
+the sample: every to-do updates the task it came from.
 """
 
 import argparse
@@ -38,7 +42,7 @@ IMPORT_MAP = ("Done?=Done?,Task name=Task name,Due date=Due date,Project=Project
 DATA_FILES = ["tasks.tln", "tasklog.tln"]
 
 
-def commands(size, import_file, export_file):
+def commands(size, import_file, export_file, calendar_file):
     """(name, arguments, changes the dataset) of every command measured."""
     return [
         ("list", ["list"], False),
@@ -53,6 +57,9 @@ def commands(size, import_file, export_file):
         ("export --output f (TAB)", ["export", "--output", export_file], False),
         ("import f (TAB)", ["import", import_file, "--first-row", "2", "--map", IMPORT_MAP],
          True),
+        ("export --format ics --output f", ["export", "--format", "ics", "--output", export_file],
+         False),
+        ("import f.ics", ["import", calendar_file], True),
     ]
 
 
@@ -104,6 +111,18 @@ def make_import_file(cli, folder, env, work, size):
         lines[number] = lines[number].decode("utf-8").encode("cp1252")
     with open(path + ".part", "wb") as f:
         f.write(b"\r\n".join(lines))
+    os.replace(path + ".part", path)
+    return path
+
+
+def make_calendar_file(cli, folder, env, work, size):
+    """What the iCalendar export writes of the sample."""
+    path = os.path.join(work, "import-%d.ics" % size)
+    if os.path.exists(path):
+        return path
+    with open(path + ".part", "wb") as f:
+        subprocess.run([cli, "--dataset", folder, "export", "--format", "ics"], env=env,
+                       check=True, stdout=f, stderr=subprocess.DEVNULL)
     os.replace(path + ".part", path)
     return path
 
@@ -193,8 +212,10 @@ def main():
     floor = os.path.join(args.bin, "tasklane_floor")
     os.makedirs(args.work, exist_ok=True)
     home = tempfile.mkdtemp(prefix="home-", dir=args.work)
+    now = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-               TASKLANE_HOME=os.path.join(home, "program"), LC_ALL="C.UTF-8")
+               TASKLANE_HOME=os.path.join(home, "program"), LC_ALL="C.UTF-8",
+               TASKLANE_CLI_NOW=now)
     devnull = open(os.devnull, "wb")
     export_file = os.path.join(args.work, "exported.txt")
     print("| tasks | command | tasklane-cli ms | floor ms | ratio | cli MB | floor MB | pairs |")
@@ -202,10 +223,13 @@ def main():
     for size in [int(s) for s in args.sizes.split(",")]:
         folder = make_dataset(args.work, size)
         import_file = make_import_file(cli, folder, env, args.work, size)
-        cases = commands(size, import_file, export_file)
+        calendar_file = make_calendar_file(cli, folder, env, args.work, size)
+        cases = commands(size, import_file, export_file, calendar_file)
         if args.commands:
             wanted = args.commands.split(",")
-            cases = [c for c in cases if c[0].split(" ")[0] in wanted or c[0] in wanted]
+            cases = [c for c in cases
+                     if c[0].split(" ")[0] in wanted or c[0] in wanted or
+                     ("ics" in c[0].split() + c[0].split(".") and "ics" in wanted)]
         if not args.no_verify:
             verify(cli, floor, folder, env, args.work, cases, export_file)
         runs = args.runs if size < 1000000 else max(3, args.runs // 2)

@@ -3,8 +3,9 @@
 // sixteen bytes at a time), written the way the fastest plain program would be: each file mapped
 // and read in at once, rows and cells as offsets into it (a line that is not UTF-8 is turned
 // from Windows-1252 into UTF-8 on the side), keys made once per distinct text, a radix sort, one
-// output buffer and one write; writes take the dataset's lock and replace files as the program
-// does (a synced temporary file renamed over the old one). bench/compare.py checks that every
+// output buffer that is written out whenever it is full (fresh pages for a whole output cost
+// more than the writes); writes take the dataset's lock and replace files as the program does
+// (a synced temporary file renamed over the old one). bench/compare.py checks that every
 // command gives the same bytes as tasklane-cli (standard output and the files written) and
 // measures both.
 //
@@ -15,8 +16,9 @@
 //   tasklane_floor --dataset DIR find TEXT
 //   tasklane_floor --dataset DIR purge completed
 //   tasklane_floor --dataset DIR alarms [--all]
-//   tasklane_floor --dataset DIR export [--output FILE]
+//   tasklane_floor --dataset DIR export [--format ics] [--output FILE]
 //   tasklane_floor --dataset DIR import FILE [--first-row N] --map "COLUMN=FIELD,..."
+//   tasklane_floor --dataset DIR import FILE.ics
 //
 // It stands for tasklane-cli with the default settings (no settings file) in the C locale
 // (LC_ALL=C.UTF-8), in a time zone without daylight-saving gaps, on a tasks file of the current
@@ -28,7 +30,11 @@
 //   for a few letters such as U+00DF);
 // - find takes ASCII texts only (compared without case, as the program does; U+0131 and U+017F
 //   count as I and S);
-// - import reads delimited TAB files whose due dates are as export writes them ("d MMM yyyy").
+// - import reads delimited TAB files whose due dates are as export writes them ("d MMM yyyy"),
+//   and calendars as export writes them (dates and floating times, the program's own rules
+//   and alarms, UTF-8 throughout);
+// - export writes attachments that are addresses or full paths;
+// - the time is TASKLANE_CLI_NOW when set (as "YYYY-MM-DDTHH:MM:SSZ"), as tasklane-cli takes it.
 // Anything else it refuses with exit status 2 rather than guess.
 #include <algorithm>
 #include <array>
@@ -43,8 +49,10 @@
 #include <cstring>
 #include <ctime>
 #include <cwctype>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
+#include <immintrin.h>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -54,6 +62,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -145,8 +154,12 @@ struct Lanes {
     }
 };
 
+void WriteAll(int fd, const char* p, size_t n, const std::string& what);
+
 // A buffer of uninitialised bytes, its pages mapped in one call: a first write to each of
-// thousands of pages, one fault at a time, costs more than the text itself.
+// thousands of pages, one fault at a time, costs more than the text itself. A buffer that
+// streams to a file hands its bytes on whenever it is full instead of growing, so that a
+// large output costs no pages but the buffer's.
 class Buffer {
 public:
     Buffer() = default;
@@ -173,9 +186,22 @@ public:
         bytes = static_cast<char*>(at);
         capacity = size;
     }
+    void StreamTo(int fd, std::string what)
+    {
+        sink = fd;
+        sinkName = std::move(what);
+    }
+    void Flush()
+    {
+        if (sink >= 0 && used > 0)
+            WriteAll(sink, bytes, used, sinkName);
+        used = 0;
+    }
     // Room for n more bytes; Commit says where the writing ended.
     char* Room(size_t n)
     {
+        if (sink >= 0 && used + n > capacity)
+            Flush();
         Reserve(used + n);
         return bytes + used;
     }
@@ -205,6 +231,8 @@ public:
 private:
     char* bytes = nullptr;
     size_t used = 0;
+    int sink = -1;
+    std::string sinkName;
     size_t capacity = 0;
 };
 
@@ -254,43 +282,62 @@ std::string FolderOf(const std::string& path)
                                       : path.substr(0, slash);
 }
 
-// Replaces a file as the program does: a new file beside it, written and synced, renamed over
-// it, then the folder synced. The old file's permissions carry over.
-void WriteFileAtomically(const std::string& path, const Buffer& data)
-{
-    struct stat old {};
-    const bool replacing = ::stat(path.c_str(), &old) == 0;
-    if (replacing && ::access(path.c_str(), W_OK) != 0)
-        Die(2, path + ": " + std::strerror(errno));
-    static const char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    uint64_t seed = uint64_t(::getpid()) * 0x9E3779B97F4A7C15ull ^ uint64_t(std::time(nullptr));
+// A file replaced as the program replaces one: a new file beside it, written while it is made
+// through a buffer that is reused, synced and renamed over the old one, then the folder
+// synced. The old file's permissions carry over.
+class FileOut {
+public:
+    explicit FileOut(const std::string& path)
+        : path(path)
+        , out(size_t(1) << 20)
+    {
+        struct stat old {};
+        const bool replacing = ::stat(path.c_str(), &old) == 0;
+        if (replacing && ::access(path.c_str(), W_OK) != 0)
+            Die(2, path + ": " + std::strerror(errno));
+        static const char Alphabet[] =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        uint64_t seed = uint64_t(::getpid()) * 0x9E3779B97F4A7C15ull ^ uint64_t(std::time(nullptr));
+        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+            temp = path + ".tmp-";
+            for (int i = 0; i < 6; ++i) {
+                seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+                temp += Alphabet[(seed >> 33) % (sizeof Alphabet - 1)];
+            }
+            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (fd < 0 && errno != EEXIST)
+                break;
+        }
+        if (fd < 0)
+            Die(2, temp + ": " + std::strerror(errno));
+        if (replacing)
+            ::fchmod(fd, old.st_mode & 07777);
+        out.StreamTo(fd, temp);
+    }
+    FileOut(const FileOut&) = delete;
+    FileOut& operator=(const FileOut&) = delete;
+
+    Buffer& Out() { return out; }
+    void Commit()
+    {
+        out.Flush();
+        if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
+            ::unlink(temp.c_str());
+            Die(2, path + ": " + std::strerror(errno));
+        }
+        const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    }
+
+private:
+    std::string path;
     std::string temp;
     int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = path + ".tmp-";
-        for (int i = 0; i < 6; ++i) {
-            seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-            temp += Alphabet[(seed >> 33) % (sizeof Alphabet - 1)];
-        }
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0)
-        Die(2, temp + ": " + std::strerror(errno));
-    if (replacing)
-        ::fchmod(fd, old.st_mode & 07777);
-    WriteAll(fd, data.Data(), data.Size(), temp);
-    if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        Die(2, path + ": " + std::strerror(errno));
-    }
-    const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-}
+    Buffer out;
+};
 
 // The dataset's lock, taken as the program takes it, and the temporary files of an interrupted
 // write removed; held until the process ends.
@@ -682,9 +729,10 @@ bool SplitDayNumber(double day, int64_t& whole, int64_t& ms)
         return false;
     int64_t d = int64_t(w);
     int64_t m = std::llround(std::fabs(day - w) * MsPerDay);
+    // A time that rounds up to midnight is the start of the next day, also before the epoch.
     if (m >= int64_t(MsPerDay)) {
         m -= int64_t(MsPerDay);
-        d += day < 0 ? -1 : 1;
+        ++d;
     }
     if (d < FirstDueDay || d > LastDueDay)
         return false;
@@ -762,9 +810,25 @@ bool IsValidDate(int y, int m, int d)
     return d <= Days[m - 1] + (m == 2 && leap ? 1 : 0);
 }
 
+// Seconds since 1970 of the moment TASKLANE_CLI_NOW names, as tasklane-cli takes it for now (the
+// floor reads the form "YYYY-MM-DDTHH:MM:SSZ" only), else of the system's clock.
+int64_t NowSeconds()
+{
+    const char* fixed = std::getenv("TASKLANE_CLI_NOW");
+    if (!fixed || !*fixed)
+        return int64_t(std::time(nullptr));
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    char zone = 0;
+    if (std::strlen(fixed) != 20 ||
+        std::sscanf(fixed, "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &zone) != 7 ||
+        zone != 'Z' || !IsValidDate(y, mo, d) || h > 23 || mi > 59 || s > 59)
+        Die(2, "TASKLANE_CLI_NOW: the floor reads YYYY-MM-DDTHH:MM:SSZ only");
+    return (DayOfDate(y, mo, d) - EpochToUnixDays) * 86400 + h * 3600 + mi * 60 + s;
+}
+
 int64_t Today()
 {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = std::time_t(NowSeconds());
     std::tm local{};
     localtime_r(&now, &local);
     return DayOfDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
@@ -1094,16 +1158,14 @@ void SaveTasks(Dataset& ds, std::vector<Row>& rows, const Row* first = nullptr)
     RemoveBlankRows(rows);
     if (first && rows.size() == 1 && IsBlankTask(rows[0]))
         rows.clear();  // only the last row of an all-blank table stays, and that is `first`
-    size_t bytes = 64;
-    for (const Row& r : rows)
-        bytes += r.size + TaskCells + 2;
-    Buffer out(bytes + (first ? first->size + TaskCells + 2 : 0));
+    FileOut file(ds.folder + "/tasks.tln");
+    Buffer& out = file.Out();
     AppendFormatLine(out, TasksFormat, TaskCells);
     if (first)
         AppendStoredRow(out, *first, TaskCells);
     for (const Row& r : rows)
         AppendStoredRow(out, r, TaskCells);
-    WriteFileAtomically(ds.folder + "/tasks.tln", out);
+    file.Commit();
 }
 
 // The distinct texts of a column, each numbered as it first comes: open addressing over a
@@ -1372,13 +1434,6 @@ std::vector<uint32_t> BuildView(const std::vector<Row>& rows, const ViewOptions&
     return sorted;
 }
 
-// About the bytes of text the rows of a view hold, to size an output buffer (which grows
-// when it is not enough).
-size_t ViewTextSize(const Dataset& ds, const std::vector<uint32_t>& view)
-{
-    return ds.tasksFile.size() * view.size() / std::max<size_t>(ds.tasks.rows.size(), 1);
-}
-
 void WriteOut(const Buffer& out)
 {
     WriteAll(STDOUT_FILENO, out.Data(), out.Size(), "standard output");
@@ -1393,7 +1448,8 @@ int List(Dataset& ds, const ViewOptions& options)
     if (NoTasks(rows))
         return 0;
     const std::vector<uint32_t> view = BuildView(rows, options);
-    Buffer out(ViewTextSize(ds, view) * 9 / 8 + view.size() * 12 + 64);
+    Buffer out(size_t(1) << 20);
+    out.StreamTo(STDOUT_FILENO, "standard output");
     for (size_t i = 0; i < view.size(); ++i) {
         // The rows come in the view's order, scattered over the file: fetched ahead.
         if (i + 16 < view.size())
@@ -1410,7 +1466,7 @@ int List(Dataset& ds, const ViewOptions& options)
         *at++ = '\n';
         out.Commit(at);
     }
-    WriteOut(out);
+    out.Flush();
     return 0;
 }
 
@@ -1445,6 +1501,7 @@ int Check(Dataset& ds, const std::string& rowText)
     text.append(task.text + completion.size(), task.size - completion.size());
     task = MakeRow(text.data(), text.size(), std::max<uint32_t>(task.cells, 1));
     SaveTasks(ds, rows);
+    std::fputs("checked\n", stdout);
     return 0;
 }
 
@@ -1480,12 +1537,11 @@ int Purge(Dataset& ds)
     TakeDatasetLock(ds.folder);
     LoadTasks(ds);
     Table logTable;
-    size_t logSize = 0;
-    const std::vector<Row> log = LoadLog(ds, logTable, &logSize);
+    const std::vector<Row> log = LoadLog(ds, logTable);
     const std::string logged = std::to_string(Today());
     std::vector<Row>& rows = ds.tasks.rows;
-    // The log grows by the completed tasks, a share of the tasks file; the buffer grows if not.
-    Buffer out(logSize + ds.tasksFile.size() / 4 + 64);
+    FileOut file(ds.folder + "/tasklog.tln");
+    Buffer& out = file.Out();
     AppendFormatLine(out, LogFormat, LogCells);
     out.AppendTabs(LogCells - 1);  // the viewer's empty first row
     out.Append("\r\n", 2);
@@ -1513,7 +1569,7 @@ int Purge(Dataset& ds)
     }
     if (moved > 0)
         rows.resize(kept);
-    WriteFileAtomically(ds.folder + "/tasklog.tln", out);
+    file.Commit();
     SaveTasks(ds, rows);
     Buffer text;
     text.AppendNumber(moved);
@@ -1775,7 +1831,13 @@ int Export(Dataset& ds, const std::string& output)
     const std::vector<Row>& rows = ds.tasks.rows;
     const std::vector<uint32_t> view =
         NoTasks(rows) ? std::vector<uint32_t>() : BuildView(rows, ViewOptions{});
-    Buffer out(ViewTextSize(ds, view) + view.size() * 16 + 128);
+    std::optional<FileOut> file;
+    if (!output.empty())
+        file.emplace(output);
+    Buffer stdoutBuffer(file ? 0 : size_t(1) << 20);
+    Buffer& out = file ? file->Out() : stdoutBuffer;
+    if (!file)
+        out.StreamTo(STDOUT_FILENO, "standard output");
     out.Append(std::string_view(ExportHeader));
     {
         // A large view has far fewer days than tasks: each day's text is made once.
@@ -1817,10 +1879,10 @@ int Export(Dataset& ds, const std::string& output)
             out.Append("\r\n", 2);
         }
     }
-    if (output.empty())
-        WriteOut(out);
+    if (file)
+        file->Commit();
     else
-        WriteFileAtomically(output, out);
+        out.Flush();
     return 0;
 }
 
@@ -2013,12 +2075,1279 @@ int Import(Dataset& ds, const std::string& path, int firstRow, const std::string
     return 0;
 }
 
+// -- iCalendar ------------------------------------------------------------------------------
+
+// SHA-1 (FIPS 180-4), for the UIDs an export makes of a task's fields: through the processor's
+// SHA instructions where it has them.
+uint32_t Rotl(uint32_t x, int n)
+{
+    return (x << n) | (x >> (32 - n));
+}
+
+void Sha1Block(uint32_t h[5], const unsigned char* block)
+{
+    uint32_t w[80];
+    for (int i = 0; i < 16; ++i)
+        w[i] = uint32_t(block[4 * i]) << 24 | uint32_t(block[4 * i + 1]) << 16 |
+               uint32_t(block[4 * i + 2]) << 8 | uint32_t(block[4 * i + 3]);
+    for (int i = 16; i < 80; ++i)
+        w[i] = Rotl(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
+    uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4];
+    for (int i = 0; i < 80; ++i) {
+        uint32_t f, k;
+        if (i < 20) {
+            f = (b & c) | (~b & d);
+            k = 0x5A827999;
+        } else if (i < 40) {
+            f = b ^ c ^ d;
+            k = 0x6ED9EBA1;
+        } else if (i < 60) {
+            f = (b & c) | (b & d) | (c & d);
+            k = 0x8F1BBCDC;
+        } else {
+            f = b ^ c ^ d;
+            k = 0xCA62C1D6;
+        }
+        const uint32_t t = Rotl(a, 5) + f + e + k + w[i];
+        e = d;
+        d = c;
+        c = Rotl(b, 30);
+        b = a;
+        a = t;
+    }
+    h[0] += a;
+    h[1] += b;
+    h[2] += c;
+    h[3] += d;
+    h[4] += e;
+}
+
+#if defined(__x86_64__)
+// 64-byte blocks through the processor's SHA instructions, where it has them.
+__attribute__((target("sha,sse4.1"))) void Sha1BlocksNi(uint32_t state[5],
+                                                        const unsigned char* data, size_t blocks)
+{
+    const __m128i order = _mm_set_epi64x(0x0001020304050607ll, 0x08090a0b0c0d0e0fll);
+    __m128i abcd =
+        _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state)), 0x1B);
+    __m128i e0 = _mm_set_epi32(int(state[4]), 0, 0, 0);
+    for (; blocks > 0; --blocks, data += 64) {
+        const __m128i abcdSaved = abcd;
+        const __m128i eSaved = e0;
+        __m128i w[4];
+        for (int i = 0; i < 4; ++i)
+            w[i] = _mm_shuffle_epi8(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * i)), order);
+        __m128i e = _mm_add_epi32(e0, w[0]);
+        __m128i before = abcd;
+        abcd = _mm_sha1rnds4_epu32(abcd, e, 0);
+        for (int i = 1; i < 20; ++i) {
+            // The message words of group i (beyond the first four, made of the four before).
+            if (i >= 4)
+                w[i % 4] = _mm_sha1msg2_epu32(
+                    _mm_xor_si128(_mm_sha1msg1_epu32(w[i % 4], w[(i + 1) % 4]), w[(i + 2) % 4]),
+                    w[(i + 3) % 4]);
+            e = _mm_sha1nexte_epu32(before, w[i % 4]);
+            before = abcd;
+            switch (i / 5) {
+            case 0:
+                abcd = _mm_sha1rnds4_epu32(abcd, e, 0);
+                break;
+            case 1:
+                abcd = _mm_sha1rnds4_epu32(abcd, e, 1);
+                break;
+            case 2:
+                abcd = _mm_sha1rnds4_epu32(abcd, e, 2);
+                break;
+            default:
+                abcd = _mm_sha1rnds4_epu32(abcd, e, 3);
+                break;
+            }
+        }
+        e0 = _mm_sha1nexte_epu32(before, eSaved);
+        abcd = _mm_add_epi32(abcd, abcdSaved);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(state), _mm_shuffle_epi32(abcd, 0x1B));
+    state[4] = uint32_t(_mm_extract_epi32(e0, 3));
+}
+#endif
+
+void Sha1Blocks(uint32_t h[5], const unsigned char* data, size_t blocks)
+{
+#if defined(__x86_64__)
+    static const bool instructions =
+        __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+    if (instructions) {
+        Sha1BlocksNi(h, data, blocks);
+        return;
+    }
+#endif
+    for (size_t b = 0; b < blocks; ++b)
+        Sha1Block(h, data + 64 * b);
+}
+
+std::array<unsigned char, 20> Sha1(std::string_view text)
+{
+    uint32_t h[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t whole = text.size() / 64;
+    Sha1Blocks(h, p, whole);
+    // The rest, the 0x80 and the length in bits fill one or two more blocks.
+    unsigned char tail[128] = {};
+    const size_t rest = text.size() - whole * 64;
+    std::memcpy(tail, p + whole * 64, rest);
+    tail[rest] = 0x80;
+    const size_t blocks = rest < 56 ? 1 : 2;
+    const uint64_t bits = uint64_t(text.size()) * 8;
+    for (int i = 0; i < 8; ++i)
+        tail[blocks * 64 - 1 - size_t(i)] = static_cast<unsigned char>(bits >> (8 * i));
+    Sha1Blocks(h, tail, blocks);
+    std::array<unsigned char, 20> digest{};
+    for (int i = 0; i < 20; ++i)
+        digest[size_t(i)] = static_cast<unsigned char>(h[i / 4] >> (24 - 8 * (i % 4)));
+    return digest;
+}
+
+using TaskRow = std::array<std::string_view, TaskCells>;
+
+// The UIDs of the to-dos of one file, as tasklane-cli gives them: a task's own UID (its spare
+// field), else the digest of its fields; a repeat gets a number, and a digest never takes
+// another task's own UID. Digests are counted by their first 64 bits, in a table of their own.
+class Uids {
+public:
+    void Own(std::string_view spare)
+    {
+        if (!spare.empty())
+            owned.emplace(spare);
+    }
+    // The UID of a task, appended to `out`; `digest` tells whether it is one.
+    void Next(const TaskRow& c, std::string& out, bool* digest = nullptr)
+    {
+        const bool own = !c[10].empty();
+        if (digest)
+            *digest = !own;
+        if (own) {
+            const std::string base(c[10]);
+            int& repeats = ownRepeats[base];
+            for (;;) {
+                const int repeat = repeats++;
+                std::string uid = base;
+                if (repeat > 0)
+                    uid += "-" + std::to_string(repeat + 1);
+                if (repeat == 0 || !owned.count(uid)) {
+                    out += uid;
+                    return;
+                }
+            }
+        }
+        text.clear();
+        for (size_t f = 0; f < TaskCells; ++f) {
+            if (f > 0)
+                text += '\t';
+            const std::string_view cell = c[f];
+            size_t from = 0;
+            for (size_t i = 0; i < cell.size(); ++i) {
+                const auto u = static_cast<unsigned char>(cell[i]);
+                if (u < 0x20 && u != '\n' && u != '\t') {
+                    text.append(cell.data() + from, i - from);
+                    from = i + 1;
+                }
+            }
+            text.append(cell.data() + from, cell.size() - from);
+        }
+        const std::array<unsigned char, 20> d = Sha1(text);
+        char base[32];
+        static const char Hex[] = "0123456789abcdef";
+        for (int i = 0; i < 16; ++i) {
+            base[2 * i] = Hex[d[size_t(i)] >> 4];
+            base[2 * i + 1] = Hex[d[size_t(i)] & 15];
+        }
+        uint64_t key;
+        std::memcpy(&key, d.data(), 8);
+        int& repeats = DigestRepeats(key);
+        for (;;) {
+            const int repeat = repeats++;
+            uid.assign(base, 32);
+            if (repeat > 0) {
+                uid += '-';
+                uid += std::to_string(repeat + 1);
+            }
+            uid += "@tasklane";
+            if (owned.empty() || !owned.count(uid)) {
+                out += uid;
+                return;
+            }
+        }
+    }
+
+private:
+    // The repeats of a digest, by open addressing (key 0 stands for itself in slot 0).
+    int& DigestRepeats(uint64_t key)
+    {
+        if ((used + 1) * 2 > slots.size()) {
+            std::vector<std::pair<uint64_t, int>> old(std::max<size_t>(1024, slots.size() * 2),
+                                                      {0, Empty});
+            old.swap(slots);
+            used = 0;
+            for (const auto& [k, n] : old) {
+                if (n != Empty)
+                    DigestRepeats(k) = n;
+            }
+        }
+        const size_t mask = slots.size() - 1;
+        for (size_t at = size_t(key * 0x9E3779B97F4A7C15ull >> 20) & mask;; at = (at + 1) & mask) {
+            if (slots[at].second == Empty) {
+                slots[at] = {key, 0};
+                ++used;
+                return slots[at].second;
+            }
+            if (slots[at].first == key)
+                return slots[at].second;
+        }
+    }
+    static constexpr int Empty = -1;
+
+    std::unordered_set<std::string> owned;
+    std::unordered_map<std::string, int> ownRepeats;
+    std::vector<std::pair<uint64_t, int>> slots;
+    size_t used = 0;
+    std::string text;
+    std::string uid;
+};
+
+// Appends one content line, folded after at most 75 octets and never inside a UTF-8
+// character, each continuation line starting with a blank.
+void AppendFolded(Buffer& out, std::string_view line)
+{
+    size_t width = 75;
+    while (line.size() > width) {
+        size_t cut = width;
+        while (cut > 1 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+            --cut;
+        out.Append(line.data(), cut);
+        out.Append("\r\n ", 3);
+        line.remove_prefix(cut);
+        width = 74;
+    }
+    out.Append(line);
+    out.Append("\r\n", 2);
+}
+
+// A TEXT value: backslash, semicolon and comma escaped, a line feed as \n; the controls but TAB,
+// DEL and the C1 controls left out.
+void AppendText(std::string& out, std::string_view text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = p[i];
+        if ((c >= 0x20 && c != '\\' && c != ';' && c != ',' && c != 0x7F && c != 0xC2) ||
+            c == '\t') {
+            out += char(c);
+        } else if (c == '\\' || c == ';' || c == ',') {
+            out += '\\';
+            out += char(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == 0xC2) {
+            if (i + 1 < text.size() && p[i + 1] >= 0x80 && p[i + 1] <= 0x9F)
+                ++i;
+            else
+                out += char(c);
+        }
+    }
+}
+
+// "YYYYMMDD" and "THHMMSS" of a day number's date and time.
+void AppendDate(std::string& out, int64_t day)
+{
+    const Date d = DateOfDay(day);
+    char text[16];
+    out.append(text,
+               size_t(std::snprintf(text, sizeof text, "%04d%02d%02d", d.year, d.month, d.day)));
+}
+
+void AppendClock(std::string& out, int64_t ms)
+{
+    char text[16];
+    const int64_t s = ms / 1000;
+    out.append(text, size_t(std::snprintf(text, sizeof text, "T%02d%02d%02d", int(s / 3600),
+                                          int(s / 60 % 60), int(s % 60))));
+}
+
+// An attachment as a URI: an address as it is (controls left out), a full path as a file URL
+// percent-encoded as QUrl encodes one. Other texts the floor refuses.
+std::string AttachmentUri(std::string_view text)
+{
+    const size_t colon = text.find(':');
+    bool uri = colon != std::string_view::npos && colon >= 2 &&
+               std::isalpha(static_cast<unsigned char>(text[0]));
+    for (size_t i = 0; uri && i < colon; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        uri = c < 0x80 && (std::isalnum(c) || c == '+' || c == '-' || c == '.');
+    }
+    std::string out;
+    if (uri) {
+        for (char c : text) {
+            if (!(static_cast<unsigned char>(c) < 0x20 || c == 0x7F))
+                out += c;
+        }
+        return out;
+    }
+    if (text.size() < 2 || text[0] != '/' || text[1] == '/')
+        Die(2, "an attachment the floor does not write: " + std::string(text));
+    static const char Hex[] = "0123456789ABCDEF";
+    out = "file://";
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c > 0x20 && c < 0x7F && !std::strchr("%#?{}|\\^`\"<>", c)) {
+            out += ch;
+        } else {
+            out += '%';
+            out += Hex[c >> 4];
+            out += Hex[c & 15];
+        }
+    }
+    return out;
+}
+
+const char* const Rules[] = {nullptr,
+                             "FREQ=DAILY",
+                             "FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR",
+                             "FREQ=WEEKLY;BYDAY=SA,SU",
+                             "FREQ=WEEKLY",
+                             "FREQ=WEEKLY;INTERVAL=2",
+                             "FREQ=MONTHLY",
+                             "FREQ=MONTHLY;INTERVAL=3",
+                             "FREQ=MONTHLY;INTERVAL=6",
+                             "FREQ=YEARLY",
+                             "FREQ=MONTHLY;INTERVAL=2"};
+const char* const PriorityTexts[] = {"1 - High", "2 - Medium", "3 - Low"};
+
+// The priority level of a text by its first three characters: 0 high, 1 medium, 2 low, -1 none.
+int PriorityIndex(std::string_view priority)
+{
+    for (int level = 0; level < 3; ++level) {
+        const char digit = char('1' + level);
+        if (priority == std::string_view(&digit, 1) ||
+            (priority.size() >= 3 && priority[0] == digit && priority.substr(1, 2) == " -"))
+            return level;
+    }
+    return -1;
+}
+
+// "YYYYMMDDTHHMMSSZ" of the moment the commands take for now.
+std::string StampNow()
+{
+    const std::time_t now = std::time_t(NowSeconds());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[80];
+    std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02dZ", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    return text;
+}
+
+int ExportCalendar(Dataset& ds, const std::string& output)
+{
+    LoadTasks(ds);
+    const std::vector<Row>& rows = ds.tasks.rows;
+    const std::vector<uint32_t> view =
+        NoTasks(rows) ? std::vector<uint32_t>() : BuildView(rows, ViewOptions{});
+    const std::string stamp = StampNow();
+    Uids uids;
+    for (uint32_t r : view)
+        uids.Own(Cells<TaskCells>(rows[r])[10]);
+    std::optional<FileOut> file;
+    if (!output.empty())
+        file.emplace(output);
+    Buffer stdoutBuffer(file ? 0 : size_t(1) << 20);
+    Buffer& out = file ? file->Out() : stdoutBuffer;
+    if (!file)
+        out.StreamTo(STDOUT_FILENO, "standard output");
+    AppendFolded(out, "BEGIN:VCALENDAR");
+    AppendFolded(out, "VERSION:2.0");
+    AppendFolded(out, "PRODID:-//Kestrel Bay//Tasklane PRO " TASKLANE_VERSION "//EN");
+    std::string line, uid;
+    auto textLine = [&](const char* name, std::string_view text) {
+        line = name;
+        AppendText(line, text);
+        AppendFolded(out, line);
+    };
+    for (size_t i = 0; i < view.size(); ++i) {
+        if (i + 16 < view.size())
+            __builtin_prefetch(&rows[view[i + 16]]);
+        if (i + 8 < view.size())
+            __builtin_prefetch(rows[view[i + 8]].text);
+        const TaskRow c = Cells<TaskCells>(rows[view[i]]);
+        AppendFolded(out, "BEGIN:VTODO");
+        line = "UID:";
+        uid.clear();
+        uids.Next(c, uid);
+        AppendText(line, uid);
+        AppendFolded(out, line);
+        AppendFolded(out, "DTSTAMP:" + stamp);
+        textLine("SUMMARY:", c[1]);
+        const double due = ParseDueInRange(c[2]);
+        int64_t day = 0, ms = 0;
+        const bool hasDue = due != NoDueDate && SplitDayNumber(due, day, ms);
+        const int recurrence = ReadIntegerOr(c[9], 0);
+        if (hasDue) {
+            line = ms == 0 ? "DUE;VALUE=DATE:" : "DUE:";
+            AppendDate(line, day);
+            if (ms != 0)
+                AppendClock(line, ms);
+            AppendFolded(out, line);
+        }
+        const bool completed = c[0] == "100";
+        int percent = std::clamp(ReadIntegerOr(c[0], 0), 0, 100);
+        if (!completed && percent == 100)
+            percent = 99;
+        AppendFolded(out, "PERCENT-COMPLETE:" + std::to_string(completed ? 100 : percent));
+        AppendFolded(out, completed      ? "STATUS:COMPLETED"
+                          : percent == 0 ? "STATUS:NEEDS-ACTION"
+                                         : "STATUS:IN-PROCESS");
+        const int level = PriorityIndex(c[4]);
+        if (level >= 0)
+            AppendFolded(out, "PRIORITY:" + std::to_string(level * 4 + 1));
+        if (!c[4].empty() && !(level >= 0 && c[4] == PriorityTexts[level]))
+            textLine("X-TASKLANE-PRIORITY:", c[4]);
+        if (!c[3].empty())
+            textLine("CATEGORIES:", c[3]);
+        if (!c[7].empty())
+            textLine("CONTACT:", c[7]);
+        const size_t lastEsc = c[5].rfind(char(Esc));
+        if (lastEsc == std::string_view::npos) {
+            if (!c[5].empty())
+                textLine("DESCRIPTION:", c[5]);
+        } else if (lastEsc > 0) {
+            std::string lines(c[5].substr(0, lastEsc));
+            std::replace(lines.begin(), lines.end(), char(Esc), '\n');
+            textLine("DESCRIPTION:", lines);
+        }
+        if (!c[6].empty())
+            AppendFolded(out, "ATTACH:" + AttachmentUri(c[6]));
+        if (recurrence > 0 && recurrence <= 10 && hasDue)
+            AppendFolded(out, std::string("RRULE:") + Rules[recurrence]);
+        if (!c[8].empty() && hasDue) {
+            // The lead as the scheduler reads it: characters 1 to 3 the amount, 5 to 6 the unit.
+            const int amount = std::max(0, ReadIntegerOr(c[8].substr(0, 3), 0));
+            const int unit = c[8].size() > 4 ? ReadIntegerOr(c[8].substr(4, 2), 0) : 0;
+            if (!IsAscii(c[8]))
+                Die(2, "an alarm code the floor does not read");
+            AppendFolded(out, "BEGIN:VALARM");
+            AppendFolded(out, "ACTION:DISPLAY");
+            line = "TRIGGER;RELATED=END:";
+            if (unit < 0 || unit > 3 || amount == 0) {
+                line += "PT0S";
+            } else {
+                line += "-P";
+                if (unit < 2)
+                    line += 'T';
+                line += std::to_string(amount);
+                line += "MHDW"[unit];
+            }
+            AppendFolded(out, line);
+            textLine("DESCRIPTION:", c[1]);
+            AppendFolded(out, "END:VALARM");
+        }
+        AppendFolded(out, "END:VTODO");
+    }
+    AppendFolded(out, "END:VCALENDAR");
+    if (file)
+        file->Commit();
+    else
+        out.Flush();
+    return 0;
+}
+
+// A day number as tasklane-cli writes one: 15 significant digits, no exponent.
+std::string FormatDayNumber(double value)
+{
+    if (!std::isfinite(value))
+        return "100000";
+    if (value == 0)
+        return "0";
+    char sci[40];
+    const auto res =
+        std::to_chars(sci, sci + sizeof sci - 1, value, std::chars_format::scientific, 14);
+    *res.ptr = 0;
+    const char* p = sci;
+    std::string out;
+    if (*p == '-') {
+        out += '-';
+        ++p;
+    }
+    char digits[16];
+    int nd = 0;
+    for (; *p && *p != 'e'; ++p) {
+        if (*p >= '0' && *p <= '9')
+            digits[nd++] = *p;
+    }
+    const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+    while (nd > 1 && digits[nd - 1] == '0')
+        --nd;
+    if (exponent < 0) {
+        out += "0.";
+        out.append(size_t(-exponent - 1), '0');
+        out.append(digits, size_t(nd));
+        return out;
+    }
+    for (int i = 0; i <= exponent; ++i)
+        out += i < nd ? digits[i] : '0';
+    if (nd > exponent + 1) {
+        out += '.';
+        out.append(digits + exponent + 1, size_t(nd - exponent - 1));
+    }
+    return out;
+}
+
+// A TEXT value unescaped and appended to `out`; a line feed stays one.
+void AppendUnescaped(std::string& out, std::string_view value)
+{
+    for (size_t i = 0; i < value.size(); ++i) {
+        const size_t escape = value.find('\\', i);
+        if (escape == std::string_view::npos) {
+            out.append(value.data() + i, value.size() - i);
+            return;
+        }
+        out.append(value.data() + i, escape - i);
+        i = escape;
+        if (i + 1 < value.size()) {
+            const char next = value[++i];
+            out += next == 'n' || next == 'N' ? '\n' : next;
+        }
+    }
+}
+
+// The same, each TAB, CR and LF as a blank (a cell holds one line).
+void AppendOneLine(std::string& out, std::string_view value)
+{
+    const size_t at = out.size();
+    AppendUnescaped(out, value);
+    for (size_t i = at; i < out.size(); ++i) {
+        if (out[i] == '\t' || out[i] == '\r' || out[i] == '\n')
+            out[i] = ' ';
+    }
+}
+
+std::string_view TrimBytes(std::string_view text)
+{
+    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string Upper(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = c >= 'a' && c <= 'z' ? char(c - 32) : c;
+    return out;
+}
+
+// Notes from plain text appended to `out`: every line break ends a line with ESC, a final one
+// adds no empty line, TABs become blanks.
+void AppendNotes(std::string& out, std::string_view text)
+{
+    if (text.empty())
+        return;
+    bool lastWasBreak = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool paragraph = c == '\xE2' && text.substr(i, 3) == "\xE2\x80\xA9";
+        if (c == '\r' || c == '\n' || paragraph) {
+            if ((c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') || paragraph)
+                i += paragraph ? 2 : 1;
+            out += char(Esc);
+            lastWasBreak = true;
+            continue;
+        }
+        out += c == '\t' ? ' ' : c;
+        lastWasBreak = false;
+    }
+    if (!lastWasBreak)
+        out += char(Esc);
+}
+
+// The alarm code of a lead of `seconds` before the due time: the largest unit that keeps it
+// exact within 0..99; empty when there is none.
+std::string LeadCode(int64_t seconds)
+{
+    if (seconds < 0 || seconds % 60 != 0)
+        return std::string();
+    const int64_t minutes = seconds / 60;
+    auto code = [](int64_t amount, int unit) {
+        std::string text = std::to_string(amount);
+        return std::string(text.size() < 3 ? 3 - text.size() : 0, ' ') + text + "=" +
+               std::to_string(unit);
+    };
+    if (minutes == 0)
+        return code(0, 0);
+    static constexpr int UnitMinutes[] = {1, 60, 24 * 60, 7 * 24 * 60};
+    for (int unit = 3; unit >= 0; --unit) {
+        if (minutes % UnitMinutes[unit] == 0 && minutes / UnitMinutes[unit] <= 99)
+            return code(minutes / UnitMinutes[unit], unit);
+    }
+    return std::string();
+}
+
+// A DURATION value in seconds, as far as an export writes one ("-PT15M", "-P2D", "PT0S").
+std::optional<int64_t> ReadDuration(std::string_view v)
+{
+    v = TrimBytes(v);
+    size_t i = 0;
+    bool negative = false;
+    if (i < v.size() && (v[i] == '+' || v[i] == '-'))
+        negative = v[i++] == '-';
+    if (i >= v.size() || (v[i] != 'P' && v[i] != 'p'))
+        return std::nullopt;
+    ++i;
+    int64_t total = 0;
+    bool inTime = false, any = false;
+    while (i < v.size()) {
+        if (v[i] == 'T' || v[i] == 't') {
+            if (inTime)
+                return std::nullopt;
+            inTime = true;
+            ++i;
+            continue;
+        }
+        int64_t n = 0;
+        const size_t start = i;
+        while (i < v.size() && v[i] >= '0' && v[i] <= '9') {
+            n = n * 10 + (v[i] - '0');
+            if (n > 1000000000)
+                return std::nullopt;
+            ++i;
+        }
+        if (i == start || i >= v.size())
+            return std::nullopt;
+        const char unit = char(v[i++] & ~0x20);
+        int64_t size = 0;
+        if (!inTime && unit == 'W')
+            size = 7 * 86400;
+        else if (!inTime && unit == 'D')
+            size = 86400;
+        else if (inTime && unit == 'H')
+            size = 3600;
+        else if (inTime && unit == 'M')
+            size = 60;
+        else if (inTime && unit == 'S')
+            size = 1;
+        else
+            return std::nullopt;
+        total += n * size;
+        any = true;
+    }
+    if (!any)
+        return std::nullopt;
+    return negative ? -total : total;
+}
+
+// One content line: its name in upper case, its parameters (names in upper case, values
+// unquoted) and its value.
+struct ContentLine {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> params;
+    std::string_view value;
+
+    std::string Param(const char* name) const
+    {
+        for (const auto& [key, v] : params) {
+            if (key == name)
+                return v;
+        }
+        return std::string();
+    }
+};
+
+bool ParseContentLine(std::string_view text, ContentLine& out)
+{
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n && text[i] != ';' && text[i] != ':')
+        ++i;
+    if (i == 0 || i == n)
+        return false;
+    out.name = Upper(TrimBytes(text.substr(0, i)));
+    out.params.clear();
+    while (i < n && text[i] == ';') {
+        const size_t nameStart = ++i;
+        while (i < n && text[i] != '=' && text[i] != ';' && text[i] != ':')
+            ++i;
+        std::string key = Upper(text.substr(nameStart, i - nameStart));
+        std::string value;
+        if (i < n && text[i] == '=') {
+            ++i;
+            while (i < n) {
+                if (text[i] == '"') {
+                    const size_t close = text.find('"', i + 1);
+                    if (close == std::string_view::npos)
+                        return false;
+                    value += text.substr(i + 1, close - i - 1);
+                    i = close + 1;
+                } else {
+                    const size_t start = i;
+                    while (i < n && text[i] != ',' && text[i] != ';' && text[i] != ':' &&
+                           text[i] != '"')
+                        ++i;
+                    value += text.substr(start, i - start);
+                }
+                if (i < n && text[i] == ',') {
+                    value += ',';
+                    ++i;
+                    continue;
+                }
+                if (i < n && text[i] == '"')
+                    continue;
+                break;
+            }
+        }
+        out.params.emplace_back(std::move(key), std::move(value));
+    }
+    if (i >= n || text[i] != ':')
+        return false;
+    out.value = text.substr(i + 1);
+    return true;
+}
+
+// The to-do being read: the first of each property it keeps, as views into the file or into
+// the lines unfolded for it.
+struct Todo {
+    std::string_view uid, summary, description, contact, priority, xPriority, status, percent, due,
+        attach, rrule, category;
+    bool hasUid = false, hasSummary = false, hasDescription = false, hasContact = false,
+         hasPriority = false, hasXPriority = false, hasStatus = false, hasPercent = false,
+         hasDue = false, hasAttach = false, hasRrule = false, hasCategory = false;
+    // Each alarm's trigger in seconds from the due time, none when it has no readable one.
+    std::vector<std::optional<int64_t>> alarms;
+    bool inAlarm = false;
+    std::deque<std::string> unfolded;  // the folded lines of this to-do, joined
+    std::string categories;            // the first category, unescaped
+};
+
+int Digit2(std::string_view v, size_t at)
+{
+    const unsigned a = unsigned(v[at]) - '0', b = unsigned(v[at + 1]) - '0';
+    return a <= 9 && b <= 9 ? int(a * 10 + b) : -1;
+}
+
+// Appends the task cells of a to-do, joined by TAB, as tasklane-cli's import makes them; `uid`
+// gets the spare field.
+void AppendTask(const Todo& t, std::string& out, std::string& uid)
+{
+    const size_t start = out.size();
+    if (t.hasStatus && Upper(TrimBytes(t.status)) == "COMPLETED") {
+        out += "100";
+    } else {
+        const std::string_view percent = t.hasPercent ? TrimBytes(t.percent) : std::string_view();
+        if (!IsAscii(percent))
+            Die(2, "a percentage the floor does not read");
+        out += std::to_string(std::clamp(ReadIntegerOr(percent, 0), 0, 100));
+    }
+    out += '\t';
+    if (t.hasSummary)
+        AppendOneLine(out, t.summary);
+    out += '\t';
+    bool hasDue = false;
+    if (t.hasDue) {
+        // A date or a floating date and time, as an export writes them.
+        const std::string_view v = TrimBytes(t.due);
+        int y = -1, mo = -1, d = -1, h = 0, mi = 0, sec = 0;
+        if (v.size() >= 8) {
+            const int century = Digit2(v, 0), year = Digit2(v, 2);
+            y = century < 0 || year < 0 ? -1 : century * 100 + year;
+            mo = Digit2(v, 4);
+            d = Digit2(v, 6);
+        }
+        bool read = y >= 0 && mo >= 0 && d >= 0 && IsValidDate(y, mo, d);
+        if (read && v.size() != 8) {
+            if (v.size() != 15 || v[8] != 'T')
+                Die(2, "a due time the floor does not read: " + std::string(v));
+            h = Digit2(v, 9);
+            mi = Digit2(v, 11);
+            sec = Digit2(v, 13);
+            read = h >= 0 && h <= 23 && mi >= 0 && mi <= 59 && sec >= 0 && sec <= 60;
+            sec = std::min(sec, 59);
+        }
+        if (read) {
+            const int64_t whole = DayOfDate(y, mo, d);
+            const double fraction = double((h * 3600 + mi * 60 + sec) * 1000) / MsPerDay;
+            const double due = whole >= 0 ? double(whole) + fraction : double(whole) - fraction;
+            int64_t dd, ms;
+            hasDue = due != NoDueDate && SplitDayNumber(due, dd, ms);
+            if (hasDue)
+                out += FormatDayNumber(due);
+        }
+    }
+    if (!hasDue)
+        out += "100000";
+    out += '\t';
+    if (t.hasCategory)
+        AppendOneLine(out, t.categories);
+    out += '\t';
+    if (t.hasXPriority) {
+        AppendOneLine(out, t.xPriority);
+    } else {
+        const std::string_view p = t.hasPriority ? TrimBytes(t.priority) : std::string_view();
+        if (!IsAscii(p))
+            Die(2, "a priority the floor does not read");
+        const int value = ReadIntegerOr(p, 0);
+        out += value >= 1 && value <= 4   ? PriorityTexts[0]
+               : value == 5               ? PriorityTexts[1]
+               : value >= 6 && value <= 9 ? PriorityTexts[2]
+                                          : "";
+    }
+    out += '\t';
+    if (t.hasDescription) {
+        std::string text;
+        AppendUnescaped(text, t.description);
+        AppendNotes(out, text);
+    }
+    out += '\t';
+    if (t.hasAttach) {
+        const std::string_view uri = TrimBytes(t.attach);
+        if (uri.size() >= 5 && Upper(uri.substr(0, 5)) == "FILE:") {
+            if (uri.substr(0, 8) != "file:///")
+                Die(2, "a file address the floor does not read");
+            const auto hex = [](char c) {
+                return c >= '0' && c <= '9'   ? c - '0'
+                       : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                       : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                              : -1;
+            };
+            const size_t at = out.size();
+            out += '/';
+            for (size_t i = 8; i < uri.size(); ++i) {
+                if (uri[i] == '%' && i + 2 < uri.size() && hex(uri[i + 1]) >= 0 &&
+                    hex(uri[i + 2]) >= 0) {
+                    out += char(hex(uri[i + 1]) * 16 + hex(uri[i + 2]));
+                    i += 2;
+                } else {
+                    out += uri[i];
+                }
+            }
+            for (size_t i = at; i < out.size(); ++i) {
+                if (out[i] == '\t' || out[i] == '\r' || out[i] == '\n')
+                    out[i] = ' ';
+            }
+            const auto* q = reinterpret_cast<const unsigned char*>(out.data() + at);
+            for (size_t i = 0; i < out.size() - at;) {
+                const size_t len = q[i] < 0x80 ? 1 : Utf8Length(q + i, out.size() - at - i);
+                if (len == 0)
+                    Die(2, "a file address the floor does not read");
+                i += len;
+            }
+        } else {
+            const size_t at = out.size();
+            out += uri;
+            for (size_t i = at; i < out.size(); ++i) {
+                if (out[i] == '\t' || out[i] == '\r' || out[i] == '\n')
+                    out[i] = ' ';
+            }
+        }
+    }
+    out += '\t';
+    if (t.hasContact)
+        AppendOneLine(out, t.contact);
+    out += '\t';
+    // The first alarm that gives a lead before the due time.
+    std::string alarm;
+    for (const std::optional<int64_t>& offset : t.alarms) {
+        if (hasDue && alarm.empty() && offset)
+            alarm = LeadCode(-*offset);
+    }
+    out += alarm;
+    out += '\t';
+    int recurrence = 0;
+    if (t.hasRrule) {
+        const std::string_view rule = TrimBytes(t.rrule);
+        recurrence = -1;
+        for (int r = 1; r <= 10; ++r) {
+            if (rule == Rules[r])
+                recurrence = r;
+        }
+        if (recurrence < 0)
+            Die(2, "a rule the floor does not read: " + std::string(rule));
+    }
+    out += std::to_string(recurrence);
+    out += '\t';
+    // The UID unescaped, the controls an export leaves out gone, TABs as blanks, trimmed.
+    std::string text;
+    if (t.hasUid)
+        AppendUnescaped(text, t.uid);
+    uid.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto u = static_cast<unsigned char>(text[i]);
+        if (u == '\t')
+            uid += ' ';
+        else if (u == 0xC2 && i + 1 < text.size() &&
+                 static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                 static_cast<unsigned char>(text[i + 1]) <= 0x9F)
+            ++i;
+        else if (u >= 0x20 && u != 0x7F)
+            uid += char(u);
+    }
+    uid = std::string(TrimBytes(uid));
+    for (char& c : uid) {
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    }
+    out += uid;
+    (void)start;
+}
+
+// The digests an export gives the tasks of a table, found by the 128 bits of their text and
+// their repeat.
+class DigestRows {
+public:
+    void Add(std::string_view uid, size_t row)
+    {
+        if (const std::optional<Key> key = KeyOf(uid))
+            Slot(*key) = {*key, row};
+    }
+    // The row of a digest UID (a to-do with it again updates the same row).
+    std::optional<size_t> Find(std::string_view uid)
+    {
+        const std::optional<Key> key = KeyOf(uid);
+        if (!key || slots.empty())
+            return std::nullopt;
+        const Entry& e = Slot(*key, false);
+        if (e.row == SIZE_MAX)
+            return std::nullopt;
+        return e.row;
+    }
+
+private:
+    struct Key {
+        uint64_t hi = 0, lo = 0;
+        uint32_t repeat = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct Entry {
+        Key key;
+        size_t row = SIZE_MAX;
+    };
+    // "<32 hex digits>[-N]@tasklane", as Uids makes them.
+    static std::optional<Key> KeyOf(std::string_view uid)
+    {
+        const std::string_view tail = "@tasklane";
+        if (uid.size() < 32 + tail.size() || uid.substr(uid.size() - tail.size()) != tail)
+            return std::nullopt;
+        Key key;
+        for (size_t i = 0; i < 32; ++i) {
+            const char c = uid[i];
+            const int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+            if (v < 0)
+                return std::nullopt;
+            (i < 16 ? key.hi : key.lo) = (i < 16 ? key.hi : key.lo) << 4 | uint64_t(v);
+        }
+        const std::string_view rest = uid.substr(32, uid.size() - 32 - tail.size());
+        if (!rest.empty()) {
+            uint32_t n = 0;
+            if (rest.size() < 2 || rest[0] != '-' || rest[1] == '0' ||
+                std::from_chars(rest.data() + 1, rest.data() + rest.size(), n).ptr !=
+                    rest.data() + rest.size() ||
+                n < 2)
+                return std::nullopt;
+            key.repeat = n;
+        }
+        return key;
+    }
+    Entry& Slot(const Key& key, bool grow = true)
+    {
+        if (grow && (used + 1) * 2 > slots.size()) {
+            std::vector<Entry> old(std::max<size_t>(1024, slots.size() * 2));
+            old.swap(slots);
+            used = 0;
+            for (const Entry& e : old) {
+                if (e.row != SIZE_MAX)
+                    Slot(e.key) = e;
+            }
+        }
+        const size_t mask = slots.size() - 1;
+        for (size_t at = size_t((key.hi ^ key.repeat) * 0x9E3779B97F4A7C15ull >> 20) & mask;;
+             at = (at + 1) & mask) {
+            Entry& e = slots[at];
+            if (e.row == SIZE_MAX) {
+                if (grow) {
+                    e.key = key;
+                    ++used;
+                }
+                return e;
+            }
+            if (e.key == key)
+                return e;
+        }
+    }
+
+    std::vector<Entry> slots;
+    size_t used = 0;
+};
+
+// The first CR or LF from `from` on, sixteen bytes at a time; the size when there is none.
+size_t LineEnd(std::string_view text, size_t from)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    size_t i = from;
+    for (; i + 16 <= text.size(); i += 16) {
+        const Bytes16 v = Load16(p + i);
+        const Lanes ends = Lanes::Of((v == Splat('\r')) | (v == Splat('\n')));
+        if (ends.Any())
+            return i + ends.First();
+    }
+    for (; i < text.size(); ++i) {
+        if (p[i] == '\r' || p[i] == '\n')
+            return i;
+    }
+    return text.size();
+}
+
+int ImportCalendar(Dataset& ds, const std::string& path)
+{
+    const std::optional<std::string_view> file = MapFile(path);
+    if (!file)
+        Die(2, path + ": missing");
+    TakeDatasetLock(ds.folder);
+    LoadTasks(ds);
+    std::vector<Row>& rows = ds.tasks.rows;
+    if (NoTasks(rows))
+        rows.clear();
+    for (const Row& r : rows) {
+        if (IsBlankTask(r) && !Cells<TaskCells>(r)[10].empty())
+            Die(2, "a blank row with a UID, which the floor does not import");
+    }
+    const size_t oldRows = rows.size();
+    std::unordered_map<std::string, size_t> byUid;
+    for (size_t r = 0; r < oldRows; ++r) {
+        const std::string_view uid = Cells<TaskCells>(rows[r])[10];
+        if (!uid.empty())
+            byUid[std::string(uid)] = r;
+    }
+    DigestRows digests;
+    bool digestsMade = false;
+    Arena made;  // the text of the rows the calendar writes
+    std::string task, uid;
+    long long added = 0, updated = 0;
+
+    auto merge = [&](const Todo& t) {
+        task.clear();
+        AppendTask(t, task, uid);
+        char* at = made.Take(task.size());
+        std::memcpy(at, task.data(), task.size());
+        made.Used(task.size());
+        const Row row = MakeRow(at, task.size(), TaskCells);
+        std::optional<size_t> found;
+        if (!uid.empty()) {
+            if (auto it = byUid.find(uid); it != byUid.end()) {
+                found = it->second;
+            } else {
+                const std::string_view tail = "@tasklane";
+                if (!digestsMade && uid.size() >= tail.size() &&
+                    std::string_view(uid).substr(uid.size() - tail.size()) == tail) {
+                    digestsMade = true;
+                    // The UIDs an export of the table gives its tasks, in the table's order.
+                    Uids uids;
+                    for (size_t r = 0; r < oldRows; ++r) {
+                        if (!IsBlankTask(rows[r]))
+                            uids.Own(Cells<TaskCells>(rows[r])[10]);
+                    }
+                    std::string next;
+                    for (size_t r = 0; r < oldRows; ++r) {
+                        if (IsBlankTask(rows[r]))
+                            continue;
+                        bool digest = false;
+                        next.clear();
+                        uids.Next(Cells<TaskCells>(rows[r]), next, &digest);
+                        if (digest)
+                            digests.Add(next, r);
+                    }
+                }
+                found = digests.Find(uid);
+            }
+        }
+        if (found) {
+            rows[*found] = row;
+            ++updated;
+            return;
+        }
+        rows.push_back(row);
+        if (!uid.empty())
+            byUid[uid] = rows.size() - 1;
+        const TaskRow c = Cells<TaskCells>(row);
+        if (!(c[1].empty() && c[2].empty() && c[3].empty() && c[4].empty()))
+            ++added;
+    };
+
+    // Lines ended by CR, LF or CR LF; a line that begins with a blank or a TAB continues the one
+    // before it. An unfolded line is a view into the file, a folded one is joined for its to-do.
+    const std::string_view text = *file;
+    size_t pos = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+    std::string joined;
+    std::vector<std::string> stack;
+    std::optional<Todo> current;
+    bool readable = false;
+    ContentLine line;
+    while (pos < text.size()) {
+        size_t end = LineEnd(text, pos);
+        std::string_view raw = text.substr(pos, end - pos);
+        auto next = [&](size_t e) {
+            return e < text.size()
+                       ? e + (text[e] == '\r' && e + 1 < text.size() && text[e + 1] == '\n' ? 2 : 1)
+                       : e;
+        };
+        pos = next(end);
+        if (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) {
+            joined.assign(raw);
+            while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) {
+                end = LineEnd(text, pos + 1);
+                joined.append(text.data() + pos + 1, end - pos - 1);
+                pos = next(end);
+            }
+            if (current)
+                raw = current->unfolded.emplace_back(std::move(joined));
+            else
+                raw = joined;
+        }
+        if (raw.find('\0') != std::string_view::npos)
+            Die(2, "a NUL, which the floor does not import");
+        const auto* p = reinterpret_cast<const unsigned char*>(raw.data());
+        for (size_t i = 0; i < raw.size();) {
+            if (p[i] < 0x80) {
+                ++i;
+                continue;
+            }
+            const size_t len = Utf8Length(p + i, raw.size() - i);
+            if (len == 0)
+                Die(2, "a line in Windows-1252, which the floor does not import");
+            i += len;
+        }
+        if (!ParseContentLine(raw, line))
+            continue;
+        if (line.name == "BEGIN" || line.name == "END") {
+            const std::string name = Upper(TrimBytes(line.value));
+            if (line.name == "BEGIN") {
+                if (name == "VCALENDAR" && stack.empty()) {
+                    readable = true;
+                } else if (name == "VTODO" && stack.size() == 1 && stack[0] == "VCALENDAR") {
+                    current.emplace();
+                } else if (name == "VALARM" && current && stack.size() == 2) {
+                    current->inAlarm = true;
+                    current->alarms.emplace_back();
+                } else {
+                    Die(2, "a component the floor does not import: " + name);
+                }
+                stack.push_back(name);
+                continue;
+            }
+            if (stack.empty() || stack.back() != name)
+                Die(2, "components that the floor does not take apart");
+            stack.pop_back();
+            if (name == "VALARM") {
+                current->inAlarm = false;
+            } else if (name == "VTODO") {
+                merge(*current);
+                current.reset();
+            }
+            continue;
+        }
+        if (!current)
+            continue;
+        Todo& t = *current;
+        const std::string& n = line.name;
+        auto keep = [&](std::string_view& slot, bool& has) {
+            if (!has) {
+                slot = line.value;
+                has = true;
+            }
+        };
+        if (t.inAlarm) {
+            // The first trigger that reads counts.
+            if (n != "TRIGGER" || t.alarms.back())
+                continue;
+            if (Upper(line.Param("VALUE")) == "DATE-TIME")
+                Die(2, "an alarm at a moment, which the floor does not import");
+            t.alarms.back() = ReadDuration(line.value);
+            continue;
+        }
+        if (n == "UID") {
+            keep(t.uid, t.hasUid);
+        } else if (n == "SUMMARY") {
+            keep(t.summary, t.hasSummary);
+        } else if (n == "DESCRIPTION") {
+            keep(t.description, t.hasDescription);
+        } else if (n == "CONTACT") {
+            keep(t.contact, t.hasContact);
+        } else if (n == "PRIORITY") {
+            keep(t.priority, t.hasPriority);
+        } else if (n == "X-TASKLANE-PRIORITY") {
+            keep(t.xPriority, t.hasXPriority);
+        } else if (n == "STATUS") {
+            keep(t.status, t.hasStatus);
+        } else if (n == "PERCENT-COMPLETE") {
+            keep(t.percent, t.hasPercent);
+        } else if (n == "DUE") {
+            if (!line.Param("TZID").empty())
+                Die(2, "a time in a zone, which the floor does not import");
+            keep(t.due, t.hasDue);
+        } else if (n == "RRULE") {
+            if (t.hasRrule)
+                Die(2, "two rules, which the floor does not import");
+            keep(t.rrule, t.hasRrule);
+        } else if (n == "ATTACH") {
+            if (!line.Param("ENCODING").empty() || Upper(line.Param("VALUE")) == "BINARY")
+                Die(2, "an attached file in the calendar, which the floor does not import");
+            keep(t.attach, t.hasAttach);
+        } else if (n == "CATEGORIES") {
+            // The first category that is not empty; commas escaped stay.
+            std::string c;
+            for (size_t i = 0; i <= line.value.size() && !t.hasCategory; ++i) {
+                if (i == line.value.size() || line.value[i] == ',') {
+                    const std::string_view name = TrimBytes(c);
+                    if (!name.empty()) {
+                        t.categories.assign(name);
+                        t.hasCategory = true;
+                    }
+                    c.clear();
+                } else if (line.value[i] == '\\') {
+                    if (i + 1 < line.value.size()) {
+                        const char e = line.value[++i];
+                        c += e == 'n' || e == 'N' ? '\n' : e;
+                    }
+                } else {
+                    c += line.value[i];
+                }
+            }
+        } else if (n == "LOCATION" || n == "DTSTART" || n == "DURATION" || n == "RDATE" ||
+                   n == "EXDATE" || n == "RECURRENCE-ID") {
+            Die(2, n + ", which the floor does not import");
+        }
+    }
+    if (!readable || !stack.empty())
+        Die(2, path + ": no calendar the floor reads");
+    // The new rows to the front, the last first; the old ones after them in their order.
+    std::reverse(rows.begin() + long(oldRows), rows.end());
+    std::rotate(rows.begin(), rows.begin() + long(oldRows), rows.end());
+    if (rows.empty())
+        rows.push_back(Row{});
+    SaveTasks(ds, rows);
+    Buffer count;
+    count.AppendNumber(added + updated);
+    count.Append('\n');
+    WriteOut(count);
+    return 0;
+}
+
 [[noreturn]] void Usage(const std::string& problem)
 {
     Die(1, problem + "\nusage: tasklane_floor --dataset DIR list [--project NAME]... [--assignee "
                      "NAME]... [--deadline CHOICE] [--hide-completed] [--sort3 KEYS] | add --name "
                      "TEXT | check ROW | find TEXT | purge completed | alarms [--all] | export "
-                     "[--output FILE] | import FILE [--first-row N] --map PAIRS");
+                     "[--format ics] [--output FILE] | import FILE [--first-row N] --map PAIRS "
+                     "| import FILE.ics");
 }
 
 // Options as tasklane-cli takes them: --opt VALUE or --opt=VALUE, words that are no option.
@@ -2189,13 +3518,25 @@ int main(int argc, char** argv)
         return Alarms(ds, a.Value("all") != nullptr);
     }
     if (command == "export") {
-        const Arguments a = ReadArguments(argc, argv, at, {"output"}, {});
+        const Arguments a = ReadArguments(argc, argv, at, {"output", "format"}, {});
         if (!a.words.empty())
             Usage("unexpected " + a.words[0]);
-        return Export(ds, a.Value("output") ? *a.Value("output") : std::string());
+        const std::string output = a.Value("output") ? *a.Value("output") : std::string();
+        if (const std::string* format = a.Value("format"); format && *format == "ics")
+            return ExportCalendar(ds, output);
+        else if (format && *format != "delimited")
+            Usage("the floor exports delimited text and calendars only");
+        return Export(ds, output);
     }
     if (command == "import") {
         const Arguments a = ReadArguments(argc, argv, at, {"first-row", "map", "separator"}, {});
+        const std::string suffix = ".ics";
+        if (a.words.size() == 1 && a.words[0].size() > suffix.size() &&
+            Upper(a.words[0].substr(a.words[0].size() - suffix.size())) == ".ICS") {
+            if (a.Value("map"))
+                Usage("a calendar needs no --map");
+            return ImportCalendar(ds, a.words[0]);
+        }
         if (a.words.size() != 1 || !a.Value("map"))
             Usage("import needs a FILE and --map");
         if (const std::string* s = a.Value("separator"); s && *s != "tab")

@@ -56,29 +56,64 @@ bool SeparatorQuotes(QChar separator)
 }
 
 DelimitedWriter::DelimitedWriter(QChar separator, qsizetype reserve)
-    : separator(QString(separator).toUtf8())
+    : out(std::max<qsizetype>(reserve, 64), Qt::Uninitialized)
+    , separator(QString(separator).toUtf8())
     , quotes(SeparatorQuotes(separator))
 {
-    out.reserve(reserve);
+}
+
+DelimitedWriter::DelimitedWriter(QChar separator, const std::function<void(QByteArrayView)>& sink)
+    : DelimitedWriter(separator, qsizetype(1) << 18)
+{
+    this->sink = &sink;
+}
+
+char* DelimitedWriter::Room(qsizetype n)
+{
+    if (used + n > out.size()) {
+        if (sink && used > 0) {
+            (*sink)(QByteArrayView(out.constData(), used));
+            used = 0;
+        }
+        if (used + n > out.size())
+            out.resize(std::max(out.size() * 2, used + n));
+    }
+    return out.data() + used;
+}
+
+QByteArray DelimitedWriter::Take()
+{
+    if (sink) {
+        if (used > 0)
+            (*sink)(QByteArrayView(out.constData(), used));
+        used = 0;
+        return QByteArray();
+    }
+    out.truncate(used);
+    used = 0;
+    return std::move(out);
 }
 
 void DelimitedWriter::Field(QByteArrayView utf8)
 {
+    // The separator, the field and its quotes, each quote inside doubled at most.
+    char* at = Room(separator.size() + 2 * utf8.size() + 2);
     if (!lineStart)
-        out += separator;
+        at = std::copy(separator.cbegin(), separator.cend(), at);
     lineStart = false;
     // Only ";" quotes, so the test can run on bytes.
     if (!quotes || !NeedsQuotes(utf8, ';')) {
-        out += utf8;
-        return;
+        at = std::copy(utf8.begin(), utf8.end(), at);
+    } else {
+        *at++ = '"';
+        for (char c : utf8) {
+            if (c == '"')
+                *at++ = '"';
+            *at++ = c;
+        }
+        *at++ = '"';
     }
-    out += '"';
-    for (char c : utf8) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    out += '"';
+    used = at - out.data();
 }
 
 void DelimitedWriter::Cell(const StringTable& table, int column, int row)
@@ -94,7 +129,10 @@ void DelimitedWriter::Cell(const StringTable& table, int column, int row)
 
 void DelimitedWriter::EndLine()
 {
-    out += "\r\n";
+    char* at = Room(2);
+    at[0] = '\r';
+    at[1] = '\n';
+    used += 2;
     lineStart = true;
 }
 

@@ -11,6 +11,7 @@
 #include <QStringView>
 #include <QUtf8StringView>
 
+#include <functional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -35,14 +36,22 @@ QByteArray FormatDelimited(const StringTable& table, int width, QChar separator)
 class DelimitedWriter {
 public:
     explicit DelimitedWriter(QChar separator, qsizetype reserve = 0);
+    // The bytes go to `sink` (which must outlive the writer) a large piece at a time instead;
+    // Take() hands it the rest.
+    DelimitedWriter(QChar separator, const std::function<void(QByteArrayView)>& sink);
     void Field(QByteArrayView utf8);
     // A stored cell of a table: its bytes as they are, unless they are not valid UTF-8.
     void Cell(const StringTable& table, int column, int row);
     void EndLine();
-    QByteArray Take() { return std::move(out); }
+    QByteArray Take();
 
 private:
+    // Written through a pointer: appending to the array piece by piece costs more than the
+    // text itself.
+    char* Room(qsizetype n);
     QByteArray out;
+    qsizetype used = 0;
+    const std::function<void(QByteArrayView)>* sink = nullptr;
     QByteArray separator;
     bool quotes;
     bool lineStart = true;

@@ -37,6 +37,17 @@ int FindColumn(QStringView column, const QStringList& headings, int columnCount)
     }
     return -1;
 }
+
+// The columns an export writes: those chosen, or every one.
+QList<int> ExportedColumns(const ExportOptions& options)
+{
+    QList<int> columns = options.columns;
+    if (columns.isEmpty()) {
+        for (int c = 0; c < ExportColumn::Count; ++c)
+            columns.append(c);
+    }
+    return columns;
+}
 }  // namespace
 
 bool ParseExportColumns(QStringView text, QList<int>& columns, QString* error)
@@ -66,12 +77,22 @@ QByteArray ExportBytes(const Workspace& ws, const ExportOptions& options,
     }
     if (options.calendar)
         return TasksToICalendar(ws.view, ws.Time().Now(), notKept);
-    QList<int> columns = options.columns;
-    if (columns.isEmpty()) {
-        for (int c = 0; c < ExportColumn::Count; ++c)
-            columns.append(c);
+    return FormatExport(ws.view, ExportedColumns(options), options.separator);
+}
+
+void WriteExport(const Workspace& ws, const ExportOptions& options,
+                 const std::function<void(QByteArrayView)>& sink, CalendarExportCount* notKept)
+{
+    if (notKept)
+        *notKept = CalendarExportCount();
+    if (options.log) {
+        sink(ExportBytes(ws, options, notKept));  // a log is small
+    } else if (options.calendar) {
+        WriteTasksICalendar(
+            ws.view, ws.Time().Now(), [&sink](const QByteArray& piece) { sink(piece); }, notKept);
+    } else {
+        WriteExport(ws.view, ExportedColumns(options), options.separator, sink);
     }
-    return FormatExport(ws.view, columns, options.separator);
 }
 
 bool ParseFieldMap(QStringView text, const QList<QStringList>& rows, FieldColumnMap& map,

@@ -33,6 +33,10 @@ bool ParseExportColumns(QStringView text, QList<int>& columns, QString* error);
 // out (alarms and rules of tasks without a due date).
 QByteArray ExportBytes(const Workspace& ws, const ExportOptions& options,
                        CalendarExportCount* notKept = nullptr);
+// The same bytes handed to `sink` a piece at a time, for an export too large to hold whole.
+void WriteExport(const Workspace& ws, const ExportOptions& options,
+                 const std::function<void(QByteArrayView)>& sink,
+                 CalendarExportCount* notKept = nullptr);
 
 // What the command line's `import` reads.
 struct ImportOptions {

@@ -72,19 +72,33 @@ public:
         return *known;
     }
 
-    // The same texts in UTF-8, for a file written straight from the view.
-    QByteArrayView DateUtf8(QStringView due)
+    // The same texts in UTF-8, of stored cells, for a file written straight from the view;
+    // each day and each time of day made once.
+    QByteArrayView DateUtf8(QUtf8StringView due)
     {
-        const int day = WholeDay(ParseDue(due));
+        const double value = ParseDue(due);
+        const int day = WholeDay(value);
         if (day == NoDueDay)
             return {};
         auto known = dayBytes.constFind(day);
         if (known == dayBytes.cend())
-            known = dayBytes.insert(day, Date(due).toUtf8());
+            known = dayBytes.insert(day, locale.toString(DayToDate(value), dateFormat).toUtf8());
         return *known;
     }
 
-    QByteArray TimeUtf8(QStringView due) const { return Time(due).toUtf8(); }
+    QByteArrayView TimeUtf8(QUtf8StringView due)
+    {
+        double value = 0;
+        if (!ParseDayNumber(due, value) || WholeDay(value) == NoDueDay)
+            return {};
+        const int ms = DayToTime(value).msecsSinceStartOfDay();
+        if (ms == 0)
+            return {};
+        auto known = timeBytes.constFind(ms);
+        if (known == timeBytes.cend())
+            known = timeBytes.insert(ms, TimeText(DayToTime(value)).toUtf8());
+        return *known;
+    }
 
     QString Time(QStringView due) const
     {
@@ -94,6 +108,12 @@ public:
         const QTime time = DayToTime(value);
         if (time.msecsSinceStartOfDay() == 0)
             return QString();
+        return TimeText(time);
+    }
+
+private:
+    QString TimeText(const QTime& time) const
+    {
         QString text;
         text.reserve(4 + separator.size());
         AppendTwoDigits(text, time.hour());
@@ -102,12 +122,12 @@ public:
         return text;
     }
 
-private:
     QLocale locale;
     QString dateFormat;
     QString separator;
     QHash<int, QString> days;
     QHash<int, QByteArray> dayBytes;
+    QHash<int, QByteArray> timeBytes;
 };
 
 QList<int> ColumnsInOrder(const QList<int>& chosen)
@@ -184,23 +204,24 @@ StringTable BuildExportGrid(const StringTable& view, const QList<int>& chosen,
     return grid;
 }
 
-QByteArray FormatExport(const StringTable& view, const QList<int>& chosen, QChar separator,
-                        const QLocale& locale)
+namespace {
+void WriteExportRows(const StringTable& view, const QList<int>& chosen, const QLocale& locale,
+                     DelimitedWriter& out)
 {
     const QList<int> columns = ColumnsInOrder(chosen);
     const int tasks = ViewTaskCount(view) == 0 ? 0 : view.RowCount();
     const bool dueColumns =
         columns.contains(ExportColumn::DueDate) || columns.contains(ExportColumn::Time);
-    // The stored text is about the size of the file (dates and times are short).
-    DelimitedWriter out(separator, view.StoredTextSize() + qsizetype(tasks) * 16 + 128);
     DueTexts due(locale);
     for (int c : columns)
         out.Field(ExportColumnHeader(c).toUtf8());
     out.EndLine();
-    QString dueCell;
     for (int r = 0; r < tasks; ++r) {
-        if (dueColumns)
-            dueCell = view.Cell(TaskField::Due, r);
+        // A sorted view visits its rows all over memory: they are asked for ahead.
+        view.Prefetch(r + 16, false);
+        view.Prefetch(r + 8, true);
+        const QUtf8StringView dueCell =
+            dueColumns ? view.CellView(TaskField::Due, r) : QUtf8StringView();
         for (int c : columns) {
             if (c == ExportColumn::DueDate)
                 out.Field(due.DateUtf8(dueCell));
@@ -211,7 +232,25 @@ QByteArray FormatExport(const StringTable& view, const QList<int>& chosen, QChar
         }
         out.EndLine();
     }
+}
+}  // namespace
+
+QByteArray FormatExport(const StringTable& view, const QList<int>& chosen, QChar separator,
+                        const QLocale& locale)
+{
+    // The stored text is about the size of the file (dates and times are short).
+    const int tasks = ViewTaskCount(view) == 0 ? 0 : view.RowCount();
+    DelimitedWriter out(separator, view.StoredTextSize() + qsizetype(tasks) * 16 + 128);
+    WriteExportRows(view, chosen, locale, out);
     return out.Take();
+}
+
+void WriteExport(const StringTable& view, const QList<int>& chosen, QChar separator,
+                 const std::function<void(QByteArrayView)>& sink, const QLocale& locale)
+{
+    DelimitedWriter out(separator, sink);
+    WriteExportRows(view, chosen, locale, out);
+    out.Take();
 }
 
 StringTable LogExportTable(const StringTable& backGrid)

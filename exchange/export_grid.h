@@ -43,6 +43,10 @@ StringTable BuildExportGrid(const StringTable& view, const QList<int>& chosen,
 // (a large export has no time for a table in between).
 QByteArray FormatExport(const StringTable& view, const QList<int>& chosen, QChar separator,
                         const QLocale& locale = QLocale());
+// The same bytes handed to `sink` a piece at a time.
+void WriteExport(const StringTable& view, const QList<int>& chosen, QChar separator,
+                 const std::function<void(QByteArrayView)>& sink,
+                 const QLocale& locale = QLocale());
 
 // Whether fields 0 to 4 of a log row are all empty (a blank record).
 bool IsBlankLogRow(const StringTable& log, int row);

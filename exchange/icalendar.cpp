@@ -30,7 +30,7 @@
 #include <vector>
 
 namespace {
-const char* const PriorityProperty = "X-TASKLANE-PRIORITY";
+constexpr char PriorityProperty[] = "X-TASKLANE-PRIORITY";
 constexpr std::array<const char*, 3> PriorityTexts = {"1 - High", "2 - Medium", "3 - Low"};
 constexpr std::array<int, 3> PriorityValues = {1, 5, 9};
 
@@ -63,18 +63,21 @@ constexpr char NotesEsc = '\x1b';
 
 // ---- writing ----
 
+// The calendar is made in standard strings: appending a few bytes at a time costs them a fraction
+// of what it costs a QByteArray.
+
 // Appends one content line, folded after at most 75 octets and never inside a UTF-8
 // character, each continuation line starting with a blank.
-void AppendFolded(QByteArray& out, QByteArrayView line)
+void AppendFolded(std::string& out, std::string_view line)
 {
-    qsizetype width = FoldWidth;
+    size_t width = FoldWidth;
     while (line.size() > width) {
-        qsizetype cut = width;
+        size_t cut = width;
         while (cut > 1 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
             --cut;
-        out += line.first(cut);
+        out.append(line.data(), cut);
         out += "\r\n ";
-        line = line.sliced(cut);
+        line.remove_prefix(cut);
         width = FoldWidth - 1;
     }
     out += line;
@@ -83,14 +86,14 @@ void AppendFolded(QByteArray& out, QByteArrayView line)
 
 // Escapes a TEXT value: backslash, semicolon, comma and line feed; leaves out the characters a
 // TEXT value cannot hold (the controls but TAB, DEL and the C1 controls U+0080..U+009F).
-void AppendText(QByteArray& out, std::string_view text)
+void AppendText(std::string& out, std::string_view text)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
     size_t run = 0;  // the start of the bytes taken as they are
     auto flush = [&](size_t end) {
         if (end > run)
-            out.append(text.data() + run, qsizetype(end - run));
+            out.append(text.data() + run, end - run);
     };
     for (size_t i = 0; i < n; ++i) {
         const unsigned char c = p[i];
@@ -114,7 +117,7 @@ void AppendText(QByteArray& out, std::string_view text)
     flush(n);
 }
 
-void AppendNumber(QByteArray& out, qint64 value, int width)
+void AppendNumber(std::string& out, qint64 value, int width)
 {
     char digits[24];
     int n = 0;
@@ -132,14 +135,14 @@ void AppendNumber(QByteArray& out, qint64 value, int width)
         out += digits[--n];
 }
 
-void AppendDate(QByteArray& out, const QDate& date)
+void AppendDate(std::string& out, const QDate& date)
 {
     AppendNumber(out, date.year(), 4);
     AppendNumber(out, date.month(), 2);
     AppendNumber(out, date.day(), 2);
 }
 
-void AppendTime(QByteArray& out, const QTime& time)
+void AppendTime(std::string& out, const QTime& time)
 {
     out += 'T';
     AppendNumber(out, time.hour(), 2);
@@ -147,7 +150,7 @@ void AppendTime(QByteArray& out, const QTime& time)
     AppendNumber(out, time.second(), 2);
 }
 
-void AppendUtc(QByteArray& out, const QDateTime& moment)
+void AppendUtc(std::string& out, const QDateTime& moment)
 {
     const QDateTime utc = moment.toUTC();
     AppendDate(out, utc.date());
@@ -155,13 +158,45 @@ void AppendUtc(QByteArray& out, const QDateTime& moment)
     out += 'Z';
 }
 
+// The same writers for the one-to-do texts, which are QByteArrays.
+template <typename Write> void AppendTo(QByteArray& out, Write write)
+{
+    std::string text;
+    write(text);
+    out.append(text.data(), qsizetype(text.size()));
+}
+void AppendFolded(QByteArray& out, std::string_view line)
+{
+    AppendTo(out, [&](std::string& t) { AppendFolded(t, line); });
+}
+void AppendFolded(QByteArray& out, const QByteArray& line)
+{
+    AppendFolded(out, std::string_view(line.constData(), size_t(line.size())));
+}
+void AppendText(QByteArray& out, std::string_view text)
+{
+    AppendTo(out, [&](std::string& t) { AppendText(t, text); });
+}
+void AppendDate(QByteArray& out, const QDate& date)
+{
+    AppendTo(out, [&](std::string& t) { AppendDate(t, date); });
+}
+void AppendTime(QByteArray& out, const QTime& time)
+{
+    AppendTo(out, [&](std::string& t) { AppendTime(t, time); });
+}
+void AppendUtc(QByteArray& out, const QDateTime& moment)
+{
+    AppendTo(out, [&](std::string& t) { AppendUtc(t, moment); });
+}
+
 // The bytes of a cell with a task's controls taken out, as the UIDs have always been made.
-void AppendUidText(QByteArray& out, QUtf8StringView cell)
+void AppendUidText(std::string& out, QUtf8StringView cell)
 {
     const char* p = cell.data();
-    const qsizetype n = cell.size();
-    qsizetype run = 0;
-    for (qsizetype i = 0; i < n; ++i) {
+    const auto n = size_t(cell.size());
+    size_t run = 0;
+    for (size_t i = 0; i < n; ++i) {
         if (static_cast<unsigned char>(p[i]) < 0x20 && p[i] != '\n' && p[i] != '\t') {
             out.append(p + run, i - run);
             run = i + 1;
@@ -209,7 +244,17 @@ public:
                     text += '\t';
                 AppendUidText(text, cell(f));
             }
-            base = QCryptographicHash::hash(text, QCryptographicHash::Sha1).toHex().left(32);
+            // The first 16 bytes of the digest in hexadecimal, made without arrays in between.
+            sha1->reset();
+            sha1->addData(QByteArrayView(text.data(), qsizetype(text.size())));
+            const QByteArrayView digest = sha1->resultView();
+            static const char Hex[] = "0123456789abcdef";
+            base.resize(32);
+            for (int i = 0; i < 16; ++i) {
+                const auto b = static_cast<unsigned char>(digest[i]);
+                base[2 * i] = Hex[b >> 4];
+                base[2 * i + 1] = Hex[b & 15];
+            }
         }
         int& repeats = (own ? ownRepeats : digestRepeats)[Key(QUtf8StringView(base))];
         for (;;) {
@@ -233,7 +278,9 @@ private:
     }
 
     std::vector<size_t> owned;
-    QByteArray text;  // the fields a digest is made of
+    std::string text;  // the fields a digest is made of
+    std::unique_ptr<QCryptographicHash> sha1 =
+        std::make_unique<QCryptographicHash>(QCryptographicHash::Sha1);
     QHash<size_t, int> ownRepeats;
     QHash<size_t, int> digestRepeats;
 };
@@ -314,7 +361,7 @@ public:
 private:
     static constexpr qsizetype ChunkSize = 1 << 20;
 
-    void Line(const char* text) { AppendFolded(out, QByteArrayView(text)); }
+    void Line(const char* text) { AppendFolded(out, text); }
     void Start(const char* name)
     {
         line.clear();
@@ -334,16 +381,16 @@ private:
     }
     void Flush()
     {
-        if (!out.isEmpty())
-            sink(out);
+        if (!out.empty())
+            sink(QByteArray::fromRawData(out.data(), qsizetype(out.size())));
         out.clear();
     }
     void Alarm(QStringView alarm, std::string_view name);
 
     const std::function<void(const QByteArray&)>& sink;
-    QByteArray stamp;
-    QByteArray line;
-    QByteArray out;
+    std::string stamp;
+    std::string line;
+    std::string out;
     UidMaker uids;
     bool modified = false;
 };
@@ -455,7 +502,8 @@ void CalendarWriter::Todo(const StringTable& table, int row, const TodoSource& s
     }
     if (!c[TaskField::Attachment].isEmpty()) {
         Start("ATTACH:");
-        line += AttachmentUri(QString::fromUtf8(c[TaskField::Attachment]));
+        const QByteArray uri = AttachmentUri(QString::fromUtf8(c[TaskField::Attachment]));
+        line.append(uri.constData(), size_t(uri.size()));
         End();
     }
     // The due date anchors the rule (a start would have to lie before it); without a due date
@@ -504,6 +552,19 @@ struct ContentLine {
     }
 };
 
+// Copies bytes into an array, in its own memory when no other array shares it: a line is read
+// into the same arrays as the one before it, unless that one was kept.
+void AssignBytes(QByteArray& to, QByteArrayView from)
+{
+    if (!to.isDetached()) {
+        to = from.toByteArray();
+        return;
+    }
+    to.resize(from.size());
+    if (!from.isEmpty())
+        std::memcpy(to.data(), from.data(), size_t(from.size()));
+}
+
 // Splits one unfolded line; false when it has no name or no colon.
 bool ParseContentLine(QByteArrayView text, ContentLine& out)
 {
@@ -513,7 +574,17 @@ bool ParseContentLine(QByteArrayView text, ContentLine& out)
         ++i;
     if (i == 0 || i == n)
         return false;
-    out.name = text.first(i).toByteArray().toUpper().trimmed();
+    const QByteArrayView name = text.first(i);
+    if (std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 0x7F; })) {
+        // The usual name: plain ASCII, no blanks around it.
+        AssignBytes(out.name, name);
+        for (char& c : out.name) {
+            if (c >= 'a' && c <= 'z')
+                c = char(c - ('a' - 'A'));
+        }
+    } else {
+        out.name = name.toByteArray().toUpper().trimmed();
+    }
     out.params.clear();
     while (i < n && text[i] == ';') {
         ++i;
@@ -553,7 +624,7 @@ bool ParseContentLine(QByteArrayView text, ContentLine& out)
     }
     if (i >= n || text[i] != ':')
         return false;
-    out.value = text.sliced(i + 1).toByteArray();
+    AssignBytes(out.value, text.sliced(i + 1));
     return true;
 }
 
@@ -809,6 +880,12 @@ struct TodoLines {
     QDateTime modified, stamp;  // LAST-MODIFIED and DTSTAMP, UTC
 };
 
+// Whether a name is the given one: the sizes first, so that most tests end there.
+template <size_t N> bool Is(const QByteArray& name, const char (&text)[N])
+{
+    return name.size() == qsizetype(N - 1) && std::memcmp(name.constData(), text, N - 1) == 0;
+}
+
 // Sets a property kept once; a repeat of it is counted.
 void KeepFirst(std::optional<ContentLine>& slot, const ContentLine& line, int& lost)
 {
@@ -922,10 +999,12 @@ bool CalendarReader::NextLine()
             }
             if (atEnd)
                 break;
-            // Keep what is taken of the line, then read on.
-            raw += QByteArrayView(start, left);
-            pos = buffer.size();
-            any = any || left > 0;
+            // Keep what is taken of the line, then read on; a CR at the end stays in the
+            // buffer, to be read with what follows it.
+            const qsizetype taken = first ? first - start : left;
+            raw += QByteArrayView(start, taken);
+            pos += taken;
+            any = any || taken > 0;
             Fill();
         }
         if (end < 0) {
@@ -991,7 +1070,7 @@ void CalendarReader::Handle(const ContentLine& line)
     if (zoneDepth >= 0) {
         // An END that closes nothing of the zone would only make the library complain.
         bool closesNothing = false;
-        if (line.name == "END") {
+        if (Is(line.name, "END")) {
             const QByteArray name = line.value.trimmed().toUpper();
             closesNothing = stack.lastIndexOf(name) < zoneDepth;
         }
@@ -1000,11 +1079,11 @@ void CalendarReader::Handle(const ContentLine& line)
             zoneText += "\r\n";
         }
     }
-    if (line.name == "BEGIN") {
+    if (Is(line.name, "BEGIN")) {
         Begin(line.value.trimmed().toUpper());
         return;
     }
-    if (line.name == "END") {
+    if (Is(line.name, "END")) {
         End(line.value.trimmed().toUpper());
         return;
     }
@@ -1024,20 +1103,20 @@ void CalendarReader::Begin(const QByteArray& name)
     }
     const int depth = int(stack.size());
     stack.append(name);
-    if (name == "VCALENDAR" && depth == calendarDepth) {
+    if (Is(name, "VCALENDAR") && depth == calendarDepth) {
         ++calendarDepth;
         count.readable = true;
         return;
     }
     if (depth != calendarDepth || depth == 0) {
-        if (current && !inAlarm && depth == calendarDepth + 1 && name == "VALARM") {
+        if (current && !inAlarm && depth == calendarDepth + 1 && Is(name, "VALARM")) {
             inAlarm = true;
             current->alarms.append(AlarmSource());
         }
         return;
     }
     // Right inside a calendar.
-    if (name == "VTIMEZONE") {
+    if (Is(name, "VTIMEZONE")) {
         if (zonesScanned && !scanningZones)
             return;  // read already, ahead of the to-dos
         zoneDepth = depth;
@@ -1046,9 +1125,9 @@ void CalendarReader::Begin(const QByteArray& name)
     }
     if (scanningZones)
         return;
-    if (name == "VTODO")
+    if (Is(name, "VTODO"))
         current.emplace();
-    else if (name == "VEVENT" || name == "VJOURNAL" || name == "VFREEBUSY")
+    else if (Is(name, "VEVENT") || Is(name, "VJOURNAL") || Is(name, "VFREEBUSY"))
         ++count.entriesNotKept;
 }
 
@@ -1070,7 +1149,7 @@ void CalendarReader::End(const QByteArray& name)
             for (const QByteArray& l : zoneText.split('\n')) {
                 if (l.toUpper().startsWith("TZID")) {
                     ContentLine c;
-                    if (ParseContentLine(l.trimmed(), c) && c.name == "TZID")
+                    if (ParseContentLine(l.trimmed(), c) && Is(c.name, "TZID"))
                         tzid = c.value.trimmed();
                     break;
                 }
@@ -1081,11 +1160,11 @@ void CalendarReader::End(const QByteArray& name)
             }
             zoneText.clear();
         }
-        if (closing == "VALARM" && inAlarm && depth == calendarDepth + 1)
+        if (Is(closing, "VALARM") && inAlarm && depth == calendarDepth + 1)
             inAlarm = false;
-        if (closing == "VTODO" && current && depth == calendarDepth)
+        if (Is(closing, "VTODO") && current && depth == calendarDepth)
             FinishTodo();
-        if (closing == "VCALENDAR" && depth == calendarDepth - 1)
+        if (Is(closing, "VCALENDAR") && depth == calendarDepth - 1)
             --calendarDepth;
     }
 }
@@ -1094,52 +1173,53 @@ void CalendarReader::TodoProperty(const ContentLine& line)
 {
     TodoLines& t = *current;
     const QByteArray& n = line.name;
-    if (n == "UID") {
+    if (Is(n, "UID")) {
         // As an export writes it back, so that the next import finds the task by it.
         if (t.uid.isEmpty())
             t.uid = TextCharacters(UnescapeText(line.value, false).value(0)).trimmed();
-    } else if (n == "SUMMARY") {
+    } else if (Is(n, "SUMMARY")) {
         KeepFirst(t.summary, line, t.valuesLost);
-    } else if (n == "DESCRIPTION") {
+    } else if (Is(n, "DESCRIPTION")) {
         KeepFirst(t.description, line, t.valuesLost);
-    } else if (n == "LOCATION") {
+    } else if (Is(n, "LOCATION")) {
         KeepFirst(t.location, line, t.valuesLost);
-    } else if (n == "CONTACT") {
+    } else if (Is(n, "CONTACT")) {
         KeepFirst(t.contact, line, t.valuesLost);
-    } else if (n == "PRIORITY") {
+    } else if (Is(n, "PRIORITY")) {
         KeepFirst(t.priority, line, t.valuesLost);
-    } else if (n == PriorityProperty) {
+    } else if (Is(n, PriorityProperty)) {
         KeepFirst(t.xPriority, line, t.valuesLost);
-    } else if (n == "STATUS") {
+    } else if (Is(n, "STATUS")) {
         KeepFirst(t.status, line, t.valuesLost);
-    } else if (n == "PERCENT-COMPLETE") {
+    } else if (Is(n, "PERCENT-COMPLETE")) {
         KeepFirst(t.percent, line, t.valuesLost);
-    } else if (n == "DUE") {
+    } else if (Is(n, "DUE")) {
         KeepFirst(t.due, line, t.valuesLost);
-    } else if (n == "DTSTART") {
+    } else if (Is(n, "DTSTART")) {
         KeepFirst(t.start, line, t.valuesLost);
-    } else if (n == "DURATION") {
+    } else if (Is(n, "DURATION")) {
         KeepFirst(t.duration, line, t.valuesLost);
-    } else if (n == "RRULE") {
+    } else if (Is(n, "RRULE")) {
         if (t.rrule)
             t.recurrenceLost = true;  // two rules are none of the recurrences
         else
             t.rrule = line;
-    } else if (n == "RDATE" || n == "EXDATE") {
+    } else if (Is(n, "RDATE") || Is(n, "EXDATE")) {
         t.recurrenceLost = true;
-    } else if (n == "RECURRENCE-ID") {
+    } else if (Is(n, "RECURRENCE-ID")) {
         t.occurrence = true;
-    } else if (n == "LAST-MODIFIED" || n == "DTSTAMP") {
+    } else if (Is(n, "LAST-MODIFIED") || Is(n, "DTSTAMP")) {
         const std::optional<TimeValue> v = ParseTime(line);
         if (v && v->timed && v->utc)
-            (n == "DTSTAMP" ? t.stamp : t.modified) = QDateTime(v->date, v->time, QTimeZone::utc());
-    } else if (n == "ATTACH") {
+            (Is(n, "DTSTAMP") ? t.stamp : t.modified) =
+                QDateTime(v->date, v->time, QTimeZone::utc());
+    } else if (Is(n, "ATTACH")) {
         const bool binary = line.Param("VALUE").toUpper() == "BINARY" || line.HasParam("ENCODING");
         if (binary || t.attach)
             ++t.valuesLost;
         else
             t.attach = line;
-    } else if (n == "CATEGORIES") {
+    } else if (Is(n, "CATEGORIES")) {
         for (QByteArray& c : UnescapeText(line.value, true)) {
             c = c.trimmed();
             if (c.isEmpty())
@@ -1598,6 +1678,83 @@ bool IsICalendarFile(const QString& path, const QByteArray& head)
 }
 
 namespace {
+// UIDs and their rows: the texts side by side in one array, the table open addressing on their
+// hashes, so that the UIDs of a large table cost no allocation each and a lookup follows no
+// pointer until the hash matches.
+class UidRows {
+public:
+    void Reserve(int count)
+    {
+        text.reserve(qsizetype(count) * 48);
+        Grow(size_t(count) * 2);
+    }
+    // A UID given again takes the later row.
+    void Insert(QByteArrayView uid, int row)
+    {
+        if ((used + 1) * 2 > slots.size())
+            Grow(std::max<size_t>(slots.size() * 2, 1024));
+        const size_t hash = qHashBits(uid.data(), size_t(uid.size()));
+        Slot& slot = Place(uid, hash);
+        if (slot.row < 0) {
+            slot = {hash, quint32(text.size()), quint32(uid.size()), row};
+            text.append(uid.data(), uid.size());
+            ++used;
+        } else {
+            slot.row = row;
+        }
+    }
+    int Find(QByteArrayView uid) const
+    {
+        if (slots.empty())
+            return -1;
+        return const_cast<UidRows*>(this)
+            ->Place(uid, qHashBits(uid.data(), size_t(uid.size())))
+            .row;
+    }
+
+private:
+    struct Slot {
+        size_t hash = 0;
+        quint32 at = 0;
+        quint32 size = 0;
+        int row = -1;
+    };
+    // The slot of a UID, or the empty one where it would go.
+    Slot& Place(QByteArrayView uid, size_t hash)
+    {
+        const size_t mask = slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& s = slots[i];
+            if (s.row < 0 || (s.hash == hash && s.size == quint32(uid.size()) &&
+                              std::memcmp(text.constData() + s.at, uid.data(), s.size) == 0))
+                return s;
+        }
+    }
+    void Grow(size_t least)
+    {
+        size_t size = 1024;
+        while (size < least)
+            size *= 2;
+        if (size <= slots.size())
+            return;
+        std::vector<Slot> old(size);
+        old.swap(slots);
+        for (const Slot& s : old) {
+            if (s.row < 0)
+                continue;
+            const size_t mask = slots.size() - 1;
+            size_t i = s.hash & mask;
+            while (slots[i].row >= 0)
+                i = (i + 1) & mask;
+            slots[i] = s;
+        }
+    }
+
+    std::vector<Slot> slots;
+    QByteArray text;
+    size_t used = 0;
+};
+
 // Puts the to-dos of a calendar into a task table: a UID the table knows updates that task,
 // the others are appended and, at the end, moved to the top in reverse order.
 class CalendarMerge {
@@ -1606,6 +1763,8 @@ public:
         : table(table)
         , oldRows(table.RowCount())
     {
+        // Every task may be found by its UID: the tables are grown once.
+        byUid.reserve(oldRows);
         for (int r = 0; r < oldRows; ++r) {
             const QUtf8StringView uid = table.CellView(TaskField::Spare, r);
             if (!uid.isEmpty())
@@ -1662,28 +1821,24 @@ private:
             // The rows as an export of the table gives them their UIDs.
             auto task = [this](int r) { return !IsBlankTaskRow(table, r); };
             UidMaker uids(table, oldRows, task);
+            byDigest.Reserve(oldRows);
             for (int r = 0; r < oldRows; ++r) {
                 bool digest = false;
                 if (IsBlankTaskRow(table, r))
                     continue;
                 const QByteArray made = uids.Next(table, r, nullptr, false, &digest);
                 if (digest)
-                    byDigest.insert(made, r);
+                    byDigest.Insert(made, r);
             }
         }
-        const auto digest = byDigest.constFind(uid);
-        if (digest == byDigest.cend())
-            return -1;
-        const int row = *digest;
-        byDigest.erase(digest);
-        byUid.insert(uid, row);
-        return row;
+        // Kept there: a to-do with the same UID again finds the same task.
+        return byDigest.Find(uid);
     }
 
     StringTable& table;
     const int oldRows;
     QHash<QByteArray, int> byUid;
-    QHash<QByteArray, int> byDigest;
+    UidRows byDigest;
     bool digestsMade = false;
 };
 }  // namespace

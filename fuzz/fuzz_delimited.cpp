@@ -193,7 +193,8 @@ bool IsNumberText(QUtf8StringView cell)
 }
 
 // The tasks the import builds: cells that cannot break the tasks file, numbers where numbers
-// belong, one task per line that is not blank, the old tasks below the new ones as they were.
+// belong, one task per line whose paired cells are not blank, the old tasks below the new ones
+// as they were.
 void CheckImport(const StringTable& fileRows, const FieldColumnMap& map, int firstRow)
 {
     StringTable main(TaskTableColumns);
@@ -202,7 +203,12 @@ void CheckImport(const StringTable& fileRows, const FieldColumnMap& map, int fir
     const ImportCount count = ImportRows(main, fileRows, firstRow, map, Today);
     int expected = 0;
     for (int r = std::max(0, firstRow - 1); r < fileRows.RowCount(); ++r) {
-        QStringList cells = fileRows.Row(r);
+        // Only the paired cells count: a record with text in unpaired columns alone is blank.
+        QStringList cells;
+        for (const int column : map) {
+            if (column >= 0)
+                cells.append(fileRows.Cell(column, r));
+        }
         if (!std::all_of(cells.cbegin(), cells.cend(), [](const QString& c) {
                 return std::all_of(c.cbegin(), c.cend(), [](QChar ch) {
                     return ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r' || ch == u'\v' ||
@@ -211,7 +217,8 @@ void CheckImport(const StringTable& fileRows, const FieldColumnMap& map, int fir
             }))
             ++expected;
     }
-    Require(count.rows == (HasPairs(map) ? expected : 0), "one task per line that is not blank");
+    Require(count.rows == (HasPairs(map) ? expected : 0),
+            "one task per line whose paired cells are not blank");
     Require(main.RowCount() == before.RowCount() + count.rows, "the table grows by the tasks");
     for (int r = 0; r < count.rows; ++r) {
         for (int c = 0; c < main.CellCount(r); ++c) {

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -154,17 +155,18 @@ void RemoveLeftoversOf(const QByteArray& target)
     RemoveLeftoversIn(QFile::decodeName(FolderOf(target)), {QFile::decodeName(NameOf(target))});
 }
 
-bool WriteAll(int fd, const char* data, qint64 size, int& err)
+// `done` counts the bytes of the file written before these (for the injected failure).
+bool WriteAll(int fd, const char* data, qint64 size, qint64 done, int& err)
 {
     qint64 written = 0;
     while (written < size) {
         qint64 chunk = size - written;
         if (injectedFailureAfter >= 0) {
-            if (written >= injectedFailureAfter) {
+            if (done + written >= injectedFailureAfter) {
                 err = ENOSPC;
                 return false;
             }
-            chunk = std::min(chunk, injectedFailureAfter - written);
+            chunk = std::min(chunk, injectedFailureAfter - done - written);
         }
         const ssize_t n = ::write(fd, data + written, size_t(chunk));
         if (n < 0) {
@@ -201,6 +203,12 @@ int Renamed(const QByteArray& from, const QByteArray& to)
     return ::rename(from.constData(), to.constData());
 }
 
+// Contents that are there whole already.
+FileContent ContentOf(const QByteArray& data)
+{
+    return [&data](const FilePieceWriter& write) { return write(data); };
+}
+
 // The new version of one file, written and synced beside it, not yet in its place. Unless it
 // was put in place or kept, the temporary goes with this object.
 class StagedFile {
@@ -215,7 +223,7 @@ public:
     }
 
     // `target` has its links followed. False with the error and the path it concerns.
-    bool Stage(const QByteArray& file, const QByteArray& data, int forcedMode, int modeLimit,
+    bool Stage(const QByteArray& file, const FileContent& content, int forcedMode, int modeLimit,
                int& err, QByteArray& about)
     {
         target = file;
@@ -252,7 +260,16 @@ public:
             forcedMode >= 0 ? mode_t(forcedMode) : (base & 07777 & mode_t(modeLimit));
         if (mode != (created.st_mode & 07777))
             ::fchmod(fd, mode);
-        bool ok = WriteAll(fd, data.constData(), data.size(), err);
+        qint64 done = 0;
+        bool failed = false;
+        const bool made = content([&](QByteArrayView piece) {
+            failed = failed || !WriteAll(fd, piece.data(), piece.size(), done, err);
+            done += piece.size();
+            return !failed;
+        });
+        bool ok = made && !failed;
+        if (!made && !failed)
+            err = ENOMEM;  // the only reason the contents are not made
         if (ok && ::fsync(fd) != 0) {
             err = errno;
             ok = false;
@@ -287,14 +304,14 @@ private:
     bool done = false;
 };
 
-bool WriteTarget(const QByteArray& target, const QByteArray& data, int forcedMode, int modeLimit,
-                 QString* error, FileIdentity* written)
+bool WriteTarget(const QByteArray& target, const FileContent& content, int forcedMode,
+                 int modeLimit, QString* error, FileIdentity* written)
 {
     RemoveLeftoversOf(target);
     StagedFile staged;
     int err = 0;
     QByteArray about;
-    if (!staged.Stage(target, data, forcedMode, modeLimit, err, about))
+    if (!staged.Stage(target, content, forcedMode, modeLimit, err, about))
         return Fail(error, about, err);
     if (!staged.Commit(err))
         return Fail(error, target, err);
@@ -368,7 +385,17 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* e
     int err = 0;
     if (!ResolveLinks(target, err))
         return Fail(error, target, err);
-    return WriteTarget(target, data, forcedMode, 07777, error, written);
+    return WriteTarget(target, ContentOf(data), forcedMode, 07777, error, written);
+}
+
+bool WriteFileAtomically(const QString& path, const FileContent& content, QString* error,
+                         int forcedMode, FileIdentity* written)
+{
+    QByteArray target = AbsolutePath(path);
+    int err = 0;
+    if (!ResolveLinks(target, err))
+        return Fail(error, target, err);
+    return WriteTarget(target, content, forcedMode, 07777, error, written);
 }
 
 bool ReadWholeFile(const QString& path, QByteArray& data, QString* error, bool* notRegular)
@@ -413,6 +440,28 @@ bool ReadWholeFile(const QString& path, QByteArray& data, QString* error, bool* 
     return ok;
 }
 
+bool MapWholeFile(const QString& path, qint64 minSize, QByteArray& data,
+                  std::shared_ptr<const void>& owner)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool fits = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= minSize &&
+                      st.st_size > 0 && st.st_size < qint64(1) << 40;
+    void* at =
+        fits ? ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0)
+             : MAP_FAILED;
+    ::close(fd);
+    if (at == MAP_FAILED)
+        return false;
+    const auto size = size_t(st.st_size);
+    owner = std::shared_ptr<const void>(
+        at, [size](const void* p) { ::munmap(const_cast<void*>(p), size); });
+    data = QByteArray::fromRawData(static_cast<const char*>(at), qsizetype(size));
+    return true;
+}
+
 int RemoveLeftoverTemporaries(const QString& folder, const QStringList& fileNames)
 {
     // The files' link targets, by the folder they are in: each folder is listed once.
@@ -447,7 +496,9 @@ GroupWrite WriteFilesTogether(const QString& journal, const QList<FileWrite>& fi
         targets.append(target);
     }
     if (files.size() == 1)
-        return WriteTarget(targets[0], files[0].data, -1, files[0].modeLimit, error, nullptr)
+        return WriteTarget(targets[0],
+                           files[0].content ? files[0].content : ContentOf(files[0].data), -1,
+                           files[0].modeLimit, error, nullptr)
                    ? GroupWrite::Written
                    : GroupWrite::NotWritten;
     std::vector<StagedFile> staged(size_t(files.size()));
@@ -458,7 +509,8 @@ GroupWrite WriteFilesTogether(const QString& journal, const QList<FileWrite>& fi
         RemoveLeftoversOf(target);
         StagedFile& file = staged[size_t(i)];
         QByteArray about;
-        if (!file.Stage(target, files[i].data, -1, files[i].modeLimit, err, about)) {
+        const FileContent content = files[i].content ? files[i].content : ContentOf(files[i].data);
+        if (!file.Stage(target, content, -1, files[i].modeLimit, err, about)) {
             Fail(error, about, err);
             return GroupWrite::NotWritten;
         }

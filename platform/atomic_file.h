@@ -3,9 +3,19 @@
 #include "platform/file_identity.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <memory>
+
+// A file's contents made while they are written: `content` hands them to the writer it is given
+// a piece at a time and stops when that returns false (the write failed); it returns false when
+// it could not make them.
+using FilePieceWriter = std::function<bool(QByteArrayView piece)>;
+using FileContent = std::function<bool(const FilePieceWriter& write)>;
 
 // Writes a whole file atomically: a temporary file beside it is written, synced and renamed
 // over the old one, so a crash or a full disk leaves either the old or the new file. A path
@@ -17,12 +27,23 @@
 // file. Leftover temporaries of earlier writes of the same file are removed first.
 bool WriteFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr,
                          int forcedMode = -1, FileIdentity* written = nullptr);
+// The same with the contents made while they are written, so that a large file never stands
+// whole in memory.
+bool WriteFileAtomically(const QString& path, const FileContent& content, QString* error = nullptr,
+                         int forcedMode = -1, FileIdentity* written = nullptr);
 
 // Reads a whole file; false when it cannot be opened or read. Links are followed, but only a
 // regular file is read: a pipe or a device in its place could keep the reader waiting or never
 // end. `notRegular` (when given) tells that refusal apart.
 bool ReadWholeFile(const QString& path, QByteArray& data, QString* error = nullptr,
                    bool* notRegular = nullptr);
+// Maps a whole regular file of at least `minSize` bytes read-only: `data` then holds the mapped
+// bytes without owning them, `owner` keeps the mapping. False when the file is smaller or is
+// no regular file, or cannot be mapped (read it instead). A mapping shows what another program
+// writes into the same file in place (this program only ever replaces files whole), so it
+// serves reads that end soon after.
+bool MapWholeFile(const QString& path, qint64 minSize, QByteArray& data,
+                  std::shared_ptr<const void>& owner);
 
 // Removes the temporary files that interrupted writes of these files of `folder` left behind
 // (beside each file's link target, where the writes go). A temporary that a running write
@@ -42,6 +63,8 @@ struct FileWrite {
     bool resolved = false;
     // The mode the file would get is narrowed to this.
     int modeLimit = 07777;
+    // When set, the contents are made while they are written instead of taken from `data`.
+    FileContent content = nullptr;
 };
 enum class GroupWrite { Written, NotWritten, Unfinished };
 GroupWrite WriteFilesTogether(const QString& journal, const QList<FileWrite>& files,

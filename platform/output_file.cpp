@@ -103,6 +103,12 @@ bool WriteOutputFile(const QString& path, const QByteArray& data, int sourceMode
     return WriteOutputFiles(QString(), {{path, data, sourceMode}}, problem);
 }
 
+bool WriteOutputFile(const QString& path, const FileContent& content, int sourceMode,
+                     OutputProblem* problem)
+{
+    return WriteOutputFiles(QString(), {{path, QByteArray(), sourceMode, content}}, problem);
+}
+
 bool WriteOutputFiles(const QString& journal, const QList<OutputFile>& files,
                       OutputProblem* problem)
 {
@@ -115,7 +121,7 @@ bool WriteOutputFiles(const QString& journal, const QList<OutputFile>& files,
         if (::lstat(target.constData(), &st) == 0 && !S_ISREG(st.st_mode))
             return Refuse(problem, OutputProblem::Kind::NotRegularFile, target);
         writes.append({QFile::decodeName(target), file.data, true,
-                       file.sourceMode >= 0 ? file.sourceMode : 07777});
+                       file.sourceMode >= 0 ? file.sourceMode : 07777, file.content});
     }
     QString error;
     if (WriteFilesTogether(journal, writes, &error) == GroupWrite::Written)

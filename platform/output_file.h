@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/atomic_file.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -21,12 +23,16 @@ struct OutputProblem {
 // a rewritten one keeps its mode narrowed to `sourceMode`; -1 when there is no source.
 bool WriteOutputFile(const QString& path, const QByteArray& data, int sourceMode,
                      OutputProblem* problem);
+// The same with the contents made while they are written (see FileContent).
+bool WriteOutputFile(const QString& path, const FileContent& content, int sourceMode,
+                     OutputProblem* problem);
 // Several such files as one change (see WriteFilesTogether, `journal` beside them): a set that
 // belongs together is replaced whole or not at all. Nothing is written when one is refused.
 struct OutputFile {
     QString path;
     QByteArray data;
     int sourceMode = -1;
+    FileContent content = nullptr;  // when set, made while written instead of `data`
 };
 bool WriteOutputFiles(const QString& journal, const QList<OutputFile>& files,
                       OutputProblem* problem);

@@ -13,6 +13,15 @@
 // any other control character (C0, DEL, C1) as "\xHH" as `list` writes them, so every line is
 // one record and no cell can reach the terminal as a command.
 QString EscapeCliCell(QStringView cell);
+// The same on stored UTF-8 bytes, written to `out`, which has room for CliEscapedRoom(n) bytes;
+// returns where the text ends. With `tabsPass`, `text` is a row of cells joined by TAB and the
+// TABs stay.
+char* WriteCliEscaped(char* out, const char* text, qsizetype n, bool tabsPass = false);
+// Four bytes a byte at most, and sixteen more that may be written past the end.
+inline qsizetype CliEscapedRoom(qsizetype n)
+{
+    return n * 4 + 16;
+}
 // Cells joined by `separator` (the TAB between the fields of a line, the "\" between a settings
 // section and its subsection): each escaped as EscapeCliCell, the separators kept.
 QString EscapeCliCells(QStringView text, QChar separator);

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -42,12 +43,18 @@ bool FolderReady(Workspace& ws, QString* error)
     return false;
 }
 
+// Loads of this thread map large files instead of reading them while a MappedLoads lives.
+thread_local int mappedLoads = 0;
+// Below this a file is read: a mapping costs more than copying so few bytes.
+constexpr qint64 MapFrom = 64 * 1024;
+
 // The contents of a data file; a missing one is created with `initial` when this program holds
 // the dataset's lock (otherwise it is only read as `initial`). Without the lock a change of
 // several files may be half in place (its writer killed, or still at work): the file is read as
-// finishing the change will leave it, so that the files read belong together.
+// finishing the change will leave it, so that the files read belong together. A mapped file's
+// bytes are owned by `owner` (when asked for), which the rows read from them must keep.
 bool ReadDataFile(Workspace& ws, const QString& path, const QByteArray& initial, bool mayCreate,
-                  QByteArray& bytes, QString* error)
+                  QByteArray& bytes, QString* error, std::shared_ptr<const void>* owner = nullptr)
 {
     if (!HoldsDatasetLock(ws) && ReadPendingVersion(DataFilePath(ws, ChangeJournal), path, bytes))
         return true;
@@ -57,12 +64,15 @@ bool ReadDataFile(Workspace& ws, const QString& path, const QByteArray& initial,
             WriteFileAtomically(path, initial);
         return true;
     }
+    if (owner && mappedLoads > 0 && MapWholeFile(path, MapFrom, bytes, *owner))
+        return true;
     return ReadFileBytes(path, bytes, error);
 }
 
 // Loads one data file of the dataset; `apply` fills the table and returns false, with the
 // reason in `error`, when the bytes are not of the file's kind. An unreadable file is remembered
-// so that it is never replaced by the empty stand-in table.
+// so that it is never replaced by the empty stand-in table. `apply` gets the owner of mapped
+// bytes (or none) with them.
 template <typename Apply>
 bool LoadDataFile(Workspace& ws, const char* name, const QByteArray& initial, QString* error,
                   Apply apply)
@@ -71,9 +81,11 @@ bool LoadDataFile(Workspace& ws, const char* name, const QByteArray& initial, QS
         return false;
     const QString file = QString::fromLatin1(name);
     QByteArray bytes;
-    if (!ReadDataFile(ws, DataFilePath(ws, name), initial, true, bytes, error) || !apply(bytes)) {
+    std::shared_ptr<const void> owner;
+    if (!ReadDataFile(ws, DataFilePath(ws, name), initial, true, bytes, error, &owner) ||
+        !apply(bytes, owner)) {
         ws.UnreadableFiles.insert(file);
-        apply(initial);
+        apply(initial, nullptr);
         return false;
     }
     ws.UnreadableFiles.remove(file);
@@ -129,7 +141,7 @@ bool ReadTasksInto(Workspace& ws, const QString& path, const QByteArray& bytes, 
     return false;
 }
 
-bool SaveDataFile(Workspace& ws, const char* name, const QByteArray& bytes, QString* error)
+bool SaveDataFile(Workspace& ws, const char* name, const FileContent& content, QString* error)
 {
     if (!FolderReady(ws, error))
         return false;
@@ -138,7 +150,7 @@ bool SaveDataFile(Workspace& ws, const char* name, const QByteArray& bytes, QStr
         SetError(error, ProblemText(msg::FileKeptUnreadable, path));
         return false;
     }
-    return WriteFileAtomically(path, bytes, error);
+    return WriteFileAtomically(path, content, error);
 }
 
 void AssignRows(StringTable& table, const QByteArray& bytes, int width)
@@ -159,16 +171,26 @@ const QByteArray NewTasksFile = QByteArrayLiteral("250\r\n\t\t\t\t\t\t\t\t\r\n")
 const QByteArray NewTaskLogFile = QByteArrayLiteral("250\r\n");
 const QByteArray NewDiaryFile = QByteArrayLiteral("1\t1\t1\t\t\r\n");
 
-// Each data file: its save, its name, the bytes of its table.
+using ByteSink = std::function<void(QByteArrayView)>;
+
+// Each data file: its save, its name, the bytes of its table, and (for the tables) those bytes
+// made while they are written, so that a large table's file never stands whole in memory.
 struct DataFileKind {
     bool (*save)(Workspace&, QString*);
     const char* name;
     QByteArray (*bytes)(const Workspace&);
+    void (*write)(const Workspace&, const ByteSink&) = nullptr;
 };
 const DataFileKind Kinds[] = {
-    {&SaveTasks, DataFile::Tasks, [](const Workspace& ws) { return FormatTasksBytes(ws.tasks); }},
+    {&SaveTasks, DataFile::Tasks, [](const Workspace& ws) { return FormatTasksBytes(ws.tasks); },
+     [](const Workspace& ws, const ByteSink& sink) {
+         WriteTableBytes(ws.tasks, TaskTableColumns, TasksFormat, sink);
+     }},
     {&SaveTaskLog, DataFile::TaskLog,
-     [](const Workspace& ws) { return FormatTaskLogBytes(ws.taskLog); }},
+     [](const Workspace& ws) { return FormatTaskLogBytes(ws.taskLog); },
+     [](const Workspace& ws, const ByteSink& sink) {
+         WriteTableBytes(ws.taskLog, LogTableColumns, TaskLogFormat, sink);
+     }},
     {&SaveDiary, DataFile::Diary,
      [](const Workspace& ws) { return FormatTableBytes(ws.diary, DiaryTableColumns); }},
     {&SaveSpecialDays, DataFile::Special,
@@ -197,11 +219,38 @@ const DataFileKind& KindNamed(const char* name)
     return Kinds[0];
 }
 
+// The contents of a table's file made while it is written; none for the others.
+FileContent ContentWhileWritten(const Workspace& ws, const DataFileKind& kind)
+{
+    if (!kind.write)
+        return nullptr;
+    return [&ws, &kind](const FilePieceWriter& put) {
+        bool written = true;
+        kind.write(ws, [&](QByteArrayView piece) { written = written && put(piece); });
+        return written;
+    };
+}
+
 bool SaveKind(Workspace& ws, const char* name, QString* error)
 {
-    return SaveDataFile(ws, name, KindNamed(name).bytes(ws), error);
+    const DataFileKind& kind = KindNamed(name);
+    if (FileContent content = ContentWhileWritten(ws, kind))
+        return SaveDataFile(ws, name, content, error);
+    const QByteArray bytes = kind.bytes(ws);
+    return SaveDataFile(
+        ws, name, [&bytes](const FilePieceWriter& put) { return put(bytes); }, error);
 }
 }  // namespace
+
+MappedLoads::MappedLoads()
+{
+    ++mappedLoads;
+}
+
+MappedLoads::~MappedLoads()
+{
+    --mappedLoads;
+}
 
 bool ReadFileBytes(const QString& path, QByteArray& bytes, QString* error)
 {
@@ -244,12 +293,16 @@ bool LoadTasks(Workspace& ws, Prompts& prompts, const QString& fileName, QString
         const QString path = DataFilePath(ws, DataFile::Tasks);
         // Only a file this program may write over needs its original kept.
         const bool keep = HoldsDatasetLock(ws);
-        return LoadDataFile(ws, DataFile::Tasks, NewTasksFile, error, [&](const QByteArray& b) {
-            // The start-up dataset's rows may have been split ahead from the same bytes.
-            std::optional<StringTable> rows = TablePrefetch::Take(b);
-            return ReadTasksInto(ws, path, b, rows ? std::move(*rows) : SplitTasksBytes(b), prompts,
-                                 keep, error);
-        });
+        return LoadDataFile(ws, DataFile::Tasks, NewTasksFile, error,
+                            [&](const QByteArray& b, const std::shared_ptr<const void>& owner) {
+                                // The start-up dataset's rows may have been split ahead from the
+                                // same bytes.
+                                std::optional<StringTable> rows = TablePrefetch::Take(b);
+                                if (!rows)
+                                    rows = owner ? SplitTasksBytes(b, owner) : SplitTasksBytes(b);
+                                return ReadTasksInto(ws, path, b, std::move(*rows), prompts, keep,
+                                                     error);
+                            });
     }
     // Another file (a backup being restored): a failure leaves the tasks as they are.
     if (!FolderReady(ws, error))
@@ -274,25 +327,26 @@ bool LoadTaskLog(Workspace& ws, Prompts& prompts, QString* error)
     const QString path = DataFilePath(ws, DataFile::TaskLog);
     const bool locked = HoldsDatasetLock(ws);
     const bool read =
-        LoadDataFile(ws, DataFile::TaskLog, NewTaskLogFile, error, [&](const QByteArray& b) {
-            switch (ReadTaskLogBytes(b, ws.taskLog, prompts)) {
-            case TasksRead::Current:
-                return true;
-            case TasksRead::Unreadable:
-                SetError(error, ProblemText(msg::TaskLogFileUnknown, path));
-                return false;
-            case TasksRead::Converted:
-                break;
-            }
-            if (!locked)
-                return true;
-            // A converted log is written at once, before the placeholder row goes in front,
-            // and only once its original is kept.
-            if (!KeepOriginal(ws, path, b, error))
-                return false;
-            SaveKind(ws, DataFile::TaskLog, nullptr);
-            return true;
-        });
+        LoadDataFile(ws, DataFile::TaskLog, NewTaskLogFile, error,
+                     [&](const QByteArray& b, const std::shared_ptr<const void>& owner) {
+                         switch (ReadTaskLogBytes(b, ws.taskLog, prompts, owner)) {
+                         case TasksRead::Current:
+                             return true;
+                         case TasksRead::Unreadable:
+                             SetError(error, ProblemText(msg::TaskLogFileUnknown, path));
+                             return false;
+                         case TasksRead::Converted:
+                             break;
+                         }
+                         if (!locked)
+                             return true;
+                         // A converted log is written at once, before the placeholder row goes in
+                         // front, and only once its original is kept.
+                         if (!KeepOriginal(ws, path, b, error))
+                             return false;
+                         SaveKind(ws, DataFile::TaskLog, nullptr);
+                         return true;
+                     });
     ws.taskLog.InsertRow(0);
     return read;
 }
@@ -304,15 +358,16 @@ bool SaveTaskLog(Workspace& ws, QString* error)
 
 bool LoadDiary(Workspace& ws, QString* error)
 {
-    return LoadDataFile(ws, DataFile::Diary, NewDiaryFile, error, [&](const QByteArray& b) {
-        AssignRows(ws.diary, b, DiaryTableColumns);
-        // A row whose date fields are not numbers would stop the date search.
-        for (int c = DiaryField::DiaryYear; c <= DiaryField::DiaryDay; ++c) {
-            if (ws.diary.Cell(c, 0).isEmpty())
-                ws.diary.SetCell(c, 0, QStringLiteral("1"));
-        }
-        return true;
-    });
+    return LoadDataFile(ws, DataFile::Diary, NewDiaryFile, error,
+                        [&](const QByteArray& b, const auto&) {
+                            AssignRows(ws.diary, b, DiaryTableColumns);
+                            // A row whose date fields are not numbers would stop the date search.
+                            for (int c = DiaryField::DiaryYear; c <= DiaryField::DiaryDay; ++c) {
+                                if (ws.diary.Cell(c, 0).isEmpty())
+                                    ws.diary.SetCell(c, 0, QStringLiteral("1"));
+                            }
+                            return true;
+                        });
 }
 
 bool SaveDiary(Workspace& ws, QString* error)
@@ -322,10 +377,11 @@ bool SaveDiary(Workspace& ws, QString* error)
 
 bool LoadSpecialDays(Workspace& ws, QString* error)
 {
-    return LoadDataFile(ws, DataFile::Special, QByteArray(), error, [&](const QByteArray& b) {
-        AssignRows(ws.specialDays, b, SpecialTableColumns);
-        return true;
-    });
+    return LoadDataFile(ws, DataFile::Special, QByteArray(), error,
+                        [&](const QByteArray& b, const auto&) {
+                            AssignRows(ws.specialDays, b, SpecialTableColumns);
+                            return true;
+                        });
 }
 
 bool SaveSpecialDays(Workspace& ws, QString* error)
@@ -335,10 +391,11 @@ bool SaveSpecialDays(Workspace& ws, QString* error)
 
 bool LoadProjects(Workspace& ws, QString* error)
 {
-    return LoadDataFile(ws, DataFile::Projects, QByteArray(), error, [&](const QByteArray& b) {
-        ws.Projects.Assign(NameLines(b));
-        return true;
-    });
+    return LoadDataFile(ws, DataFile::Projects, QByteArray(), error,
+                        [&](const QByteArray& b, const auto&) {
+                            ws.Projects.Assign(NameLines(b));
+                            return true;
+                        });
 }
 
 bool SaveProjects(Workspace& ws, QString* error)
@@ -348,10 +405,11 @@ bool SaveProjects(Workspace& ws, QString* error)
 
 bool LoadAssignees(Workspace& ws, QString* error)
 {
-    return LoadDataFile(ws, DataFile::Assignees, QByteArray(), error, [&](const QByteArray& b) {
-        ws.Assignees.Assign(NameLines(b));
-        return true;
-    });
+    return LoadDataFile(ws, DataFile::Assignees, QByteArray(), error,
+                        [&](const QByteArray& b, const auto&) {
+                            ws.Assignees.Assign(NameLines(b));
+                            return true;
+                        });
 }
 
 bool SaveAssignees(Workspace& ws, QString* error)
@@ -388,7 +446,8 @@ bool SaveTogether(Workspace& ws, const QList<bool (*)(Workspace&, QString*)>& sa
             SetError(error, ProblemText(msg::FileKeptUnreadable, path));
             return false;
         }
-        files.append({path, kind->bytes(ws)});
+        FileContent content = ContentWhileWritten(ws, *kind);
+        files.append({path, content ? QByteArray() : kind->bytes(ws), false, 07777, content});
     }
     QString reason;
     switch (WriteFilesTogether(DataFilePath(ws, ChangeJournal), files, &reason)) {

@@ -15,6 +15,17 @@ class NameList;
 class Prompts;
 class Workspace;
 
+// While one lives, the loads of this thread map large data files instead of reading them in,
+// for a command that ends soon after. The rows then show what another program might write into
+// the file in place (this program only ever replaces files whole) for as long as they live.
+class MappedLoads {
+public:
+    MappedLoads();
+    ~MappedLoads();
+    MappedLoads(const MappedLoads&) = delete;
+    MappedLoads& operator=(const MappedLoads&) = delete;
+};
+
 // A whole file, or false with the reason and the path (msg::FileUnreadable).
 bool ReadFileBytes(const QString& path, QByteArray& bytes, QString* error = nullptr);
 bool ReadTableFile(const QString& path, StringTable& table, QString* error = nullptr);

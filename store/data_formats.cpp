@@ -176,6 +176,20 @@ StringTable SplitTasksBytes(QByteArrayView bytes)
     return rows;
 }
 
+StringTable SplitTasksBytes(const QByteArray& bytes)
+{
+    StringTable rows(TaskTableColumns);
+    ReadTableBytes(bytes, rows, true);
+    return rows;
+}
+
+StringTable SplitTasksBytes(QByteArrayView bytes, std::shared_ptr<const void> keeper)
+{
+    StringTable rows(TaskTableColumns);
+    ReadTableBytes(bytes, std::move(keeper), rows, true);
+    return rows;
+}
+
 TasksRead ReadTasksBytes(const QByteArray& bytes, StringTable& table, Prompts& prompts)
 {
     return ReadTasksRows(SplitTasksBytes(bytes), table, prompts);
@@ -211,8 +225,17 @@ TasksRead ReadTasksRows(StringTable rows, StringTable& table, Prompts& prompts)
 
 TasksRead ReadTaskLogBytes(const QByteArray& bytes, StringTable& table, Prompts& prompts)
 {
+    return ReadTaskLogBytes(bytes, table, prompts, nullptr);
+}
+
+TasksRead ReadTaskLogBytes(const QByteArray& bytes, StringTable& table, Prompts& prompts,
+                           std::shared_ptr<const void> keeper)
+{
     StringTable rows(LogTableColumns);
-    ReadTableBytes(bytes, rows);
+    if (keeper)
+        ReadTableBytes(bytes, std::move(keeper), rows);
+    else
+        ReadTableBytes(bytes, rows);
     bool isNumber = false;
     const int format = ReadInteger(rows.Cell(0, 0), &isNumber);
     TasksRead result = TasksRead::Current;

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <memory>
+
 class Prompts;
 
 // The format numbers of the tasks file and the task log, and the conversion of older files.
@@ -44,10 +46,16 @@ enum class TasksRead {
 TasksRead ReadTasksBytes(const QByteArray& bytes, StringTable& table, Prompts& prompts);
 // The two steps of ReadTasksBytes: the bytes split into rows, and the rows read as tasks.
 StringTable SplitTasksBytes(QByteArrayView bytes);
+StringTable SplitTasksBytes(const QByteArray& bytes);  // the rows share the bytes
+// The same of bytes that `keeper` owns (a mapped file), which the rows keep.
+StringTable SplitTasksBytes(QByteArrayView bytes, std::shared_ptr<const void> keeper);
 TasksRead ReadTasksRows(StringTable rows, StringTable& table, Prompts& prompts);
 // The table of a task log file, without the placeholder row; a converted old log must then be
 // saved. An unreadable file leaves `table` as one empty row.
 TasksRead ReadTaskLogBytes(const QByteArray& bytes, StringTable& table, Prompts& prompts);
+// The same of bytes that `keeper` owns (a mapped file), which the rows keep.
+TasksRead ReadTaskLogBytes(const QByteArray& bytes, StringTable& table, Prompts& prompts,
+                           std::shared_ptr<const void> keeper);
 // The bytes SaveTasks and SaveTaskLog write: the format line, then every row.
 QByteArray FormatTasksBytes(const StringTable& table);
 QByteArray FormatTaskLogBytes(const StringTable& table);

@@ -88,6 +88,7 @@ void DatasetSession::Load()
     note(LoadDiary(workspace, &error));
     note(LoadSpecialDays(workspace, &error));
     workspace.view.SetDeclaredWidth(MirrorDeclaredWidth);
+    keepsSaved = true;
     RememberSaved();
     Q_EMIT Loaded();
     Report(problems);
@@ -105,9 +106,21 @@ bool DatasetSession::LoadTaskLog()
 
 void DatasetSession::RememberSaved()
 {
-    tasksAsSaved = workspace.tasks;
-    diaryAsSaved = workspace.diary;
+    RememberTasks();
+    RememberDiary();
     RememberTasksFile();
+}
+
+void DatasetSession::RememberTasks()
+{
+    if (keepsSaved)
+        tasksAsSaved = workspace.tasks;
+}
+
+void DatasetSession::RememberDiary()
+{
+    if (keepsSaved)
+        diaryAsSaved = workspace.diary;
 }
 
 void DatasetSession::RememberTasksFile()
@@ -153,7 +166,7 @@ bool DatasetSession::ConfirmOverwriteOfChangedTasks()
     QString error;
     if (!LoadTasks(workspace, *prompts, QString(), &error))
         Report({error});
-    tasksAsSaved = workspace.tasks;
+    RememberTasks();
     RememberTasksFile();
     Q_EMIT Loaded();
     return false;
@@ -199,10 +212,10 @@ void DatasetSession::WriteEveryTable(const SaveFunctions& written)
         QString error;
         if (written.contains(save) || save(workspace, &error)) {
             if (save == &::SaveTasks) {
-                tasksAsSaved = workspace.tasks;
+                RememberTasks();
                 RememberTasksFile();
             } else if (save == &::SaveDiary) {
-                diaryAsSaved = workspace.diary;
+                RememberDiary();
             }
         } else {
             problems.append(error);
@@ -236,11 +249,11 @@ bool DatasetSession::WriteTables(const SaveFunctions& saves, QString* error)
         return false;
     // The tasks and the diary keep what was written, behind "unsaved changes".
     if (tasks) {
-        tasksAsSaved = workspace.tasks;
+        RememberTasks();
         RememberTasksFile();
     }
     if (saves.contains(&::SaveDiary))
-        diaryAsSaved = workspace.diary;
+        RememberDiary();
     return true;
 }
 
@@ -309,9 +322,10 @@ bool DatasetSession::SaveBeforeLeave()
     Q_EMIT StorePendingDiary();
     QStringList problems;
     QString error;
-    if (!workspace.tasks.SameRows(tasksAsSaved) && !WriteTasks(&error))
+    // Without the state last written, the tables are written as they are.
+    if ((!keepsSaved || !workspace.tasks.SameRows(tasksAsSaved)) && !WriteTasks(&error))
         problems.append(error);
-    if (!workspace.diary.SameRows(diaryAsSaved) && !WriteDiary(&error))
+    if ((!keepsSaved || !workspace.diary.SameRows(diaryAsSaved)) && !WriteDiary(&error))
         problems.append(error);
     if (SwitchPending())
         return false;
@@ -386,6 +400,7 @@ DatasetSession::CommandOpen DatasetSession::OpenForCommand(const QString& folder
     }
     QString error;
     bool ok = true;
+    const MappedLoads mapped;
     auto load = [&](Tables which, auto loader) {
         if (ok && (tables & int(which)) && !loader())
             ok = false;
@@ -400,6 +415,11 @@ DatasetSession::CommandOpen DatasetSession::OpenForCommand(const QString& folder
         *problem = error;
         return CommandOpen::Unreadable;
     }
-    RememberSaved();
+    // One command never asks about unsaved changes: a copy of the tables would be for nothing,
+    // and copying a large table costs about as much as reading it.
+    keepsSaved = false;
+    tasksAsSaved = StringTable(TaskTableColumns);
+    diaryAsSaved = StringTable(DiaryTableColumns);
+    RememberTasksFile();
     return CommandOpen::Ok;
 }

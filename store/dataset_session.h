@@ -113,6 +113,8 @@ private:
     bool FolderMadeAgain() const;
     void WriteEveryTable(const SaveFunctions& written);
     void RememberSaved();
+    void RememberTasks();
+    void RememberDiary();
     void RememberTasksFile();
     QString LockProblem() const;
     void Report(const QStringList& problems);
@@ -122,6 +124,7 @@ private:
     Prompts* prompts;
     StringTable tasksAsSaved;
     StringTable diaryAsSaved;
+    bool keepsSaved = true;  // the two tables above hold the state last written
     FileIdentity tasksStamp;
     bool saveFailureTold = false;
 };

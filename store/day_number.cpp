@@ -22,11 +22,42 @@ bool IsBlank(char16_t c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+constexpr double Powers[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The form the program stores, digits with at most one full stop and 15 digits in all, read in
+// one pass and exactly as PlainDecimal reads it; false for anything else (blanks, a sign).
+bool StoredDecimal(const unsigned char* p, qsizetype n, double& value)
+{
+    if (n == 0 || n > 16)
+        return false;
+    std::int64_t digits = 0;
+    int count = 0;
+    int decimals = -1;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] == '.') {
+            if (decimals >= 0)
+                return false;
+            decimals = 0;
+            continue;
+        }
+        const unsigned digit = unsigned(p[i]) - '0';
+        if (digit > 9)
+            return false;
+        digits = digits * 10 + digit;
+        ++count;
+        if (decimals >= 0)
+            ++decimals;
+    }
+    if (count == 0 || count > 15)
+        return false;
+    value = double(digits) / Powers[decimals < 0 ? 0 : decimals];
+    return true;
+}
+
 // [+-]digits[.digits] with at most 15 digits in all, read exactly; nothing for other forms.
 std::optional<double> PlainDecimal(const char* p, qsizetype n)
 {
-    static constexpr double Powers[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     qsizetype i = 0;
     const bool negative = p[0] == '-';
     if (p[0] == '-' || p[0] == '+')
@@ -108,6 +139,8 @@ bool ParseDayNumber(QStringView text, double& value)
 bool ParseDayNumber(QUtf8StringView text, double& value)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    if (StoredDecimal(p, text.size(), value))
+        return true;
     if (std::any_of(p, p + text.size(), [](unsigned char c) { return c >= 0x80; }))
         return ParseDayNumber(QStringView(DecodeStoredText(text)), value);
     return ParseDayChars(p, text.size(), value);

@@ -42,6 +42,12 @@ bool WriteUserFile(const QString& path, const QByteArray& data, int sourceMode, 
     return WriteOutputFile(path, data, sourceMode, &problem) || Told(problem, error);
 }
 
+bool WriteUserFile(const QString& path, const FileContent& content, int sourceMode, QString* error)
+{
+    OutputProblem problem;
+    return WriteOutputFile(path, content, sourceMode, &problem) || Told(problem, error);
+}
+
 bool WriteUserFiles(const QString& folder, const QList<OutputFile>& files, QString* error)
 {
     OutputProblem problem;

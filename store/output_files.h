@@ -15,6 +15,8 @@ class Workspace;
 // its source (`sourceMode`, -1 for none). A refusal or failure is told in `error` in the
 // program's words, with the path.
 bool WriteUserFile(const QString& path, const QByteArray& data, int sourceMode, QString* error);
+// The same with the contents made while they are written (see FileContent).
+bool WriteUserFile(const QString& path, const FileContent& content, int sourceMode, QString* error);
 // Files that belong together (a backup set) written as one change, the journal in `folder`
 // (see FinishInterruptedWork).
 bool WriteUserFiles(const QString& folder, const QList<OutputFile>& files, QString* error);

@@ -4,6 +4,7 @@
 
 #include <QUtf8StringView>
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,12 +14,15 @@
 // table still writes it as a blank.
 inline void AppendStoredCells(StringTable& table, std::span<const QUtf8StringView> cells)
 {
-    std::string text;
-    std::vector<uint32_t> ends;
-    ends.reserve(cells.size());
+    // Kept from row to row: one row after another is appended this way.
+    thread_local std::string text;
+    thread_local std::vector<uint32_t> ends;
+    text.clear();
+    ends.clear();
     for (const QUtf8StringView cell : cells) {
-        const std::string_view bytes(cell.data(), size_t(cell.size()));
-        if (bytes.find_first_of("\t\r\n") != std::string_view::npos) {
+        const char* p = cell.data();
+        if (std::any_of(p, p + cell.size(),
+                        [](char c) { return c == '\t' || c == '\r' || c == '\n'; })) {
             QStringList decoded;
             for (const QUtf8StringView c : cells)
                 decoded.append(DecodeStoredText(c));
@@ -27,7 +31,7 @@ inline void AppendStoredCells(StringTable& table, std::span<const QUtf8StringVie
         }
         if (!ends.empty())
             text += '\t';
-        text += bytes;
+        text.append(p, size_t(cell.size()));
         ends.push_back(uint32_t(text.size()));
     }
     table.AppendStoredRow(text.data(), uint32_t(text.size()), ends.data(), uint32_t(ends.size()));

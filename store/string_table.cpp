@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +12,95 @@
 #include <string_view>
 #include <utility>
 
+// The memory of many blocks, taken piece by piece and freed at once when the last of its
+// blocks goes: a table read from a file costs a few allocations instead of one a row. While a
+// table appends to it, the pool also holds a reference of its own (Bias), so that blocks made
+// meanwhile are counted without an atomic operation each.
+class StringTable::Pool {
+public:
+    explicit Pool(size_t firstPiece)
+        : nextPiece(std::clamp<size_t>(firstPiece, MinPiece, MaxPiece))
+    {
+    }
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+
+    // A block of `cells` cells whose text lies elsewhere (`text`, kept by this pool), or with
+    // room for `size` bytes of text after its ends (`text` null).
+    Block* Make(uint32_t cells, uint32_t size, const char* text)
+    {
+        const size_t bytes =
+            (sizeof(Block) + sizeof(uint32_t) * cells + (text ? 0 : size) + 7) & ~size_t(7);
+        Block* b = new (Take(bytes)) Block;
+        b->cells = cells;
+        b->size = size;
+        b->text = text ? text : b->OwnText();
+        b->pool = this;
+        ++made;
+        return b;
+    }
+    bool Holds(const char* text, uint32_t size) const
+    {
+        const auto at = reinterpret_cast<uintptr_t>(text);
+        const auto begin = reinterpret_cast<uintptr_t>(keptBegin);
+        return keptBegin && at >= begin && at - begin + size <= keptSize;
+    }
+    void Keep(std::shared_ptr<const void> owner, const char* bytes, size_t size)
+    {
+        keeper = std::move(owner);
+        keptBegin = bytes;
+        keptSize = size;
+    }
+    // The table appends no more: the blocks made are counted and the pool's own reference
+    // goes.
+    void Leave() { Drop(Bias - made); }
+    void BlockGone() { Drop(1); }
+
+private:
+    static constexpr int64_t Bias = int64_t(1) << 48;
+    static constexpr size_t MinPiece = 4096;
+    static constexpr size_t MaxPiece = size_t(64) << 20;
+
+    ~Pool()
+    {
+        for (void* piece : pieces)
+            std::free(piece);
+    }
+    void Drop(int64_t n)
+    {
+        if (live.fetch_sub(n, std::memory_order_acq_rel) == n)
+            delete this;
+    }
+    void* Take(size_t bytes)
+    {
+        if (bytes > left) {
+            // A block larger than a piece gets one of its own size.
+            const size_t size = std::max(bytes, nextPiece);
+            void* piece = std::malloc(size);
+            if (!piece)
+                throw std::bad_alloc();
+            pieces.push_back(piece);
+            at = static_cast<char*>(piece);
+            left = size;
+            nextPiece = std::min(nextPiece * 2, MaxPiece);
+        }
+        void* taken = at;
+        at += bytes;
+        left -= bytes;
+        return taken;
+    }
+
+    std::atomic<int64_t> live{Bias};
+    int64_t made = 0;
+    std::vector<void*> pieces;
+    char* at = nullptr;
+    size_t left = 0;
+    size_t nextPiece;
+    std::shared_ptr<const void> keeper;
+    const char* keptBegin = nullptr;
+    size_t keptSize = 0;
+};
+
 StringTable::Block* StringTable::Block::Make(uint32_t cells, uint32_t size)
 {
     void* memory = std::malloc(sizeof(Block) + sizeof(uint32_t) * cells + size);
@@ -19,14 +109,19 @@ StringTable::Block* StringTable::Block::Make(uint32_t cells, uint32_t size)
     Block* b = new (memory) Block;
     b->cells = cells;
     b->size = size;
+    b->text = b->OwnText();
     return b;
 }
 
 void StringTable::Block::Release(Block* b)
 {
     if (b && b->ref.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        Pool* pool = b->pool;
         b->~Block();
-        std::free(b);
+        if (pool)
+            pool->BlockGone();
+        else
+            std::free(b);
     }
 }
 
@@ -43,7 +138,7 @@ template <typename Pieces> Block* BlockOfPieces(const Pieces& pieces)
     for (std::string_view p : pieces)
         size += p.size();
     Block* b = Block::Make(count, uint32_t(size));
-    char* out = b->Text();
+    char* out = b->OwnText();
     uint32_t at = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const std::string_view p = pieces[i];
@@ -70,23 +165,65 @@ std::vector<std::string_view> PiecesOf(const Block* b)
     return pieces;
 }
 
-Block* BlockOfCells(const QStringList& cells)
-{
-    std::vector<QByteArray> utf8;
-    utf8.reserve(size_t(cells.size()));
-    for (const QString& c : cells)
-        utf8.push_back(c.toUtf8());
-    std::vector<std::string_view> pieces;
-    pieces.reserve(utf8.size());
-    for (const QByteArray& b : utf8)
-        pieces.emplace_back(b.constData(), size_t(b.size()));
-    return BlockOfPieces(pieces);
-}
-
 bool IsBreak(char c)
 {
     return c == '\t' || c == '\r' || c == '\n';
 }
+
+Block* BlockOfCells(const QStringList& cells)
+{
+    const auto count = uint32_t(cells.size());
+    if (count == 0)
+        return nullptr;
+    // Each cell is encoded straight into the block, sized for the encoding: one to three bytes
+    // a UTF-16 unit, four a pair of surrogates. A lone surrogate goes the way of toUtf8(), which
+    // writes it otherwise than an encoder does.
+    size_t room = count - 1;
+    bool lone = false;
+    for (const QString& c : cells) {
+        const char16_t* u = reinterpret_cast<const char16_t*>(c.constData());
+        const qsizetype n = c.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            if (u[i] < 0x80) {
+                room += 1;
+            } else if (u[i] < 0x800) {
+                room += 2;
+            } else if (QChar::isHighSurrogate(u[i]) && i + 1 < n &&
+                       QChar::isLowSurrogate(u[i + 1])) {
+                room += 4;
+                ++i;
+            } else {
+                lone = lone || QChar::isSurrogate(u[i]);
+                room += 3;
+            }
+        }
+    }
+    if (lone) {
+        std::vector<QByteArray> utf8;
+        std::vector<std::string_view> pieces;
+        for (const QString& c : cells)
+            utf8.push_back(c.toUtf8());
+        for (const QByteArray& piece : utf8)
+            pieces.emplace_back(piece.constData(), size_t(piece.size()));
+        return BlockOfPieces(pieces);
+    }
+    Block* b = Block::Make(count, uint32_t(room));
+    char* const text = b->OwnText();
+    char* out = text;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (i > 0)
+            *out++ = '\t';
+        char* const start = out;
+        QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        out = utf8.appendToBuffer(out, cells[qsizetype(i)]);
+        b->Ends()[i] = uint32_t(out - text);
+        if (!b->dirty && std::any_of(start, out, IsBreak))
+            b->dirty = 1;
+    }
+    b->size = uint32_t(out - text);
+    return b;
+}
+
 }  // namespace
 
 QString DecodeStoredText(QUtf8StringView text)
@@ -119,6 +256,7 @@ StringTable::StringTable(StringTable&& other) noexcept
     , width(other.width)
     , current(other.current)
     , emptyLine(std::exchange(other.emptyLine, nullptr))
+    , pool(std::exchange(other.pool, nullptr))
 {
     other.rows.resize(1);
     other.current = 0;
@@ -141,6 +279,7 @@ StringTable& StringTable::operator=(StringTable&& other) noexcept
         width = other.width;
         current = other.current;
         emptyLine = std::exchange(other.emptyLine, nullptr);
+        pool = std::exchange(other.pool, nullptr);
         other.rows.resize(1);
         other.current = 0;
     }
@@ -158,6 +297,29 @@ void StringTable::ReleaseAll()
         Block::Release(s.block);
     rows.clear();
     Block::Release(std::exchange(emptyLine, nullptr));
+    LeavePool();
+}
+
+StringTable::Pool* StringTable::AppendPool()
+{
+    if (!pool)
+        pool = new Pool(rows.capacity() * 64);
+    return pool;
+}
+
+void StringTable::LeavePool()
+{
+    if (pool)
+        std::exchange(pool, nullptr)->Leave();
+}
+
+void StringTable::ShareStoredBytes(std::shared_ptr<const void> keeper, const char* bytes,
+                                   size_t size)
+{
+    // The ends of a row take about half as many bytes as its text.
+    LeavePool();
+    pool = new Pool(size / 2 + 1024);
+    pool->Keep(std::move(keeper), bytes, size);
 }
 
 void StringTable::SetBlock(Slot& slot, Block* block)
@@ -178,14 +340,6 @@ void StringTable::SetRowCount(int count)
 QString StringTable::Cell(int column, int row) const
 {
     return DecodeStoredText(CellView(column, row));
-}
-
-int StringTable::CellCount(int row) const
-{
-    if (!ValidRow(row))
-        return 0;
-    const Block* b = rows[size_t(row)].block;
-    return b ? int(b->cells) : 0;
 }
 
 bool StringTable::RowIsEmpty(int row) const
@@ -377,10 +531,12 @@ void StringTable::AppendStoredRow(const char* text, uint32_t size, const uint32_
         rows.push_back(Slot{emptyLine, -1});
         return;
     }
-    Block* b = Block::Make(cells, size);
+    Pool* from = AppendPool();
+    const bool shared = from->Holds(text, size);
+    Block* b = from->Make(cells, size, shared ? text : nullptr);
     std::memcpy(b->Ends(), ends, sizeof(uint32_t) * cells);
-    if (size > 0)
-        std::memcpy(b->Text(), text, size);
+    if (!shared && size > 0)
+        std::memcpy(b->OwnText(), text, size);
     rows.push_back(Slot{b, -1});
     if (empty) {
         Block::Retain(b);

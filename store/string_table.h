@@ -5,8 +5,10 @@
 #include <QStringList>
 #include <QUtf8StringView>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,10 @@ struct StringTableRow {
 // decodes a cell into a QString; CellView() reads the stored bytes without copying them. A
 // view stays valid until that row is written, replaced or removed. Not for use from several
 // threads at once.
+//
+// Rows appended in stored form (AppendStoredRow) are carved out of large pieces of memory
+// owned together, not allocated one by one; rows read from a file may leave their text in the
+// file's bytes (ShareStoredBytes), which they keep alive.
 class StringTable {
 public:
     explicit StringTable(int declaredWidth = 0);
@@ -35,6 +41,9 @@ public:
     StringTable& operator=(const StringTable& other);
     StringTable& operator=(StringTable&& other) noexcept;
     ~StringTable();
+
+    class Block;
+    class Pool;
 
     int RowCount() const { return int(rows.size()); }
     void SetRowCount(int count);
@@ -55,7 +64,11 @@ public:
         return QUtf8StringView(text.data(), qsizetype(text.size()));
     }
     // The number of cells stored for a row (may be below or above the declared width).
-    int CellCount(int row) const;
+    int CellCount(int row) const
+    {
+        const Block* b = ValidRow(row) ? rows[size_t(row)].block : nullptr;
+        return b ? int(b->cells) : 0;
+    }
     // Whether every stored cell of a row is empty.
     bool RowIsEmpty(int row) const;
     // All stored cells of a row, decoded.
@@ -92,6 +105,10 @@ public:
     // cells are all empty share one block.
     void AppendStoredRow(const char* text, uint32_t size, const uint32_t* ends, uint32_t cells,
                          uint32_t maxCells = UINT32_MAX);
+    // Rows appended from now on whose text lies inside [bytes, bytes + size) point into those
+    // bytes instead of copying them; `keeper` owns the bytes and is kept as long as such a row
+    // lives. The bytes must never change.
+    void ShareStoredBytes(std::shared_ptr<const void> keeper, const char* bytes, size_t size);
     // Keeps only the given rows, in the given order (each index at most once); the rows
     // keep their origins. SelectRows(order) with a permutation reorders the table.
     void SelectRows(std::span<const int> order);
@@ -102,29 +119,59 @@ public:
     // Appends the stored text of a row to `out`, cut or padded with empty cells to `columns`
     // cells; TAB, CR and LF inside a cell are written as blanks. For the data file writers.
     void AppendRowText(QByteArray& out, int row, int columns) const;
+    // The stored text of a row's first `columns` cells (fewer when it has fewer) as they are
+    // joined by TAB; `breaks` tells whether a cell itself holds a TAB, CR or LF (only cells set
+    // by code can), so that the text does not split back into the same cells.
+    std::string_view RowText(int row, int columns, bool* breaks = nullptr) const
+    {
+        const Block* b = ValidRow(row) ? rows[size_t(row)].block : nullptr;
+        const uint32_t keep = b && columns > 0 ? std::min(b->cells, uint32_t(columns)) : 0;
+        if (breaks)
+            *breaks = b && b->dirty;
+        return keep ? std::string_view(b->Text(), b->Ends()[keep - 1]) : std::string_view();
+    }
+    // Asks for a row's memory ahead of its use, for walks in an order other than the table's
+    // (a sorted view): its block (header and ends) now, its text once the block is in. Inlined
+    // always: a call of it has no effect the optimizer can see, and would be dropped.
+    __attribute__((always_inline)) void Prefetch(int row, bool text) const
+    {
+        if (!ValidRow(row))
+            return;
+        const Block* b = rows[size_t(row)].block;
+        if (!b)
+            return;
+        const char* from = text ? b->Text() : reinterpret_cast<const char*>(b);
+        const int lines = text ? 3 : 2;
+        for (int i = 0; i < lines; ++i)
+            __builtin_prefetch(from + 64 * i);
+    }
     // The bytes of text all rows hold together (to size an output buffer).
     qsizetype StoredTextSize() const;
 
-    // One row's text in a single allocation: this header, the end offset of every cell, then
-    // the cells joined by TAB. Shared by reference count; never changed once made.
+    // One row: this header and the end offset of every cell, then (unless it lies elsewhere)
+    // the cells joined by TAB. Shared by reference count; never changed once made. A block of
+    // a pool is freed with its pool, once the pool's last block goes.
     class Block {
     public:
         std::atomic<int> ref{1};
         uint32_t cells = 0;
         uint32_t size = 0;
-        uint32_t dirty = 0;  // a cell holds TAB, CR or LF (only cells set by code can)
+        uint32_t dirty = 0;          // a cell holds TAB, CR or LF (only cells set by code can)
+        const char* text = nullptr;  // after the ends, or in bytes the pool keeps
+        Pool* pool = nullptr;
 
         const uint32_t* Ends() const { return reinterpret_cast<const uint32_t*>(this + 1); }
         uint32_t* Ends() { return reinterpret_cast<uint32_t*>(this + 1); }
-        const char* Text() const { return reinterpret_cast<const char*>(Ends() + cells); }
-        char* Text() { return reinterpret_cast<char*>(Ends() + cells); }
+        const char* Text() const { return text; }
         std::string_view CellText(uint32_t i) const
         {
             const uint32_t start = i == 0 ? 0 : Ends()[i - 1] + 1;
-            return std::string_view(Text() + start, Ends()[i] - start);
+            return std::string_view(text + start, Ends()[i] - start);
         }
 
+        // A block of its own with room for its text after the ends (OwnText).
         static Block* Make(uint32_t cells, uint32_t size);
+        char* OwnText() { return reinterpret_cast<char*>(Ends() + cells); }
         static void Retain(Block* b)
         {
             if (b)
@@ -142,10 +189,14 @@ private:
     void SetBlock(Slot& slot, Block* block);
     void ReleaseAll();
 
+    Pool* AppendPool();
+    void LeavePool();
+
     std::vector<Slot> rows;
     int width = 0;
     int current = 0;
     Block* emptyLine = nullptr;  // the shared block of all-empty loaded lines, last width met
+    Pool* pool = nullptr;        // where AppendStoredRow carves rows from
 };
 
 // Decodes stored UTF-8 text; a leading U+FEFF is kept (it is a character inside a cell).

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QStringList>
+
+#include <functional>
 
 class StringTable;
 
@@ -11,5 +14,8 @@ class StringTable;
 
 // The rows of a table, after a format line when `formatNumber` is not negative.
 QByteArray FormatTableBytes(const StringTable& table, int width, int formatNumber = -1);
+// The same bytes handed to `sink` a piece at a time, for a table too large to hold twice.
+void WriteTableBytes(const StringTable& table, int width, int formatNumber,
+                     const std::function<void(QByteArrayView)>& sink);
 // One name per line (the name list files).
 QByteArray FormatNameListBytes(const QStringList& names);

@@ -5,8 +5,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 // Windows-1252 at 0x80..0x9F; the five unassigned bytes map to the C1 controls, as Windows does.
@@ -51,13 +56,39 @@ size_t Utf8Length(const unsigned char* p, size_t left)
     return 0;
 }
 
-// Whether any of eight bytes is below 14 (TAB, CR and LF are) or above 127.
-bool NeedsLook(uint64_t w)
+#if defined(__SSE2__)
+// Up to the next byte that ends a line or begins a UTF-8 sequence, sixteen bytes at a time;
+// the TABs passed on the way go into `ends` (offsets from `lineStart`). Stops at that byte, or
+// where fewer than sixteen bytes are left.
+size_t SkipPlain(const unsigned char* p, size_t i, size_t n, size_t lineStart,
+                 std::vector<uint32_t>& ends)
 {
-    constexpr uint64_t Ones = 0x0101010101010101ull;
-    constexpr uint64_t Highs = 0x8080808080808080ull;
-    return (((w - Ones * 14) & ~w) | w) & Highs;
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (i + 16 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        auto tabs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, tab)));
+        // The high bit of a byte above 127 is its own mark.
+        const auto stops = unsigned(_mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), v)));
+        const int stop = stops ? __builtin_ctz(stops) : 16;
+        if (stop < 16)
+            tabs &= (1u << stop) - 1;
+        for (; tabs; tabs &= tabs - 1)
+            ends.push_back(uint32_t(i + size_t(__builtin_ctz(tabs)) - lineStart));
+        i += size_t(stop);
+        if (stop < 16)
+            break;
+    }
+    return i;
 }
+#else
+size_t SkipPlain(const unsigned char*, size_t i, size_t, size_t, std::vector<uint32_t>&)
+{
+    return i;
+}
+#endif
 
 // One pass over the bytes: line ends, TABs and UTF-8 validity together. `onLine` gets each
 // line with the end offset of every cell (none for an empty line) and whether it is UTF-8.
@@ -70,13 +101,7 @@ template <typename OnLine> void ScanLines(const char* text, size_t n, OnLine onL
     bool utf8 = true;
     size_t i = 0;
     while (i < n) {
-        while (i + 8 <= n) {
-            uint64_t w;
-            std::memcpy(&w, p + i, 8);
-            if (NeedsLook(w))
-                break;
-            i += 8;
-        }
+        i = SkipPlain(p, i, n, lineStart, ends);
         if (i >= n)
             break;
         const unsigned char c = p[i];
@@ -175,12 +200,17 @@ QString DecodeCp1252(const char* p, size_t n)
 }
 }  // namespace
 
-void ReadTableBytes(QByteArrayView bytes, StringTable& table, bool dropEmptyLines)
+namespace {
+// The rows of `bytes`; with a `keeper` that owns them, the rows keep their text there.
+void ReadRows(QByteArrayView bytes, StringTable& table, bool dropEmptyLines,
+              std::shared_ptr<const void> keeper)
 {
     const QByteArrayView text = WithoutBom(bytes);
     StringTable read(table.DeclaredWidth());
     read.ClearRows();
     read.Reserve(int(std::min<qsizetype>(text.size() / 64 + 1, 1 << 24)));
+    if (keeper)
+        read.ShareStoredBytes(std::move(keeper), text.data(), size_t(text.size()));
     Cp1252Line windows;
     ScanLines(text.data(), size_t(text.size()),
               [&](const char* line, uint32_t size, const std::vector<uint32_t>& ends, bool utf8) {
@@ -197,6 +227,28 @@ void ReadTableBytes(QByteArrayView bytes, StringTable& table, bool dropEmptyLine
     if (read.RowCount() == 0)
         read.SetRowCount(1);
     table = std::move(read);
+}
+}  // namespace
+
+void ReadTableBytes(QByteArrayView bytes, StringTable& table, bool dropEmptyLines)
+{
+    ReadRows(bytes, table, dropEmptyLines, nullptr);
+}
+
+void ReadTableBytes(QByteArrayView bytes, std::shared_ptr<const void> keeper, StringTable& table,
+                    bool dropEmptyLines)
+{
+    ReadRows(bytes, table, dropEmptyLines, std::move(keeper));
+}
+
+void ReadTableBytes(const QByteArray& bytes, StringTable& table, bool dropEmptyLines)
+{
+    QByteArray kept = bytes;
+    // Bytes the array does not own (raw data) may go away: those rows copy their text.
+    if (!kept.data_ptr().isMutable())
+        return ReadRows(bytes, table, dropEmptyLines, nullptr);
+    const QByteArrayView view(kept);
+    ReadRows(view, table, dropEmptyLines, std::make_shared<const QByteArray>(std::move(kept)));
 }
 
 QStringList ReadTextLines(QByteArrayView bytes)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 class StringTable;
 
@@ -13,7 +16,12 @@ class StringTable;
 // order mark at the start of a UTF-8 first line is no text.
 
 // Replaces `table`'s rows by the lines of `bytes`. With `dropEmptyLines`, empty lines after the
-// first one make no row (the tasks file, whose blank rows are removed anyway).
+// first one make no row (the tasks file, whose blank rows are removed anyway). Rows read from
+// a QByteArray share its bytes rather than copying them (they keep the array alive).
 void ReadTableBytes(QByteArrayView bytes, StringTable& table, bool dropEmptyLines = false);
+void ReadTableBytes(const QByteArray& bytes, StringTable& table, bool dropEmptyLines = false);
+// Bytes that `keeper` owns (a mapped file): the rows keep it, their text stays in the bytes.
+void ReadTableBytes(QByteArrayView bytes, std::shared_ptr<const void> keeper, StringTable& table,
+                    bool dropEmptyLines = false);
 // The decoded lines, TABs kept (the name list files); empty lines included.
 QStringList ReadTextLines(QByteArrayView bytes);

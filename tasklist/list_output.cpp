@@ -4,6 +4,7 @@
 #include "settings/settings_store.h"
 #include "store/cli_text.h"
 #include "store/day_number.h"
+#include "store/output_buffer.h"
 #include "store/task_fields.h"
 #include "store/workspace.h"
 #include "tasklist/column_layout.h"
@@ -14,6 +15,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 namespace {
@@ -64,97 +66,42 @@ bool IsControl(char32_t c)
     return c < 0x20 || (c >= 0x7F && c < 0xA0);
 }
 
-// One output buffer written through a pointer: appending to a QByteArray piece by piece costs
-// more than the text itself.
-class OutputBuffer {
-public:
-    explicit OutputBuffer(qsizetype expected) { bytes.resize(std::max<qsizetype>(expected, 64)); }
-    // Room for at least n more bytes; Commit tells how many were written.
-    char* Room(qsizetype n)
-    {
-        if (used + n > bytes.size())
-            bytes.resize(std::max(bytes.size() * 2, used + n));
-        return bytes.data() + used;
-    }
-    void Commit(char* end) { used = end - bytes.data(); }
-    QByteArray Take()
-    {
-        bytes.truncate(used);
-        return std::move(bytes);
-    }
-
-private:
-    QByteArray bytes;
-    qsizetype used = 0;
-};
-
-// Writes a stored cell with its control characters escaped; plain text is copied as it is.
-// C1 controls are U+0080..U+009F, which UTF-8 writes as C2 80..C2 9F. `out` has room for four
-// bytes per byte of the cell.
-char* WriteEscaped(char* out, QUtf8StringView cell)
+QByteArray FormatTsv(const StringTable& view, int rows, bool withRow, bool raw,
+                     const std::function<void(QByteArrayView)>* sink)
 {
-    static const char Hex[] = "0123456789ABCDEF";
-    const auto* p = reinterpret_cast<const unsigned char*>(cell.data());
-    const qsizetype n = cell.size();
-    if (n == 0)
-        return out;
-    qsizetype plain = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const unsigned char c = p[i];
-        unsigned code = c;
-        if (c < 0x80) {
-            if (c != '\\' && !IsControl(c))
-                continue;
-        } else if (c == 0xC2 && i + 1 < n && p[i + 1] < 0xA0) {
-            code = p[i + 1];
-        } else {
-            continue;
-        }
-        std::memcpy(out, p + plain, size_t(i - plain));
-        out += i - plain;
-        *out++ = '\\';
-        if (c == Esc) {
-            *out++ = 'n';
-        } else if (c == '\\') {
-            *out++ = '\\';
-        } else {
-            *out++ = 'x';
-            *out++ = Hex[code >> 4];
-            *out++ = Hex[code & 0xF];
-        }
-        i += code != c ? 1 : 0;
-        plain = i + 1;
-    }
-    std::memcpy(out, p + plain, size_t(n - plain));
-    return out + (n - plain);
-}
-
-QByteArray FormatTsv(const StringTable& view, int rows, bool withRow, bool raw)
-{
-    OutputBuffer out(view.StoredTextSize() + qsizetype(rows) * 16);
+    OutputBuffer out(sink ? 0 : view.StoredTextSize() + qsizetype(rows) * 16, sink);
     for (int r = 0; r < rows; ++r) {
+        // A sorted view visits its rows all over memory: they are asked for ahead.
+        view.Prefetch(r + 16, false);
+        view.Prefetch(r + 8, true);
+        bool breaks = false;
+        const std::string_view text = view.RowText(r, TaskTableColumns, &breaks);
+        // The row number, the escaped text and the TABs of the empty cells at the end.
+        char* at = out.Room(CliEscapedRoom(qsizetype(text.size())) + TaskTableColumns + 16);
         if (withRow) {
-            const QByteArray number = QByteArray::number(view.Origin(r));
-            char* at = out.Room(number.size() + 1);
-            std::memcpy(at, number.constData(), size_t(number.size()));
-            at[number.size()] = '\t';
-            out.Commit(at + number.size() + 1);
+            at = std::to_chars(at, at + 12, view.Origin(r)).ptr;
+            *at++ = '\t';
         }
-        for (int f = 0; f < TaskTableColumns; ++f) {
-            const QUtf8StringView cell = view.CellView(f, r);
-            char* at = out.Room(cell.size() * 4 + 1);
-            if (f > 0)
-                *at++ = '\t';
-            if (raw && !cell.isEmpty()) {
-                std::memcpy(at, cell.data(), size_t(cell.size()));
-                at += cell.size();
-            } else if (!raw) {
-                at = WriteEscaped(at, cell);
+        if (raw) {
+            std::memcpy(at, text.data(), text.size());
+            at += text.size();
+        } else if (!breaks) {
+            at = WriteCliEscaped(at, text.data(), qsizetype(text.size()), true);
+        } else {
+            // A cell set by code may hold a TAB of its own, which is escaped like any control.
+            for (int f = 0; f < view.CellCount(r) && f < TaskTableColumns; ++f) {
+                if (f > 0)
+                    *at++ = '\t';
+                const QUtf8StringView cell = view.CellView(f, r);
+                at = WriteCliEscaped(at, cell.data(), cell.size());
             }
-            out.Commit(at);
         }
-        *out.Room(1) = '\n';
-        out.Commit(out.Room(1) + 1);
+        const int kept = std::min(view.CellCount(r), TaskTableColumns);
+        const int tabs = TaskTableColumns - 1 - std::max(kept - 1, 0);
+        std::memset(at, '\t', size_t(tabs));
+        at += tabs;
+        *at++ = '\n';
+        out.Commit(at);
     }
     return out.Take();
 }
@@ -297,18 +244,31 @@ void ApplyListOptions(Workspace& ws, const ListOptions& options)
 QByteArray EscapedCellText(const QString& cell)
 {
     const QByteArray utf8 = cell.toUtf8();
-    QByteArray out(utf8.size() * 4, Qt::Uninitialized);
-    out.truncate(WriteEscaped(out.data(), QUtf8StringView(utf8)) - out.data());
+    QByteArray out(CliEscapedRoom(utf8.size()), Qt::Uninitialized);
+    out.truncate(WriteCliEscaped(out.data(), utf8.constData(), utf8.size()) - out.data());
     return out;
 }
 
-QByteArray FormatTaskList(const Workspace& ws, const ListOptions& options)
+namespace {
+QByteArray WriteTaskList(const Workspace& ws, const ListOptions& options,
+                         const std::function<void(QByteArrayView)>* sink)
 {
     const StringTable& view = ws.view;
     const int rows = ViewTaskCount(view) == 0 ? 0 : view.RowCount();
-    if (options.format == ListOptions::Format::Table)
-        return FormatTable(view, rows, options.withRow);
-    return FormatTsv(view, rows, options.withRow, options.format == ListOptions::Format::Raw);
+    if (options.format == ListOptions::Format::Table) {
+        QByteArray table = FormatTable(view, rows, options.withRow);
+        if (!sink)
+            return table;
+        (*sink)(table);
+        return QByteArray();
+    }
+    return FormatTsv(view, rows, options.withRow, options.format == ListOptions::Format::Raw, sink);
+}
+}  // namespace
+
+QByteArray FormatTaskList(const Workspace& ws, const ListOptions& options)
+{
+    return WriteTaskList(ws, options, nullptr);
 }
 
 QByteArray ListTasks(Workspace& ws, const ListOptions& options)
@@ -316,4 +276,12 @@ QByteArray ListTasks(Workspace& ws, const ListOptions& options)
     ApplyListOptions(ws, options);
     RebuildView(ws, false);
     return FormatTaskList(ws, options);
+}
+
+void ListTasks(Workspace& ws, const ListOptions& options,
+               const std::function<void(QByteArrayView)>& sink)
+{
+    ApplyListOptions(ws, options);
+    RebuildView(ws, false);
+    WriteTaskList(ws, options, &sink);
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+
+#include <functional>
 
 class Workspace;
 
@@ -56,3 +59,6 @@ QByteArray FormatTaskList(const Workspace& ws, const ListOptions& options);
 QByteArray EscapedCellText(const QString& cell);
 // ApplyListOptions, the view rebuild of the main window, FormatTaskList.
 QByteArray ListTasks(Workspace& ws, const ListOptions& options);
+// The same, handed to `sink` a piece at a time as it is made.
+void ListTasks(Workspace& ws, const ListOptions& options,
+               const std::function<void(QByteArrayView)>& sink);

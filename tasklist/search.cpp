@@ -6,21 +6,48 @@
 #include "store/cli_text.h"
 #include "store/day_number.h"
 #include "store/notes.h"
+#include "store/output_buffer.h"
 #include "store/task_fields.h"
 #include "store/task_rows.h"
 #include "store/workspace.h"
 
 #include <QLocale>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 const char* const SourceLabels[] = {"Active tasks", "Task Log", "Diary"};
+
+#if defined(__SSE2__)
+__m128i Load16(const char* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// Sixteen bytes with the ASCII lower-case letters in upper case.
+__m128i AsciiUpper(__m128i v)
+{
+    const __m128i fromA = _mm_sub_epi8(v, _mm_set1_epi8('a'));
+    const __m128i lower = _mm_cmpeq_epi8(_mm_min_epu8(fromA, _mm_set1_epi8(25)), fromA);
+    return _mm_sub_epi8(v, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
+}
+
+unsigned Mask(__m128i v)
+{
+    return unsigned(_mm_movemask_epi8(v));
+}
+#endif
 
 // The row test's text comparison: a contiguous piece of the subject, the subject being two
 // cells read as one text without joining them. Without case, every character counts in its upper
@@ -78,6 +105,21 @@ private:
     // Whether the text holds ı (C4 B1) or ſ (C5 BF).
     static bool HasIOrS(std::string_view text)
     {
+        size_t i = 0;
+#if defined(__SSE2__)
+        // Sixteen pairs of bytes at a time; the rest one by one.
+        for (; i + 17 <= text.size(); i += 16) {
+            const __m128i lead = Load16(text.data() + i);
+            const __m128i follow = Load16(text.data() + i + 1);
+            const __m128i dotless = _mm_and_si128(_mm_cmpeq_epi8(lead, _mm_set1_epi8('\xC4')),
+                                                  _mm_cmpeq_epi8(follow, _mm_set1_epi8('\xB1')));
+            const __m128i longS = _mm_and_si128(_mm_cmpeq_epi8(lead, _mm_set1_epi8('\xC5')),
+                                                _mm_cmpeq_epi8(follow, _mm_set1_epi8('\xBF')));
+            if (Mask(_mm_or_si128(dotless, longS)))
+                return true;
+        }
+#endif
+        text.remove_prefix(i);
         for (const auto& [lead, follow] : {std::pair{'\xC4', '\xB1'}, std::pair{'\xC5', '\xBF'}}) {
             for (size_t i = text.find(lead); i != text.npos; i = text.find(lead, i + 1)) {
                 if (i + 1 < text.size() && text[i + 1] == follow)
@@ -133,13 +175,34 @@ private:
         return false;
     }
 
-    // The ASCII needle inside one cell without case: the candidates for its first letter are
-    // found in either case by memchr, the rest compared in upper case.
+    // The ASCII needle inside one cell without case: sixteen places at a time are tested for
+    // its first and last letter in upper case, and only those that have both compared whole.
     bool WithinAscii(std::string_view text) const
     {
         const size_t m = needleBytes.size();
         if (m == 0 || m > text.size())
             return false;
+#if defined(__SSE2__)
+        if (m >= 2) {
+            const char* p = text.data();
+            const __m128i first = _mm_set1_epi8(needleBytes[0]);
+            const __m128i last = _mm_set1_epi8(needleBytes[m - 1]);
+            size_t i = 0;
+            for (; i + m - 1 + 16 <= text.size(); i += 16) {
+                const __m128i heads = _mm_cmpeq_epi8(AsciiUpper(Load16(p + i)), first);
+                const __m128i tails = _mm_cmpeq_epi8(AsciiUpper(Load16(p + i + m - 1)), last);
+                for (unsigned mask = Mask(_mm_and_si128(heads, tails)); mask; mask &= mask - 1) {
+                    if (SameUpper(p + i + size_t(__builtin_ctz(mask)), m))
+                        return true;
+                }
+            }
+            for (; i + m <= text.size(); ++i) {
+                if (SameUpper(p + i, m))
+                    return true;
+            }
+            return false;
+        }
+#endif
         const char hi = needleBytes[0];
         const char lo = hi >= 'A' && hi <= 'Z' ? char(hi + 32) : hi;
         const size_t last = text.size() - m;
@@ -163,6 +226,17 @@ private:
             else
                 nextLo = text.find(lo, i + 1);
         }
+    }
+
+    // Whether the m bytes at p are the needle when their ASCII letters are in upper case.
+    bool SameUpper(const char* p, size_t m) const
+    {
+        for (size_t k = 0; k < m; ++k) {
+            const char c = p[k];
+            if ((c >= 'a' && c <= 'z' ? char(c - 32) : c) != needleBytes[k])
+                return false;
+        }
+        return true;
     }
 
     // The pattern beginning at the end of the first cell and ending in the second.
@@ -217,6 +291,9 @@ void SearchNamedRows(const StringTable& table, int nameField, int dueField, int 
                      QList<SearchHit>& hits)
 {
     for (int r = 0; r < table.RowCount(); ++r) {
+        // A sorted view visits its rows all over memory: they are asked for ahead.
+        table.Prefetch(r + 16, false);
+        table.Prefetch(r + 8, true);
         // The blank row of an empty view is no task, whatever its notes hold: the list does not
         // show it, so it holds no hit either.
         if (source == SearchSource::Tasks && IsBlankTaskRow(table, r))
@@ -331,10 +408,28 @@ QString HitTextForDisplay(const QString& cell)
 
 QString FormatSearchHits(const QList<SearchHit>& hits)
 {
-    QString out;
+    return QString::fromUtf8(FormatSearchHitsUtf8(hits));
+}
+
+QByteArray FormatSearchHitsUtf8(const QList<SearchHit>& hits)
+{
+    OutputBuffer out(qsizetype(hits.size()) * 160);
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    QByteArray scratch;
+    // Each column in UTF-8 into one reused buffer, then escaped into the output.
+    auto column = [&](const QString& text) {
+        scratch.resize(utf8.requiredSpace(text.size()));
+        const qsizetype n = utf8.appendToBuffer(scratch.data(), text) - scratch.data();
+        char* at = out.Room(CliEscapedRoom(n) + 1);
+        *at++ = '\t';
+        out.Commit(WriteCliEscaped(at, scratch.constData(), n));
+    };
     for (const SearchHit& hit : hits) {
-        out += SearchSourceLabel(hit.source) + u'\t' + EscapeCliCell(hit.column1) + u'\t' +
-               EscapeCliCell(hit.column2) + u'\n';
+        const char* label = SourceLabels[int(hit.source)];
+        out.Append(label, qsizetype(std::strlen(label)));
+        column(hit.column1);
+        column(hit.column2);
+        out.Append("\n", 1);
     }
-    return out;
+    return out.Take();
 }

@@ -69,3 +69,5 @@ QString HitTextForDisplay(const QString& cell);
 // The hits as the command line prints them: label, column 1, column 2, TAB-separated, one hit a
 // line, control characters escaped.
 QString FormatSearchHits(const QList<SearchHit>& hits);
+// The same in UTF-8.
+QByteArray FormatSearchHitsUtf8(const QList<SearchHit>& hits);

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 constexpr double RecurringOnly = 0;
@@ -31,16 +33,52 @@ bool PassesDeadline(const StringTable& table, int row, double limit)
     return dueDay <= limit;
 }
 
-bool PassesFilter(const FilterState& filter, const StringTable& table, int row)
+// Whether cells name an entry of a list, each distinct text looked up once: projects and
+// assignees repeat, and a name beyond ASCII is case-folded for each lookup. The cells must
+// stay as they are while this lives.
+class NameMatches {
+public:
+    explicit NameMatches(const NameList& list)
+        : list(list)
+    {
+    }
+    bool operator()(QUtf8StringView cell)
+    {
+        const std::string_view text(cell.data(), size_t(cell.size()));
+        if (const auto it = known.find(text); it != known.end())
+            return it->second;
+        const bool in = list.Contains(cell);
+        known.emplace(text, in);
+        return in;
+    }
+
+private:
+    const NameList& list;
+    std::unordered_map<std::string_view, bool> known;
+};
+
+struct FilterMatch {
+    explicit FilterMatch(const FilterState& filter)
+        : filter(filter)
+        , projects(filter.ProjectFilter)
+        , assignees(filter.AssigneeFilter)
+    {
+    }
+    const FilterState& filter;
+    NameMatches projects;
+    NameMatches assignees;
+};
+
+bool PassesFilter(FilterMatch& match, const StringTable& table, int row)
 {
+    const FilterState& filter = match.filter;
     if (!filter.ShowChecked &&
         table.CellView(TaskField::Completion, row) == QUtf8StringView(CompletedText))
         return false;
-    if (!filter.ProjectFilter.IsEmpty() &&
-        !filter.ProjectFilter.Contains(table.CellView(TaskField::Project, row)))
+    if (!filter.ProjectFilter.IsEmpty() && !match.projects(table.CellView(TaskField::Project, row)))
         return false;
     if (!filter.AssigneeFilter.IsEmpty() &&
-        !filter.AssigneeFilter.Contains(table.CellView(TaskField::Assignee, row)))
+        !match.assignees(table.CellView(TaskField::Assignee, row)))
         return false;
     return PassesDeadline(table, row, filter.DeadlineLimit);
 }
@@ -116,8 +154,9 @@ void FilterTasks(Workspace& ws, const TextMeasure& measure)
         widths.emplace(measure);
     // Each passing task goes in front of the ones before it: the view starts in reverse
     // task-table order, and the sort puts it in display order. The rows' text is shared.
+    FilterMatch match(ws.Filter);
     for (int r = tasks.RowCount() - 1; r >= 0; --r) {
-        if (!PassesFilter(ws.Filter, tasks, r))
+        if (!PassesFilter(match, tasks, r))
             continue;
         view.AppendSharedRow(tasks, r, r);
         if (widths)
@@ -135,8 +174,9 @@ void FilterTasks(const StringTable& tasks, const FilterState& filter, StringTabl
     into.SetRowCount(1);
     into.Clear();
     int out = 0;
+    FilterMatch match(filter);
     for (int r = tasks.RowCount() - 1; r >= 0; --r) {
-        if (IsBlankTaskRow(tasks, r) || !PassesFilter(filter, tasks, r))
+        if (IsBlankTaskRow(tasks, r) || !PassesFilter(match, tasks, r))
             continue;
         if (out > 0)
             into.SetRowCount(out + 1);

@@ -7,6 +7,8 @@
 #include "settings/keys.h"
 #include "store/task_rows.h"
 
+#include <cstdio>
+
 namespace {
 class AlarmsCommand final : public CliCommand {
 public:
@@ -43,9 +45,11 @@ public:
         // A snoozed alarm rings at its snooze, as the program keeps it.
         SnoozedAlarms snoozes;
         snoozes.Load(c.Work().DataPath);
-        for (const QString& line :
-             AlarmListLines(tasks, c.time.Now(), parser.isSet(QStringLiteral("all")), &snoozes))
-            c.out << line << '\n';
+        // UTF-8 straight to the output, past the text stream.
+        c.out.flush();
+        const QByteArray lines =
+            AlarmListText(tasks, c.time.Now(), parser.isSet(QStringLiteral("all")), &snoozes);
+        std::fwrite(lines.constData(), 1, size_t(lines.size()), stdout);
         return CliOk;
     }
 };

@@ -18,6 +18,8 @@
 
 #include <QFile>
 
+#include <cstdio>
+
 #include <new>
 
 namespace {
@@ -106,30 +108,52 @@ public:
             RebuildView(c.Work(), false);
         }
         CalendarExportCount notKept;
-        const QByteArray bytes = ExportBytes(c.Work(), options, &notKept);
-        if (notKept.alarmsNotKept > 0)
-            c.Note(MessageText(msg::AlarmsNotKept) + QString::number(notKept.alarmsNotKept));
-        if (notKept.rulesNotKept > 0)
-            c.Note(MessageText(msg::RulesNotKept) + QString::number(notKept.rulesNotKept));
+        auto noteNotKept = [&c, &notKept] {
+            if (notKept.alarmsNotKept > 0)
+                c.Note(MessageText(msg::AlarmsNotKept) + QString::number(notKept.alarmsNotKept));
+            if (notKept.rulesNotKept > 0)
+                c.Note(MessageText(msg::RulesNotKept) + QString::number(notKept.rulesNotKept));
+        };
         if (!parser.isSet(QStringLiteral("output"))) {
             // Task names and notes may come from any file; a terminal must not run them.
-            if (!raw && c.OutputIsTerminal())
+            if (!raw && c.OutputIsTerminal()) {
+                const QByteArray bytes = ExportBytes(c.Work(), options, &notKept);
+                noteNotKept();
                 c.out << EscapeCliLines(QString::fromUtf8(bytes),
                                         options.calendar ? std::nullopt
                                                          : std::optional<QChar>(options.separator));
-            else
-                c.out << QString::fromUtf8(bytes);
+                c.out.flush();
+                return CliOk;
+            }
+            // UTF-8 straight to the output, past the text stream, as it is made.
             c.out.flush();
+            WriteExport(
+                c.Work(), options,
+                [](QByteArrayView piece) {
+                    std::fwrite(piece.data(), 1, size_t(piece.size()), stdout);
+                },
+                &notKept);
+            std::fflush(stdout);
+            noteNotKept();
             return CliOk;
         }
         const QString output = parser.value(QStringLiteral("output"));
         if (const QString refused = DatasetFileProblem(c.Work(), output); !refused.isEmpty())
             return c.Fail(MessageText(msg::ExportNotWritten) + refused);
+        // Written to the file as it is made: a large export never stands whole in memory.
         QString error;
         const char* source = options.log ? DataFile::TaskLog : DataFile::Tasks;
-        if (!WriteExportFile(output, bytes, &error,
-                             DataFilesMode(c.Work(), {QString::fromLatin1(source)})))
+        const FileContent content = [&](const FilePieceWriter& put) {
+            bool written = true;
+            WriteExport(
+                c.Work(), options, [&](QByteArrayView piece) { written = written && put(piece); },
+                &notKept);
+            return written;
+        };
+        if (!WriteUserFile(output, content, DataFilesMode(c.Work(), {QString::fromLatin1(source)}),
+                           &error))
             return c.Fail(MessageText(msg::ExportNotWritten) + error);
+        noteNotKept();
         return CliOk;
     }
 };

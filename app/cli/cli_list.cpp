@@ -60,10 +60,11 @@ public:
         // Reading takes no lock and writes nothing, so it works while the program is running.
         if (const int status = c.OpenDataset(DatasetSession::Access::Read))
             return status;
-        // UTF-8 straight to the output, past the text stream.
+        // UTF-8 straight to the output, past the text stream, as it is made.
         c.out.flush();
-        const QByteArray out = ListTasks(c.Work(), options);
-        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+        ListTasks(c.Work(), options, [](QByteArrayView bytes) {
+            std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout);
+        });
         return CliOk;
     }
 };

@@ -208,6 +208,21 @@ void EndWithoutTeardown(int status)
 #endif
 }
 
+// The clock of the commands: the system's, or the moment TASKLANE_CLI_NOW names (ISO 8601, as
+// 2027-01-05T09:30:00 or with Z or an offset), so that runs whose output holds the time
+// (an iCalendar export's DTSTAMP) can be compared byte for byte. Only this program reads it.
+std::unique_ptr<TimeSource> CommandClock()
+{
+    const QString fixed = qEnvironmentVariable("TASKLANE_CLI_NOW");
+    if (!fixed.isEmpty()) {
+        const QDateTime moment = QDateTime::fromString(fixed, Qt::ISODate);
+        if (moment.isValid())
+            return std::make_unique<FixedTimeSource>(moment.toLocalTime());
+        Err() << Program << ": TASKLANE_CLI_NOW is no date and time, the clock is used\n";
+    }
+    return std::make_unique<SystemTimeSource>();
+}
+
 int RunCommand(CliContext& context, const QStringList& rest)
 {
     const QString& name = rest[0];
@@ -259,9 +274,9 @@ int main(int argc, char** argv)
     } else if (leading.rest.isEmpty()) {
         status = GeneralUsage(QString());
     } else {
-        SystemTimeSource clock;
+        const std::unique_ptr<TimeSource> clock = CommandClock();
         SettingsStore store(SettingsFilePath());
-        CliContext context(Out(), Err(), store, clock);
+        CliContext context(Out(), Err(), store, *clock);
         context.datasetArgument = leading.dataset;
         status = RunCommand(context, leading.rest);
         EndWithoutTeardown(status);

@@ -14,6 +14,8 @@
 
 #include <QDir>
 
+#include <cstdio>
+
 namespace {
 constexpr int LogTables = int(DatasetSession::Tables::TaskLog);
 
@@ -201,7 +203,10 @@ public:
         ApplyListOptions(ws, list);
         RebuildView(ws, false);
         PrepareLogRows(ws.taskLog);
-        c.out << FormatSearchHits(RunSearch(ws, criteria, c.time.Today()));
+        // UTF-8 straight to the output, past the text stream.
+        c.out.flush();
+        const QByteArray hits = FormatSearchHitsUtf8(RunSearch(ws, criteria, c.time.Today()));
+        std::fwrite(hits.constData(), 1, size_t(hits.size()), stdout);
         return CliOk;
     }
 

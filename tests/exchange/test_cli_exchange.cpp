@@ -93,6 +93,7 @@ private Q_SLOTS:
     void exportsTheLog();
     void exportEscapesForATerminal();
     void calendarRoundTripIntoANewDataset();
+    void clockForComparedRuns();
     void calendarExportCountsAlarmsLeftOut();
     void calendarImportUpdatesTasksByUid();
     void calendarImportSaysWhatItCouldNotKeep();
@@ -200,6 +201,28 @@ void TestCliExchange::calendarRoundTripIntoANewDataset()
     QCOMPARE(sortedTasks(into.TasksFile()), sortedTasks(Tasks));
     for (const QByteArray& line : TaskLines(into.TasksFile()))
         QVERIFY2(Spare(line).endsWith("@tasklane"), line.constData());
+}
+
+void TestCliExchange::clockForComparedRuns()
+{
+    // Runs whose output holds the time compare byte for byte with the clock fixed; the file and
+    // the output get the same bytes.
+    TestEnv env;
+    const Dataset ds(env, "ds", Tasks);
+    const QString ics = env.Path("fixed.ics");
+    qputenv("TASKLANE_CLI_NOW", "2031-02-03T04:05:06Z");
+    const CliRun out = ds.Cli({"export", "--format", "ics"});
+    const CliRun file = ds.Cli({"export", "--format", "ics", "--output", ics});
+    qputenv("TASKLANE_CLI_NOW", "soon");
+    const CliRun unreadable = ds.Cli({"export", "--format", "ics"});
+    qunsetenv("TASKLANE_CLI_NOW");
+    QCOMPARE(out.status, 0);
+    QCOMPARE(out.out.count("DTSTAMP:20310203T040506Z\r\n"), 3);
+    QCOMPARE(file.status, 0);
+    QCOMPARE(QString::fromUtf8(TestEnv::ReadFile(ics)), out.out);
+    QCOMPARE(unreadable.status, 0);
+    QVERIFY(unreadable.err.contains("TASKLANE_CLI_NOW"));
+    QVERIFY(!unreadable.out.contains("DTSTAMP:2031"));
 }
 
 void TestCliExchange::calendarExportCountsAlarmsLeftOut()

@@ -67,6 +67,8 @@ private Q_SLOTS:
     void zoneTimesInAGapComeAfterIt_data();
     void zoneTimesInAGapComeAfterIt();
     void escapesAndFoldedLines();
+    void lineEndsBetweenReads_data();
+    void lineEndsBetweenReads();
     void windowsTextIsDecoded_data();
     void windowsTextIsDecoded();
     void rulesAndAlarms();
@@ -371,6 +373,34 @@ void TestICalendar::escapesAndFoldedLines()
     QCOMPARE(Named(calendar, "Medium")[TaskField::Priority], QString("2 - Medium"));
     QCOMPARE(Named(calendar, "Medium")[TaskField::Completion], QString("100"));
     QCOMPARE(Named(calendar, "Undefined priority")[TaskField::Priority], QString());
+}
+
+void TestICalendar::lineEndsBetweenReads_data()
+{
+    // Where the CR of "CONTACT:Dave" CR LF falls, from the end of the reader's first megabyte.
+    QTest::addColumn<int>("crFromEnd");
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::newRow("CR last of the block") << 1 << QByteArray("\r\n");
+    QTest::newRow("LF last of the block") << 2 << QByteArray("\r\n");
+    QTest::newRow("CR LF next block") << 0 << QByteArray("\r\n");
+    QTest::newRow("lone CR last of the block") << 1 << QByteArray("\r");
+}
+
+void TestICalendar::lineEndsBetweenReads()
+{
+    QFETCH(int, crFromEnd);
+    QFETCH(QByteArray, lineEnd);
+    constexpr qsizetype Block = qsizetype(1) << 20;
+    const QByteArray head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nSUMMARY:";
+    const QByteArray contact = "\r\nCONTACT:Dave";
+    const QByteArray fill(Block - crFromEnd - head.size() - contact.size(), 'x');
+    const QByteArray bytes = head + fill + contact + lineEnd + "DESCRIPTION:note" + lineEnd +
+                             "END:VTODO\r\nEND:VCALENDAR\r\n";
+    QCOMPARE(bytes.indexOf("Dave") + 4, Block - crFromEnd);
+    const ICalendarTasks calendar = ReadICalendar(bytes);
+    QCOMPARE(calendar.tasks.size(), 1);
+    QCOMPARE(calendar.tasks[0][TaskField::Assignee], QString("Dave"));
+    QCOMPARE(DecodeNotes(calendar.tasks[0][TaskField::Notes]), QStringList{"note"});
 }
 
 void TestICalendar::windowsTextIsDecoded_data()

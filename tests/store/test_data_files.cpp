@@ -102,6 +102,8 @@ private Q_SLOTS:
     void decodeBytes_data();
     void decodeBytes();
     void validLinesSavedByteForByte();
+    void mappedRowsOutliveTheirFile();
+    void streamedBytesAreTheTablesBytes();
     void tasksFormats_data();
     void tasksFormats();
     void originalKeptBeforeConversion();
@@ -135,6 +137,18 @@ void TestDataFiles::tableText_data()
     QTest::newRow("empty file is one empty row") << QByteArray() << "";
     QTest::newRow("only a line break") << QByteArray("\r\n") << "";
     QTest::newRow("empty cells kept") << QByteArray("\t\tx\t\r\n") << ",,x,";
+    // Lines are looked at sixteen bytes at a time: TABs, line ends and characters at its edges.
+    QTest::newRow("TABs at 15 and 16") << QByteArray("aaaaaaaaaaaaaaa\t\tbbbbbbbbbbbbbbb\tc")
+                                       << "aaaaaaaaaaaaaaa,,bbbbbbbbbbbbbbb,c";
+    QTest::newRow("line end at 16 after TABs")
+        << QByteArray("a\tb\tc\td\te\tf\tg\th\r\nnext line of more than sixteen\tx")
+        << "a,b,c,d,e,f,g,h|next line of more than sixteen,x";
+    QTest::newRow("character across 16")
+        << QByteArray("aaaaaaaaaaaaaa\t\xc3\xa9\taaaaaaaaaaaaaaaaa\t")
+        << QString::fromUtf8("aaaaaaaaaaaaaa,é,aaaaaaaaaaaaaaaaa,");
+    QTest::newRow("stray byte after 16")
+        << QByteArray("aaaaaaaaaaaaaaaaaaaa\t\xe9\tbbbbbbbbbbbbbbbbbbbbbbbbb\r\n")
+        << QString::fromUtf8("aaaaaaaaaaaaaaaaaaaa,é,bbbbbbbbbbbbbbbbbbbbbbbbb");
 }
 
 void TestDataFiles::tableText()
@@ -215,6 +229,60 @@ void TestDataFiles::validLinesSavedByteForByte()
     QCOMPARE(d.Read(DataFile::Tasks), "300\t\t\t\t\t\t\t\t\t\t\r\n" + utf8Task +
                                           "0\tStra\xc3\x9f"
                                           "e\t\t\t\t\t\t\t\t\t\r\n");
+}
+
+void TestDataFiles::mappedRowsOutliveTheirFile()
+{
+    // A command maps a large tasks file: the rows read the same as from a plain read, and stay
+    // as read after the file is replaced and the mapping is no longer asked for.
+    Dataset d;
+    QByteArray file = "300\t\t\t\t\t\t\t\t\t\t\r\n";
+    for (int i = 0; i < 2000; ++i)
+        file += "0\tTask " + QByteArray::number(i) +
+                " with a name of some length, R\xc3\xa9union\t" + QByteArray::number(46000 + i) +
+                "\tHome\t\t\t\t\t\t0\t\r\n";
+    file += "0\tStra\xdf"
+            "e\t\t\t\t\t\t\t\t\t\r\n";  // a Windows line among them
+    QVERIFY(file.size() > 64 * 1024);
+    d.Write(DataFile::Tasks, file);
+    QVERIFY(LoadTasks(d.ws, d.prompts));
+    const StringTable read = d.ws.tasks;
+    {
+        const MappedLoads mapped;
+        QVERIFY(LoadTasks(d.ws, d.prompts));
+    }
+    QVERIFY(d.ws.tasks.SameRows(read));
+    d.ws.tasks.SetCell(1, 0, QStringLiteral("changed"));
+    QVERIFY(SaveTasks(d.ws));
+    d.Write(DataFile::Tasks, QByteArray(file.size(), 'x'));
+    QCOMPARE(d.ws.tasks.Cell(1, 1999),
+             QString::fromUtf8("Task 1999 with a name of some length, Réunion"));
+    QCOMPARE(d.ws.tasks.Cell(1, 2000), QString::fromUtf8("Straße"));
+    QCOMPARE(d.ws.tasks.Cell(1, 0), QStringLiteral("changed"));
+}
+
+void TestDataFiles::streamedBytesAreTheTablesBytes()
+{
+    // The bytes a save writes piece by piece are those made whole, over several pieces, with a
+    // first cell that begins with a mark and cells set by code that hold separators.
+    StringTable t(4);
+    t.SetRowCount(20000);
+    t.SetCell(0, 0, QString(QChar(0xFEFF)) + QStringLiteral("marked"));
+    for (int r = 1; r < t.RowCount(); ++r)
+        t.SetRow(r, {QString::number(r), QStringLiteral("a row of some length to fill pieces")});
+    t.SetCell(2, 7, QStringLiteral("tab\there"));
+    t.SetCell(6, 8, QStringLiteral("beyond the width"));
+    for (int format : {-1, 250}) {
+        QByteArray pieces;
+        int count = 0;
+        WriteTableBytes(t, 4, format, [&](QByteArrayView piece) {
+            pieces += piece;
+            ++count;
+        });
+        QVERIFY(count > 1);
+        QCOMPARE(pieces, FormatTableBytes(t, 4, format));
+    }
+    QVERIFY(FormatTableBytes(t, 4).startsWith("\xef\xbb\xbf\xef\xbb\xbfmarked"));
 }
 
 void TestDataFiles::tasksFormats_data()
@@ -442,18 +510,24 @@ void TestDataFiles::diarySpecialDaysAndNameLists()
 void TestDataFiles::failedSaveKeepsOldFile_data()
 {
     QTest::addColumn<bool>("readOnlyFolder");
-    QTest::newRow("disk full half-way") << false;
-    QTest::newRow("read-only folder") << true;
+    QTest::addColumn<int>("tasks");
+    QTest::addColumn<int>("failAfter");
+    QTest::newRow("disk full half-way") << false << 5000 << 4096;
+    // The file is written while it is made: the failure comes after pieces went out.
+    QTest::newRow("disk full after some pieces") << false << 60000 << 700000;
+    QTest::newRow("read-only folder") << true << 5000 << -1;
 }
 
 void TestDataFiles::failedSaveKeepsOldFile()
 {
     QFETCH(bool, readOnlyFolder);
+    QFETCH(int, tasks);
+    QFETCH(int, failAfter);
     Dataset d;
     const QByteArray old("300\t\t\t\t\t\t\t\t\t\t\r\n0\told task\t100000\t\t\t\t\t\t\t\t\r\n");
     d.Write(DataFile::Tasks, old);
     QVERIFY(LoadTasks(d.ws, d.prompts));
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < tasks; ++i) {
         d.ws.tasks.InsertRow(0);
         d.ws.tasks.SetCell(1, 0, QStringLiteral("task %1").arg(i));
     }
@@ -462,7 +536,7 @@ void TestDataFiles::failedSaveKeepsOldFile()
             QSKIP("root writes into read-only folders");
         QFile::setPermissions(d.folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     } else {
-        InjectWriteFailureAfter(4096);
+        InjectWriteFailureAfter(failAfter);
     }
     QString error;
     const bool saved = SaveTasks(d.ws, &error);
@@ -472,9 +546,10 @@ void TestDataFiles::failedSaveKeepsOldFile()
     QVERIFY(!saved);
     QVERIFY(!error.isEmpty());
     QCOMPARE(d.Read(DataFile::Tasks), old);
-    QCOMPARE(d.ws.tasks.RowCount(), 5001);
+    QCOMPARE(d.ws.tasks.RowCount(), tasks + 1);
     QVERIFY(SaveTasks(d.ws));
-    QVERIFY(d.Read(DataFile::Tasks).contains("task 4999"));
+    const QByteArray last = "task " + QByteArray::number(tasks - 1);
+    QVERIFY(d.Read(DataFile::Tasks).contains(last));
 }
 
 void TestDataFiles::unreadableFileIsNeverOverwritten()

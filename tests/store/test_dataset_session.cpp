@@ -22,6 +22,7 @@ private Q_SLOTS:
     void failedTaskSavesAreToldOnce();
     void closeAsksRetryDiscardOrKeepRunning();
     void leavingWritesOnlyWhatChanged();
+    void leavingAfterACommandWritesItsEdits();
     void refusedLockKeepsTheOpenDataset();
     void anotherWriterIsNotOverwrittenSilently_data();
     void anotherWriterIsNotOverwrittenSilently();
@@ -133,6 +134,23 @@ void TestDatasetSession::leavingWritesOnlyWhatChanged()
     QCOMPARE(f.session.Work().DataPath, b);
     QCOMPARE(f.session.Work().tasks.Cell(1, 0), QStringLiteral("b task"));
     QVERIFY(f.prompts.messages.isEmpty());
+}
+
+void TestDatasetSession::leavingAfterACommandWritesItsEdits()
+{
+    // A command's session keeps no copy of what it read; left for another dataset, it writes
+    // its tables rather than lose an edit.
+    Fixture f;
+    const QString a = f.MakeDataset(QStringLiteral("a"));
+    const QString b = f.MakeDataset(QStringLiteral("b"));
+    QString problem;
+    QCOMPARE(f.session.OpenForCommand(a, DatasetSession::Access::Write, DatasetSession::AllTables,
+                                      &problem),
+             DatasetSession::CommandOpen::Ok);
+    f.session.Work().tasks.SetCell(1, 0, QStringLiteral("edited by the command"));
+    QCOMPARE(f.Open(b), DatasetSession::OpenResult::Opened);
+    QVERIFY(Read(a, DataFile::Tasks).contains("\tedited by the command\t"));
+    QCOMPARE(f.session.Work().tasks.Cell(1, 0), QStringLiteral("b task"));
 }
 
 void TestDatasetSession::refusedLockKeepsTheOpenDataset()

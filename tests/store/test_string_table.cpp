@@ -1,8 +1,10 @@
 #include "store/string_table.h"
+#include "store/text_codec.h"
 
 #include <QTest>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class TestStringTable : public QObject {
@@ -16,6 +18,7 @@ private Q_SLOTS:
     void sharedRowsAreIndependent();
     void cellsInStoredForm();
     void selectRowsKeepsOrigins();
+    void rowsKeepTheBytesTheyShare();
 };
 
 void TestStringTable::neverFewerThanOneRow()
@@ -148,6 +151,45 @@ void TestStringTable::selectRowsKeepsOrigins()
     QCOMPARE(t.CurrentRow(), 1);
     t.SelectRows({});
     QCOMPARE(t.RowCount(), 1);
+}
+
+void TestStringTable::rowsKeepTheBytesTheyShare()
+{
+    // Rows read from bytes leave their text there: the bytes' owner goes with the last row.
+    QByteArray file = "a\tb\r\n\t\r\ncaf\xc3\xa9\tdeux\ttrois\r\n\t\r\n";
+    bool released = false;
+    std::shared_ptr<const void> owner(&released, [](bool* flag) { *flag = true; });
+    StringTable t(3);
+    ReadTableBytes(QByteArrayView(file), owner, t);
+    owner.reset();
+    StringTable copy = t;
+    copy.SelectRows(std::vector<int>{2});
+    t.SetCell(0, 0, QStringLiteral("x"));
+    t = StringTable(3);
+    QVERIFY(!released);
+    QCOMPARE(copy.Row(0), (QStringList{QString::fromUtf8("café"), "deux", "trois"}));
+    copy = StringTable(3);
+    QVERIFY(released);
+
+    // Bytes the array does not own are copied: the rows do not follow them.
+    char raw[] = "one\ttwo\r\n";
+    StringTable fromRaw;
+    ReadTableBytes(QByteArray::fromRawData(raw, qsizetype(sizeof raw - 1)), fromRaw);
+    std::fill(raw, raw + sizeof raw - 1, 'z');
+    QCOMPARE(fromRaw.Row(0), (QStringList{"one", "two"}));
+    // An array that owns them is shared instead: the rows outlive it.
+    StringTable fromArray;
+    ReadTableBytes(QByteArray("three\tfour\r\n"), fromArray);
+    QCOMPARE(fromArray.Row(0), (QStringList{"three", "four"}));
+
+    // Rows set from text keep every character, a pair of surrogates and a lone one too.
+    const QString odd = QStringLiteral("\U0001F600 \u00e9\u20ac") + QChar(0xD800) + u'x';
+    StringTable set(2);
+    set.SetRow(0, {odd, QStringLiteral("b\tc")});
+    QCOMPARE(set.Cell(0, 0), QString::fromUtf8(odd.toUtf8()));
+    QByteArray out;
+    set.AppendRowText(out, 0, 2);
+    QCOMPARE(out, odd.toUtf8() + "\tb c\r\n");
 }
 
 QTEST_GUILESS_MAIN(TestStringTable)

@@ -2,6 +2,7 @@
 #include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "store/cli_text.h"
+#include "store/text_codec.h"
 #include "store/workspace.h"
 #include "tasklist/list_output.h"
 #include "tests/support/test_env.h"
@@ -72,6 +73,9 @@ private Q_SLOTS:
     void controlCharacters_data();
     void controlCharacters();
     void otherCommandsEscapeAsListDoes();
+    void rowsAsTheirCells_data();
+    void rowsAsTheirCells();
+    void writtenAsItIsMade();
     void specs_data();
     void specs();
 
@@ -265,6 +269,76 @@ void TestListOutput::otherCommandsEscapeAsListDoes()
         cell += QChar(c);
     QCOMPARE(EscapeCliCell(cell), QString::fromUtf8(EscapedCellText(cell)));
     QVERIFY(EscapeCliCell(cell).contains(QLatin1String("\\x9B")));
+}
+
+void TestListOutput::rowsAsTheirCells_data()
+{
+    // Stored rows, as the task table holds them when read from a file; rows are escaped and
+    // copied sixteen bytes at a time, so the controls sit around those edges.
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<int>("setCell");  // a cell set by code to hold a TAB of its own, or -1
+    // Fifteen bytes: a completion and the start of a name.
+    const QByteArray fifteen = "0\t" + QByteArray(13, 'a');
+    QTest::newRow("plain") << QByteArray("0\tCall the plumber about the kitchen sink\t46000") << -1;
+    QTest::newRow("ESC at 15, 16 and 17")
+        << fifteen + "\x1b\x1b\x1b" + QByteArray(20, 'b') + "\t\x1bnote\x1b" << -1;
+    QTest::newRow("C1 control across an edge")
+        << fifteen + "\xc2\x85" + QByteArray(14, 'c') + "\xc2\xa0\xc2" + "\x9f" << -1;
+    QTest::newRow("C1 lead byte before a TAB") << fifteen + "\xc3\xa9\t\\\t\x7f" << -1;
+    QTest::newRow("backslash and DEL at edges")
+        << "\\\t" + QByteArray(14, '\\') + "\x7f" + QByteArray(31, 'd') + "\x01" << -1;
+    QTest::newRow("more cells than a task has")
+        << QByteArray("0\tname\t\t\t\t\t\t\t\t\t\tspare\textra\x01\tmore") << -1;
+    QTest::newRow("few cells") << QByteArray("\x1b"
+                                             "0\tname")
+                               << -1;
+    QTest::newRow("a cell holding a TAB") << QByteArray("0\tname\t46000\tHome\t\t") + fifteen << 5;
+}
+
+void TestListOutput::rowsAsTheirCells()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(int, setCell);
+    StringTable view(TaskTableColumns);
+    ReadTableBytes(stored + "\r\n", view);
+    if (setCell >= 0)
+        view.SetCell(setCell, 0, QStringLiteral("tab\there\x1b") + QString(20, u'e'));
+    ws->view = view;
+    QByteArray escaped;
+    QByteArray raw;
+    for (int f = 0; f < TaskTableColumns; ++f) {
+        if (f > 0) {
+            escaped += '\t';
+            raw += '\t';
+        }
+        escaped += EscapeCliCell(view.Cell(f, 0)).toUtf8();
+        raw += view.Cell(f, 0).toUtf8();
+    }
+    ListOptions o;
+    QCOMPARE(FormatTaskList(*ws, o), escaped + '\n');
+    o.format = ListOptions::Format::Raw;
+    QCOMPARE(FormatTaskList(*ws, o), raw + '\n');
+}
+
+void TestListOutput::writtenAsItIsMade()
+{
+    // More than one piece of output: the pieces put together are the list.
+    QList<QStringList> rows;
+    for (int i = 0; i < 5000; ++i)
+        rows.append(TaskRow(QStringLiteral("Task %1 \\ with a name long enough").arg(i))
+                        .Notes(QStringLiteral("first\nsecond line of the notes")));
+    FillTasks(ws->tasks, rows);
+    const ListOptions o;
+    const QByteArray whole = ListTasks(*ws, o);
+    QByteArray pieces;
+    int count = 0;
+    ListTasks(*ws, o, [&](QByteArrayView piece) {
+        pieces += piece;
+        ++count;
+    });
+    QVERIFY(count > 1);
+    QCOMPARE(pieces, whole);
+    QCOMPARE(whole.count('\n'), 5000);
 }
 
 void TestListOutput::specs_data()
