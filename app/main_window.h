@@ -23,6 +23,7 @@ class Prompts;
 class QActionGroup;
 class SettingsStore;
 class ShellController;
+class SyncController;
 class TaskCommandsController;
 class TaskListController;
 class TaskLogController;
@@ -55,6 +56,7 @@ public:
     TaskLogController& TaskLog() const { return *taskLog; }
     CalendarController& Calendar() const { return *calendar; }
     ShellController& Shell() const { return *shell; }
+    SyncController& Sync() const { return *sync; }
 
     // WindowContext
     DatasetSession& Session() override { return *session; }
@@ -147,6 +149,7 @@ private:
     TaskLogController* taskLog = nullptr;
     CalendarController* calendar = nullptr;
     ShellController* shell = nullptr;
+    SyncController* sync = nullptr;
 
     bool terminateFlag = false;
     bool ending = false;  // EndOnRequest has saved: nothing is asked or saved again

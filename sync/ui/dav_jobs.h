@@ -28,13 +28,13 @@ public:
     StopFlag Run(std::function<Result(const std::atomic<bool>& stop)> job,
                  std::function<void(const Result&)> done)
     {
-        return Start([this, job = std::move(job), done = std::move(done)](
-                         const std::atomic<bool>& stop) {
-            const Result result = job(stop);
-            // Queued to this object: dropped with it should it go first.
-            QMetaObject::invokeMethod(
-                this, [done, result] { done(result); }, Qt::QueuedConnection);
-        });
+        return Start(
+            [this, job = std::move(job), done = std::move(done)](const std::atomic<bool>& stop) {
+                const Result result = job(stop);
+                // Queued to this object: dropped with it should it go first.
+                QMetaObject::invokeMethod(
+                    this, [done, result] { done(result); }, Qt::QueuedConnection);
+            });
     }
 
     bool Busy() const { return !jobs.empty(); }

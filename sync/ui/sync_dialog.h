@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sync/caldav_client.h"
+#include "sync/caldav_discovery.h"
 #include "sync/sync_state.h"
 #include "sync/ui/dav_jobs.h"
 
@@ -12,6 +13,7 @@ namespace Ui {
 class SyncDialog;
 }
 class Prompts;
+class SecretStore;
 class SettingsStore;
 
 // The sync account of one dataset: the server, the user, where the password comes from (the
@@ -27,13 +29,12 @@ public:
 
     // `account` null: none is set up yet.
     SyncDialog(const SyncAccount* account, const QString& datasetFolder, DavJobs& jobs,
-               SettingsStore& store, Prompts& prompts, QWidget* parent = nullptr);
+               SecretStore& secrets, SettingsStore& store, Prompts& prompts,
+               QWidget* parent = nullptr);
     ~SyncDialog() override;
 
     // After Accepted: the account as set up.
     const SyncAccount& Account() const { return result; }
-    // After Accepted: the password went to the secret store now.
-    bool PasswordStored() const { return passwordStored; }
 
     void accept() override;
     void reject() override;
@@ -48,10 +49,16 @@ private:
         QString command;
         QString fingerprint;
     };
-    struct Found;
-    struct SetUp;
+    struct Found {
+        DavDiscovery discovery;
+        QString problem;  // no password to be had, say
+    };
+    struct SetUp {
+        CalendarSetup setup;
+        QString problem;
+    };
 
-    bool ReadEntries(Entered& entered);
+    bool ReadEntries(Entered& entered, bool setUp);
     void Tell(const QString& text);
     void SetBusy(bool busy);
     void FollowChoices();
@@ -60,16 +67,18 @@ private:
     // A certificate that could not be verified: true when the user trusts it (then kept).
     bool TrustCertificate(const DavError& error);
     void TestDone(const Found& found);
-    void SetUpDone(const SetUp& setUp);
+    void SetUpDone(const SetUp& setUp, const Entered& entered);
+    void changeEvent(QEvent* event) override;
 
     std::unique_ptr<Ui::SyncDialog> ui;
     DavJobs& jobs;
+    SecretStore& secrets;
     Prompts& prompts;
     QString folder;
+    SyncAccount old;
     bool hadAccount = false;
     bool hadStoredPassword = false;
     QString fingerprint;  // trusted for this server, given or confirmed
     SyncAccount result;
-    bool passwordStored = false;
     DavJobs::StopFlag running;  // the job the dialog waits for
 };

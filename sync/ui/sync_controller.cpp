@@ -1,0 +1,380 @@
+#include "sync/ui/sync_controller.h"
+
+#include "alarms/snoozed_alarms.h"
+#include "base/language.h"
+#include "base/message_ids.h"
+#include "base/prompts.h"
+#include "platform/paths.h"
+#include "shell/command_ids.h"
+#include "shell/ui/command_registry.h"
+#include "shell/ui/window_context.h"
+#include "store/data_files.h"
+#include "sync/caldav_client.h"
+#include "sync/credentials.h"
+#include "sync/ui/sync_dialog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTextBlock>
+
+namespace {
+constexpr int DefaultChangeDelayMs = 3000;
+constexpr int DialogPollMs = 500;
+// Of the wait at exit, the part after which the sync is told to stop: it then ends within
+// moments and what it did is kept.
+constexpr int StopMarginMs = 600;
+
+QString ShownTime(const QDateTime& utc)
+{
+    const QDateTime local = utc.toLocalTime();
+    const QString format = local.date() == QDate::currentDate()
+                               ? QStringLiteral("HH:mm")
+                               : QStringLiteral("yyyy-MM-dd HH:mm");
+    return local.toString(format);
+}
+
+// What the notes box showed, so that a list rebuilt under the user's hands leaves the cursor
+// where it was when the text stayed the same.
+struct NotesPlace {
+    QString text;
+    int position = 0;
+    int anchor = 0;
+    bool modified = false;
+};
+}  // namespace
+
+SyncController::SyncController(WindowContext& context, QStatusBar* statusBar, QPlainTextEdit* notes,
+                               QObject* parent)
+    : QObject(parent)
+    , context(context)
+    , notes(notes)
+    , secrets(std::make_shared<KeychainStore>())
+{
+    status = new QLabel(statusBar);
+    status->setObjectName(QStringLiteral("StatusSync"));
+    status->setFrameShape(QFrame::StyledPanel);
+    status->setFrameShadow(QFrame::Sunken);
+    status->hide();
+    statusBar->addPermanentWidget(status);
+
+    changeDelay.setSingleShot(true);
+    changeDelay.setInterval(DefaultChangeDelayMs);
+    connect(&changeDelay, &QTimer::timeout, this, &SyncController::SyncNow);
+    connect(&interval, &QTimer::timeout, this, &SyncController::SyncNow);
+    waitForDialog.setInterval(DialogPollMs);
+    connect(&waitForDialog, &QTimer::timeout, this, [this] {
+        if (this->context.ModalDialogOpen())
+            return;
+        waitForDialog.stop();
+        if (held) {
+            const Run run = std::move(*held);
+            held.reset();
+            ApplyOutcome(run);
+        } else {
+            SyncNow();
+        }
+    });
+    this->context.Commands().On(cmd::Synchronize, this, &SyncController::openDialog);
+    connect(&this->context.Session(), &DatasetSession::Loaded, this,
+            &SyncController::DatasetLoaded);
+}
+
+SyncController::~SyncController()
+{
+    // A sync still running breaks off its request; what it did is found again by the next one.
+    jobs.StopAll();
+}
+
+void SyncController::SetSecretStore(std::unique_ptr<SecretStore> store)
+{
+    secrets = std::move(store);
+}
+
+void SyncController::ReadAccount()
+{
+    state = SyncState();
+    const QString folder = context.Work().DataPath;
+    QString why;
+    if (!folder.isEmpty() && LoadSyncState(folder, state, &why) == SyncStateLoad::Damaged)
+        state.lastError = MessageText(msg::SyncStateDamaged)
+                              .arg(why, QDir::toNativeSeparators(SyncStatePath(folder)));
+}
+
+void SyncController::DatasetLoaded()
+{
+    ++generation;
+    jobs.StopAll();
+    held.reset();
+    again = false;
+    ReadAccount();
+    FollowAccount();
+    if (state.HasAccount() && state.account.syncAtStartAndExit)
+        QMetaObject::invokeMethod(this, &SyncController::SyncNow, Qt::QueuedConnection);
+}
+
+void SyncController::FollowAccount()
+{
+    context.Work().GiveTaskUids = state.HasAccount();
+    const int minutes = state.HasAccount() ? state.account.intervalMinutes : 0;
+    if (minutes > 0)
+        interval.start(minutes * 60 * 1000);
+    else
+        interval.stop();
+    ShowStatus();
+}
+
+void SyncController::ShowStatus()
+{
+    status->setVisible(state.HasAccount() || !state.lastError.isEmpty());
+    QString text;
+    if (syncing && !exiting)
+        text = MessageText(msg::SyncRunning);
+    else if (!state.lastError.isEmpty() &&
+             (!state.lastSync.isValid() || state.lastErrorTime >= state.lastSync))
+        text = MessageText(msg::SyncFailedAt)
+                   .arg(ShownTime(state.lastErrorTime), PrintableText(state.lastError, 160));
+    else if (state.lastSync.isValid())
+        text = MessageText(msg::SyncDoneAt).arg(ShownTime(state.lastSync));
+    else
+        text = MessageText(msg::SyncNeverDone);
+    status->setText(text);
+    status->setToolTip(state.lastSync.isValid()
+                           ? MessageText(msg::SyncLastSync).arg(ShownTime(state.lastSync))
+                           : QString());
+}
+
+void SyncController::AfterTaskChange()
+{
+    if (applying || !state.HasAccount())
+        return;
+    changeDelay.start();
+}
+
+void SyncController::SyncNow()
+{
+    if (!state.HasAccount())
+        return;
+    if (syncing) {
+        again = true;
+        return;
+    }
+    StartSync();
+}
+
+bool SyncController::StartSync()
+{
+    // A dialog may hold rows of the table: the sync waits until it is closed.
+    if (!exiting && context.ModalDialogOpen()) {
+        waitForDialog.start();
+        return false;
+    }
+    changeDelay.stop();
+    again = false;
+    Workspace& ws = context.Work();
+    const QString folder = ws.DataPath;
+    // Every task has its UID on disk before anything is sent, or a task whose UID was not saved
+    // would come back from the server as a second one.
+    SnoozedAlarms snoozes;
+    snoozes.Load(folder);
+    if (!PrepareSyncUids(ws.tasks, &snoozes).isEmpty()) {
+        if (!context.Session().SaveTasks())
+            return false;
+        snoozes.Save();
+    }
+    const StringTable copy = ws.tasks;
+    const SyncState start = state;
+    const QDateTime changed =
+        QFileInfo(JoinPath(folder, QLatin1String(DataFile::Tasks))).lastModified().toUTC();
+    const std::shared_ptr<SecretStore> store = secrets;
+    const quint64 startedFor = generation;
+    syncing = jobs.Run<Run>(
+        [copy, start, changed, folder, store](const std::atomic<bool>& stop) {
+            Run run;
+            run.now = QDateTime::currentDateTimeUtc();
+            run.outcome.state = start;
+            SecretBytes password;
+            if (!FetchAccountPassword(start.account, folder, *store, password, run.problem))
+                return run;
+            DavOptions options;
+            options.trustedFingerprint = start.account.trustedFingerprint;
+            options.stop = &stop;
+            CalDavClient client(options);
+            client.SetCredentials(start.account.user, password);
+            password.Clear();
+            SyncEngine engine(client);
+            engine.SetStopFlag(&stop);
+            run.outcome = engine.Run(copy, start, run.now, changed);
+            return run;
+        },
+        [this, startedFor](const Run& run) { SyncDone(run, startedFor); });
+    ShowStatus();
+    return true;
+}
+
+void SyncController::SyncDone(const Run& run, quint64 startedFor)
+{
+    syncing.reset();
+    if (startedFor != generation) {
+        // For an account or dataset that is gone; the one now may want its own sync.
+        if (again)
+            SyncNow();
+        ShowStatus();
+        return;
+    }
+    if (!exiting && context.ModalDialogOpen()) {
+        held = run;
+        waitForDialog.start();
+        return;
+    }
+    ApplyOutcome(run);
+}
+
+void SyncController::ApplyOutcome(const Run& run)
+{
+    QString failure;
+    if (!run.problem.isEmpty()) {
+        state.lastError = run.problem;
+        state.lastErrorTime = run.now;
+        failure = run.problem;
+        QString why;
+        SaveSyncState(context.Work().DataPath, state, &why);
+    } else {
+        // What was typed into the notes box meanwhile is a change of its task like any other.
+        const NotesPlace place{notes->toPlainText(), notes->textCursor().position(),
+                               notes->textCursor().anchor(), notes->document()->isModified()};
+        context.CommitNotes();
+        SyncApplied applied;
+        QString why;
+        if (!CommitSyncOutcome(context.Session(), run.outcome, run.now, &applied, &why)) {
+            failure = why;
+            state.lastError = why;
+            state.lastErrorTime = run.now;
+        } else {
+            state = run.outcome.state;
+            if (run.outcome.error.IsError() && !run.outcome.stopped)
+                failure = state.lastError;
+        }
+        if (applied.Any() || applied.kept > 0) {
+            applying = true;
+            context.AfterTaskChange({TaskChangeKind::TasksReplaced, -1, false});
+            applying = false;
+            if (notes->toPlainText() == place.text) {
+                QTextCursor cursor = notes->textCursor();
+                cursor.setPosition(std::min(place.anchor, int(place.text.size())));
+                cursor.setPosition(std::min(place.position, int(place.text.size())),
+                                   QTextCursor::KeepAnchor);
+                notes->setTextCursor(cursor);
+                notes->document()->setModified(place.modified);
+            }
+        }
+    }
+    ShowStatus();
+    if (!failure.isEmpty())
+        TellFailure(failure);
+    if (again && !exiting)
+        changeDelay.start();
+    Q_EMIT Synchronized();
+}
+
+void SyncController::TellFailure(const QString& text)
+{
+    if (failureTold || exiting)
+        return;
+    failureTold = true;
+    FlagScope modal = context.ModalScope();
+    context.Questions().Tell(BoxKind::Warning, MessageText(msg::SyncFailedBox).arg(text));
+}
+
+void SyncController::FinishAtExit(int limitMs)
+{
+    if (!state.HasAccount())
+        return;
+    exiting = true;
+    const QDeadlineTimer deadline(limitMs);
+    const QDeadlineTimer stopAt(std::max(0, limitMs - StopMarginMs));
+    const bool pending = changeDelay.isActive() || again || held.has_value();
+    changeDelay.stop();
+    interval.stop();
+    waitForDialog.stop();
+    if (held) {
+        const Run run = std::move(*held);
+        held.reset();
+        ApplyOutcome(run);
+    }
+    if (syncing)
+        jobs.WaitFor(stopAt);
+    const bool wanted = state.account.syncAtStartAndExit || pending ||
+                        CountLocalChanges(context.Work().tasks, state) > 0;
+    if (!syncing && wanted && !stopAt.hasExpired())
+        StartSync();
+    if (syncing && !jobs.WaitFor(stopAt)) {
+        // Out of time: the sync stops at its next step and keeps what it did; the rest waits
+        // for the next start.
+        jobs.StopAll();
+        jobs.WaitFor(deadline);
+    }
+}
+
+void SyncController::openDialog()
+{
+    Workspace& ws = context.Work();
+    if (ws.DataPath.isEmpty())
+        return;
+    ReadAccount();
+    const bool had = state.HasAccount();
+    SyncDialog dialog(had ? &state.account : nullptr, ws.DataPath, jobs, *secrets, context.Store(),
+                      context.Questions(), context.Window());
+    int result = 0;
+    {
+        FlagScope modal = context.ModalScope();
+        result = ExecModal(context.Runner(), dialog);
+    }
+    const QString folder = ws.DataPath;
+    QString why;
+    if (result == SyncDialog::Forgotten) {
+        ++generation;
+        jobs.StopAll();
+        if (state.account.passwordCommand.isEmpty()) {
+            const std::shared_ptr<SecretStore> store = secrets;
+            const QString key = SyncSecretKey(folder);
+            jobs.Run<bool>(
+                [store, key](const std::atomic<bool>&) {
+                    QString ignored;
+                    return store->Remove(key, ignored) == SecretStore::Result::Ok;
+                },
+                [](const bool&) {});
+        }
+        if (!RemoveSyncState(folder, &why))
+            context.Questions().Tell(BoxKind::Error, why);
+        state = SyncState();
+        FollowAccount();
+        return;
+    }
+    if (result != QDialog::Accepted)
+        return;
+    const SyncAccount& account = dialog.Account();
+    ++generation;
+    // What was agreed with another calendar (or as another user) says nothing about this one.
+    if (state.account.collection != account.collection || state.account.user != account.user)
+        state.ForgetServerState();
+    if (had && state.account.passwordCommand.isEmpty() && !account.passwordCommand.isEmpty()) {
+        const std::shared_ptr<SecretStore> store = secrets;
+        const QString key = SyncSecretKey(folder);
+        jobs.Run<bool>(
+            [store, key](const std::atomic<bool>&) {
+                QString ignored;
+                return store->Remove(key, ignored) == SecretStore::Result::Ok;
+            },
+            [](const bool&) {});
+    }
+    state.account = account;
+    if (!SaveSyncState(folder, state, &why)) {
+        context.Questions().Tell(BoxKind::Error, MessageText(msg::SyncStateNotWritten).arg(why));
+        return;
+    }
+    FollowAccount();
+    SyncNow();
+}
