@@ -418,9 +418,8 @@ inline constexpr int SyncNeedsUser = 1961;
 inline constexpr int SyncNeedsPassword = 1962;
 inline constexpr int SyncNeedsCalendarName = 1963;
 inline constexpr int SyncFailedBox = 1964;
-inline constexpr int SyncStopped = 1965;
-inline constexpr int SyncCheckingStore = 1966;
 inline constexpr int SyncPasswordKept = 1967;
 inline constexpr int SyncSettingUp = 1968;
 inline constexpr int SyncLastSync = 1969;
+inline constexpr int SyncNoCalendarYet = 2100;
 }  // namespace msg

@@ -264,7 +264,9 @@ void SyncDialog::TestDone(const Found& found)
         if (c.HoldsTodos())
             names.append(u'"' + c.displayName + u'"');
     }
-    Tell(MessageText(msg::SyncConnectionWorks).arg(names.join(QStringLiteral(", "))));
+    Tell(names.isEmpty()
+             ? MessageText(msg::SyncNoCalendarYet)
+             : MessageText(msg::SyncConnectionWorks).arg(names.join(QStringLiteral(", "))));
 }
 
 void SyncDialog::accept()

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -34,6 +35,8 @@ private Q_SLOTS:
     void typingDuringASyncLosesNothing();
     void exitWaitsAtMostItsBound();
     void failureOpensABoxOnce();
+    void unverifiedCertificateNeedsAConfirmation_data();
+    void unverifiedCertificateNeedsAConfirmation();
 
 private:
     std::unique_ptr<DavServer> server;
@@ -305,6 +308,48 @@ void TestSyncWindow::failureOpensABoxOnce()
     QVERIFY2(f.Status().startsWith(QStringLiteral("Sync failed")), qPrintable(f.Status()));
     // The tasks stay as they were.
     QCOMPARE(TaskNames(f.window->Work()), QStringList{QStringLiteral("Water the plants")});
+}
+
+void TestSyncWindow::unverifiedCertificateNeedsAConfirmation_data()
+{
+    QTest::addColumn<bool>("trust");
+    QTest::newRow("trusted") << true;
+    QTest::newRow("refused") << false;
+}
+
+void TestSyncWindow::unverifiedCertificateNeedsAConfirmation()
+{
+    QFETCH(bool, trust);
+    DavServer tls(DavServerKind::Radicale, true);
+    QString error;
+    QVERIFY2(tls.Start(&error), qPrintable(error));
+    Fixture f;
+    f.Open();
+    f.prompts.QueueAnswer(trust ? Answer::Yes : Answer::No);
+    f.script.Then([&](QDialog& d) {
+        FindWidget<QLineEdit>(&d, "editServer")->setText(tls.Root().toString());
+        FindWidget<QLineEdit>(&d, "editUser")->setText(QString::fromLatin1(DavServer::User));
+        FindWidget<QRadioButton>(&d, "rbPasswordCommand")->setChecked(true);
+        FindWidget<QLineEdit>(&d, "editPasswordCommand")->setText(PasswordCommand());
+        FindWidget<QLineEdit>(&d, "editNewCalendar")->setText(QStringLiteral("Tasks"));
+        Click(d, "btnOK");
+        // The question names the fingerprint; only a Yes sets the account up.
+        QTRY_VERIFY_WITH_TIMEOUT(!f.prompts.messages.isEmpty(), SyncWaitMs);
+        QVERIFY2(f.prompts.messages.first().contains(QStringLiteral("SHA-256")),
+                 qPrintable(f.prompts.messages.first()));
+        if (trust)
+            QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), SyncWaitMs);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(FindWidget<QPushButton>(&d, "btnOK")->isEnabled(), SyncWaitMs);
+    });
+    f.window->Commands().Find(cmd::Synchronize)->trigger();
+    QVERIFY(f.script.Done());
+    QCOMPARE(f.window->Sync().HasAccount(), trust);
+    SyncState state;
+    QCOMPARE(LoadSyncState(f.folder, state, nullptr),
+             trust ? SyncStateLoad::Loaded : SyncStateLoad::Missing);
+    if (trust)
+        QCOMPARE(state.account.trustedFingerprint.size(), 95);  // 32 pairs with colons
 }
 
 QTEST_MAIN(TestSyncWindow)
