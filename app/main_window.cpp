@@ -167,7 +167,7 @@ void MainWindow::ComposeControllers()
     auto* printing = new PrintingController(
         *this, [this] { StoreDiaryText(); }, [this] { ScheduleNextAlarm(); }, this);
     taskLog->SetPrintHook([printing] { printing->openReportGallery(); });
-    sync = new SyncController(*this, statusBar(), ui->memoPreview, this);
+    sync = new SyncController(*this, statusBar(), ui->ViewGrid, ui->memoPreview, this);
 
     // The list's own gestures reach the task commands.
     TaskListView* grid = ui->ViewGrid;

@@ -9,14 +9,17 @@
 #include "shell/ui/command_registry.h"
 #include "shell/ui/window_context.h"
 #include "store/data_files.h"
+#include "store/task_fields.h"
 #include "sync/caldav_client.h"
 #include "sync/credentials.h"
 #include "sync/ui/sync_dialog.h"
+#include "tasklist/ui/task_list_view.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QStatusBar>
 #include <QTextBlock>
 
@@ -46,10 +49,11 @@ struct NotesPlace {
 };
 }  // namespace
 
-SyncController::SyncController(WindowContext& context, QStatusBar* statusBar, QPlainTextEdit* notes,
-                               QObject* parent)
+SyncController::SyncController(WindowContext& context, QStatusBar* statusBar, TaskListView* list,
+                               QPlainTextEdit* notes, QObject* parent)
     : QObject(parent)
     , context(context)
+    , list(list)
     , notes(notes)
     , secrets(std::make_shared<KeychainStore>())
 {
@@ -179,7 +183,9 @@ bool SyncController::StartSync()
     // would come back from the server as a second one.
     SnoozedAlarms snoozes;
     snoozes.Load(folder);
-    if (!PrepareSyncUids(ws.tasks, &snoozes).isEmpty()) {
+    const QList<int> given = PrepareSyncUids(ws.tasks, &snoozes);
+    if (!given.isEmpty()) {
+        FollowUids(given);
         if (!context.Session().SaveTasks())
             return false;
         snoozes.Save();
@@ -242,7 +248,10 @@ void SyncController::ApplyOutcome(const Run& run)
         QString why;
         SaveSyncState(context.Work().DataPath, state, &why);
     } else {
-        // What was typed into the notes box meanwhile is a change of its task like any other.
+        // The list stays on the task it showed (by its UID: received tasks may sort before it),
+        // and what was typed into the notes box meanwhile is a change of that task like any
+        // other.
+        const QString shownUid = ShownTaskUid();
         const NotesPlace place{notes->toPlainText(), notes->textCursor().position(),
                                notes->textCursor().anchor(), notes->document()->isModified()};
         context.CommitNotes();
@@ -261,6 +270,7 @@ void SyncController::ApplyOutcome(const Run& run)
             applying = true;
             context.AfterTaskChange({TaskChangeKind::TasksReplaced, -1, false});
             applying = false;
+            ShowTask(shownUid);
             if (notes->toPlainText() == place.text) {
                 QTextCursor cursor = notes->textCursor();
                 cursor.setPosition(std::min(place.anchor, int(place.text.size())));
@@ -277,6 +287,39 @@ void SyncController::ApplyOutcome(const Run& run)
     if (again && !exiting)
         changeDelay.start();
     Q_EMIT Synchronized();
+}
+
+// The list's rows are copies of the tasks: they take the new UIDs too, so that the list, its
+// notes box and the commands find their tasks as before. Nothing else changed, nothing is redrawn.
+void SyncController::FollowUids(const QList<int>& given)
+{
+    Workspace& ws = context.Work();
+    const QSet<int> rows(given.cbegin(), given.cend());
+    for (int r = 0; r < ws.view.RowCount(); ++r) {
+        const int origin = ws.view.Origin(r);
+        if (rows.contains(origin))
+            ws.view.SetCell(TaskField::Spare, r, ws.tasks.Cell(TaskField::Spare, origin));
+    }
+}
+
+QString SyncController::ShownTaskUid() const
+{
+    const StringTable& view = context.Work().view;
+    const int row = context.CurrentViewRow();
+    return row >= 0 && row < view.RowCount() ? view.Cell(TaskField::Spare, row) : QString();
+}
+
+void SyncController::ShowTask(const QString& uid)
+{
+    if (uid.isEmpty() || ShownTaskUid() == uid)
+        return;
+    const StringTable& view = context.Work().view;
+    for (int r = 0; r < view.RowCount(); ++r) {
+        if (view.Cell(TaskField::Spare, r) == uid) {
+            list->SelectRow(r);
+            return;
+        }
+    }
 }
 
 void SyncController::TellFailure(const QString& text)

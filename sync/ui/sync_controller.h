@@ -15,6 +15,7 @@ class QLabel;
 class QPlainTextEdit;
 class QStatusBar;
 class SecretStore;
+class TaskListView;
 class WindowContext;
 
 // The window's side of sync: the account dialog, and the syncs of the open dataset, each on a
@@ -27,8 +28,8 @@ class WindowContext;
 class SyncController : public QObject {
     Q_OBJECT
 public:
-    SyncController(WindowContext& context, QStatusBar* statusBar, QPlainTextEdit* notes,
-                   QObject* parent = nullptr);
+    SyncController(WindowContext& context, QStatusBar* statusBar, TaskListView* list,
+                   QPlainTextEdit* notes, QObject* parent = nullptr);
     ~SyncController() override;
 
     // The secret store the passwords go to (the desktop's by default).
@@ -67,9 +68,13 @@ private:
     void SyncDone(const Run& run, quint64 generation);
     void ApplyOutcome(const Run& run);
     void ShowStatus();
+    void FollowUids(const QList<int>& given);
+    QString ShownTaskUid() const;
+    void ShowTask(const QString& uid);
     void TellFailure(const QString& text);
 
     WindowContext& context;
+    TaskListView* list;
     QPlainTextEdit* notes;
     QLabel* status = nullptr;
     std::shared_ptr<SecretStore> secrets;

@@ -80,13 +80,14 @@ QStringList Summaries(const QUrl& calendar)
     return names;
 }
 
-void PutTodo(const QUrl& calendar, const QString& uid, const QString& summary)
+void PutTodo(const QUrl& calendar, const QString& uid, const QString& summary,
+             const QByteArray& more = QByteArray())
 {
     const QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//other//EN\r\n"
                             "BEGIN:VTODO\r\nUID:" +
                             uid.toUtf8() +
-                            "\r\nDTSTAMP:20270101T090000Z\r\nSUMMARY:" + summary.toUtf8() +
-                            "\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+                            "\r\nDTSTAMP:20270101T090000Z\r\nSUMMARY:" + summary.toUtf8() + "\r\n" +
+                            more + "END:VTODO\r\nEND:VCALENDAR\r\n";
     const DavWriteResult r =
         Client().Put(calendar.resolved(QUrl(uid + QStringLiteral(".ics"))), text, QString());
     QVERIFY2(r.outcome == DavWriteResult::Outcome::Done, qPrintable(r.error.message));
@@ -234,9 +235,10 @@ void TestSyncWindow::typingDuringASyncLosesNothing()
     f.Open();
     QSignalSpy synced(&f.window->Sync(), &SyncController::Synchronized);
     f.WaitForSync(synced);
-    // The server changes the task while the user types its notes; the server is held up so that
-    // the typing falls inside the sync.
-    PutTodo(calendar, QStringLiteral("second@example.com"), QStringLiteral("Mow the lawn"));
+    // A task arrives from the server while the user types the notes of another; the server is
+    // held up so that the typing falls inside the sync. The new task sorts first (high priority).
+    PutTodo(calendar, QStringLiteral("second@example.com"), QStringLiteral("Mow the lawn"),
+            "PRIORITY:1\r\n");
     auto* notes = FindWidget<QPlainTextEdit>(f.window.get(), "memoPreview");
     notes->setFocus();
     server->Pause();
@@ -247,12 +249,17 @@ void TestSyncWindow::typingDuringASyncLosesNothing()
     QTest::keyClicks(notes, QStringLiteral("second half"));
     server->Resume();
     f.WaitForSync(synced, 2);
+    // The list stays on the task being typed into.
+    Workspace& ws = f.window->Work();
+    const int current = f.window->CurrentViewRow();
+    QCOMPARE(ws.view.Cell(TaskField::TaskName, current), QStringLiteral("Water the plants"));
     QCOMPARE(notes->toPlainText(), QStringLiteral("first half second half"));
     // The cursor stays at the end of what was typed.
     QCOMPARE(notes->textCursor().position(), int(notes->toPlainText().size()));
     QTest::keyClicks(notes, QStringLiteral("!"));
     QCOMPARE(notes->toPlainText(), QStringLiteral("first half second half!"));
-    QVERIFY(TaskNames(f.window->Work()).contains(QStringLiteral("Mow the lawn")));
+    QVERIFY(TaskNames(ws).contains(QStringLiteral("Mow the lawn")));
+    QCOMPARE(ws.view.Cell(TaskField::TaskName, 0), QStringLiteral("Mow the lawn"));
     // The typed notes reach the task, and with the next sync the server.
     f.window->CommitNotes();
     SyncState state;
