@@ -7,6 +7,7 @@
 #include "shell/command_ids.h"
 #include "store/task_fields.h"
 #include "sync/caldav_client.h"
+#include "sync/credentials.h"
 #include "sync/sync_engine.h"
 #include "sync/sync_state.h"
 #include "sync/ui/sync_controller.h"
@@ -17,9 +18,11 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMutex>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,6 +38,7 @@ private Q_SLOTS:
     void typingDuringASyncLosesNothing();
     void exitWaitsAtMostItsBound();
     void failureOpensABoxOnce();
+    void typedPasswordGoesToTheSecretStoreOnly();
     void unverifiedCertificateNeedsAConfirmation_data();
     void unverifiedCertificateNeedsAConfirmation();
 
@@ -102,6 +106,50 @@ QStringList TaskNames(const Workspace& ws)
     }
     names.sort();
     return names;
+}
+
+// The desktop's secret store, in memory; reached from the sync's threads.
+class MemoryStore final : public SecretStore {
+public:
+    Result Read(const QString& key, SecretBytes& secret, QString&) override
+    {
+        QMutexLocker lock(&mutex);
+        if (!entries.contains(key))
+            return Result::NotFound;
+        secret = SecretBytes(entries.value(key));
+        return Result::Ok;
+    }
+    Result Write(const QString& key, const SecretBytes& secret, QString&) override
+    {
+        QMutexLocker lock(&mutex);
+        entries.insert(key, secret.Bytes());
+        return Result::Ok;
+    }
+    Result Remove(const QString& key, QString&) override
+    {
+        QMutexLocker lock(&mutex);
+        entries.remove(key);
+        return Result::Ok;
+    }
+    QMap<QString, QByteArray> Entries()
+    {
+        QMutexLocker lock(&mutex);
+        return entries;
+    }
+
+private:
+    QMutex mutex;
+    QMap<QString, QByteArray> entries;
+};
+
+// Every file of a folder and below, joined.
+QByteArray AllFiles(const QString& folder)
+{
+    QByteArray all;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        all += TestEnv::ReadFile(it.next());
+    return all;
 }
 
 struct Fixture : HomeDatasetFixture {
@@ -287,8 +335,8 @@ void TestSyncWindow::exitWaitsAtMostItsBound()
     QElapsedTimer clock;
     clock.start();
     f.window->close();
-    const qint64 took = clock.elapsed();
     f.window.reset();
+    const qint64 took = clock.elapsed();
     server->Resume();
     QVERIFY2(took < 5000 + 1000, qPrintable(QString::number(took)));
     // The change was saved here and waits for the next sync.
@@ -315,6 +363,45 @@ void TestSyncWindow::failureOpensABoxOnce()
     QVERIFY2(f.Status().startsWith(QStringLiteral("Sync failed")), qPrintable(f.Status()));
     // The tasks stay as they were.
     QCOMPARE(TaskNames(f.window->Work()), QStringList{QStringLiteral("Water the plants")});
+}
+
+void TestSyncWindow::typedPasswordGoesToTheSecretStoreOnly()
+{
+    const QUrl calendar = MakeCalendar(*server, QStringLiteral("/ann/stored/"));
+    Fixture f;
+    f.Open();
+    auto owned = std::make_unique<MemoryStore>();
+    MemoryStore* secrets = owned.get();
+    f.window->Sync().SetSecretStore(std::move(owned));
+    QSignalSpy synced(&f.window->Sync(), &SyncController::Synchronized);
+    auto fill = [&](QDialog& d, const QByteArray& password) {
+        FindWidget<QLineEdit>(&d, "editServer")->setText(calendar.toString());
+        FindWidget<QLineEdit>(&d, "editUser")->setText(QString::fromLatin1(DavServer::User));
+        FindWidget<QLineEdit>(&d, "editPassword")->setText(QString::fromUtf8(password));
+        Click(d, "btnOK");
+    };
+    // A wrong password is told in the dialog and not kept; the right one is kept in the store.
+    f.script.Then([&](QDialog& d) {
+        fill(d, "wrong");
+        auto* told = FindWidget<QLabel>(&d, "lblStatus");
+        QTRY_VERIFY_WITH_TIMEOUT(FindWidget<QPushButton>(&d, "btnOK")->isEnabled(), SyncWaitMs);
+        QVERIFY2(d.isVisible(), qPrintable(told->text()));
+        QVERIFY(secrets->Entries().isEmpty());
+        fill(d, DavServer::Password);
+        QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), SyncWaitMs);
+    });
+    f.window->Commands().Find(cmd::Synchronize)->trigger();
+    QVERIFY(f.script.Done());
+    const QMap<QString, QByteArray> kept = secrets->Entries();
+    QCOMPARE(kept.value(SyncSecretKey(f.folder)), QByteArray(DavServer::Password));
+    // The sync reads it from there.
+    f.WaitForSync(synced);
+    QCOMPARE(Summaries(calendar), QStringList{QStringLiteral("Water the plants")});
+    QVERIFY2(f.Status().startsWith(QStringLiteral("Synchronized")), qPrintable(f.Status()));
+    // Nowhere else: not in the settings, the program data folder or the dataset.
+    f.window->close();
+    f.window.reset();
+    QVERIFY(!AllFiles(f.env.Path()).contains(DavServer::Password));
 }
 
 void TestSyncWindow::unverifiedCertificateNeedsAConfirmation_data()
