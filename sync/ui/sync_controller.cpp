@@ -23,6 +23,8 @@
 #include <QStatusBar>
 #include <QTextBlock>
 
+#include <algorithm>
+
 namespace {
 constexpr int DefaultChangeDelayMs = 3000;
 constexpr int DialogPollMs = 500;
@@ -55,7 +57,6 @@ SyncController::SyncController(WindowContext& context, QStatusBar* statusBar, Ta
     , context(context)
     , list(list)
     , notes(notes)
-    , secrets(std::make_shared<KeychainStore>())
 {
     status = new QLabel(statusBar);
     status->setObjectName(QStringLiteral("StatusSync"));
@@ -90,11 +91,6 @@ SyncController::~SyncController()
 {
     // A sync still running breaks off its request; what it did is found again by the next one.
     jobs.StopAll();
-}
-
-void SyncController::SetSecretStore(std::unique_ptr<SecretStore> store)
-{
-    secrets = std::move(store);
 }
 
 void SyncController::ReadAccount()
@@ -161,7 +157,7 @@ void SyncController::SyncNow()
 {
     if (!state.HasAccount())
         return;
-    if (syncing) {
+    if (syncing || starting) {
         again = true;
         return;
     }
@@ -177,6 +173,7 @@ bool SyncController::StartSync()
     }
     changeDelay.stop();
     again = false;
+    const quint64 startedFor = generation;
     Workspace& ws = context.Work();
     const QString folder = ws.DataPath;
     // Every task has its UID on disk before anything is sent, or a task whose UID was not saved
@@ -190,19 +187,35 @@ bool SyncController::StartSync()
             return false;
         snoozes.Save();
     }
+    // The stored password is read here; the command runs on the sync's thread (it may wait for
+    // a passphrase).
+    SecretBytes stored;
+    QString unread;
+    if (state.account.passwordCommand.isEmpty()) {
+        // At exit the store gets what is left of the wait, no more.
+        const qint64 left = exitDeadline.remainingTime();
+        KeychainStore bounded(int(std::clamp<qint64>(left, 1, SecretStoreWaitMs)));
+        SecretStore& store = exiting ? static_cast<SecretStore&>(bounded) : secrets;
+        starting = true;
+        FetchAccountPassword(state.account, folder, store, stored, unread);
+        starting = false;
+        if (startedFor != generation)
+            return false;  // the account or the dataset changed meanwhile
+    }
     const StringTable copy = ws.tasks;
     const SyncState start = state;
     const QDateTime changed =
         QFileInfo(JoinPath(folder, QLatin1String(DataFile::Tasks))).lastModified().toUTC();
-    const std::shared_ptr<SecretStore> store = secrets;
-    const quint64 startedFor = generation;
     syncing = jobs.Run<Run>(
-        [copy, start, changed, folder, store](const std::atomic<bool>& stop) {
+        [copy, start, changed, stored, unread](const std::atomic<bool>& stop) {
             Run run;
             run.now = QDateTime::currentDateTimeUtc();
             run.outcome.state = start;
-            SecretBytes password;
-            if (!FetchAccountPassword(start.account, folder, *store, password, run.problem))
+            run.problem = unread;
+            SecretBytes password = stored;
+            if (run.problem.isEmpty() && !start.account.passwordCommand.isEmpty())
+                RunPasswordCommand(start.account.passwordCommand, password, run.problem);
+            if (!run.problem.isEmpty())
                 return run;
             DavOptions options;
             options.trustedFingerprint = start.account.trustedFingerprint;
@@ -338,6 +351,7 @@ void SyncController::FinishAtExit(int limitMs)
     exiting = true;
     const QDeadlineTimer deadline(limitMs);
     const QDeadlineTimer stopAt(std::max(0, limitMs - StopMarginMs));
+    exitDeadline = stopAt;
     const bool pending = changeDelay.isActive() || again || held.has_value();
     changeDelay.stop();
     interval.stop();
@@ -361,6 +375,13 @@ void SyncController::FinishAtExit(int limitMs)
     }
 }
 
+void SyncController::RemoveStoredPassword(const QString& folder)
+{
+    QString why;
+    if (secrets.Remove(SyncSecretKey(folder), why) != SecretStore::Result::Ok)
+        context.Questions().Tell(BoxKind::Warning, why);
+}
+
 void SyncController::openDialog()
 {
     Workspace& ws = context.Work();
@@ -368,7 +389,7 @@ void SyncController::openDialog()
         return;
     ReadAccount();
     const bool had = state.HasAccount();
-    SyncDialog dialog(had ? &state.account : nullptr, ws.DataPath, jobs, *secrets, context.Store(),
+    SyncDialog dialog(had ? &state.account : nullptr, ws.DataPath, jobs, secrets, context.Store(),
                       context.Questions(), context.Window());
     int result = 0;
     {
@@ -380,16 +401,8 @@ void SyncController::openDialog()
     if (result == SyncDialog::Forgotten) {
         ++generation;
         jobs.StopAll();
-        if (state.account.passwordCommand.isEmpty()) {
-            const std::shared_ptr<SecretStore> store = secrets;
-            const QString key = SyncSecretKey(folder);
-            jobs.Run<bool>(
-                [store, key](const std::atomic<bool>&) {
-                    QString ignored;
-                    return store->Remove(key, ignored) == SecretStore::Result::Ok;
-                },
-                [](const bool&) {});
-        }
+        if (state.account.passwordCommand.isEmpty())
+            RemoveStoredPassword(folder);
         if (!RemoveSyncState(folder, &why))
             context.Questions().Tell(BoxKind::Error, why);
         state = SyncState();
@@ -403,16 +416,9 @@ void SyncController::openDialog()
     // What was agreed with another calendar (or as another user) says nothing about this one.
     if (state.account.collection != account.collection || state.account.user != account.user)
         state.ForgetServerState();
-    if (had && state.account.passwordCommand.isEmpty() && !account.passwordCommand.isEmpty()) {
-        const std::shared_ptr<SecretStore> store = secrets;
-        const QString key = SyncSecretKey(folder);
-        jobs.Run<bool>(
-            [store, key](const std::atomic<bool>&) {
-                QString ignored;
-                return store->Remove(key, ignored) == SecretStore::Result::Ok;
-            },
-            [](const bool&) {});
-    }
+    // The command replaces the stored password.
+    if (had && state.account.passwordCommand.isEmpty() && !account.passwordCommand.isEmpty())
+        RemoveStoredPassword(folder);
     state.account = account;
     if (!SaveSyncState(folder, state, &why)) {
         context.Questions().Tell(BoxKind::Error, MessageText(msg::SyncStateNotWritten).arg(why));

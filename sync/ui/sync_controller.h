@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sync/credentials.h"
 #include "sync/sync_engine.h"
 #include "sync/sync_state.h"
 #include "sync/ui/dav_jobs.h"
@@ -14,7 +15,6 @@
 class QLabel;
 class QPlainTextEdit;
 class QStatusBar;
-class SecretStore;
 class TaskListView;
 class WindowContext;
 
@@ -32,8 +32,6 @@ public:
                    QPlainTextEdit* notes, QObject* parent = nullptr);
     ~SyncController() override;
 
-    // The secret store the passwords go to (the desktop's by default).
-    void SetSecretStore(std::unique_ptr<SecretStore> store);
     void SetChangeDelay(int ms) { changeDelay.setInterval(ms); }
 
     // File › Synchronization...
@@ -72,12 +70,17 @@ private:
     QString ShownTaskUid() const;
     void ShowTask(const QString& uid);
     void TellFailure(const QString& text);
+    void RemoveStoredPassword(const QString& folder);
+
+    static constexpr int SecretStoreWaitMs = 10000;
 
     WindowContext& context;
     TaskListView* list;
     QPlainTextEdit* notes;
     QLabel* status = nullptr;
-    std::shared_ptr<SecretStore> secrets;
+    // Asked on this thread only: its library keeps state that belongs to the thread that
+    // uses it. The wait for a store that does not answer is short.
+    KeychainStore secrets{SecretStoreWaitMs};
     DavJobs jobs;
     DavJobs::StopFlag syncing;  // the sync running, if any
     SyncState state;            // the account and the state as last read or written
@@ -85,6 +88,8 @@ private:
     bool again = false;         // a change came while the sync ran
     bool applying = false;      // the change is the sync's own
     bool exiting = false;
+    QDeadlineTimer exitDeadline;  // when the wait at exit ends
+    bool starting = false;        // the secret store is being asked: the sync is on its way
     bool failureTold = false;
     std::optional<Run> held;  // an outcome waiting for a modal dialog to close
     QTimer changeDelay;

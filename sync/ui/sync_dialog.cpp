@@ -16,16 +16,16 @@ namespace {
 // What the item "New calendar" carries instead of an address.
 constexpr int NewCalendarItem = -1;
 
-bool PasswordFor(const SecretBytes& typed, const QString& command, const QString& folder,
-                 SecretStore& secrets, SecretBytes& password, QString& error)
+// The password of the entries: from the command, run on the job's thread (it may wait for a
+// passphrase), else the one read or typed on the window's.
+bool PasswordFor(const SecretBytes& given, const QString& command, SecretBytes& password,
+                 QString& error)
 {
-    if (!typed.IsEmpty()) {
-        password = typed;
+    if (command.isEmpty()) {
+        password = given;
         return true;
     }
-    SyncAccount account;
-    account.passwordCommand = command;
-    return FetchAccountPassword(account, folder, secrets, password, error);
+    return RunPasswordCommand(command, password, error);
 }
 }  // namespace
 
@@ -173,13 +173,21 @@ bool SyncDialog::ReadEntries(Entered& entered, bool setUp)
     }
     if (ui->rbStorePassword->isChecked()) {
         QByteArray typed = ui->editPassword->text().toUtf8();
-        entered.typedPassword = SecretBytes(typed);
+        entered.password = SecretBytes(typed);
         WipeBytes(typed);
-        // The stored password serves as long as the server and user stay the same.
-        const bool keep =
-            hadStoredPassword && entered.typedPassword.IsEmpty() && old.user == entered.user;
-        if (entered.typedPassword.IsEmpty() && !keep) {
+        entered.typed = !entered.password.IsEmpty();
+        // The stored password serves as long as the user stays the same. The secret store is
+        // asked on this thread: its library keeps state that belongs to the thread that uses it.
+        const bool keep = hadStoredPassword && !entered.typed && old.user == entered.user;
+        if (!entered.typed && !keep) {
             prompts.Tell(BoxKind::Warning, MessageText(msg::SyncNeedsPassword));
+            ui->editPassword->setFocus();
+            return false;
+        }
+        QString why;
+        if (!entered.typed &&
+            secrets.Read(SyncSecretKey(folder), entered.password, why) != SecretStore::Result::Ok) {
+            Tell(why.isEmpty() ? MessageText(msg::SyncPasswordNotStored) : why);
             ui->editPassword->setFocus();
             return false;
         }
@@ -220,14 +228,11 @@ void SyncDialog::testConnection()
         return;
     SetBusy(true);
     Tell(MessageText(msg::SyncConnecting));
-    const QString datasetFolder = folder;
-    SecretStore& store = secrets;
     running = jobs.Run<Found>(
-        [entered, datasetFolder, &store](const std::atomic<bool>& stop) {
+        [entered](const std::atomic<bool>& stop) {
             Found found;
             SecretBytes password;
-            if (!PasswordFor(entered.typedPassword, entered.command, datasetFolder, store, password,
-                             found.problem))
+            if (!PasswordFor(entered.password, entered.command, password, found.problem))
                 return found;
             DavOptions options;
             options.trustedFingerprint = entered.fingerprint;
@@ -285,28 +290,19 @@ void SyncDialog::accept()
         start = QUrl(url);
     SetBusy(true);
     Tell(MessageText(msg::SyncSettingUp));
-    const QString datasetFolder = folder;
-    SecretStore& store = secrets;
-    const bool storeTyped = !entered.typedPassword.IsEmpty();
     running = jobs.Run<SetUp>(
-        [entered, start, name, datasetFolder, &store, storeTyped](const std::atomic<bool>& stop) {
+        [entered, start, name](const std::atomic<bool>& stop) {
             SetUp done;
             SecretBytes password;
-            if (!PasswordFor(entered.typedPassword, entered.command, datasetFolder, store, password,
-                             done.problem))
+            if (!PasswordFor(entered.password, entered.command, password, done.problem))
                 return done;
             DavOptions options;
             options.trustedFingerprint = entered.fingerprint;
             options.stop = &stop;
             CalDavClient client(options);
             client.SetCredentials(entered.user, password);
+            password.Clear();
             done.setup = FindOrCreateCalendar(client, start, name);
-            if (done.setup.error.IsError() || !done.setup.problem.isEmpty() || !storeTyped)
-                return done;
-            // Kept only once the server took it: a mistyped password is not kept.
-            QString why;
-            if (store.Write(SyncSecretKey(datasetFolder), password, why) != SecretStore::Result::Ok)
-                done.problem = why + QLatin1Char(' ') + MessageText(msg::SyncUseCommand);
             return done;
         },
         [self = QPointer<SyncDialog>(this), entered](const SetUp& setUp) {
@@ -328,6 +324,13 @@ void SyncDialog::SetUpDone(const SetUp& setUp, const Entered& entered)
     const QString problem = !setUp.problem.isEmpty() ? setUp.problem : setUp.setup.problem;
     if (!problem.isEmpty()) {
         Tell(problem);
+        return;
+    }
+    // Kept only once the server took it: a mistyped password is not kept.
+    QString why;
+    if (entered.typed &&
+        secrets.Write(SyncSecretKey(folder), entered.password, why) != SecretStore::Result::Ok) {
+        Tell(why + QLatin1Char(' ') + MessageText(msg::SyncUseCommand));
         return;
     }
     const DavCollection& c = setUp.setup.collection;

@@ -45,7 +45,8 @@ private:
     struct Entered {
         QUrl server;
         QString user;
-        SecretBytes typedPassword;  // empty with a command, or to keep the stored one
+        SecretBytes password;  // typed, or the one in the secret store; empty with a command
+        bool typed = false;    // typed now: it goes to the secret store once the server took it
         QString command;
         QString fingerprint;
     };

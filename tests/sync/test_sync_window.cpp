@@ -1,7 +1,7 @@
 // The window's sync against a radicale on a loopback port: the account set up through the
 // dialog, syncs at start, after a change and from the server, typing during a sync, the bounded
-// wait at exit and a failure told once. No secret store is reachable (the session bus points
-// nowhere): the password comes from a command, as on a server.
+// wait at exit and a failure told once. The desktop's secret store is a gnome-keyring of the
+// test's own; most tests give the password through a command, as on a server.
 #include "app/main_window.h"
 #include "platform/paths.h"
 #include "shell/command_ids.h"
@@ -15,6 +15,7 @@
 #include "tests/support/dialog_script.h"
 #include "tests/support/widget_helpers.h"
 #include "tests/sync/dav_server.h"
+#include "tests/sync/session_keyring.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -22,7 +23,6 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMutex>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -38,13 +38,13 @@ private Q_SLOTS:
     void typingDuringASyncLosesNothing();
     void exitWaitsAtMostItsBound();
     void failureOpensABoxOnce();
-    void typedPasswordGoesToTheSecretStoreOnly();
+    void typedPasswordGoesToTheSecretStoreAndGoesAgain();
     void unverifiedCertificateNeedsAConfirmation_data();
     void unverifiedCertificateNeedsAConfirmation();
 
 private:
     std::unique_ptr<DavServer> server;
-    std::optional<ScopedEnv> bus;
+    std::unique_ptr<SessionKeyring> keyring;
 };
 
 namespace {
@@ -107,40 +107,6 @@ QStringList TaskNames(const Workspace& ws)
     names.sort();
     return names;
 }
-
-// The desktop's secret store, in memory; reached from the sync's threads.
-class MemoryStore final : public SecretStore {
-public:
-    Result Read(const QString& key, SecretBytes& secret, QString&) override
-    {
-        QMutexLocker lock(&mutex);
-        if (!entries.contains(key))
-            return Result::NotFound;
-        secret = SecretBytes(entries.value(key));
-        return Result::Ok;
-    }
-    Result Write(const QString& key, const SecretBytes& secret, QString&) override
-    {
-        QMutexLocker lock(&mutex);
-        entries.insert(key, secret.Bytes());
-        return Result::Ok;
-    }
-    Result Remove(const QString& key, QString&) override
-    {
-        QMutexLocker lock(&mutex);
-        entries.remove(key);
-        return Result::Ok;
-    }
-    QMap<QString, QByteArray> Entries()
-    {
-        QMutexLocker lock(&mutex);
-        return entries;
-    }
-
-private:
-    QMutex mutex;
-    QMap<QString, QByteArray> entries;
-};
 
 // Every file of a folder and below, joined.
 QByteArray AllFiles(const QString& folder)
@@ -206,9 +172,10 @@ QUrl MakeCalendar(const DavServer& server, const QString& path)
 
 void TestSyncWindow::initTestCase()
 {
-    bus.emplace("DBUS_SESSION_BUS_ADDRESS", QByteArray("unix:path=/nonexistent/tasklane-test-bus"));
-    server = std::make_unique<DavServer>(DavServerKind::Radicale);
+    keyring = std::make_unique<SessionKeyring>();
     QString error;
+    QVERIFY2(keyring->Start(&error), qPrintable(error));
+    server = std::make_unique<DavServer>(DavServerKind::Radicale);
     QVERIFY2(server->Start(&error), qPrintable(error));
     // Two calendars, so that the dialog has to be told which one.
     MakeCalendar(*server, QStringLiteral("/ann/home/"));
@@ -218,6 +185,7 @@ void TestSyncWindow::initTestCase()
 void TestSyncWindow::cleanupTestCase()
 {
     server.reset();
+    keyring.reset();
 }
 
 void TestSyncWindow::setUpInTheDialogAndSyncBothWays()
@@ -365,14 +333,15 @@ void TestSyncWindow::failureOpensABoxOnce()
     QCOMPARE(TaskNames(f.window->Work()), QStringList{QStringLiteral("Water the plants")});
 }
 
-void TestSyncWindow::typedPasswordGoesToTheSecretStoreOnly()
+void TestSyncWindow::typedPasswordGoesToTheSecretStoreAndGoesAgain()
 {
     const QUrl calendar = MakeCalendar(*server, QStringLiteral("/ann/stored/"));
     Fixture f;
     f.Open();
-    auto owned = std::make_unique<MemoryStore>();
-    MemoryStore* secrets = owned.get();
-    f.window->Sync().SetSecretStore(std::move(owned));
+    KeychainStore secrets(5000);
+    const QString key = SyncSecretKey(f.folder);
+    SecretBytes kept;
+    QString why;
     QSignalSpy synced(&f.window->Sync(), &SyncController::Synchronized);
     auto fill = [&](QDialog& d, const QByteArray& password) {
         FindWidget<QLineEdit>(&d, "editServer")->setText(calendar.toString());
@@ -386,22 +355,30 @@ void TestSyncWindow::typedPasswordGoesToTheSecretStoreOnly()
         auto* told = FindWidget<QLabel>(&d, "lblStatus");
         QTRY_VERIFY_WITH_TIMEOUT(FindWidget<QPushButton>(&d, "btnOK")->isEnabled(), SyncWaitMs);
         QVERIFY2(d.isVisible(), qPrintable(told->text()));
-        QVERIFY(secrets->Entries().isEmpty());
+        QCOMPARE(secrets.Read(key, kept, why), SecretStore::Result::NotFound);
         fill(d, DavServer::Password);
         QTRY_VERIFY_WITH_TIMEOUT(!d.isVisible(), SyncWaitMs);
     });
     f.window->Commands().Find(cmd::Synchronize)->trigger();
     QVERIFY(f.script.Done());
-    const QMap<QString, QByteArray> kept = secrets->Entries();
-    QCOMPARE(kept.value(SyncSecretKey(f.folder)), QByteArray(DavServer::Password));
+    QCOMPARE(secrets.Read(key, kept, why), SecretStore::Result::Ok);
+    QCOMPARE(kept.Bytes(), QByteArray(DavServer::Password));
     // The sync reads it from there.
     f.WaitForSync(synced);
     QCOMPARE(Summaries(calendar), QStringList{QStringLiteral("Water the plants")});
     QVERIFY2(f.Status().startsWith(QStringLiteral("Synchronized")), qPrintable(f.Status()));
     // Nowhere else: not in the settings, the program data folder or the dataset.
-    f.window->close();
-    f.window.reset();
     QVERIFY(!AllFiles(f.env.Path()).contains(DavServer::Password));
+
+    // Forget account takes it out of the store with the account.
+    f.prompts.QueueAnswer(Answer::Yes);
+    f.script.Then([&](QDialog& d) { Click(d, "btnForget"); });
+    f.window->Commands().Find(cmd::Synchronize)->trigger();
+    QVERIFY(f.script.Done());
+    QVERIFY(!f.window->Sync().HasAccount());
+    SyncState left;
+    QCOMPARE(LoadSyncState(f.folder, left, nullptr), SyncStateLoad::Missing);
+    QTRY_COMPARE_WITH_TIMEOUT(secrets.Read(key, kept, why), SecretStore::Result::NotFound, 10000);
 }
 
 void TestSyncWindow::unverifiedCertificateNeedsAConfirmation_data()
