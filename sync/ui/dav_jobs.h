@@ -10,11 +10,12 @@
 
 class QThread;
 
-// Work that waits on a server, a password command or the secret store, each job on a thread of
-// its own, so that the window never waits for it. A job makes what it needs on its thread (a
-// CalDavClient belongs to the thread that made it) and its result goes to `done`, which runs on
-// this object's thread once the job is over; a job still running when this object goes is told
-// to stop and waited for, and its `done` never runs.
+// Work that waits on a server or a password command, each job on a thread of its own, so that
+// the window never waits for it. A job makes what it needs on its thread (a CalDavClient belongs
+// to the thread that made it) and its result goes to `done`, which runs on this object's thread
+// once the job is over; a job still running when this object goes is told to stop and waited
+// for, and its `done` never runs. The secret store is no job's: it is asked on the window's
+// thread.
 class DavJobs : public QObject {
     Q_OBJECT
 public:
