@@ -66,6 +66,13 @@ SyncDialog::SyncDialog(const SyncAccount* account, const QString& datasetFolder,
     connect(ui->rbStorePassword, &QRadioButton::toggled, this, &SyncDialog::FollowChoices);
     connect(ui->cbInterval, &QCheckBox::toggled, this, &SyncDialog::FollowChoices);
     connect(ui->cbCalendar, &QComboBox::currentIndexChanged, this, &SyncDialog::FollowChoices);
+    // The calendars listed belong to the server and user they were listed for.
+    for (QLineEdit* edit : {ui->editServer, ui->editUser}) {
+        connect(edit, &QLineEdit::textEdited, this, [this] {
+            if (ui->cbCalendar->count() > 1)
+                ShowCalendars({});
+        });
+    }
     connect(ui->btnTest, &QPushButton::clicked, this, &SyncDialog::testConnection);
     connect(ui->btnForget, &QPushButton::clicked, this, &SyncDialog::forgetAccount);
     connect(ui->btnOK, &QPushButton::clicked, this, &SyncDialog::accept);
