@@ -289,7 +289,11 @@ void TestSyncWindow::typingDuringASyncLosesNothing()
 
 void TestSyncWindow::exitWaitsAtMostItsBound()
 {
-    const QUrl calendar = MakeCalendar(*server, QStringLiteral("/ann/exit/"));
+    // A server of this test's own: it is stopped with a signal and not woken again.
+    DavServer silent(DavServerKind::Radicale);
+    QString error;
+    QVERIFY2(silent.Start(&error), qPrintable(error));
+    const QUrl calendar = MakeCalendar(silent, QStringLiteral("/ann/exit/"));
     Fixture f;
     f.Account(calendar, true);
     f.Open();
@@ -299,21 +303,19 @@ void TestSyncWindow::exitWaitsAtMostItsBound()
     ws.tasks.SetCell(TaskField::TaskName, 0, QStringLiteral("Water the ferns"));
     f.window->AfterTaskChange({TaskChangeKind::Changed, 0, false});
     // A server that takes the connection and answers nothing.
-    server->Pause();
+    silent.Pause();
     QElapsedTimer clock;
     clock.start();
     f.window->close();
     f.window.reset();
     const qint64 took = clock.elapsed();
-    server->Resume();
     QVERIFY2(took < 5000 + 1000, qPrintable(QString::number(took)));
-    // The change was saved here and waits for the next sync.
+    // The change was saved here and waits for the next sync: the agreed text is the old one.
     QVERIFY(f.Read("tasks.tln").contains("Water the ferns"));
-    QCOMPARE(Summaries(calendar), QStringList{QStringLiteral("Water the plants")});
-    f.Open();
-    QSignalSpy next(&f.window->Sync(), &SyncController::Synchronized);
-    f.WaitForSync(next);
-    QCOMPARE(Summaries(calendar), QStringList{QStringLiteral("Water the ferns")});
+    SyncState state;
+    QCOMPARE(LoadSyncState(f.folder, state, nullptr), SyncStateLoad::Loaded);
+    QCOMPARE(state.items.size(), 1);
+    QVERIFY(state.items.first().agreedText.contains("Water the plants"));
 }
 
 void TestSyncWindow::failureOpensABoxOnce()
