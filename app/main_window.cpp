@@ -28,6 +28,7 @@
 #include "store/data_files.h"
 #include "store/ui/missing_folder_dialog.h"
 #include "sync/sync_state.h"
+#include "sync/ui/sync_controller.h"
 #include "tasklist/ui/task_list_controller.h"
 #include "tasklist/ui/task_list_view.h"
 #include "tasklist/ui/task_log_controller.h"
@@ -170,6 +171,7 @@ void MainWindow::ComposeControllers()
     auto* printing = new PrintingController(
         *this, [this] { StoreDiaryText(); }, [this] { ScheduleNextAlarm(); }, this);
     taskLog->SetPrintHook([printing] { printing->openReportGallery(); });
+    sync = new SyncController(*this, statusBar(), ui->ViewGrid, ui->memoPreview, this);
 
     // The list's own gestures reach the task commands.
     TaskListView* grid = ui->ViewGrid;
@@ -227,6 +229,7 @@ void MainWindow::AfterTaskChange(const TaskChange& change)
     calendar->AfterTaskChange(change);
     if (!is({K::Completion, K::RolledOver, K::Changed}))
         taskList->AutosizeIfOn();
+    sync->AfterTaskChange();
 }
 
 void MainWindow::AfterLogChange(int label)
@@ -481,6 +484,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (sync && !terminateFlag)
+        sync->FinishAtExit();
     event->accept();
     QMainWindow::closeEvent(event);
     Q_EMIT Closed();

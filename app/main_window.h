@@ -23,6 +23,7 @@ class Prompts;
 class QActionGroup;
 class SettingsStore;
 class ShellController;
+class SyncController;
 class TaskCommandsController;
 class TaskListController;
 class TaskLogController;
@@ -57,6 +58,7 @@ public:
     CalendarController& Calendar() const { return *calendar; }
     ShellController& Shell() const { return *shell; }
     UndoController& Undo() const { return *undo; }
+    SyncController& Sync() const { return *sync; }
 
     // WindowContext
     DatasetSession& Session() override { return *session; }
@@ -151,6 +153,7 @@ private:
     CalendarController* calendar = nullptr;
     ShellController* shell = nullptr;
     UndoController* undo = nullptr;
+    SyncController* sync = nullptr;
 
     bool terminateFlag = false;
     bool ending = false;  // EndOnRequest has saved: nothing is asked or saved again

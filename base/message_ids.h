@@ -423,4 +423,25 @@ inline constexpr int SyncSummary = 1945;
 inline constexpr int SyncTodoRefused = 1946;
 inline constexpr int SyncKeptChanging = 1947;
 inline constexpr int SyncStoppedPartWay = 1948;
+// The window's sync: its status, the account dialog and the failure told once.
+inline constexpr int SyncRunning = 1949;
+inline constexpr int SyncDoneAt = 1950;
+inline constexpr int SyncFailedAt = 1951;
+inline constexpr int SyncNeverDone = 1952;
+inline constexpr int SyncRequestStopped = 1953;
+inline constexpr int SyncConnectionWorks = 1954;
+inline constexpr int SyncConnecting = 1955;
+inline constexpr int SyncTrustCertificate = 1956;
+inline constexpr int SyncUseCommand = 1957;
+inline constexpr int SyncNewCalendar = 1958;
+inline constexpr int SyncForgetQuestion = 1959;
+inline constexpr int SyncNeedsAddress = 1960;
+inline constexpr int SyncNeedsUser = 1961;
+inline constexpr int SyncNeedsPassword = 1962;
+inline constexpr int SyncNeedsCalendarName = 1963;
+inline constexpr int SyncFailedBox = 1964;
+inline constexpr int SyncPasswordKept = 1967;
+inline constexpr int SyncSettingUp = 1968;
+inline constexpr int SyncLastSync = 1969;
+inline constexpr int SyncNoCalendarYet = 2100;
 }  // namespace msg

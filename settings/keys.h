@@ -173,6 +173,7 @@ inline constexpr const char* PrintForm = "PrintForm";
 inline constexpr const char* SortForm = "SortForm";
 inline constexpr const char* SpecialForm = "SpecialForm";
 inline constexpr const char* StartupForm = "StartupForm";
+inline constexpr const char* SyncForm = "SyncForm";
 inline constexpr const char* TaskForm = "TaskForm";
 }  // namespace forms
 }  // namespace keys

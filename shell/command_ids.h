@@ -13,6 +13,7 @@
 #define TASKLANE_COMMANDS(X) \
     /* File */ \
     X(DatasetManager, "Datasetmanager1") \
+    X(Synchronize, "Synchronization1") \
     X(Backup, "Savedata1") \
     X(Restore, "Loaddata1") \
     X(PurgeTasks, "Cleanup1") \

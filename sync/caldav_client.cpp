@@ -32,6 +32,7 @@ struct CalDavClient::Reply {
 namespace {
 constexpr int ErrorBodyLimit = 4096;
 constexpr int MaxSyncRounds = 100;  // parts of one cut sync-collection listing
+constexpr int StopCheckMs = 50;
 
 using Headers = QList<std::pair<QByteArray, QByteArray>>;
 
@@ -186,9 +187,22 @@ void CalDavClient::RunOne(Reply& r, const QByteArray& verb, const QByteArray& bo
         reply->abort();
     });
     overall.start(options.requestLimitMs);
+    // The stop flag is another thread's: looked at a few times a second.
+    QTimer stopCheck;
+    bool stopped = false;
+    if (options.stop) {
+        QObject::connect(&stopCheck, &QTimer::timeout, reply, [&] {
+            if (!options.stop->load())
+                return;
+            stopped = true;
+            reply->abort();
+        });
+        stopCheck.start(StopCheckMs);
+    }
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     overall.stop();
+    stopCheck.stop();
     QObject::disconnect(auth);
     read();
 
@@ -208,6 +222,8 @@ void CalDavClient::RunOne(Reply& r, const QByteArray& verb, const QByteArray& bo
                             r.status);
     } else if (r.error.kind == DavErrorKind::Tls) {
         // told by the certificate check
+    } else if (stopped) {
+        r.error = MakeError(DavErrorKind::Unreachable, MessageText(msg::SyncRequestStopped));
     } else if (timedOut || failure == QNetworkReply::OperationCanceledError) {
         r.error =
             MakeError(DavErrorKind::Unreachable,
@@ -242,6 +258,10 @@ CalDavClient::Reply CalDavClient::Send(const QByteArray& verb, const QUrl& url,
     // Redirects are followed here rather than by the network manager, which would turn a
     // redirected PROPFIND or REPORT into a GET.
     for (int hop = 0;; ++hop) {
+        if (options.stop && options.stop->load()) {
+            r.error = MakeError(DavErrorKind::Unreachable, MessageText(msg::SyncRequestStopped));
+            return r;
+        }
         std::unique_ptr<MultistatusReader> reader;
         if (onResponse)
             reader = std::make_unique<MultistatusReader>(onResponse);

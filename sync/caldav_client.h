@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -24,6 +25,9 @@ struct DavOptions {
     int maxRedirects = 5;
     QString trustedFingerprint;  // SHA-256 of a certificate accepted unverified
     int multigetBatch = 100;     // hrefs per calendar-multiget request
+    // Set: the request in flight is broken off and no other one is sent (a window that closes
+    // waits for nothing longer than it must). It fails as one that got no answer.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // A calendar collection (or, for discovery, any collection) as the server describes it.

@@ -292,6 +292,7 @@ def main_window_and_dialogs(s):
                ("View Task log...", "Task log", "Close", None),
                ("Purge tasks to log...", "Purge tasks to log", "Cancel", None),
                ("About Tasklane...", "About Tasklane PRO", "OK", None),
+               ("Synchronization...", "Synchronization", "Cancel", None),
                ("Database manager...", "Database manager", "Exit", None)]
     for name, title, closer, inside in dialogs:
         s.dialog(item(name), title, closer, inside)

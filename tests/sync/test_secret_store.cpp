@@ -4,6 +4,7 @@
 #include "sync/sync_state.h"
 #include "tests/support/test_env.h"
 #include "tests/sync/dav_server.h"
+#include "tests/sync/session_keyring.h"
 
 #include <QProcess>
 #include <QTest>
@@ -19,61 +20,17 @@ private:
     int RunCli(const QStringList& args, const QByteArray& input, QString* err = nullptr);
 
     std::unique_ptr<TestEnv> env;
-    std::optional<ScopedEnv> bus;
-    QProcess busDaemon, keyring;
+    std::unique_ptr<SessionKeyring> keyring;
     std::unique_ptr<DavServer> radicale;
     QString dataset;
 };
 
-namespace {
-void Stop(QProcess& p)
-{
-    if (p.state() == QProcess::NotRunning)
-        return;
-    p.terminate();
-    if (!p.waitForFinished(3000)) {
-        p.kill();
-        p.waitForFinished(3000);
-    }
-}
-}  // namespace
-
 void TestSecretStore::initTestCase()
 {
-    for (const char* tool : {"dbus-daemon", "gnome-keyring-daemon"})
-        QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
-                 "dbus-daemon and gnome-keyring are needed (install-deps.sh)");
     env = std::make_unique<TestEnv>();
-    busDaemon.start(QStringLiteral("dbus-daemon"),
-                    {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                     QStringLiteral("--print-address=1")});
-    QVERIFY(busDaemon.waitForStarted(5000));
-    QByteArray address;
-    for (int i = 0; i < 100 && !address.contains('\n'); ++i) {
-        busDaemon.waitForReadyRead(100);
-        address += busDaemon.readAllStandardOutput();
-    }
-    QVERIFY2(address.startsWith("unix:"), address.constData());
-    // Set before anything in this process talks to a session bus.
-    bus.emplace("DBUS_SESSION_BUS_ADDRESS", address.trimmed());
-
-    // A login keyring made and unlocked with a password of the test's.
-    keyring.start(QStringLiteral("gnome-keyring-daemon"),
-                  {QStringLiteral("--foreground"), QStringLiteral("--unlock"),
-                   QStringLiteral("--components=secrets")});
-    QVERIFY(keyring.waitForStarted(5000));
-    keyring.write("keyring-password");
-    keyring.closeWriteChannel();
-    KeychainStore store(2000);
-    SecretBytes none;
+    keyring = std::make_unique<SessionKeyring>();
     QString error;
-    SecretStore::Result probe = SecretStore::Result::Unavailable;
-    for (int i = 0; i < 50 && probe == SecretStore::Result::Unavailable; ++i) {
-        probe = store.Read(QStringLiteral("probe"), none, error);
-        if (probe == SecretStore::Result::Unavailable)
-            QTest::qWait(100);
-    }
-    QVERIFY2(probe == SecretStore::Result::NotFound, qPrintable(error));
+    QVERIFY2(keyring->Start(&error), qPrintable(error));
 
     radicale = std::make_unique<DavServer>(DavServerKind::Radicale);
     QVERIFY2(radicale->Start(&error), qPrintable(error));
@@ -83,8 +40,7 @@ void TestSecretStore::initTestCase()
 void TestSecretStore::cleanupTestCase()
 {
     radicale.reset();
-    Stop(keyring);
-    Stop(busDaemon);
+    keyring.reset();
 }
 
 int TestSecretStore::RunCli(const QStringList& args, const QByteArray& input, QString* err)
