@@ -172,6 +172,7 @@ void MainWindow::ComposeControllers()
         *this, [this] { StoreDiaryText(); }, [this] { ScheduleNextAlarm(); }, this);
     taskLog->SetPrintHook([printing] { printing->openReportGallery(); });
     sync = new SyncController(*this, statusBar(), ui->ViewGrid, ui->memoPreview, this);
+    connect(sync, &SyncController::SnoozesRekeyed, alarms, &AlarmController::ReloadSnoozes);
 
     // The list's own gestures reach the task commands.
     TaskListView* grid = ui->ViewGrid;

@@ -158,6 +158,11 @@ void AlarmController::ScheduleNextAlarm()
     }
 }
 
+void AlarmController::ReloadSnoozes()
+{
+    snoozes.Load(ws.DataPath);
+}
+
 void AlarmController::FollowSnoozes()
 {
     if (snoozes.DatasetFolder() != ws.DataPath)

@@ -59,6 +59,9 @@ public:
     int AlarmRow() const;
     // The snoozes of the open dataset, as the last scan read them.
     const SnoozedAlarms& Snoozes() const { return snoozes; }
+    // Another writer changed the snooze file (a sync giving the tasks their UIDs): read it again
+    // before a scan drops the entries it now keys by UID as stale.
+    void ReloadSnoozes();
     bool AlarmDialogShowing() const { return alarmDialogShowing; }
     bool AlarmsEnabled() const;
 

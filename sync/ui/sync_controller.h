@@ -51,6 +51,8 @@ public:
 Q_SIGNALS:
     // A sync ended and its outcome, if any, was applied.
     void Synchronized();
+    // The snooze file was rewritten with the tasks' new UIDs.
+    void SnoozesRekeyed();
 
 private:
     struct Run {

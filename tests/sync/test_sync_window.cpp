@@ -2,9 +2,13 @@
 // dialog, syncs at start, after a change and from the server, typing during a sync, the bounded
 // wait at exit and a failure told once. The desktop's secret store is a gnome-keyring of the
 // test's own; most tests give the password through a command, as on a server.
+#include "alarms/snoozed_alarms.h"
+#include "alarms/ui/alarm_controller.h"
 #include "app/main_window.h"
 #include "platform/paths.h"
 #include "shell/command_ids.h"
+#include "store/string_table.h"
+#include "store/task_codes.h"
 #include "store/task_fields.h"
 #include "sync/caldav_client.h"
 #include "sync/credentials.h"
@@ -38,6 +42,7 @@ private Q_SLOTS:
     void typingDuringASyncLosesNothing();
     void exitWaitsAtMostItsBound();
     void failureOpensABoxOnce();
+    void snoozeOutlivesTheFirstUids();
     void typedPasswordGoesToTheSecretStoreAndGoesAgain();
     void unverifiedCertificateNeedsAConfirmation_data();
     void unverifiedCertificateNeedsAConfirmation();
@@ -423,6 +428,39 @@ void TestSyncWindow::unverifiedCertificateNeedsAConfirmation()
              trust ? SyncStateLoad::Loaded : SyncStateLoad::Missing);
     if (trust)
         QCOMPARE(state.account.trustedFingerprint.size(), 95);  // 32 pairs with colons
+}
+
+void TestSyncWindow::snoozeOutlivesTheFirstUids()
+{
+    const QUrl calendar = MakeCalendar(*server, QStringLiteral("/ann/snooze/"));
+    const QByteArray row =
+        "0\tWater the plants\t48000.5\t\t\t\t\t\t" + FormatAlarmCode(15, 0).toUtf8() + "\t\t\r\n";
+    Fixture f("300\t\t\t\t\t\t\t\t\t\t\r\n" + row);
+    f.Account(calendar, false);
+    const QDateTime until = QDateTime(QDate(2031, 5, 1), QTime(9, 0));
+    {
+        StringTable tasks(TaskTableColumns);
+        tasks.SetRow(0, QString::fromUtf8(row).chopped(2).split(u'\t'));
+        SnoozedAlarms snoozes;
+        snoozes.Load(f.folder);
+        snoozes.Snooze(tasks, 0, until);
+        QVERIFY(snoozes.Save());
+    }
+    f.Open();
+    Workspace& ws = f.window->Work();
+    // The alarms have read the snooze, keyed by the task's cells, before the first sync.
+    f.window->Alarms().ScheduleNextAlarm();
+    QCOMPARE(f.window->Alarms().Snoozes().Find(ws.tasks, 0), until);
+    QSignalSpy synced(&f.window->Sync(), &SyncController::Synchronized);
+    f.window->Sync().SyncNow();
+    f.WaitForSync(synced);
+    QVERIFY(!ws.tasks.Cell(TaskField::Spare, 0).isEmpty());
+    // The next scan keeps it under the task's UID, in memory and in the file.
+    f.window->Alarms().ScheduleNextAlarm();
+    QCOMPARE(f.window->Alarms().Snoozes().Find(ws.tasks, 0), until);
+    SnoozedAlarms onDisk;
+    onDisk.Load(f.folder);
+    QCOMPARE(onDisk.Find(ws.tasks, 0), until);
 }
 
 QTEST_MAIN(TestSyncWindow)
