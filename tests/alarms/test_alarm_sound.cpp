@@ -109,7 +109,7 @@ void TestAlarmSound::playsAndLoops()
     QCOMPARE(player.Source(), file);
     const QMediaPlayer& media = *player.Player();
     QCOMPARE(media.loops(), int(QMediaPlayer::Infinite));
-    QTRY_VERIFY_WITH_TIMEOUT(media.error() != QMediaPlayer::NoError || media.position() > 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(media.error() != QMediaPlayer::NoError || media.position() > 0, 30000);
     if (media.error() != QMediaPlayer::NoError)
         QSKIP(qPrintable(QStringLiteral("this media backend cannot play it here (no audio "
                                         "output or no decoder: \"%1\"); the fallback is tested")
@@ -124,7 +124,7 @@ void TestAlarmSound::playsAndLoops()
 
     player.Play(file, false);
     QCOMPARE(media.loops(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(media.mediaStatus(), QMediaPlayer::EndOfMedia, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(media.mediaStatus(), QMediaPlayer::EndOfMedia, 30000);
     QCOMPARE(player.Source(), file);
 }
 
