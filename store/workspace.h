@@ -4,6 +4,7 @@
 #include "store/name_list.h"
 #include "store/string_table.h"
 #include "store/task_fields.h"
+#include "store/task_store.h"
 
 #include "platform/dataset_lock.h"
 
@@ -45,6 +46,8 @@ public:
     const TimeSource& Time() const { return time; }
 
     StringTable tasks{TaskTableColumns};
+    // The task commands change `tasks` through it, and whoever follows the tasks listens to it.
+    TaskStore taskStore{tasks};
     StringTable view{MirrorDeclaredWidth};
     StringTable taskLog{LogTableColumns};
     StringTable diary{DiaryTableColumns};
