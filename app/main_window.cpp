@@ -182,6 +182,8 @@ void MainWindow::ComposeControllers()
     // Leaving the notes box stores what was typed into the task.
     ui->memoPreview->installEventFilter(this);
 
+    // Every change of tasks made through the store takes the one follow-up path.
+    connect(&Work().taskStore, &TaskStore::changed, this, &MainWindow::AfterTaskChange);
     connect(session, &DatasetSession::Loaded, this, &MainWindow::AfterLoad);
     connect(session, &DatasetSession::CommitPendingNotes, this, &MainWindow::CommitNotes);
     connect(session, &DatasetSession::StorePendingDiary, this, &MainWindow::StoreDiaryText);

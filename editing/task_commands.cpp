@@ -29,8 +29,7 @@ bool DeleteTask(Workspace& ws, Prompts& prompts, int row)
         MessageText(msg::ConfirmDeleteTask) + u'\n' + MessageText(msg::DeletedTaskGone);
     if (!ConfirmAction(ws.Store(), prompts, keys::ConfirmTaskDeletion, question))
         return false;
-    ws.tasks.DeleteRow(row);
-    return true;
+    return ws.taskStore.Delete(row);
 }
 
 QString ToggledCompletion(const QString& current)
@@ -60,11 +59,17 @@ int ToggleTaskCompletion(Workspace& ws, int viewRow, CheckResult* result)
     if (row < 0)
         return -1;
     CheckResult done = CheckResult::Unchecked;
-    if (ToggledCompletion(ws.view.Cell(TaskField::Completion, viewRow)) ==
-        QLatin1String(CompletedText))
-        done = CheckTask(ws, row);
-    else
-        SetTaskCompletion(ws.tasks, row, false);
+    // A check that rolls the task over is one change: the roll and the completion together.
+    ws.taskStore.Change([&](StringTable& tasks) {
+        if (ToggledCompletion(ws.view.Cell(TaskField::Completion, viewRow)) ==
+            QLatin1String(CompletedText))
+            done = CheckTask(ws, row);
+        else
+            SetTaskCompletion(tasks, row, false);
+        return TaskChange{done == CheckResult::RolledOver ? TaskChangeKind::RolledOver
+                                                          : TaskChangeKind::Completion,
+                          row, false};
+    });
     if (result)
         *result = done;
     return row;
@@ -135,7 +140,11 @@ RollOver RollOverCommand(Workspace& ws, Prompts& prompts, int row)
         prompts.Ask(BoxKind::Error, Buttons::Ok, MessageText(msg::NotRecurring));
         return RollOver::NotRecurring;
     }
-    return RollOverTask(ws, row) ? RollOver::Rolled : RollOver::Unchanged;
+    const TaskChange change = ws.taskStore.Change([&ws, row](StringTable&) {
+        return RollOverTask(ws, row) ? TaskChange{TaskChangeKind::RolledOver, row, false}
+                                     : TaskChange{};
+    });
+    return change.kind == TaskChangeKind::RolledOver ? RollOver::Rolled : RollOver::Unchanged;
 }
 
 int DeleteViewTask(Workspace& ws, Prompts& prompts, int viewRow)

@@ -54,8 +54,7 @@ AlarmHost WindowHost(WindowContext& context, TaskCommandsController& tasks,
     };
     host.deleteTask = [&context](int row, Prompts& prompts) {
         context.CommitNotes();
-        if (DeleteTask(context.Work(), prompts, row))
-            context.AfterTaskChange({TaskChangeKind::Deleted, row, false});
+        DeleteTask(context.Work(), prompts, row);
     };
     host.tasksChanged = [&context](const AlarmOutcome& outcome) {
         context.AfterTaskChange({ChangeOf(outcome.action), outcome.row, false});

@@ -33,18 +33,18 @@ void ExchangeController::importTasks()
 {
     context.CommitNotes();
     bool imported = false;
-    {
+    // The new rows are rebuilt into the list, saved and scanned for alarms like every change,
+    // once the wizard is gone.
+    context.Work().taskStore.Change([&](StringTable& tasks) {
         FlagScope modal = context.ModalScope();
-        ImportWizard wizard(context.Work().tasks, context.Store(), context.Questions(),
-                            context.Time(), context.Window());
+        ImportWizard wizard(tasks, context.Store(), context.Questions(), context.Time(),
+                            context.Window());
         ExecModal(context.Runner(), wizard);
         imported = wizard.ChangedTasks();
-    }
-    // The new rows are rebuilt into the list, saved and scanned for alarms like every change.
+        return imported ? TaskChange{TaskChangeKind::TasksReplaced, -1, false} : TaskChange{};
+    });
     // Without them the list is still rebuilt (it re-filters, re-sorts and drops blank rows,
     // as after every wizard), but nothing is saved.
-    if (imported)
-        context.AfterTaskChange({TaskChangeKind::TasksReplaced, -1, false});
-    else
+    if (!imported)
         context.RefreshView();
 }
