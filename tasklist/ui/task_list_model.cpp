@@ -24,6 +24,17 @@ void TaskListModel::SetColumnMap(const ViewColumnMap& columns)
     endResetModel();
 }
 
+void TaskListModel::BeginRebuild()
+{
+    beginResetModel();
+}
+
+void TaskListModel::EndRebuild()
+{
+    rows = ws.view.RowCount();
+    endResetModel();
+}
+
 void TaskListModel::Rebuilt()
 {
     // The rows' texts all changed; only the count needs telling apart, the view repaints.

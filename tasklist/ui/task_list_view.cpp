@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -309,7 +310,39 @@ int TaskListView::ShowRebuiltView(const ViewRebuild& rebuild)
         return 0;
     // Rows past the new end are removed: a current row among them moves to the last row.
     listModel->Rebuilt();
-    int row = CurrentRow();
+    return ShowCurrentRow(rebuild, CurrentRow());
+}
+
+int TaskListView::RebuildAndShow(const std::function<ViewRebuild()>& rebuild)
+{
+    if (!ws)
+        return 0;
+    const int before = CurrentRow();
+    const int scrolled = verticalScrollBar()->value();
+    listModel->BeginRebuild();
+    const ViewRebuild done = rebuild();
+    listModel->EndRebuild();
+    // A reset forgets the current row and may leave the scroll position behind: both come back
+    // as they were.
+    updateGeometries();
+    verticalScrollBar()->setValue(scrolled);
+    int row = before;
+    if (row >= listModel->rowCount()) {
+        // The view got shorter past the current row: the last row becomes current, as the user
+        // would see it move.
+        row = listModel->rowCount() - 1;
+        SelectRow(row);
+    } else if (row >= 0) {
+        const QSignalBlocker quiet(selectionModel());
+        selectionModel()->setCurrentIndex(listModel->index(row, 0),
+                                          QItemSelectionModel::ClearAndSelect |
+                                              QItemSelectionModel::Rows);
+    }
+    return ShowCurrentRow(done, CurrentRow());
+}
+
+int TaskListView::ShowCurrentRow(const ViewRebuild& rebuild, int row)
+{
     if (rebuild.movedRow >= 0 || row < 0)
         SelectRow(rebuild.movedRow >= 0 ? 0 : std::max(row, 0));
     else

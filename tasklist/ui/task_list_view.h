@@ -5,6 +5,8 @@
 
 #include <QTableView>
 
+#include <functional>
+
 class TaskListHeader;
 class TaskListModel;
 class Workspace;
@@ -50,6 +52,9 @@ public:
     // stays where it was (the last row when the view got shorter), or goes to the top when
     // the rebuild moved the new task there. Returns the current row.
     int ShowRebuiltView(const ViewRebuild& rebuild);
+    // Runs `rebuild` (RebuildView) inside the model's reset and shows its result as above:
+    // the current row, its selection and the scroll position are what they were.
+    int RebuildAndShow(const std::function<ViewRebuild()>& rebuild);
     // Makes a row current (the same as the user selecting it).
     void SelectRow(int row);
     int CurrentRow() const;
@@ -83,6 +88,7 @@ private:
     void CurrentChanged(const QModelIndex& current);
     void SectionResized(int column, int oldWidth, int newWidth);
     void SetWidths(const QList<int>& widths);
+    int ShowCurrentRow(const ViewRebuild& rebuild, int row);
 
     Workspace* ws = nullptr;
     TaskListModel* listModel = nullptr;
