@@ -11,6 +11,7 @@
 #include "store/notes.h"
 #include "store/task_codes.h"
 #include "store/task_fields.h"
+#include "store/task_record.h"
 #include "store/task_rows.h"
 #include "store/workspace.h"
 
@@ -43,8 +44,7 @@ CheckResult CheckTask(Workspace& ws, int row)
     if (!ValidRow(ws.tasks, row))
         return CheckResult::Completed;
     // A task already done stays as it is: checking it again is no new occurrence done.
-    if (ws.Store().Read(keys::RollOverOnCheck) &&
-        ws.tasks.Cell(TaskField::Completion, row) != QLatin1String(CompletedText) &&
+    if (ws.Store().Read(keys::RollOverOnCheck) && !TaskRecord(ws.tasks, row).completed() &&
         RollOverTask(ws, row)) {
         SetTaskCompletion(ws.tasks, row, false);
         return CheckResult::RolledOver;
@@ -108,14 +108,14 @@ bool RollOverTask(Workspace& ws, int row, RollOverStop* why)
     if (!ValidRow(ws.tasks, row))
         return stop(RollOverStop::NoDueDate);
     // A task that does not recur is told so first, due date or not, as the command does.
-    const int recurrence = ReadRecurrence(ws.tasks.Cell(TaskField::Recurrence, row));
-    if (recurrence == Recurrence::Once)
+    const TaskRecord task(ws.tasks, row);
+    if (!task.recurs())
         return stop(RollOverStop::NotRecurring);
-    if (recurrence < 0 || recurrence >= Recurrence::Count)
+    if (!IsKnownRecurrence(task.recurrenceCode()))
         return stop(RollOverStop::UnknownRecurrence);
-    const QString dueCell = ws.tasks.Cell(TaskField::Due, row);
-    const double due = ParseDue(dueCell);
-    if (due == NoDueDate) {
+    const std::optional<double> due = task.dueDay();
+    if (!due) {
+        const QString dueCell = ws.tasks.Cell(TaskField::Due, row);
         // A number that is no day of the due-date range (year 1, say) reads as no due date
         // too, but the user sees a date in the file and needs to know why it stays.
         double stored = 0;
@@ -124,8 +124,7 @@ bool RollOverTask(Workspace& ws, int row, RollOverStop* why)
         return stop(none ? RollOverStop::NoDueDate : RollOverStop::UnreadableDue);
     }
     const std::optional<double> next =
-        RollOverDue(due, recurrence, AlarmLead(ws.tasks.Cell(TaskField::Alarm, row)),
-                    DateTimeToDay(ws.Time().Now()));
+        RollOverDue(*due, task.recurrence(), task.alarmLead(), DateTimeToDay(ws.Time().Now()));
     if (!next)
         return stop(RollOverStop::PastLastDay);
     ws.tasks.SetCell(TaskField::Due, row, FormatDayNumber(*next));
@@ -136,7 +135,7 @@ RollOver RollOverCommand(Workspace& ws, Prompts& prompts, int row)
 {
     if (!ValidRow(ws.tasks, row))
         return RollOver::Unchanged;
-    if (ReadRecurrence(ws.tasks.Cell(TaskField::Recurrence, row)) == Recurrence::Once) {
+    if (!TaskRecord(ws.tasks, row).recurs()) {
         prompts.Ask(BoxKind::Error, Buttons::Ok, MessageText(msg::NotRecurring));
         return RollOver::NotRecurring;
     }

@@ -17,7 +17,7 @@
 namespace {
 // The items of the dialog's lists in the program's own language; the stored codes are indexes.
 const char* const PriorityItems[PriorityItemCount] = {"", "3 - Low", "2 - Medium", "1 - High"};
-const char* const RecurrenceItems[Recurrence::Count] = {
+const char* const RecurrenceItems[RecurrenceCount] = {
     "once",    "daily",     "every week-day", "every week-end", "weekly",    "fortnightly",
     "monthly", "quarterly", "half-yearly",    "yearly",         "bi-monthly"};
 
@@ -61,13 +61,13 @@ QString PriorityItemText(int index)
 
 QString RecurrenceItemText(int code)
 {
-    return code >= 0 && code < Recurrence::Count ? QString::fromLatin1(RecurrenceItems[code])
-                                                 : QString();
+    return code >= 0 && code < RecurrenceCount ? QString::fromLatin1(RecurrenceItems[code])
+                                               : QString();
 }
 
 int FindRecurrenceItem(const QString& text)
 {
-    for (int code = 0; code < Recurrence::Count; ++code) {
+    for (int code = 0; code < RecurrenceCount; ++code) {
         if (text.compare(QLatin1String(RecurrenceItems[code]), Qt::CaseInsensitive) == 0)
             return code;
     }
@@ -101,7 +101,7 @@ TaskEntry NewTaskEntry(const SettingsStore& store, const FilterState& filter,
         e.hasDue = false;
         break;
     }
-    e.recurrence = Recurrence::Once;
+    e.recurrence = int(Recurrence::Once);
     e.project = filter.ProjectFilter.Count() == 1
                     ? FilterChoice(filter.ProjectFilter, projects)
                     : DefaultChoice(projects, store.Read(keys::NoDefProject),
@@ -152,9 +152,9 @@ int CheckTaskEntry(const TaskEntry& entry)
         return msg::DueDateOutOfRange;
     const int weekday = DayOfWeekSundayFirst(entry.date);
     const bool weekend = weekday == 1 || weekday == 7;
-    if (weekend && entry.recurrence == Recurrence::WeekDays)
+    if (weekend && entry.recurrence == int(Recurrence::WeekDays))
         return msg::NotAWeekDay;
-    if (!weekend && entry.recurrence == Recurrence::WeekEnds)
+    if (!weekend && entry.recurrence == int(Recurrence::WeekEnds))
         return msg::NotAWeekEndDay;
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "settings/ui/form_placement.h"
 #include "store/task_codes.h"
 #include "store/task_fields.h"
+#include "store/task_record.h"
 #include "store/workspace.h"
 #include "ui_alarm_dialog.h"
 
@@ -102,8 +103,7 @@ void AlarmDialog::Fill(int row)
     for (QLineEdit* box :
          {ui->lblTaskName, ui->lblDateTime, ui->lblProject, ui->lblAssignee, ui->cbAttach})
         box->setCursorPosition(0);
-    ui->btnRollover->setEnabled(ReadRecurrence(tasks.Cell(TaskField::Recurrence, row)) !=
-                                Recurrence::Once);
+    ui->btnRollover->setEnabled(TaskRecord(tasks, row).recurs());
     const SnoozeChoice snooze = SnoozeDefaults(tasks.Cell(TaskField::Alarm, row));
     ui->spinAlarm->setValue(snooze.amount);
     ui->cbAlarmOptions->setCurrentIndex(snooze.unit);

@@ -44,7 +44,7 @@ bool ReadDue(const QString& text, TaskEntry& entry)
 std::optional<int> ReadRecurrenceOption(const QString& text)
 {
     int code = 0;
-    if (ReadNumber(text, 0, Recurrence::Count - 1, code))
+    if (ReadNumber(text, 0, RecurrenceCount - 1, code))
         return code;
     const int named = FindRecurrenceItem(text);
     return named >= 0 ? std::optional<int>(named) : std::nullopt;
