@@ -131,8 +131,9 @@ QString RecurrenceName(int code)
 
 QString AlarmDueText(const StringTable& tasks, int row, const QLocale& locale)
 {
-    const QDateTime due = DayToDateTime(ParseDue(tasks.Cell(TaskField::Due, row)));
+    const TaskRecord task(tasks, row);
+    const QDateTime due = DayToDateTime(task.dueDay().value_or(NoDueDate));
     return ShortDateText(due.date(), locale) + u' ' + MessageText(msg::DueAtWord) + u' ' +
            locale.toString(due.time(), QLocale::ShortFormat) + QStringLiteral(",  ") +
-           RecurrenceName(ReadRecurrence(tasks.Cell(TaskField::Recurrence, row)));
+           RecurrenceName(task.recurrenceCode());
 }

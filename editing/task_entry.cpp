@@ -11,6 +11,7 @@
 #include "store/string_table.h"
 #include "store/task_codes.h"
 #include "store/task_fields.h"
+#include "store/task_record.h"
 #include "store/task_rows.h"
 #include "store/workspace.h"
 
@@ -138,7 +139,7 @@ TaskEntry ReadTaskEntry(const StringTable& table, int row, const QDate& today)
         e.alarmAmount = code.amount;
         e.alarmUnit = code.unit;
     }
-    e.recurrence = ReadRecurrence(table.Cell(TaskField::Recurrence, row));
+    e.recurrence = TaskRecord(table, row).recurrenceCode();
     e.notes = DecodeNotesText(table.Cell(TaskField::Notes, row));
     e.attachment = table.Cell(TaskField::Attachment, row);
     return e;

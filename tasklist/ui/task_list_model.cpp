@@ -6,6 +6,7 @@
 #include "settings/settings_store.h"
 #include "store/task_codes.h"
 #include "store/task_fields.h"
+#include "store/task_record.h"
 #include "store/workspace.h"
 #include "tasklist/view_builder.h"
 
@@ -86,7 +87,7 @@ QVariant TaskListModel::data(const QModelIndex& index, int role) const
 
 bool TaskListModel::IsCompleted(int row) const
 {
-    return ws.view.Cell(TaskField::Completion, row) == QLatin1String(CompletedText);
+    return TaskRecord(ws.view, row).completed();
 }
 
 QString TaskListModel::CompletionText(int row) const
