@@ -57,6 +57,7 @@ AlarmHost WindowHost(WindowContext& context, TaskCommandsController& tasks,
         DeleteTask(context.Work(), prompts, row);
     };
     host.tasksChanged = [&context](const AlarmOutcome& outcome) {
+        context.CommitNotes();
         context.AfterTaskChange({ChangeOf(outcome.action), outcome.row, false});
     };
     return host;

@@ -120,8 +120,13 @@ void TaskCommandsController::deleteTask()
 
 void TaskCommandsController::toggleCompletion()
 {
-    context.CommitNotes();
-    ToggleTaskCompletion(context.Work(), context.CurrentViewRow());
+    toggleCompletionAt(context.CurrentViewRow());
+}
+
+void TaskCommandsController::toggleCompletionAt(int viewRow)
+{
+    // The notes box's text goes into its task as the store announces the change.
+    ToggleTaskCompletion(context.Work(), viewRow);
 }
 
 void TaskCommandsController::rollOver()

@@ -29,6 +29,8 @@ public:
     void EditTask(int row, bool withSetup = true);
     void deleteTask();
     void toggleCompletion();
+    // The check command on a given list row (the list's check box).
+    void toggleCompletionAt(int viewRow);
     void rollOver();
     void runAttachment();
 

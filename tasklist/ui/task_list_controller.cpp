@@ -161,6 +161,11 @@ void TaskListController::Retranslate()
 void TaskListController::RefreshView(bool moveNewTaskToTop)
 {
     CommitNotes();
+    ShowChangedTasks(moveNewTaskToTop);
+}
+
+void TaskListController::ShowChangedTasks(bool moveNewTaskToTop)
+{
     ViewRebuild rebuild;
     const int row = w.list->RebuildAndShow([&] {
         rebuild = RebuildView(Work(), moveNewTaskToTop, w.list->Measure());
