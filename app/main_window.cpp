@@ -484,9 +484,12 @@ void MainWindow::SetModalRunner(ModalRunner runner)
     folderDialogs->SetRunner(std::move(runner));
 }
 
-bool MainWindow::Start()
+bool MainWindow::Start(TablePrefetch* readAhead)
 {
     Work().DataPath.clear();
+    Work().ReadAhead = readAhead;
+    // Whatever happens to the start, the read-ahead goes with it.
+    const auto handedBack = qScopeGuard([this] { Work().ReadAhead = nullptr; });
     const std::optional<DatasetEntry> choice = ChooseStartupDataset();
     if (choice) {
         // The run-at-logon entry follows the program file when it is moved.

@@ -14,6 +14,7 @@
 
 class DataFolderCheck;
 class SettingsStore;
+class TablePrefetch;
 class TimeSource;
 
 // The view's filter: which tasks the list shows.
@@ -66,6 +67,9 @@ public:
     // Data files of the active dataset that exist but could not be read: they are never
     // overwritten with the empty tables that stand in for them.
     QSet<QString> UnreadableFiles;
+    // The start-up tasks file read ahead on a worker, handed in for the first load, which uses
+    // it up.
+    TablePrefetch* ReadAhead = nullptr;
     // The dataset has a sync account: a task gets its UID when it is added.
     bool GiveTaskUids = false;
 
