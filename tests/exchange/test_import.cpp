@@ -338,14 +338,11 @@ void TestImport::exportedFileComesBack()
                      .Assignee("Ann")
                      .Attach("/tmp/a b.txt"),
                  TaskRow("Undated").Priority("3 - Low")});
-    QList<int> all;
-    for (int c = 0; c < ExportColumn::Count; ++c)
-        all.append(c);
-    const StringTable grid = BuildExportGrid(view, all, German);
+    const StringTable grid = BuildExportGrid(view, AllExportColumns(), German);
     const QByteArray bytes = FormatDelimited(grid, grid.DeclaredWidth(), SemicolonSeparator);
     const QList<QStringList> rows = ParseDelimited(bytes, SemicolonSeparator);
     QCOMPARE(rows.size(), 3);
-    QCOMPARE(rows[0].size(), ExportColumn::Count);
+    QCOMPARE(rows[0].size(), ExportColumnCount);
 
     // Pair every heading with the field of the same name, as a user of the wizard would.
     FieldColumnMap map = UnpairedFieldColumnMap();
