@@ -109,15 +109,15 @@ bool ParseFieldMap(QStringView text, const QStringList& headings, int columnCoun
             return Fail(error, QStringLiteral("a pair needs COLUMN=FIELD: ") + pair.toString());
         const QStringView column = pair.left(eq).trimmed();
         const QStringView field = pair.mid(eq + 1).trimmed();
-        const int f = ImportFieldFromName(field);
-        if (f < 0)
+        const std::optional<ImportField> f = ImportFieldFromName(field);
+        if (!f)
             return Fail(error, QStringLiteral("unknown field \"") + field.toString() +
                                    QStringLiteral("\""));
         const int c = FindColumn(column, headings, columnCount);
         if (c < 0)
             return Fail(error, QStringLiteral("the file has no column \"") + column.toString() +
                                    QStringLiteral("\""));
-        map[size_t(f)] = c;
+        map[*f] = c;
     }
     if (!HasPairs(map))
         return Fail(error, QStringLiteral("no pair given"));

@@ -238,7 +238,7 @@ void ImportWizard::matchField()
         return;
     const int f = field->data(FieldRole).toInt();
     const int c = column->data(ColumnRole).toInt();
-    fieldColumnMap[size_t(f)] = c;
+    fieldColumnMap[ImportField(f)] = c;
     auto* pair =
         new QListWidgetItem(column->text() + PairSeparator + fieldNames.value(f), ui->match);
     pair->setData(FieldRole, f);
@@ -257,7 +257,7 @@ void ImportWizard::unmatchField()
     // Both entries go back to the end of their lists.
     const int f = pair->data(FieldRole).toInt();
     AddSourceField(f);
-    fieldColumnMap[size_t(f)] = -1;
+    fieldColumnMap[ImportField(f)] = -1;
     auto* column = new QListWidgetItem(pair->data(ListTextRole).toString(), ui->List);
     column->setData(ColumnRole, pair->data(ColumnRole));
     delete pair;
