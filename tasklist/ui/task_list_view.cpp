@@ -6,6 +6,7 @@
 #include "store/day_number.h"
 #include "store/task_codes.h"
 #include "store/task_fields.h"
+#include "store/task_record.h"
 #include "store/workspace.h"
 #include "tasklist/ui/task_list_header.h"
 #include "tasklist/ui/task_list_model.h"
@@ -77,7 +78,7 @@ public:
                                        : look.cursor)
                                 : palette.color(QPalette::Base));
         const QString& completion = rows.Cell(TaskField::Completion, row);
-        const bool completed = completion == QLatin1String(CompletedText);
+        const bool completed = TaskRecord(rows, row).completed();
         if (column == 0 &&
             (completed || completion.isEmpty() || completion == QLatin1String("0"))) {
             if (completed) {
