@@ -32,19 +32,20 @@ void ExchangeController::exportTasks()
 void ExchangeController::importTasks()
 {
     context.CommitNotes();
-    bool imported = false;
-    // The new rows are rebuilt into the list, saved and scanned for alarms like every change,
-    // once the wizard is gone.
-    context.Work().taskStore.Change([&](StringTable& tasks) {
+    std::optional<StringTable> imported;
+    {
         FlagScope modal = context.ModalScope();
-        ImportWizard wizard(tasks, context.Store(), context.Questions(), context.Time(),
-                            context.Window());
+        ImportWizard wizard(context.Work().tasks, context.Store(), context.Questions(),
+                            context.Time(), context.Window());
         ExecModal(context.Runner(), wizard);
-        imported = wizard.ChangedTasks();
-        return imported ? TaskChange{TaskChangeKind::TasksReplaced, -1, false} : TaskChange{};
-    });
+        if (wizard.ChangedTasks())
+            imported = wizard.TakeResult();
+    }
+    // The new rows are rebuilt into the list, saved and scanned for alarms like every change.
     // Without them the list is still rebuilt (it re-filters, re-sorts and drops blank rows,
     // as after every wizard), but nothing is saved.
-    if (!imported)
+    if (imported)
+        context.Work().taskStore.ReplaceAll(std::move(*imported));
+    else
         context.RefreshView();
 }
