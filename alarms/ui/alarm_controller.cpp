@@ -23,20 +23,6 @@
 namespace {
 constexpr CommandId EnableItems[] = {cmd::EnableAlarms, cmd::TrayEnableAlarms};
 
-TaskChangeKind ChangeOf(AlarmAction action)
-{
-    switch (action) {
-    case AlarmAction::RollOver:
-        return TaskChangeKind::RolledOver;
-    case AlarmAction::Check:
-        return TaskChangeKind::Completion;
-    case AlarmAction::Disable:
-        return TaskChangeKind::Changed;
-    default:
-        return TaskChangeKind::None;
-    }
-}
-
 AlarmHost WindowHost(WindowContext& context, TaskCommandsController& tasks,
                      const bool& firstShowPending)
 {
@@ -55,10 +41,6 @@ AlarmHost WindowHost(WindowContext& context, TaskCommandsController& tasks,
     host.deleteTask = [&context](int row, Prompts& prompts) {
         context.CommitNotes();
         DeleteTask(context.Work(), prompts, row);
-    };
-    host.tasksChanged = [&context](const AlarmOutcome& outcome) {
-        context.CommitNotes();
-        context.AfterTaskChange({ChangeOf(outcome.action), outcome.row, false});
     };
     return host;
 }

@@ -170,26 +170,43 @@ void AlarmDialog::snooze()
     });
 }
 
+bool AlarmDialog::ChangeTask(TaskChangeKind kind, int row, const std::function<bool()>& change)
+{
+    // Announced by the task store like every change of tasks.
+    bool changed = false;
+    ws.taskStore.Change([&](StringTable&) {
+        changed = change();
+        return changed ? TaskChange{kind, row, false} : TaskChange{};
+    });
+    return changed;
+}
+
 void AlarmDialog::rollOver()
 {
-    Act(AlarmAction::RollOver,
-        [this](int row) { return RollOverAlarmTask(ws.tasks, row, ws.Time().Now()); });
+    Act(AlarmAction::RollOver, [this](int row) {
+        return ChangeTask(TaskChangeKind::RolledOver, row,
+                          [&] { return RollOverAlarmTask(ws.tasks, row, ws.Time().Now()); });
+    });
 }
 
 void AlarmDialog::checkTask()
 {
     // Checking, as in the list: with roll-over on check, a recurring task moves on.
     Act(AlarmAction::Check, [this](int row) {
-        CheckTask(ws, row);
-        return true;
+        return ChangeTask(TaskChangeKind::Completion, row, [&] {
+            CheckTask(ws, row);
+            return true;
+        });
     });
 }
 
 void AlarmDialog::disableAlarm()
 {
     Act(AlarmAction::Disable, [this](int row) {
-        DisableTaskAlarm(ws.tasks, row);
-        return true;
+        return ChangeTask(TaskChangeKind::Changed, row, [&] {
+            DisableTaskAlarm(ws.tasks, row);
+            return true;
+        });
     });
 }
 
