@@ -11,7 +11,14 @@ TaskStore::TaskStore(StringTable& tasks, QObject* parent)
 TaskChange TaskStore::Change(const std::function<TaskChange(StringTable&)>& edit)
 {
     Q_EMIT aboutToChange();
-    const TaskChange change = edit(tasks);
+    TaskChange change;
+    try {
+        change = edit(tasks);
+    } catch (...) {
+        // Listeners that were told a change began are told it ended, whatever the edit left.
+        Q_EMIT changed(TaskChange{});
+        throw;
+    }
     Q_EMIT changed(change);
     return change;
 }

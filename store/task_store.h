@@ -51,7 +51,9 @@ public:
     void ReplaceAll(StringTable replacement);
 
     // The way for a change the methods above do not name: `edit` changes the table given and
-    // says what it changed; a TaskChange of kind None tells the listeners that nothing did.
+    // says what it changed; a TaskChange of kind None tells the listeners that nothing did,
+    // and so does an edit that throws (its exception goes on to the caller). A change may wait
+    // on the user between the two signals (a dialog that asks before it changes anything).
     TaskChange Change(const std::function<TaskChange(StringTable&)>& edit);
 
 Q_SIGNALS:

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <new>
+
 namespace {
 QStringList Task(const QString& name, const QString& project = QString(),
                  const QString& uid = QString())
@@ -199,6 +201,16 @@ void TestTaskStore::changeReportsWhatTheEditSays()
     QCOMPARE(int(seen.changes[0].kind), int(TaskChangeKind::None));
     QCOMPARE(int(seen.changes[1].kind), int(TaskChangeKind::Changed));
     QCOMPARE(seen.changes[1].row, 1);
+    // An edit that gives up with an exception closes the change too.
+    bool thrown = false;
+    try {
+        store.Change([](StringTable&) -> TaskChange { throw std::bad_alloc(); });
+    } catch (const std::bad_alloc&) {
+        thrown = true;
+    }
+    QVERIFY(thrown);
+    QCOMPARE(seen.events.size(), 6);
+    QCOMPARE(int(seen.changes[2].kind), int(TaskChangeKind::None));
 }
 
 QTEST_GUILESS_MAIN(TestTaskStore)
