@@ -36,23 +36,6 @@ void TaskListModel::EndRebuild()
     endResetModel();
 }
 
-void TaskListModel::Rebuilt()
-{
-    // The rows' texts all changed; only the count needs telling apart, the view repaints.
-    const int now = ws.view.RowCount();
-    if (now > rows) {
-        beginInsertRows(QModelIndex(), rows, now - 1);
-        rows = now;
-        endInsertRows();
-    } else if (now < rows) {
-        beginRemoveRows(QModelIndex(), now, rows - 1);
-        rows = now;
-        endRemoveRows();
-    }
-    if (rows > 0)
-        Q_EMIT dataChanged(index(0, 0), index(rows - 1, map.count - 1));
-}
-
 int TaskListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : rows;

@@ -305,15 +305,6 @@ int TaskListView::CompletionWidth() const
     return CompletionColumnWidthFor(Measure());
 }
 
-int TaskListView::ShowRebuiltView(const ViewRebuild& rebuild)
-{
-    if (!ws)
-        return 0;
-    // Rows past the new end are removed: a current row among them moves to the last row.
-    listModel->Rebuilt();
-    return ShowCurrentRow(rebuild, CurrentRow());
-}
-
 int TaskListView::RebuildAndShow(const std::function<ViewRebuild()>& rebuild)
 {
     if (!ws)

@@ -175,7 +175,7 @@ void TestTaskListView::cleanup()
 
 void TestTaskListView::Refresh()
 {
-    list->ShowRebuiltView(RebuildView(*ws, false, list->Measure()));
+    list->RebuildAndShow([this] { return RebuildView(*ws, false, list->Measure()); });
 }
 
 QImage TestTaskListView::Grab()
@@ -351,7 +351,7 @@ void TestTaskListView::rebuildKeepsTheCurrentRow()
     QCOMPARE(ws->SelectedViewRow, 4);
     // The task moved to the top takes the current row with it.
     ws->Filter.ShowChecked = true;
-    list->ShowRebuiltView(RebuildView(*ws, true));
+    list->RebuildAndShow([this] { return RebuildView(*ws, true); });
     QCOMPARE(list->CurrentRow(), 0);
     QCOMPARE(ws->view.Cell(TaskField::TaskName, 0), QStringLiteral("notes and file"));
 }
