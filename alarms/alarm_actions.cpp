@@ -9,6 +9,7 @@
 #include "store/string_table.h"
 #include "store/task_codes.h"
 #include "store/task_fields.h"
+#include "store/task_record.h"
 
 #include <algorithm>
 
@@ -88,13 +89,15 @@ QDateTime SnoozeUntil(const QDateTime& now, int amount, int unit)
 
 bool RollOverAlarmTask(StringTable& tasks, int row, const QDateTime& now)
 {
-    double due = ParseDue(tasks.Cell(TaskField::Due, row));
-    if (due == NoDueDate)
+    const TaskRecord task(tasks, row);
+    const std::optional<double> dueDay = task.dueDay();
+    if (!dueDay)
         return false;
-    const int code = ReadRecurrence(tasks.Cell(TaskField::Recurrence, row));
+    double due = *dueDay;
+    const Recurrence code = task.recurrence();
     if (!NextOccurrence(due, code))
         return false;
-    const double lead = AlarmLead(tasks.Cell(TaskField::Alarm, row));
+    const double lead = task.alarmLead();
     const double nowDay = DateTimeToDay(now);
     // Unlike the list's roll-over, no step is taken while the alarm is still ahead.
     if (due - lead <= nowDay) {
@@ -119,8 +122,8 @@ QString RecurrenceName(int code)
         if (const QHash<QString, QString>* section = file->FormSection(QStringLiteral("TfmTask"))) {
             const QStringList items =
                 section->value(QStringLiteral("cbRecurring.Items")).split(u'|');
-            if (items.size() == Recurrence::Count)
-                return code >= 0 && code < Recurrence::Count ? items[code] : QString();
+            if (items.size() == RecurrenceCount)
+                return code >= 0 && code < RecurrenceCount ? items[code] : QString();
         }
     }
     return RecurrenceItemText(code);
@@ -128,8 +131,9 @@ QString RecurrenceName(int code)
 
 QString AlarmDueText(const StringTable& tasks, int row, const QLocale& locale)
 {
-    const QDateTime due = DayToDateTime(ParseDue(tasks.Cell(TaskField::Due, row)));
+    const TaskRecord task(tasks, row);
+    const QDateTime due = DayToDateTime(task.dueDay().value_or(NoDueDate));
     return ShortDateText(due.date(), locale) + u' ' + MessageText(msg::DueAtWord) + u' ' +
            locale.toString(due.time(), QLocale::ShortFormat) + QStringLiteral(",  ") +
-           RecurrenceName(ReadRecurrence(tasks.Cell(TaskField::Recurrence, row)));
+           RecurrenceName(task.recurrenceCode());
 }

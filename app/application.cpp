@@ -47,7 +47,7 @@ int RunProgram(int argc, char** argv)
     int status = 0;
     {
         MainWindow window(store, clock, language);
-        if (window.TerminateFlag() || !window.Start())
+        if (window.TerminateFlag() || !window.Start(&*prefetch))
             return 0;
         prefetch.reset();
         QObject::connect(&guard, &InstanceGuard::WakeUpReceived, &window, &MainWindow::WakeUp);

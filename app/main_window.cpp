@@ -173,11 +173,12 @@ void MainWindow::ComposeControllers()
     taskLog->SetPrintHook([printing] { printing->openReportGallery(); });
     sync = new SyncController(*this, statusBar(), ui->ViewGrid, ui->memoPreview, this);
     connect(sync, &SyncController::SnoozesRekeyed, alarms, &AlarmController::ReloadSnoozes);
+    connect(sync, &SyncController::UidsGiven, undo, &UndoController::Reset);
 
     // The list's own gestures reach the task commands.
     TaskListView* grid = ui->ViewGrid;
     connect(grid, &TaskListView::CompletionClicked, tasks,
-            &TaskCommandsController::toggleCompletion);
+            &TaskCommandsController::toggleCompletionAt);
     connect(grid, &TaskListView::EditRequested, tasks, &TaskCommandsController::editTask);
     connect(grid, &TaskListView::DeleteRequested, tasks, &TaskCommandsController::deleteTask);
     connect(grid, &TaskListView::RowRightClicked, this, [this](int, const QPoint& at) {
@@ -189,6 +190,10 @@ void MainWindow::ComposeControllers()
     // Leaving the notes box stores what was typed into the task.
     ui->memoPreview->installEventFilter(this);
 
+    // Every change of tasks made through the store takes the one follow-up path; what was typed
+    // into the notes box goes into its task before the tasks move.
+    connect(&Work().taskStore, &TaskStore::aboutToChange, this, &MainWindow::CommitNotes);
+    connect(&Work().taskStore, &TaskStore::changed, this, &MainWindow::AfterTaskChange);
     connect(session, &DatasetSession::Loaded, this, &MainWindow::AfterLoad);
     connect(session, &DatasetSession::CommitPendingNotes, this, &MainWindow::CommitNotes);
     connect(session, &DatasetSession::StorePendingDiary, this, &MainWindow::StoreDiaryText);
@@ -216,8 +221,9 @@ void MainWindow::AfterTaskChange(const TaskChange& change)
     // deleted task's place; a cancelled edit leaves it where it was.
     const QStringList selected = taskList->CurrentTaskCells();
     const int selectedRow = taskList->CurrentViewRow();
+    // Each change committed the notes box before it changed tasks.
     if (kind != K::EditCancelled)
-        taskList->RefreshView(change.moveToTop);
+        taskList->ShowChangedTasks(change.moveToTop);
     if (is({K::Added, K::Edited}))
         taskList->SelectFirstRow();
     else if (kind == K::Deleted)
@@ -498,9 +504,12 @@ void MainWindow::SetModalRunner(ModalRunner runner)
     folderDialogs->SetRunner(std::move(runner));
 }
 
-bool MainWindow::Start()
+bool MainWindow::Start(TablePrefetch* readAhead)
 {
     Work().DataPath.clear();
+    Work().ReadAhead = readAhead;
+    // Whatever happens to the start, the read-ahead goes with it.
+    const auto handedBack = qScopeGuard([this] { Work().ReadAhead = nullptr; });
     const std::optional<DatasetEntry> choice = ChooseStartupDataset();
     if (choice) {
         // The run-at-logon entry follows the program file when it is moved.

@@ -22,6 +22,7 @@ class OptionsController;
 class Prompts;
 class QActionGroup;
 class SettingsStore;
+class TablePrefetch;
 class ShellController;
 class SyncController;
 class TaskCommandsController;
@@ -45,7 +46,9 @@ public:
     // The dataset side of start-up: the dataset choice, its lock and its tables. False (with
     // TerminateFlag set) when the user left the database manager without opening a dataset;
     // the program then ends without writing anything.
-    bool Start();
+    // `readAhead`, when given, holds the start-up tasks file split ahead; it is used up by the
+    // first load.
+    bool Start(TablePrefetch* readAhead = nullptr);
     // How the window runs its modal dialogs; tests drive them through this.
     void SetModalRunner(ModalRunner runner);
 

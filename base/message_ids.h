@@ -399,6 +399,7 @@ inline constexpr int UndoClearLog = 2026;
 inline constexpr int UndoOptions = 2027;
 inline constexpr int LogNotSavedNothingMovedBack = 2028;
 inline constexpr int StepNotSavedNotApplied = 2029;
+inline constexpr int UndoSync = 2030;
 inline constexpr int SyncConflictNote = 1925;
 inline constexpr int SyncFromServer = 1926;
 inline constexpr int SyncFromHere = 1927;

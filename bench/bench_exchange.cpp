@@ -55,12 +55,9 @@ StringTable MakeTasks(int count)
     return table;
 }
 
-QList<int> AllColumns()
+QList<ExportColumn> AllColumns()
 {
-    QList<int> columns;
-    for (int c = 0; c < ExportColumn::Count; ++c)
-        columns.append(c);
-    return columns;
+    return AllExportColumns();
 }
 
 // The whole export after the file is chosen: the file's bytes from the view, then written

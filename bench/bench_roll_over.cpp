@@ -9,7 +9,7 @@
 namespace {
 const QDateTime Now(QDate(2024, 3, 10), QTime(10, 0));
 
-void RollOver(benchmark::State& state, int recurrence)
+void RollOver(benchmark::State& state, Recurrence recurrence)
 {
     const double due = DateTimeToDay(Now.addYears(-int(state.range(0))));
     const double now = DateTimeToDay(Now);

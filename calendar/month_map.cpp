@@ -7,6 +7,7 @@
 #include "store/day_number.h"
 #include "store/string_table.h"
 #include "store/task_fields.h"
+#include "store/task_record.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -106,13 +107,11 @@ void MarkMonthTasks(const StringTable& tasks, MonthMap& map)
     const int first = WholeDay(DateToDay(QDate(map.Year(), map.Month(), 1)));
     const int last = first + DaysInMonth(map.Month(), map.Year()) - 1;
     // Cells are read in place, and the names of a day are joined as stored and decoded once.
-    const QUtf8StringView completed(CompletedText);
     std::array<QByteArray, 32> names;
     for (int r = 0; r < tasks.RowCount(); ++r) {
         // No date, or one that cannot be read, is never marked.
         const int day = DueDayNear(tasks.CellView(TaskField::Due, r), first, last);
-        if (day == NoDueDay || day < first || day > last ||
-            tasks.CellView(TaskField::Completion, r) == completed)
+        if (day == NoDueDay || day < first || day > last || TaskRecord(tasks, r).completed())
             continue;
         const int dayOfMonth = day - first + 1;
         map.Day(dayOfMonth).HasTasks = true;

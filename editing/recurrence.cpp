@@ -46,7 +46,7 @@ std::optional<Moment> MonthsLater(Moment m, qint64 months)
 }
 
 // The length of a step of fixed length in days, 0 for the others.
-int FixedStepDays(int recurrence)
+int FixedStepDays(Recurrence recurrence)
 {
     switch (recurrence) {
     case Recurrence::Daily:
@@ -60,7 +60,7 @@ int FixedStepDays(int recurrence)
     }
 }
 
-int MonthStep(int recurrence)
+int MonthStep(Recurrence recurrence)
 {
     switch (recurrence) {
     case Recurrence::Monthly:
@@ -78,7 +78,7 @@ int MonthStep(int recurrence)
     }
 }
 
-std::optional<Moment> Next(const Moment& m, int recurrence)
+std::optional<Moment> Next(const Moment& m, Recurrence recurrence)
 {
     if (const int days = FixedStepDays(recurrence))
         return DaysLater(m, days);
@@ -113,7 +113,7 @@ qint64 MonthsBetween(const QDate& from, const QDate& to)
 constexpr int SettledAfterMonths = 24;
 }  // namespace
 
-std::optional<double> NextOccurrence(double due, int recurrence)
+std::optional<double> NextOccurrence(double due, Recurrence recurrence)
 {
     const std::optional<Moment> m = ReadMoment(due);
     if (!m)
@@ -122,7 +122,8 @@ std::optional<double> NextOccurrence(double due, int recurrence)
     return next ? std::optional<double>(next->DayNumber()) : std::nullopt;
 }
 
-std::optional<double> RollOverDue(double due, int recurrence, double lead, double now, int* steps)
+std::optional<double> RollOverDue(double due, Recurrence recurrence, double lead, double now,
+                                  int* steps)
 {
     int taken = 0;
     const auto done = [&](std::optional<Moment> m) -> std::optional<double> {
@@ -168,28 +169,4 @@ std::optional<double> RollOverDue(double due, int recurrence, double lead, doubl
         ++taken;
     }
     return done(t);
-}
-
-double AlarmLead(QStringView alarmField)
-{
-    if (alarmField.isEmpty())
-        return 0;
-    const AlarmCode code = ReadAlarmCode(alarmField);
-    // The dialog never stores a negative amount; one typed into the file rings at the due time.
-    return AlarmUnitDays(code.amount < 0 ? 0 : code.amount, code.unit);
-}
-
-double AlarmUnitDays(double amount, int unit)
-{
-    switch (AlarmUnit(unit)) {
-    case AlarmUnit::Minutes:
-        return amount / (24.0 * 60.0);
-    case AlarmUnit::Hours:
-        return amount / 24.0;
-    case AlarmUnit::Days:
-        return amount;
-    case AlarmUnit::Weeks:
-        return 7 * amount;
-    }
-    return 0;
 }

@@ -11,6 +11,7 @@
 #include "store/notes.h"
 #include "store/task_codes.h"
 #include "store/task_fields.h"
+#include "store/task_record.h"
 #include "store/task_rows.h"
 #include "store/workspace.h"
 
@@ -29,8 +30,7 @@ bool DeleteTask(Workspace& ws, Prompts& prompts, int row)
         MessageText(msg::ConfirmDeleteTask) + u'\n' + MessageText(msg::DeletedTaskGone);
     if (!ConfirmAction(ws.Store(), prompts, keys::ConfirmTaskDeletion, question))
         return false;
-    ws.tasks.DeleteRow(row);
-    return true;
+    return ws.taskStore.Delete(row);
 }
 
 QString ToggledCompletion(const QString& current)
@@ -44,8 +44,7 @@ CheckResult CheckTask(Workspace& ws, int row)
     if (!ValidRow(ws.tasks, row))
         return CheckResult::Completed;
     // A task already done stays as it is: checking it again is no new occurrence done.
-    if (ws.Store().Read(keys::RollOverOnCheck) &&
-        ws.tasks.Cell(TaskField::Completion, row) != QLatin1String(CompletedText) &&
+    if (ws.Store().Read(keys::RollOverOnCheck) && !TaskRecord(ws.tasks, row).completed() &&
         RollOverTask(ws, row)) {
         SetTaskCompletion(ws.tasks, row, false);
         return CheckResult::RolledOver;
@@ -60,11 +59,17 @@ int ToggleTaskCompletion(Workspace& ws, int viewRow, CheckResult* result)
     if (row < 0)
         return -1;
     CheckResult done = CheckResult::Unchecked;
-    if (ToggledCompletion(ws.view.Cell(TaskField::Completion, viewRow)) ==
-        QLatin1String(CompletedText))
-        done = CheckTask(ws, row);
-    else
-        SetTaskCompletion(ws.tasks, row, false);
+    // A check that rolls the task over is one change: the roll and the completion together.
+    ws.taskStore.Change([&](StringTable& tasks) {
+        if (ToggledCompletion(ws.view.Cell(TaskField::Completion, viewRow)) ==
+            QLatin1String(CompletedText))
+            done = CheckTask(ws, row);
+        else
+            SetTaskCompletion(tasks, row, false);
+        return TaskChange{done == CheckResult::RolledOver ? TaskChangeKind::RolledOver
+                                                          : TaskChangeKind::Completion,
+                          row, false};
+    });
     if (result)
         *result = done;
     return row;
@@ -103,14 +108,14 @@ bool RollOverTask(Workspace& ws, int row, RollOverStop* why)
     if (!ValidRow(ws.tasks, row))
         return stop(RollOverStop::NoDueDate);
     // A task that does not recur is told so first, due date or not, as the command does.
-    const int recurrence = ReadRecurrence(ws.tasks.Cell(TaskField::Recurrence, row));
-    if (recurrence == Recurrence::Once)
+    const TaskRecord task(ws.tasks, row);
+    if (!task.recurs())
         return stop(RollOverStop::NotRecurring);
-    if (recurrence < 0 || recurrence >= Recurrence::Count)
+    if (!IsKnownRecurrence(task.recurrenceCode()))
         return stop(RollOverStop::UnknownRecurrence);
-    const QString dueCell = ws.tasks.Cell(TaskField::Due, row);
-    const double due = ParseDue(dueCell);
-    if (due == NoDueDate) {
+    const std::optional<double> due = task.dueDay();
+    if (!due) {
+        const QString dueCell = ws.tasks.Cell(TaskField::Due, row);
         // A number that is no day of the due-date range (year 1, say) reads as no due date
         // too, but the user sees a date in the file and needs to know why it stays.
         double stored = 0;
@@ -119,8 +124,7 @@ bool RollOverTask(Workspace& ws, int row, RollOverStop* why)
         return stop(none ? RollOverStop::NoDueDate : RollOverStop::UnreadableDue);
     }
     const std::optional<double> next =
-        RollOverDue(due, recurrence, AlarmLead(ws.tasks.Cell(TaskField::Alarm, row)),
-                    DateTimeToDay(ws.Time().Now()));
+        RollOverDue(*due, task.recurrence(), task.alarmLead(), DateTimeToDay(ws.Time().Now()));
     if (!next)
         return stop(RollOverStop::PastLastDay);
     ws.tasks.SetCell(TaskField::Due, row, FormatDayNumber(*next));
@@ -131,11 +135,15 @@ RollOver RollOverCommand(Workspace& ws, Prompts& prompts, int row)
 {
     if (!ValidRow(ws.tasks, row))
         return RollOver::Unchanged;
-    if (ReadRecurrence(ws.tasks.Cell(TaskField::Recurrence, row)) == Recurrence::Once) {
+    if (!TaskRecord(ws.tasks, row).recurs()) {
         prompts.Ask(BoxKind::Error, Buttons::Ok, MessageText(msg::NotRecurring));
         return RollOver::NotRecurring;
     }
-    return RollOverTask(ws, row) ? RollOver::Rolled : RollOver::Unchanged;
+    const TaskChange change = ws.taskStore.Change([&ws, row](StringTable&) {
+        return RollOverTask(ws, row) ? TaskChange{TaskChangeKind::RolledOver, row, false}
+                                     : TaskChange{};
+    });
+    return change.kind == TaskChangeKind::RolledOver ? RollOver::Rolled : RollOver::Unchanged;
 }
 
 int DeleteViewTask(Workspace& ws, Prompts& prompts, int viewRow)

@@ -11,13 +11,14 @@
 #include "store/string_table.h"
 #include "store/task_codes.h"
 #include "store/task_fields.h"
+#include "store/task_record.h"
 #include "store/task_rows.h"
 #include "store/workspace.h"
 
 namespace {
 // The items of the dialog's lists in the program's own language; the stored codes are indexes.
 const char* const PriorityItems[PriorityItemCount] = {"", "3 - Low", "2 - Medium", "1 - High"};
-const char* const RecurrenceItems[Recurrence::Count] = {
+const char* const RecurrenceItems[RecurrenceCount] = {
     "once",    "daily",     "every week-day", "every week-end", "weekly",    "fortnightly",
     "monthly", "quarterly", "half-yearly",    "yearly",         "bi-monthly"};
 
@@ -61,13 +62,13 @@ QString PriorityItemText(int index)
 
 QString RecurrenceItemText(int code)
 {
-    return code >= 0 && code < Recurrence::Count ? QString::fromLatin1(RecurrenceItems[code])
-                                                 : QString();
+    return code >= 0 && code < RecurrenceCount ? QString::fromLatin1(RecurrenceItems[code])
+                                               : QString();
 }
 
 int FindRecurrenceItem(const QString& text)
 {
-    for (int code = 0; code < Recurrence::Count; ++code) {
+    for (int code = 0; code < RecurrenceCount; ++code) {
         if (text.compare(QLatin1String(RecurrenceItems[code]), Qt::CaseInsensitive) == 0)
             return code;
     }
@@ -101,7 +102,7 @@ TaskEntry NewTaskEntry(const SettingsStore& store, const FilterState& filter,
         e.hasDue = false;
         break;
     }
-    e.recurrence = Recurrence::Once;
+    e.recurrence = int(Recurrence::Once);
     e.project = filter.ProjectFilter.Count() == 1
                     ? FilterChoice(filter.ProjectFilter, projects)
                     : DefaultChoice(projects, store.Read(keys::NoDefProject),
@@ -138,7 +139,7 @@ TaskEntry ReadTaskEntry(const StringTable& table, int row, const QDate& today)
         e.alarmAmount = code.amount;
         e.alarmUnit = code.unit;
     }
-    e.recurrence = ReadRecurrence(table.Cell(TaskField::Recurrence, row));
+    e.recurrence = TaskRecord(table, row).recurrenceCode();
     e.notes = DecodeNotesText(table.Cell(TaskField::Notes, row));
     e.attachment = table.Cell(TaskField::Attachment, row);
     return e;
@@ -152,9 +153,9 @@ int CheckTaskEntry(const TaskEntry& entry)
         return msg::DueDateOutOfRange;
     const int weekday = DayOfWeekSundayFirst(entry.date);
     const bool weekend = weekday == 1 || weekday == 7;
-    if (weekend && entry.recurrence == Recurrence::WeekDays)
+    if (weekend && entry.recurrence == int(Recurrence::WeekDays))
         return msg::NotAWeekDay;
-    if (!weekend && entry.recurrence == Recurrence::WeekEnds)
+    if (!weekend && entry.recurrence == int(Recurrence::WeekEnds))
         return msg::NotAWeekEndDay;
     return 0;
 }

@@ -39,26 +39,21 @@ int FindColumn(QStringView column, const QStringList& headings, int columnCount)
 }
 
 // The columns an export writes: those chosen, or every one.
-QList<int> ExportedColumns(const ExportOptions& options)
+QList<ExportColumn> ExportedColumns(const ExportOptions& options)
 {
-    QList<int> columns = options.columns;
-    if (columns.isEmpty()) {
-        for (int c = 0; c < ExportColumn::Count; ++c)
-            columns.append(c);
-    }
-    return columns;
+    return options.columns.isEmpty() ? AllExportColumns() : options.columns;
 }
 }  // namespace
 
-bool ParseExportColumns(QStringView text, QList<int>& columns, QString* error)
+bool ParseExportColumns(QStringView text, QList<ExportColumn>& columns, QString* error)
 {
     columns.clear();
     for (QStringView name : text.split(u',', Qt::SkipEmptyParts)) {
-        const int column = ExportColumnFromHeader(name);
-        if (column < 0)
+        const std::optional<ExportColumn> column = ExportColumnFromHeader(name);
+        if (!column)
             return Fail(error, QStringLiteral("unknown column \"") + name.trimmed().toString() +
                                    QStringLiteral("\""));
-        columns.append(column);
+        columns.append(*column);
     }
     if (columns.isEmpty())
         return Fail(error, QStringLiteral("no column given"));
@@ -114,15 +109,15 @@ bool ParseFieldMap(QStringView text, const QStringList& headings, int columnCoun
             return Fail(error, QStringLiteral("a pair needs COLUMN=FIELD: ") + pair.toString());
         const QStringView column = pair.left(eq).trimmed();
         const QStringView field = pair.mid(eq + 1).trimmed();
-        const int f = ImportFieldFromName(field);
-        if (f < 0)
+        const std::optional<ImportField> f = ImportFieldFromName(field);
+        if (!f)
             return Fail(error, QStringLiteral("unknown field \"") + field.toString() +
                                    QStringLiteral("\""));
         const int c = FindColumn(column, headings, columnCount);
         if (c < 0)
             return Fail(error, QStringLiteral("the file has no column \"") + column.toString() +
                                    QStringLiteral("\""));
-        map[size_t(f)] = c;
+        map[*f] = c;
     }
     if (!HasPairs(map))
         return Fail(error, QStringLiteral("no pair given"));

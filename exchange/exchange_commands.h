@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/export_grid.h"
 #include "exchange/icalendar.h"
 #include "exchange/import_rows.h"
 
@@ -18,15 +19,15 @@ class Workspace;
 
 // What the command line's `export` writes.
 struct ExportOptions {
-    bool log = false;    // the task log instead of the tasks of the view
-    QList<int> columns;  // export columns in any order; empty means all of them
+    bool log = false;             // the task log instead of the tasks of the view
+    QList<ExportColumn> columns;  // in any order; empty means all of them
     QChar separator = u'\t';
     bool calendar = false;
 };
 
 // "Done?,Task name,...": the export columns by their headings. False, with the reason, for a
 // name that is none of them.
-bool ParseExportColumns(QStringView text, QList<int>& columns, QString* error);
+bool ParseExportColumns(QStringView text, QList<ExportColumn>& columns, QString* error);
 
 // The file an export writes: the tasks of the workspace's view table as it was last built,
 // or its task log, as delimited text or as a calendar. `notKept` counts what a calendar leaves

@@ -13,12 +13,12 @@
 #include <array>
 
 namespace {
-constexpr std::array<const char*, ExportColumn::Count> Headers = {
+constexpr std::array<const char*, ExportColumnCount> Headers = {
     "Done?", "Task name",   "Due date", "Project", "Priority",
     "Notes", "Attachments", "Assignee", "Time"};
 
 // The view field each column copies as stored; -1 for the two computed from the due field.
-constexpr std::array<int, ExportColumn::Count> SourceField = {
+constexpr std::array<int, ExportColumnCount> SourceField = {
     TaskField::Completion, TaskField::TaskName, -1,
     TaskField::Project,    TaskField::Priority, TaskField::Notes,
     TaskField::Attachment, TaskField::Assignee, -1};
@@ -130,18 +130,18 @@ private:
     QHash<int, QByteArray> timeBytes;
 };
 
-QList<int> ColumnsInOrder(const QList<int>& chosen)
+QList<ExportColumn> ColumnsInOrder(const QList<ExportColumn>& chosen)
 {
-    QList<int> columns;
-    for (int c : chosen) {
-        if (c >= 0 && c < ExportColumn::Count && !columns.contains(c))
+    QList<ExportColumn> columns;
+    for (ExportColumn c : chosen) {
+        if (int(c) >= 0 && int(c) < ExportColumnCount && !columns.contains(c))
             columns.append(c);
     }
     std::sort(columns.begin(), columns.end());
     return columns;
 }
 
-QString ExportCell(int column, const StringTable& view, int row, DueTexts& due)
+QString ExportCell(ExportColumn column, const StringTable& view, int row, DueTexts& due)
 {
     if (column == ExportColumn::DueDate)
         return due.Date(view.Cell(TaskField::Due, row));
@@ -160,20 +160,28 @@ bool IsBlankLogRow(const StringTable& log, int row)
     return true;
 }
 
-QString ExportColumnHeader(int column)
+QList<ExportColumn> AllExportColumns()
 {
-    if (column < 0 || column >= ExportColumn::Count)
+    QList<ExportColumn> columns;
+    for (int c = 0; c < ExportColumnCount; ++c)
+        columns.append(ExportColumn(c));
+    return columns;
+}
+
+QString ExportColumnHeader(ExportColumn column)
+{
+    if (int(column) < 0 || int(column) >= ExportColumnCount)
         return QString();
     return QString::fromLatin1(Headers[size_t(column)]);
 }
 
-int ExportColumnFromHeader(QStringView header)
+std::optional<ExportColumn> ExportColumnFromHeader(QStringView header)
 {
-    for (int c = 0; c < ExportColumn::Count; ++c) {
+    for (int c = 0; c < ExportColumnCount; ++c) {
         if (header.trimmed().compare(QLatin1String(Headers[size_t(c)]), Qt::CaseInsensitive) == 0)
-            return c;
+            return ExportColumn(c);
     }
-    return -1;
+    return std::nullopt;
 }
 
 QString ExportDateText(QStringView due, const QLocale& locale)
@@ -186,10 +194,10 @@ QString ExportTimeText(QStringView due, const QLocale& locale)
     return DueTexts(locale).Time(due);
 }
 
-StringTable BuildExportGrid(const StringTable& view, const QList<int>& chosen,
+StringTable BuildExportGrid(const StringTable& view, const QList<ExportColumn>& chosen,
                             const QLocale& locale)
 {
-    const QList<int> columns = ColumnsInOrder(chosen);
+    const QList<ExportColumn> columns = ColumnsInOrder(chosen);
     const int tasks = ViewTaskCount(view) == 0 ? 0 : view.RowCount();
     StringTable grid(int(columns.size()));
     grid.SetRowCount(tasks + 1);
@@ -205,15 +213,15 @@ StringTable BuildExportGrid(const StringTable& view, const QList<int>& chosen,
 }
 
 namespace {
-void WriteExportRows(const StringTable& view, const QList<int>& chosen, const QLocale& locale,
-                     DelimitedWriter& out)
+void WriteExportRows(const StringTable& view, const QList<ExportColumn>& chosen,
+                     const QLocale& locale, DelimitedWriter& out)
 {
-    const QList<int> columns = ColumnsInOrder(chosen);
+    const QList<ExportColumn> columns = ColumnsInOrder(chosen);
     const int tasks = ViewTaskCount(view) == 0 ? 0 : view.RowCount();
     const bool dueColumns =
         columns.contains(ExportColumn::DueDate) || columns.contains(ExportColumn::Time);
     DueTexts due(locale);
-    for (int c : columns)
+    for (ExportColumn c : columns)
         out.Field(ExportColumnHeader(c).toUtf8());
     out.EndLine();
     for (int r = 0; r < tasks; ++r) {
@@ -222,7 +230,7 @@ void WriteExportRows(const StringTable& view, const QList<int>& chosen, const QL
         view.Prefetch(r + 8, true);
         const QUtf8StringView dueCell =
             dueColumns ? view.CellView(TaskField::Due, r) : QUtf8StringView();
-        for (int c : columns) {
+        for (ExportColumn c : columns) {
             if (c == ExportColumn::DueDate)
                 out.Field(due.DateUtf8(dueCell));
             else if (c == ExportColumn::Time)
@@ -235,7 +243,7 @@ void WriteExportRows(const StringTable& view, const QList<int>& chosen, const QL
 }
 }  // namespace
 
-QByteArray FormatExport(const StringTable& view, const QList<int>& chosen, QChar separator,
+QByteArray FormatExport(const StringTable& view, const QList<ExportColumn>& chosen, QChar separator,
                         const QLocale& locale)
 {
     // The stored text is about the size of the file (dates and times are short).
@@ -245,7 +253,7 @@ QByteArray FormatExport(const StringTable& view, const QList<int>& chosen, QChar
     return out.Take();
 }
 
-void WriteExport(const StringTable& view, const QList<int>& chosen, QChar separator,
+void WriteExport(const StringTable& view, const QList<ExportColumn>& chosen, QChar separator,
                  const std::function<void(QByteArrayView)>& sink, const QLocale& locale)
 {
     DelimitedWriter out(separator, sink);

@@ -9,24 +9,29 @@
 #include <QString>
 #include <QStringView>
 
-// The nine columns an export can hold; the number is the column's place in the file.
-namespace ExportColumn {
-inline constexpr int Done = 0;
-inline constexpr int TaskName = 1;
-inline constexpr int DueDate = 2;
-inline constexpr int Project = 3;
-inline constexpr int Priority = 4;
-inline constexpr int Notes = 5;
-inline constexpr int Attachments = 6;
-inline constexpr int Assignee = 7;
-inline constexpr int Time = 8;
-inline constexpr int Count = 9;
-}  // namespace ExportColumn
+#include <optional>
+
+// The nine columns an export can hold, in their fixed order in the file. Not a task field:
+// two of them are made from the due field.
+enum class ExportColumn {
+    Done,
+    TaskName,
+    DueDate,
+    Project,
+    Priority,
+    Notes,
+    Attachments,
+    Assignee,
+    Time
+};
+inline constexpr int ExportColumnCount = 9;
+// Every column, in the file's order.
+QList<ExportColumn> AllExportColumns();
 
 // The heading a column gets in the file ("Done?", "Task name", ...), whatever the language.
-QString ExportColumnHeader(int column);
-// The column of a heading, compared without regard to case; -1 when none has it.
-int ExportColumnFromHeader(QStringView header);
+QString ExportColumnHeader(ExportColumn column);
+// The column of a heading, compared without regard to case; none when no column has it.
+std::optional<ExportColumn> ExportColumnFromHeader(QStringView header);
 
 // The cell texts of the due date and the due time: the date in the short date format (with
 // a four-digit year, so an import reads it back), empty without a due date; the time as
@@ -36,15 +41,15 @@ QString ExportTimeText(QStringView due, const QLocale& locale = QLocale());
 
 // ExportGrid: the headings of the chosen columns in row 0, then one row per task of the view
 // table in view order. The columns follow their fixed order whatever the order of `chosen`;
-// unknown and repeated numbers are ignored. A view without tasks gives the heading only.
-StringTable BuildExportGrid(const StringTable& view, const QList<int>& chosen,
+// unknown and repeated columns are ignored. A view without tasks gives the heading only.
+StringTable BuildExportGrid(const StringTable& view, const QList<ExportColumn>& chosen,
                             const QLocale& locale = QLocale());
 // The file FormatDelimited makes of that grid, byte for byte, written straight from the view
 // (a large export has no time for a table in between).
-QByteArray FormatExport(const StringTable& view, const QList<int>& chosen, QChar separator,
+QByteArray FormatExport(const StringTable& view, const QList<ExportColumn>& chosen, QChar separator,
                         const QLocale& locale = QLocale());
 // The same bytes handed to `sink` a piece at a time.
-void WriteExport(const StringTable& view, const QList<int>& chosen, QChar separator,
+void WriteExport(const StringTable& view, const QList<ExportColumn>& chosen, QChar separator,
                  const std::function<void(QByteArrayView)>& sink,
                  const QLocale& locale = QLocale());
 

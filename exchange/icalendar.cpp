@@ -35,17 +35,17 @@ constexpr std::array<const char*, 3> PriorityTexts = {"1 - High", "2 - Medium", 
 constexpr std::array<int, 3> PriorityValues = {1, 5, 9};
 
 // The rule of each recurrence code 1..10 (0, once, has none).
-constexpr std::array<const char*, Recurrence::Count> Rules = {nullptr,
-                                                              "FREQ=DAILY",
-                                                              "FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR",
-                                                              "FREQ=WEEKLY;BYDAY=SA,SU",
-                                                              "FREQ=WEEKLY",
-                                                              "FREQ=WEEKLY;INTERVAL=2",
-                                                              "FREQ=MONTHLY",
-                                                              "FREQ=MONTHLY;INTERVAL=3",
-                                                              "FREQ=MONTHLY;INTERVAL=6",
-                                                              "FREQ=YEARLY",
-                                                              "FREQ=MONTHLY;INTERVAL=2"};
+constexpr std::array<const char*, RecurrenceCount> Rules = {nullptr,
+                                                            "FREQ=DAILY",
+                                                            "FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR",
+                                                            "FREQ=WEEKLY;BYDAY=SA,SU",
+                                                            "FREQ=WEEKLY",
+                                                            "FREQ=WEEKLY;INTERVAL=2",
+                                                            "FREQ=MONTHLY",
+                                                            "FREQ=MONTHLY;INTERVAL=3",
+                                                            "FREQ=MONTHLY;INTERVAL=6",
+                                                            "FREQ=YEARLY",
+                                                            "FREQ=MONTHLY;INTERVAL=2"};
 
 constexpr int SecondsPerMinute = 60;
 constexpr qint64 SecondsPerDay = 86400;
@@ -440,7 +440,7 @@ void CalendarWriter::Todo(const StringTable& table, int row, const TodoSource& s
     const QDate dueDate = due == NoDueDate ? QDate() : DayToDate(due);
     const bool hasDue = dueDate.isValid();
     const int recurrence = ReadRecurrence(QString::fromUtf8(c[TaskField::Recurrence]));
-    const bool recurs = recurrence > 0 && recurrence < Recurrence::Count;
+    const bool recurs = recurrence > 0 && recurrence < RecurrenceCount;
     if (hasDue) {
         const QTime time = DayToTime(due);
         Start(time.msecsSinceStartOfDay() == 0 ? "DUE;VALUE=DATE:" : "DUE:");
@@ -1387,38 +1387,41 @@ int RecurrenceOfRule(const icalrecurrencetype& r, std::optional<QDate> due)
     case ICAL_DAILY_RECURRENCE:
         if (interval != 1 || !monthDayOk || !monthOk)
             return -1;
-        return days == 0             ? Recurrence::Daily
-               : days == WorkDays    ? Recurrence::WeekDays
-               : days == WeekEndDays ? Recurrence::WeekEnds
+        return days == 0             ? int(Recurrence::Daily)
+               : days == WorkDays    ? int(Recurrence::WeekDays)
+               : days == WeekEndDays ? int(Recurrence::WeekEnds)
                                      : -1;
     case ICAL_WEEKLY_RECURRENCE:
         if (!ListEmpty(r.by_month_day) || !monthOk)
             return -1;
         if (days == WorkDays || days == WeekEndDays)
-            return interval == 1 ? (days == WorkDays ? Recurrence::WeekDays : Recurrence::WeekEnds)
-                                 : -1;
+            return interval == 1
+                       ? (days == WorkDays ? int(Recurrence::WeekDays) : int(Recurrence::WeekEnds))
+                       : -1;
         if (days != 0 && !(days > 0 && (!dueWeekday || days == 1 << *dueWeekday)))
             return -1;
-        return interval == 1 ? Recurrence::Weekly : interval == 2 ? Recurrence::Fortnightly : -1;
+        return interval == 1   ? int(Recurrence::Weekly)
+               : interval == 2 ? int(Recurrence::Fortnightly)
+                               : -1;
     case ICAL_MONTHLY_RECURRENCE:
         if (days != 0 || !monthDayOk || !monthOk)
             return -1;
         switch (interval) {
         case 1:
-            return Recurrence::Monthly;
+            return int(Recurrence::Monthly);
         case 2:
-            return Recurrence::BiMonthly;
+            return int(Recurrence::BiMonthly);
         case 3:
-            return Recurrence::Quarterly;
+            return int(Recurrence::Quarterly);
         case 6:
-            return Recurrence::HalfYearly;
+            return int(Recurrence::HalfYearly);
         default:
             return -1;
         }
     case ICAL_YEARLY_RECURRENCE:
         if (interval != 1 || days != 0 || !monthDayOk || !OnlyValue(r.by_month, dueMonth))
             return -1;
-        return Recurrence::Yearly;
+        return int(Recurrence::Yearly);
     default:
         return -1;
     }
@@ -1522,7 +1525,7 @@ QStringList CalendarReader::ToTask(const TodoLines& t, bool& alarmLost)
             OneLine(AttachmentFromUri(QString::fromUtf8(t.attach->value.trimmed())));
     task[TaskField::Assignee] = OneLine(TextOf(t.contact));
 
-    int recurrence = Recurrence::Once;
+    int recurrence = int(Recurrence::Once);
     if (t.rrule) {
         std::optional<QDate> dueDate;
         if (hasDue)
@@ -1538,7 +1541,7 @@ QStringList CalendarReader::ToTask(const TodoLines& t, bool& alarmLost)
     }
     if (recurrence < 0 || (t.recurrenceLost)) {
         ++count.recurrencesNotKept;
-        recurrence = Recurrence::Once;
+        recurrence = int(Recurrence::Once);
     }
     task[TaskField::Recurrence] = FormatRecurrence(recurrence);
 

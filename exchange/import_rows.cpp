@@ -11,18 +11,18 @@
 #include <limits>
 
 namespace {
-constexpr std::array<const char*, ImportField::Count> Names = {
+constexpr std::array<const char*, ImportFieldCount> Names = {
     "Done?", "Task name", "Due date", "Project", "Assignee", "Priority", "Attached file", "Notes"};
 
-constexpr std::array<int, ImportField::Count> TaskColumns = {
+constexpr std::array<int, ImportFieldCount> TaskColumns = {
     TaskField::Completion, TaskField::TaskName, TaskField::Due,        TaskField::Project,
     TaskField::Assignee,   TaskField::Priority, TaskField::Attachment, TaskField::Notes};
 
 // The import field of each of task fields 0 to 7, the ones an import fills.
-constexpr std::array<int, ImportField::Count> FieldOfTask = [] {
-    std::array<int, ImportField::Count> of{};
-    for (int f = 0; f < ImportField::Count; ++f)
-        of[size_t(TaskColumns[size_t(f)])] = f;
+constexpr std::array<ImportField, ImportFieldCount> FieldOfTask = [] {
+    std::array<ImportField, ImportFieldCount> of{};
+    for (int f = 0; f < ImportFieldCount; ++f)
+        of[size_t(TaskColumns[size_t(f)])] = ImportField(f);
     return of;
 }();
 
@@ -184,13 +184,13 @@ bool IsBlankTaskFields(const QStringList& row)
     return true;
 }
 
-int ImportFieldFromName(QStringView name)
+std::optional<ImportField> ImportFieldFromName(QStringView name)
 {
-    for (int f = 0; f < ImportField::Count; ++f) {
+    for (int f = 0; f < ImportFieldCount; ++f) {
         if (name.trimmed().compare(QLatin1String(Names[size_t(f)]), Qt::CaseInsensitive) == 0)
-            return f;
+            return ImportField(f);
     }
-    return -1;
+    return std::nullopt;
 }
 
 FieldColumnMap UnpairedFieldColumnMap()
@@ -263,7 +263,7 @@ QString ImportConversion::ParseDueDate(QStringView cell) const
     return FormatDayNumber(day);
 }
 
-void ImportConversion::AppendCell(int field, QUtf8StringView cell, QByteArray& out) const
+void ImportConversion::AppendCell(ImportField field, QUtf8StringView cell, QByteArray& out) const
 {
     switch (field) {
     case ImportField::Done: {
@@ -292,7 +292,7 @@ void ImportConversion::AppendCell(int field, QUtf8StringView cell, QByteArray& o
     AppendWithoutBreaks(cell, out);
 }
 
-QString ImportConversion::Cell(int field, const QString& cell) const
+QString ImportConversion::Cell(ImportField field, const QString& cell) const
 {
     const QByteArray utf8 = cell.toUtf8();
     QByteArray out;
@@ -315,7 +315,7 @@ ImportBuilder::ImportBuilder(const FieldColumnMap& map, const QDate& today, cons
     , added(TaskTableColumns)
 {
     columns.fill(-1);
-    for (int f = 0; f < ImportField::Count; ++f)
+    for (int f = 0; f < ImportFieldCount; ++f)
         columns[size_t(TaskColumns[size_t(f)])] = map[size_t(f)];
     added.ClearRows();
 }
@@ -336,11 +336,11 @@ void ImportBuilder::Add(std::span<const QUtf8StringView> cells)
     text.clear();
     ends.clear();
     uint32_t kept = 0;
-    for (int t = 0; t < ImportField::Count; ++t) {
+    for (int t = 0; t < ImportFieldCount; ++t) {
         if (t > 0)
             text += '\t';
         const qsizetype start = text.size();
-        const int field = FieldOfTask[size_t(t)];
+        const ImportField field = FieldOfTask[size_t(t)];
         const int column = columns[size_t(t)];
         if (column >= 0)
             conversion.AppendCell(

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -26,24 +27,30 @@
 class QIODevice;
 
 // The eight task fields an import can fill, in the order the wizard first lists them.
-namespace ImportField {
-inline constexpr int Done = 0;
-inline constexpr int TaskName = 1;
-inline constexpr int DueDate = 2;
-inline constexpr int Project = 3;
-inline constexpr int Assignee = 4;
-inline constexpr int Priority = 5;
-inline constexpr int AttachedFile = 6;
-inline constexpr int Notes = 7;
-inline constexpr int Count = 8;
-}  // namespace ImportField
+// Not a task field: the numbering is the wizard's.
+enum class ImportField {
+    Done,
+    TaskName,
+    DueDate,
+    Project,
+    Assignee,
+    Priority,
+    AttachedFile,
+    Notes
+};
+inline constexpr int ImportFieldCount = 8;
 
-// The field of a name ("Done?", "Task name", ...), compared without regard to case; -1 when
-// none has it.
-int ImportFieldFromName(QStringView name);
+// The field of a name ("Done?", "Task name", ...), compared without regard to case; none when
+// no field has it.
+std::optional<ImportField> ImportFieldFromName(QStringView name);
 
-// For each import field the file column paired with it, or -1.
-using FieldColumnMap = std::array<int, ImportField::Count>;
+// For each import field the file column paired with it, or -1; by field or by its place in
+// the wizard's list.
+struct FieldColumnMap : std::array<int, ImportFieldCount> {
+    using std::array<int, ImportFieldCount>::operator[];
+    int& operator[](ImportField field) { return at(size_t(field)); }
+    int operator[](ImportField field) const { return at(size_t(field)); }
+};
 FieldColumnMap UnpairedFieldColumnMap();
 bool HasPairs(const FieldColumnMap& map);
 
@@ -63,9 +70,9 @@ public:
     // carry a TAB or a line break into the task table (they would break the tasks file): notes
     // with line breaks are stored in the one-cell notes form, other line breaks and TABs become
     // blanks.
-    QString Cell(int field, const QString& cell) const;
+    QString Cell(ImportField field, const QString& cell) const;
     // The same for a cell in UTF-8, appended to `out` in UTF-8.
-    void AppendCell(int field, QUtf8StringView cell, QByteArray& out) const;
+    void AppendCell(ImportField field, QUtf8StringView cell, QByteArray& out) const;
     // "Due date": the whole text as a date in the short date format (two-digit years within
     // fifty years of today), stored as its day number; anything else gives "100000".
     QString DueDate(QStringView cell) const;

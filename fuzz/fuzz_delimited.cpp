@@ -267,7 +267,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Require(ReadImportRows(buffer, separator, fileRows, &error), "the file reads into a table");
     FieldColumnMap map = UnpairedFieldColumnMap();
     QString pairs;
-    for (int f = 0; f < ImportField::Count; ++f) {
+    for (int f = 0; f < ImportFieldCount; ++f) {
         // Two bits a field: unpaired, or one of the first three columns.
         const int column = (data[1] >> (f % 4 * 2) & 3) - 1;
         if (column >= 0 && (f < 4 || data[0] & 0x10)) {

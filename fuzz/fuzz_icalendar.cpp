@@ -32,7 +32,7 @@ void CheckTask(const QStringList& task)
     Require(due == QLatin1String("100000") || IsDueDateInRange(DayToDate(day)),
             "a due date the program takes");
     const int recurrence = ReadRecurrence(task[TaskField::Recurrence]);
-    Require(recurrence >= 0 && recurrence < Recurrence::Count, "a recurrence code");
+    Require(recurrence >= 0 && recurrence < RecurrenceCount, "a recurrence code");
     const QString& alarm = task[TaskField::Alarm];
     if (!alarm.isEmpty()) {
         const AlarmCode code = ReadAlarmCode(alarm);

@@ -10,6 +10,7 @@
 #include "store/notes.h"
 #include "store/task_fields.h"
 #include "store/task_log.h"
+#include "store/task_record.h"
 #include "store/workspace.h"
 #include "tasklist/column_layout.h"
 #include "tasklist/view_builder.h"
@@ -301,7 +302,7 @@ void ReportLayout::WriteTaskTable(const StringTable& rows, int groupField)
                 break;
             }
         }
-        const bool done = rows.Cell(TaskField::Completion, r) == QLatin1String(CompletedText);
+        const bool done = TaskRecord(rows, r).completed();
         if (done) {
             QFont struck = options.font;
             struck.setStrikeOut(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/page_format.h"
+#include "printing/report_settings.h"
 
 #include <QDate>
 #include <QFont>
@@ -40,18 +41,11 @@ struct LogColumns {
     bool notes = true;
 };
 
-// Everything a report is built from besides the data: what the gallery's pages hold.
-struct ReportOptions {
+// Everything a report is built from besides the data: the page settings the gallery keeps
+// between runs and what its pages hold.
+struct ReportOptions : ReportSettings {
     ReportKind kind = ReportKind::ActiveTasks;
     QString title;
-    QFont font;
-    LengthUnit unit = LengthUnit::Inches;
-    double marginLeft = 1;
-    double marginRight = 1;
-    double marginTop = 1;
-    double marginBottom = 2;
-    bool gridLines = true;
-    bool wordWrap = true;
     bool landscape = false;
 
     ActiveTasksChoice active = ActiveTasksChoice::All;

@@ -79,14 +79,7 @@ void SaveReportSettings(SettingsStore& store, const ReportSettings& s)
 
 void ApplyReportSettings(ReportOptions& options, const ReportSettings& s)
 {
-    options.font = s.font;
-    options.unit = s.unit;
-    options.marginLeft = s.marginLeft;
-    options.marginRight = s.marginRight;
-    options.marginTop = s.marginTop;
-    options.marginBottom = s.marginBottom;
-    options.wordWrap = s.wordWrap;
-    options.gridLines = s.gridLines;
+    static_cast<ReportSettings&>(options) = s;
 }
 
 QString FontDescription(const QFont& font)

@@ -297,7 +297,9 @@ bool LoadTasks(Workspace& ws, Prompts& prompts, const QString& fileName, QString
                             [&](const QByteArray& b, const std::shared_ptr<const void>& owner) {
                                 // The start-up dataset's rows may have been split ahead from the
                                 // same bytes.
-                                std::optional<StringTable> rows = TablePrefetch::Take(b);
+                                std::optional<StringTable> rows;
+                                if (TablePrefetch* ahead = std::exchange(ws.ReadAhead, nullptr))
+                                    rows = ahead->Take(b);
                                 if (!rows)
                                     rows = owner ? SplitTasksBytes(b, owner) : SplitTasksBytes(b);
                                 return ReadTasksInto(ws, path, b, std::move(*rows), prompts, keep,

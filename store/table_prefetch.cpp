@@ -10,7 +10,6 @@
 
 #include <QFile>
 
-#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,8 +19,6 @@
 namespace {
 // Larger files are left to the loader alone rather than held twice.
 constexpr off_t MaxBytes = off_t(1) << 30;
-
-std::atomic<TablePrefetch*> active{nullptr};
 
 // Only a plain file is read ahead: a pipe or a device would hand its bytes to this reader
 // instead of the loader, or keep it waiting.
@@ -65,23 +62,19 @@ TablePrefetch::TablePrefetch(const QString& path)
     } catch (const std::system_error&) {
         return;  // no thread to spare: the loader reads the file as always
     }
-    active.store(this);
 }
 
 TablePrefetch::~TablePrefetch()
 {
-    TablePrefetch* self = this;
-    active.compare_exchange_strong(self, nullptr);
     if (pending.valid())
         pending.wait();
 }
 
 std::optional<StringTable> TablePrefetch::Take(QByteArrayView bytes)
 {
-    TablePrefetch* prefetch = active.exchange(nullptr);
-    if (!prefetch)
+    if (!pending.valid())
         return std::nullopt;
-    Result result = prefetch->pending.get();
+    Result result = pending.get();
     if (!result.read || QByteArrayView(result.bytes) != bytes)
         return std::nullopt;
     return std::move(result.rows);

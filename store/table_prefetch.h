@@ -22,9 +22,9 @@ public:
     TablePrefetch(const TablePrefetch&) = delete;
     TablePrefetch& operator=(const TablePrefetch&) = delete;
 
-    // The rows of `bytes` as SplitTasksBytes splits them, if the running prefetch split these
-    // bytes; the prefetch is used up either way. The dataset loader asks for them.
-    static std::optional<StringTable> Take(QByteArrayView bytes);
+    // The rows of `bytes` as SplitTasksBytes splits them, if this prefetch split these bytes;
+    // it is used up either way. The dataset loader it was handed to asks for them.
+    std::optional<StringTable> Take(QByteArrayView bytes);
 
 private:
     struct Result {

@@ -74,3 +74,27 @@ QString FormatRecurrence(int code)
 {
     return QString::number(code);
 }
+
+double AlarmLead(QStringView alarmField)
+{
+    if (alarmField.isEmpty())
+        return 0;
+    const AlarmCode code = ReadAlarmCode(alarmField);
+    // The dialog never stores a negative amount; one typed into the file rings at the due time.
+    return AlarmUnitDays(code.amount < 0 ? 0 : code.amount, code.unit);
+}
+
+double AlarmUnitDays(double amount, int unit)
+{
+    switch (AlarmUnit(unit)) {
+    case AlarmUnit::Minutes:
+        return amount / (24.0 * 60.0);
+    case AlarmUnit::Hours:
+        return amount / 24.0;
+    case AlarmUnit::Days:
+        return amount;
+    case AlarmUnit::Weeks:
+        return 7 * amount;
+    }
+    return 0;
+}

@@ -17,23 +17,34 @@ struct AlarmCode {
 AlarmCode ReadAlarmCode(QStringView field);
 QString FormatAlarmCode(int amount, int unit);
 
-// Recurrence codes 0 (once) to 10 (bi-monthly); unreadable text is 0.
-namespace Recurrence {
-inline constexpr int Once = 0;
-inline constexpr int Daily = 1;
-inline constexpr int WeekDays = 2;
-inline constexpr int WeekEnds = 3;
-inline constexpr int Weekly = 4;
-inline constexpr int Fortnightly = 5;
-inline constexpr int Monthly = 6;
-inline constexpr int Quarterly = 7;
-inline constexpr int HalfYearly = 8;
-inline constexpr int Yearly = 9;
-inline constexpr int BiMonthly = 10;
-inline constexpr int Count = 11;
-}  // namespace Recurrence
+// Recurrence codes 0 (once) to 10 (bi-monthly), as the Recurrence field stores them; a code
+// outside them (typed into a file) is kept as it is and recurs as none.
+enum class Recurrence : int {
+    Once = 0,
+    Daily = 1,
+    WeekDays = 2,
+    WeekEnds = 3,
+    Weekly = 4,
+    Fortnightly = 5,
+    Monthly = 6,
+    Quarterly = 7,
+    HalfYearly = 8,
+    Yearly = 9,
+    BiMonthly = 10,
+};
+inline constexpr int RecurrenceCount = 11;
+constexpr bool IsKnownRecurrence(int code)
+{
+    return code >= 0 && code < RecurrenceCount;
+}
+// The code of the field; unreadable text is 0.
 int ReadRecurrence(QStringView field);
 QString FormatRecurrence(int code);
+
+// How long before the due moment the alarm of a task rings, in days, from its Alarm field.
+double AlarmLead(QStringView alarmField);
+// `amount` of an alarm unit (0 minutes .. 3 weeks) in days; 0 for any other unit.
+double AlarmUnitDays(double amount, int unit);
 
 // Integer reading as the stored files need it: blanks around the digits allowed,
 // an optional sign, decimal digits; false for anything else or out of 32-bit range.

@@ -12,6 +12,7 @@
 #include "store/row_filter.h"
 #include "store/stored_cells.h"
 #include "store/task_fields.h"
+#include "store/task_record.h"
 #include "store/task_rows.h"
 #include "store/task_uid.h"
 #include "store/workspace.h"
@@ -27,7 +28,7 @@ bool PurgeMoves(const StringTable& tasks, int row, PurgeMode mode, double before
         return false;
     switch (mode) {
     case PurgeMode::Completed:
-        return StoredIs(tasks.CellView(TaskField::Completion, row), CompletedText);
+        return TaskRecord(tasks, row).completed();
     case PurgeMode::All:
         return !tasks.CellView(TaskField::Completion, row).isEmpty() &&
                !tasks.CellView(TaskField::TaskName, row).isEmpty();

@@ -4,6 +4,7 @@
 #include "store/name_list.h"
 #include "store/string_table.h"
 #include "store/task_fields.h"
+#include "store/task_store.h"
 
 #include "platform/dataset_lock.h"
 
@@ -13,6 +14,7 @@
 
 class DataFolderCheck;
 class SettingsStore;
+class TablePrefetch;
 class TimeSource;
 
 // The view's filter: which tasks the list shows.
@@ -45,6 +47,8 @@ public:
     const TimeSource& Time() const { return time; }
 
     StringTable tasks{TaskTableColumns};
+    // The task commands change `tasks` through it, and whoever follows the tasks listens to it.
+    TaskStore taskStore{tasks};
     StringTable view{MirrorDeclaredWidth};
     StringTable taskLog{LogTableColumns};
     StringTable diary{DiaryTableColumns};
@@ -63,6 +67,9 @@ public:
     // Data files of the active dataset that exist but could not be read: they are never
     // overwritten with the empty tables that stand in for them.
     QSet<QString> UnreadableFiles;
+    // The start-up tasks file read ahead on a worker, handed in for the first load, which uses
+    // it up.
+    TablePrefetch* ReadAhead = nullptr;
     // The dataset has a sync account: a task gets its UID when it is added.
     bool GiveTaskUids = false;
 

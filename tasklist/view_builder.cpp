@@ -5,6 +5,7 @@
 #include "store/day_number.h"
 #include "store/task_codes.h"
 #include "store/task_fields.h"
+#include "store/task_record.h"
 #include "store/task_rows.h"
 #include "store/workspace.h"
 #include "tasklist/view_sort.h"
@@ -24,10 +25,10 @@ constexpr int WidthPadding = 6;
 bool PassesDeadline(const StringTable& table, int row, double limit)
 {
     if (limit == RecurringOnly)
-        return ReadCellIntegerOr(table.Cell(TaskField::Recurrence, row), 0) != 0;
+        return TaskRecord(table, row).recurs();
     if (limit >= AllDates)
         return true;
-    const int dueDay = WholeDay(ParseDue(table.CellView(TaskField::Due, row)));
+    const int dueDay = WholeDay(TaskRecord(table, row).dueDay().value_or(NoDueDate));
     if (limit == NoDueDate)
         return dueDay >= NoDueDay;
     return dueDay <= limit;
@@ -72,8 +73,7 @@ struct FilterMatch {
 bool PassesFilter(FilterMatch& match, const StringTable& table, int row)
 {
     const FilterState& filter = match.filter;
-    if (!filter.ShowChecked &&
-        table.CellView(TaskField::Completion, row) == QUtf8StringView(CompletedText))
+    if (!filter.ShowChecked && TaskRecord(table, row).completed())
         return false;
     if (!filter.ProjectFilter.IsEmpty() && !match.projects(table.CellView(TaskField::Project, row)))
         return false;

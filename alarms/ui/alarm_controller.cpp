@@ -23,20 +23,6 @@
 namespace {
 constexpr CommandId EnableItems[] = {cmd::EnableAlarms, cmd::TrayEnableAlarms};
 
-TaskChangeKind ChangeOf(AlarmAction action)
-{
-    switch (action) {
-    case AlarmAction::RollOver:
-        return TaskChangeKind::RolledOver;
-    case AlarmAction::Check:
-        return TaskChangeKind::Completion;
-    case AlarmAction::Disable:
-        return TaskChangeKind::Changed;
-    default:
-        return TaskChangeKind::None;
-    }
-}
-
 AlarmHost WindowHost(WindowContext& context, TaskCommandsController& tasks,
                      const bool& firstShowPending)
 {
@@ -54,11 +40,7 @@ AlarmHost WindowHost(WindowContext& context, TaskCommandsController& tasks,
     };
     host.deleteTask = [&context](int row, Prompts& prompts) {
         context.CommitNotes();
-        if (DeleteTask(context.Work(), prompts, row))
-            context.AfterTaskChange({TaskChangeKind::Deleted, row, false});
-    };
-    host.tasksChanged = [&context](const AlarmOutcome& outcome) {
-        context.AfterTaskChange({ChangeOf(outcome.action), outcome.row, false});
+        DeleteTask(context.Work(), prompts, row);
     };
     return host;
 }

@@ -29,7 +29,8 @@ struct AlarmHost {
     ModalRunner runDialog;             // how the alarm dialog is shown; unset: RunAlarmDialog
     AlarmDialog::RowCommand editTask;  // the window's task commands on a task-table row
     AlarmDialog::DeleteCommand deleteTask;
-    // The alarm dialog changed its task itself: the tasks file is written, the list rebuilt.
+    // The alarm dialog changed its task itself (the window follows that through the task
+    // store; a host without one can follow it here).
     std::function<void(const AlarmOutcome&)> tasksChanged;
 };
 

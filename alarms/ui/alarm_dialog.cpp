@@ -17,6 +17,7 @@
 #include "settings/ui/form_placement.h"
 #include "store/task_codes.h"
 #include "store/task_fields.h"
+#include "store/task_record.h"
 #include "store/workspace.h"
 #include "ui_alarm_dialog.h"
 
@@ -102,8 +103,7 @@ void AlarmDialog::Fill(int row)
     for (QLineEdit* box :
          {ui->lblTaskName, ui->lblDateTime, ui->lblProject, ui->lblAssignee, ui->cbAttach})
         box->setCursorPosition(0);
-    ui->btnRollover->setEnabled(ReadRecurrence(tasks.Cell(TaskField::Recurrence, row)) !=
-                                Recurrence::Once);
+    ui->btnRollover->setEnabled(TaskRecord(tasks, row).recurs());
     const SnoozeChoice snooze = SnoozeDefaults(tasks.Cell(TaskField::Alarm, row));
     ui->spinAlarm->setValue(snooze.amount);
     ui->cbAlarmOptions->setCurrentIndex(snooze.unit);
@@ -170,26 +170,43 @@ void AlarmDialog::snooze()
     });
 }
 
+bool AlarmDialog::ChangeTask(TaskChangeKind kind, int row, const std::function<bool()>& change)
+{
+    // Announced by the task store like every change of tasks.
+    bool changed = false;
+    ws.taskStore.Change([&](StringTable&) {
+        changed = change();
+        return changed ? TaskChange{kind, row, false} : TaskChange{};
+    });
+    return changed;
+}
+
 void AlarmDialog::rollOver()
 {
-    Act(AlarmAction::RollOver,
-        [this](int row) { return RollOverAlarmTask(ws.tasks, row, ws.Time().Now()); });
+    Act(AlarmAction::RollOver, [this](int row) {
+        return ChangeTask(TaskChangeKind::RolledOver, row,
+                          [&] { return RollOverAlarmTask(ws.tasks, row, ws.Time().Now()); });
+    });
 }
 
 void AlarmDialog::checkTask()
 {
     // Checking, as in the list: with roll-over on check, a recurring task moves on.
     Act(AlarmAction::Check, [this](int row) {
-        CheckTask(ws, row);
-        return true;
+        return ChangeTask(TaskChangeKind::Completion, row, [&] {
+            CheckTask(ws, row);
+            return true;
+        });
     });
 }
 
 void AlarmDialog::disableAlarm()
 {
     Act(AlarmAction::Disable, [this](int row) {
-        DisableTaskAlarm(ws.tasks, row);
-        return true;
+        return ChangeTask(TaskChangeKind::Changed, row, [&] {
+            DisableTaskAlarm(ws.tasks, row);
+            return true;
+        });
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "alarms/alarm_actions.h"
 #include "base/ui/widget_prompts.h"
+#include "store/task_change.h"
 
 #include <QDialog>
 #include <functional>
@@ -21,7 +22,7 @@ enum class AlarmAction { None, Snooze, RollOver, Check, Edit, Delete, Disable };
 struct AlarmOutcome {
     AlarmAction action = AlarmAction::None;
     int row = -1;               // the task's row when the action ran; -1 when it was gone
-    bool tasksChanged = false;  // the dialog changed the row itself (not through a command)
+    bool tasksChanged = false;  // the dialog changed the row itself (through the task store)
 };
 
 // The alarm dialog: shows the task of one task-table row and closes only through one of its
@@ -69,6 +70,8 @@ private:
     // Every action: the sound stops, the task is found again and, unless it is gone, `change`
     // acts on its row (true when it changed the row itself); then the dialog closes.
     void Act(AlarmAction action, const std::function<bool(int row)>& change);
+    // The dialog's own change of the task's row, through the task store.
+    bool ChangeTask(TaskChangeKind kind, int row, const std::function<bool()>& change);
     void LeaveTopLayer();
 
     std::unique_ptr<Ui::AlarmDialog> ui;

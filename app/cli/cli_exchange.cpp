@@ -32,6 +32,22 @@ std::optional<QChar> ReadSeparator(const QString& text)
     return std::nullopt;
 }
 
+// --separator, when given, into `separator`; false when it names neither.
+bool ReadSeparatorOption(const QCommandLineParser& parser, QChar& separator)
+{
+    if (!parser.isSet(QStringLiteral("separator")))
+        return true;
+    const std::optional<QChar> read = ReadSeparator(parser.value(QStringLiteral("separator")));
+    if (read)
+        separator = *read;
+    return read.has_value();
+}
+
+QString SeparatorProblem()
+{
+    return QStringLiteral("--separator needs tab or semicolon");
+}
+
 class ExportCommand final : public CliCommand {
 public:
     QStringList Names() const override { return {QStringLiteral("export")}; }
@@ -83,14 +99,8 @@ public:
                                     &error))
                 return CliUsageFailure(c, name, QStringLiteral("--columns: ") + error);
         }
-        if (parser.isSet(QStringLiteral("separator"))) {
-            const std::optional<QChar> separator =
-                ReadSeparator(parser.value(QStringLiteral("separator")));
-            if (!separator)
-                return CliUsageFailure(c, name,
-                                       QStringLiteral("--separator needs tab or semicolon"));
-            options.separator = *separator;
-        }
+        if (!ReadSeparatorOption(parser, options.separator))
+            return CliUsageFailure(c, name, SeparatorProblem());
         const QString format = parser.value(QStringLiteral("format"));
         if (!format.isEmpty() && format != QLatin1String("delimited") &&
             format != QLatin1String("raw") && format != QLatin1String("ics"))
@@ -191,14 +201,8 @@ public:
                                                   : QStringLiteral("unexpected ") + args[1]);
         const QString& path = args[0];
         ImportOptions options;
-        if (parser.isSet(QStringLiteral("separator"))) {
-            const std::optional<QChar> separator =
-                ReadSeparator(parser.value(QStringLiteral("separator")));
-            if (!separator)
-                return CliUsageFailure(c, name,
-                                       QStringLiteral("--separator needs tab or semicolon"));
-            options.separator = *separator;
-        }
+        if (!ReadSeparatorOption(parser, options.separator))
+            return CliUsageFailure(c, name, SeparatorProblem());
         if (parser.isSet(QStringLiteral("first-row"))) {
             bool number = false;
             options.firstRow = parser.value(QStringLiteral("first-row")).toInt(&number);

@@ -11,6 +11,7 @@
 #include "store/notes.h"
 #include "store/task_codes.h"
 #include "store/task_fields.h"
+#include "store/task_record.h"
 #include "store/task_rows.h"
 #include "store/task_uid.h"
 
@@ -44,7 +45,7 @@ bool ReadDue(const QString& text, TaskEntry& entry)
 std::optional<int> ReadRecurrenceOption(const QString& text)
 {
     int code = 0;
-    if (ReadNumber(text, 0, Recurrence::Count - 1, code))
+    if (ReadNumber(text, 0, RecurrenceCount - 1, code))
         return code;
     const int named = FindRecurrenceItem(text);
     return named >= 0 ? std::optional<int>(named) : std::nullopt;
@@ -279,7 +280,9 @@ public:
             // It may do either of two things: the script is told which.
             done = CheckTask(ws, row) == CheckResult::RolledOver
                        ? QStringLiteral("rolled over to ") +
-                             DayToDateTime(ParseDue(ws.tasks.Cell(TaskField::Due, row)))
+                             TaskRecord(ws.tasks, row)
+                                 .due()
+                                 .value_or(QDateTime())
                                  .toString(QStringLiteral("yyyy-MM-ddTHH:mm"))
                        : QStringLiteral("checked");
         } else if (name == QLatin1String("uncheck")) {

@@ -47,20 +47,38 @@ TaskCommandsController::TaskCommandsController(WindowContext& context, QPlainTex
     attachmentMenu->setObjectName(QStringLiteral("pm"));
 }
 
+void TaskCommandsController::WriteDialogTask(const TaskEntry& entry, int editedRow,
+                                             TaskChangeKind kind, bool adding)
+{
+    Workspace& ws = context.Work();
+    const TaskChange change{kind, 0, MoveTaskToTop(context.Store(), adding)};
+    ws.taskStore.Change([&](StringTable& tasks) {
+        WriteTaskEntry(tasks, entry, editedRow, NewTaskUidFor(ws));
+        return change;
+    });
+}
+
 void TaskCommandsController::addTask()
 {
     context.CommitNotes();
+    bool accepted = false;
+    TaskEntry entry;
+    int editedRow = -1;
     {
         FlagScope modal = context.ModalScope();
         TaskDialog dialog(context.Work(), context.Questions(), notesMenu, context.Window());
         dialog.PrepareAdd();
         dialog.SetDialogRunner(context.Runner());
         dialog.SetSetupRunner(taskSetup);
-        if (ExecModal(context.Runner(), dialog) == QDialog::Accepted)
-            WriteTaskEntry(context.Work().tasks, dialog.Result(), dialog.EditedRow(),
-                           NewTaskUidFor(context.Work()));
+        accepted = ExecModal(context.Runner(), dialog) == QDialog::Accepted;
+        entry = dialog.Result();
+        editedRow = dialog.EditedRow();
     }
-    context.AfterTaskChange({TaskChangeKind::Added, 0, MoveTaskToTop(context.Store(), true)});
+    // Written once the dialog is gone, so that what follows the change sees no modal dialog.
+    if (accepted)
+        WriteDialogTask(entry, editedRow, TaskChangeKind::Added, true);
+    else  // the list still follows what the dialog's set-up may have changed
+        context.AfterTaskChange({TaskChangeKind::Added, 0, MoveTaskToTop(context.Store(), true)});
 }
 
 void TaskCommandsController::editTask()
@@ -75,6 +93,8 @@ void TaskCommandsController::editTask()
 void TaskCommandsController::EditTask(int row, bool withSetup)
 {
     bool accepted = false;
+    TaskEntry entry;
+    int editedRow = -1;
     {
         FlagScope modal = context.ModalScope();
         TaskDialog dialog(context.Work(), context.Questions(), notesMenu, context.Window());
@@ -83,12 +103,11 @@ void TaskCommandsController::EditTask(int row, bool withSetup)
         if (withSetup)
             dialog.SetSetupRunner(taskSetup);
         accepted = ExecModal(context.Runner(), dialog) == QDialog::Accepted;
-        if (accepted)
-            WriteTaskEntry(context.Work().tasks, dialog.Result(), dialog.EditedRow(),
-                           NewTaskUidFor(context.Work()));
+        entry = dialog.Result();
+        editedRow = dialog.EditedRow();
     }
     if (accepted)
-        context.AfterTaskChange({TaskChangeKind::Edited, 0, MoveTaskToTop(context.Store(), false)});
+        WriteDialogTask(entry, editedRow, TaskChangeKind::Edited, false);
     else
         context.AfterTaskChange({TaskChangeKind::EditCancelled, row, false});
 }
@@ -96,30 +115,24 @@ void TaskCommandsController::EditTask(int row, bool withSetup)
 void TaskCommandsController::deleteTask()
 {
     context.CommitNotes();
-    const int row = DeleteViewTask(context.Work(), context.Questions(), context.CurrentViewRow());
-    if (row >= 0)
-        context.AfterTaskChange({TaskChangeKind::Deleted, row, false});
+    DeleteViewTask(context.Work(), context.Questions(), context.CurrentViewRow());
 }
 
 void TaskCommandsController::toggleCompletion()
 {
-    context.CommitNotes();
-    CheckResult result = CheckResult::Completed;
-    const int row = ToggleTaskCompletion(context.Work(), context.CurrentViewRow(), &result);
-    if (row >= 0)
-        context.AfterTaskChange({result == CheckResult::RolledOver ? TaskChangeKind::RolledOver
-                                                                   : TaskChangeKind::Completion,
-                                 row, false});
+    toggleCompletionAt(context.CurrentViewRow());
+}
+
+void TaskCommandsController::toggleCompletionAt(int viewRow)
+{
+    // The notes box's text goes into its task as the store announces the change.
+    ToggleTaskCompletion(context.Work(), viewRow);
 }
 
 void TaskCommandsController::rollOver()
 {
     context.CommitNotes();
-    Workspace& ws = context.Work();
-    const int row = LocateTaskRow(ws.tasks, ws.view, context.CurrentViewRow());
-    if (RollOverViewTask(context.Work(), context.Questions(), context.CurrentViewRow()) ==
-        RollOver::Rolled)
-        context.AfterTaskChange({TaskChangeKind::RolledOver, row, false});
+    RollOverViewTask(context.Work(), context.Questions(), context.CurrentViewRow());
 }
 
 void TaskCommandsController::runAttachment()

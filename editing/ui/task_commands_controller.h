@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editing/ui/task_dialog.h"
+#include "store/task_change.h"
 
 #include <QObject>
 
@@ -12,8 +13,9 @@ class QPlainTextEdit;
 class WindowContext;
 
 // The task commands of the main window (Task menu, the list's pop-up menu, the notes and
-// attachments boxes): each locates the task, changes the task table and hands what it changed to
-// the window's one follow-up path.
+// attachments boxes): each locates the task and changes it through the task store, whose
+// listeners follow; what changes no task (a dialog left with Cancel) goes to the window's
+// follow-up path itself.
 class TaskCommandsController : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +29,8 @@ public:
     void EditTask(int row, bool withSetup = true);
     void deleteTask();
     void toggleCompletion();
+    // The check command on a given list row (the list's check box).
+    void toggleCompletionAt(int viewRow);
     void rollOver();
     void runAttachment();
 
@@ -39,6 +43,8 @@ public:
     NotesMenu* Notes() const { return notesMenu; }
 
 private:
+    void WriteDialogTask(const TaskEntry& entry, int editedRow, TaskChangeKind kind, bool adding);
+
     WindowContext& context;
     QMenu* listMenu = nullptr;
     NotesMenu* notesMenu = nullptr;

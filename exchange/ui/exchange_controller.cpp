@@ -33,19 +33,20 @@ void ExchangeController::exportTasks()
 void ExchangeController::importTasks()
 {
     context.CommitNotes();
-    bool imported = false;
+    std::optional<StringTable> imported;
     {
         FlagScope modal = context.ModalScope();
         ImportWizard wizard(context.Work().tasks, context.Store(), context.Questions(),
                             context.Time(), context.Window());
         ExecModal(context.Runner(), wizard);
-        imported = wizard.ChangedTasks();
+        if (wizard.ChangedTasks())
+            imported = wizard.TakeResult();
     }
     // The new rows are rebuilt into the list, saved and scanned for alarms like every change.
     // Without them the list is still rebuilt (it re-filters, re-sorts and drops blank rows,
     // as after every wizard), but nothing is saved.
     if (imported)
-        context.AfterTaskChange({TaskChangeKind::TasksReplaced, -1, false, msg::UndoImport});
+        context.Work().taskStore.ReplaceAll(std::move(*imported), msg::UndoImport);
     else
         context.RefreshView();
 }

@@ -86,11 +86,11 @@ void ExportDialog::showEvent(QShowEvent* event)
     (ui->rgWhat1->isChecked() ? ui->rgWhat1 : ui->rgWhat0)->setFocus();
 }
 
-QList<int> ExportDialog::ChosenColumns() const
+QList<ExportColumn> ExportDialog::ChosenColumns() const
 {
-    QList<int> chosen;
+    QList<ExportColumn> chosen;
     for (int i = 0; i < ui->DstList->count(); ++i)
-        chosen.append(ui->DstList->item(i)->data(ColumnRole).toInt());
+        chosen.append(ExportColumn(ui->DstList->item(i)->data(ColumnRole).toInt()));
     return chosen;
 }
 
@@ -112,7 +112,7 @@ void ExportDialog::accept()
         QDialog::accept();
         return;
     }
-    const QList<int> chosen = ChosenColumns();
+    const QList<ExportColumn> chosen = ChosenColumns();
     if (chosen.isEmpty()) {
         prompts.Tell(BoxKind::Warning, MessageText(msg::NoExportColumn));
         return;

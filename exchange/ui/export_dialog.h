@@ -40,7 +40,7 @@ public:
     // Replaces the save dialog (tests choose the file themselves).
     void SetFileChooser(ExportFileChooser chooser) { this->chooser = std::move(chooser); }
     // The chosen columns, in the order of the destination list.
-    QList<int> ChosenColumns() const;
+    QList<ExportColumn> ChosenColumns() const;
     // Why a chosen file takes no export (it is a data file); empty when it may be written.
     void SetTargetCheck(std::function<QString(const QString&)> check)
     {

@@ -36,11 +36,11 @@ constexpr int MinColumnWidth = 48;
 constexpr int MaxColumnWidth = 320;
 }  // namespace
 
-ImportWizard::ImportWizard(StringTable& mainGrid, SettingsStore& store, Prompts& prompts,
+ImportWizard::ImportWizard(const StringTable& tasks, SettingsStore& store, Prompts& prompts,
                            const TimeSource& time, QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::ImportWizard>())
-    , mainGrid(mainGrid)
+    , tasks(tasks)
     , prompts(prompts)
     , time(time)
 {
@@ -116,7 +116,7 @@ bool ImportWizard::OpenFile()
     if (!path.isEmpty() && IsICalendarFile(path, file.peek(64))) {
         // A calendar carries its own fields: no columns to pair. It is read one to-do at a
         // time, never whole.
-        const CalendarImport calendar = ImportICalendarFile(mainGrid, file);
+        const CalendarImport calendar = ImportICalendarFile(Target(), file);
         if (!calendar.read.problem.isEmpty()) {
             prompts.Tell(BoxKind::Error, calendar.read.problem);
             return false;
@@ -209,10 +209,26 @@ void ImportWizard::nextPage()
     }
 }
 
+StringTable ImportWizard::TakeResult()
+{
+    if (!result)
+        return tasks;
+    StringTable taken = std::move(*result);
+    result.reset();
+    return taken;
+}
+
+StringTable& ImportWizard::Target()
+{
+    if (!result)
+        result = tasks;
+    return *result;
+}
+
 void ImportWizard::ImportPairs()
 {
     try {
-        imported = ImportRows(mainGrid, fileRows, ui->se->value(), fieldColumnMap, time.Today());
+        imported = ImportRows(Target(), fileRows, ui->se->value(), fieldColumnMap, time.Today());
     } catch (const std::bad_alloc&) {
         // The task table is as it was: the user may free memory and try again.
         prompts.Tell(BoxKind::Error, MessageText(msg::ImportOutOfMemory));
@@ -238,7 +254,7 @@ void ImportWizard::matchField()
         return;
     const int f = field->data(FieldRole).toInt();
     const int c = column->data(ColumnRole).toInt();
-    fieldColumnMap[size_t(f)] = c;
+    fieldColumnMap[ImportField(f)] = c;
     auto* pair =
         new QListWidgetItem(column->text() + PairSeparator + fieldNames.value(f), ui->match);
     pair->setData(FieldRole, f);
@@ -257,7 +273,7 @@ void ImportWizard::unmatchField()
     // Both entries go back to the end of their lists.
     const int f = pair->data(FieldRole).toInt();
     AddSourceField(f);
-    fieldColumnMap[size_t(f)] = -1;
+    fieldColumnMap[ImportField(f)] = -1;
     auto* column = new QListWidgetItem(pair->data(ListTextRole).toString(), ui->List);
     column->setData(ColumnRole, pair->data(ColumnRole));
     delete pair;

@@ -38,7 +38,7 @@ OptionsDialog::OptionsDialog(Workspace& ws, Prompts& prompts, QWidget* parent)
     ui->pcOptions->tabBar()->setElideMode(Qt::ElideNone);
     TranslateForm(this, [this] {
         ui->retranslateUi(this);
-        for (const auto& page : pages)
+        for (OptionsPage* page : pages)
             page->Retranslate();
     });
     new FormPlacement(this, ws.Store(), QString::fromLatin1(keys::forms::PreferencesForm));
@@ -54,36 +54,36 @@ OptionsDialog::~OptionsDialog() = default;
 // The one place that knows the pages, in the order of their tabs.
 void OptionsDialog::CreatePages()
 {
-    AddPage(std::make_unique<GeneralPage>(context));
-    AddPage(std::make_unique<ColorsPage>(context));
-    displayPage = AddPage(std::make_unique<DisplayPage>(context));
-    AddPage(std::make_unique<EditingPage>());
-    AddPage(std::make_unique<CalendarPage>());
-    toolbarPage = AddPage(std::make_unique<ToolbarPage>(context));
-    projectsPage = AddPage(std::make_unique<ProjectsPage>(context));
-    AddPage(std::make_unique<ConfirmationsPage>());
-    AddPage(std::make_unique<AlarmsPage>(context));
+    AddPage(new GeneralPage(context));
+    AddPage(new ColorsPage(context));
+    displayPage = AddPage(new DisplayPage(context));
+    AddPage(new EditingPage());
+    AddPage(new CalendarPage());
+    toolbarPage = AddPage(new ToolbarPage(context));
+    projectsPage = AddPage(new ProjectsPage(context));
+    AddPage(new ConfirmationsPage());
+    AddPage(new AlarmsPage(context));
 }
 
-template <typename Page> Page* OptionsDialog::AddPage(std::unique_ptr<Page> page)
+template <typename Page> Page* OptionsDialog::AddPage(Page* page)
 {
-    Page* raw = page.get();
-    QWidget* w = raw->PageWidget();
+    // The tab widget owns the page's widget, and with it the page.
+    QWidget* w = page->PageWidget();
     ui->pcOptions->addTab(w, w->windowTitle());
-    pages.push_back(std::move(page));
-    return raw;
+    pages.push_back(page);
+    return page;
 }
 
 void OptionsDialog::LoadOptions()
 {
-    for (const auto& page : pages)
+    for (OptionsPage* page : pages)
         page->LoadOptions(ws.Store());
 }
 
 void OptionsDialog::SaveOptions()
 {
     SettingsBatch batch(ws.Store());
-    for (const auto& page : pages)
+    for (OptionsPage* page : pages)
         page->SaveOptions(ws.Store());
 }
 
@@ -143,7 +143,7 @@ void OptionsDialog::restoreDefaults()
     if (prompts.Ask(BoxKind::Confirmation, Buttons::YesNo, MessageText(msg::ConfirmDefaults)) !=
         Answer::Yes)
         return;
-    for (const auto& page : pages)
+    for (OptionsPage* page : pages)
         page->SetDefaults();
 }
 

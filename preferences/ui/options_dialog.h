@@ -55,7 +55,7 @@ public:
 
 private:
     void CreatePages();
-    template <typename Page> Page* AddPage(std::unique_ptr<Page> page);
+    template <typename Page> Page* AddPage(Page* page);
     void LoadOptions();
     void SaveOptions();
 
@@ -63,7 +63,7 @@ private:
     Workspace& ws;
     Prompts& prompts;
     NameEditContext context;
-    std::vector<std::unique_ptr<OptionsPage>> pages;
+    std::vector<OptionsPage*> pages;  // in the order of their tabs
     ProjectsPage* projectsPage = nullptr;
     DisplayPage* displayPage = nullptr;
     ToolbarPage* toolbarPage = nullptr;

@@ -36,7 +36,9 @@ public:
     virtual void CommitNotes() = 0;
     // The list's current row.
     virtual int CurrentViewRow() const = 0;
-    // Runs the follow-up steps of a change of tasks, in their order, in one place.
+    // Runs the follow-up steps of a change of tasks, in their order, in one place. The window
+    // runs it for every change the task store announces; a controller calls it only for what
+    // the store does not see (a dialog left with Cancel, options that changed the look).
     virtual void AfterTaskChange(const TaskChange& change) = 0;
     // After a change of the task log alone (the viewer's commands), named `label` for undo.
     virtual void AfterLogChange(int label) = 0;

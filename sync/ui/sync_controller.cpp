@@ -10,6 +10,7 @@
 #include "shell/ui/window_context.h"
 #include "store/data_files.h"
 #include "store/task_fields.h"
+#include "store/task_store.h"
 #include "sync/caldav_client.h"
 #include "sync/credentials.h"
 #include "sync/ui/sync_dialog.h"
@@ -185,6 +186,7 @@ bool SyncController::StartSync()
         FollowUids(given);
         if (!context.Session().SaveTasks())
             return false;
+        Q_EMIT UidsGiven();
         if (snoozes.Save())
             Q_EMIT SnoozesRekeyed();
     }
@@ -268,10 +270,21 @@ void SyncController::ApplyOutcome(const Run& run)
         const QString shownUid = ShownTaskUid();
         const NotesPlace place{notes->toPlainText(), notes->textCursor().position(),
                                notes->textCursor().anchor(), notes->document()->isModified()};
-        context.CommitNotes();
         SyncApplied applied;
         QString why;
-        if (!CommitSyncOutcome(context.Session(), run.outcome, run.now, &applied, &why)) {
+        bool committed = false;
+        // Received tasks change the table through the store, which the list, the calendar
+        // marks, the alarms, the tray and the history follow (the store's aboutToChange commits
+        // the notes box first).
+        applying = true;
+        context.Work().taskStore.Change([&](StringTable&) {
+            committed = CommitSyncOutcome(context.Session(), run.outcome, run.now, &applied, &why);
+            return applied.Any() || applied.kept > 0
+                       ? TaskChange{TaskChangeKind::TasksReplaced, -1, false, msg::UndoSync}
+                       : TaskChange{};
+        });
+        applying = false;
+        if (!committed) {
             failure = why;
             state.lastError = why;
             state.lastErrorTime = run.now;
@@ -281,9 +294,6 @@ void SyncController::ApplyOutcome(const Run& run)
                 failure = state.lastError;
         }
         if (applied.Any() || applied.kept > 0) {
-            applying = true;
-            context.AfterTaskChange({TaskChangeKind::TasksReplaced, -1, false});
-            applying = false;
             ShowTask(shownUid);
             if (notes->toPlainText() == place.text) {
                 QTextCursor cursor = notes->textCursor();

@@ -53,6 +53,9 @@ Q_SIGNALS:
     void Synchronized();
     // The snooze file was rewritten with the tasks' new UIDs.
     void SnoozesRekeyed();
+    // Tasks were given their UIDs (the first sync of an account): a step made before that
+    // would take a UID back, and the task would reach the server a second time.
+    void UidsGiven();
 
 private:
     struct Run {

@@ -162,8 +162,16 @@ void TaskListController::Retranslate()
 void TaskListController::RefreshView(bool moveNewTaskToTop)
 {
     CommitNotes();
-    const ViewRebuild rebuild = RebuildView(Work(), moveNewTaskToTop, w.list->Measure());
-    const int row = w.list->ShowRebuiltView(rebuild);
+    ShowChangedTasks(moveNewTaskToTop);
+}
+
+void TaskListController::ShowChangedTasks(bool moveNewTaskToTop)
+{
+    ViewRebuild rebuild;
+    const int row = w.list->RebuildAndShow([&] {
+        rebuild = RebuildView(Work(), moveNewTaskToTop, w.list->Measure());
+        return rebuild;
+    });
     ShowTaskNotes(w.notes, Work().view, row);
     UpdateAttachmentBox();
     w.countPanel->setText(TaskCountText(rebuild.taskCount));

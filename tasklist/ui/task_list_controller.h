@@ -41,6 +41,8 @@ public:
 
     // The single rebuild of the list after any change of tasks, filter or order.
     void RefreshView(bool moveNewTaskToTop);
+    // RefreshView once the notes box has been committed (after a change of tasks).
+    void ShowChangedTasks(bool moveNewTaskToTop);
     void RebuildNameMenus();
     // After a command: list row 0 current and its notes in the notes box.
     void SelectFirstRow();

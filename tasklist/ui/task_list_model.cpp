@@ -6,6 +6,7 @@
 #include "settings/settings_store.h"
 #include "store/task_codes.h"
 #include "store/task_fields.h"
+#include "store/task_record.h"
 #include "store/workspace.h"
 #include "tasklist/view_builder.h"
 
@@ -24,21 +25,15 @@ void TaskListModel::SetColumnMap(const ViewColumnMap& columns)
     endResetModel();
 }
 
-void TaskListModel::Rebuilt()
+void TaskListModel::BeginRebuild()
 {
-    // The rows' texts all changed; only the count needs telling apart, the view repaints.
-    const int now = ws.view.RowCount();
-    if (now > rows) {
-        beginInsertRows(QModelIndex(), rows, now - 1);
-        rows = now;
-        endInsertRows();
-    } else if (now < rows) {
-        beginRemoveRows(QModelIndex(), now, rows - 1);
-        rows = now;
-        endRemoveRows();
-    }
-    if (rows > 0)
-        Q_EMIT dataChanged(index(0, 0), index(rows - 1, map.count - 1));
+    beginResetModel();
+}
+
+void TaskListModel::EndRebuild()
+{
+    rows = ws.view.RowCount();
+    endResetModel();
 }
 
 int TaskListModel::rowCount(const QModelIndex& parent) const
@@ -75,7 +70,7 @@ QVariant TaskListModel::data(const QModelIndex& index, int role) const
 
 bool TaskListModel::IsCompleted(int row) const
 {
-    return ws.view.Cell(TaskField::Completion, row) == QLatin1String(CompletedText);
+    return TaskRecord(ws.view, row).completed();
 }
 
 QString TaskListModel::CompletionText(int row) const

@@ -17,8 +17,10 @@ public:
     Workspace& Work() const { return ws; }
     const ViewColumnMap& ColumnMap() const { return map; }
     void SetColumnMap(const ViewColumnMap& columns);
-    // The view table was rebuilt: the row count follows it.
-    void Rebuilt();
+    // Around a rebuild of the view table, as Qt's models must: the views are told before the
+    // table changes and again once it has.
+    void BeginRebuild();
+    void EndRebuild();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -6,6 +6,7 @@
 #include "store/day_number.h"
 #include "store/task_codes.h"
 #include "store/task_fields.h"
+#include "store/task_record.h"
 #include "store/workspace.h"
 #include "tasklist/ui/task_list_header.h"
 #include "tasklist/ui/task_list_model.h"
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -76,7 +78,7 @@ public:
                                        : look.cursor)
                                 : palette.color(QPalette::Base));
         const QString& completion = rows.Cell(TaskField::Completion, row);
-        const bool completed = completion == QLatin1String(CompletedText);
+        const bool completed = TaskRecord(rows, row).completed();
         if (column == 0 &&
             (completed || completion.isEmpty() || completion == QLatin1String("0"))) {
             if (completed) {
@@ -312,13 +314,36 @@ int TaskListView::CompletionWidth() const
     return CompletionColumnWidthFor(Measure());
 }
 
-int TaskListView::ShowRebuiltView(const ViewRebuild& rebuild)
+int TaskListView::RebuildAndShow(const std::function<ViewRebuild()>& rebuild)
 {
     if (!ws)
         return 0;
-    // Rows past the new end are removed: a current row among them moves to the last row.
-    listModel->Rebuilt();
-    int row = CurrentRow();
+    const int before = CurrentRow();
+    const int scrolled = verticalScrollBar()->value();
+    listModel->BeginRebuild();
+    const ViewRebuild done = rebuild();
+    listModel->EndRebuild();
+    // A reset forgets the current row and may leave the scroll position behind: both come back
+    // as they were.
+    updateGeometries();
+    verticalScrollBar()->setValue(scrolled);
+    int row = before;
+    if (row >= listModel->rowCount()) {
+        // The view got shorter past the current row: the last row becomes current, as the user
+        // would see it move.
+        row = listModel->rowCount() - 1;
+        SelectRow(row);
+    } else if (row >= 0) {
+        const QSignalBlocker quiet(selectionModel());
+        selectionModel()->setCurrentIndex(listModel->index(row, 0),
+                                          QItemSelectionModel::ClearAndSelect |
+                                              QItemSelectionModel::Rows);
+    }
+    return ShowCurrentRow(done, CurrentRow());
+}
+
+int TaskListView::ShowCurrentRow(const ViewRebuild& rebuild, int row)
+{
     if (rebuild.movedRow >= 0 || row < 0)
         SelectRow(rebuild.movedRow >= 0 ? 0 : std::max(row, 0));
     else

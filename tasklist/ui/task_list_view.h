@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QTableView>
 
+#include <functional>
 #include <memory>
 
 class TaskListHeader;
@@ -49,10 +50,11 @@ public:
     TextMeasure Measure() const;
     // The width of the completion column in the list's font.
     int CompletionWidth() const;
-    // After RebuildView: the list takes the view's row count and repaints. Its current row
-    // stays where it was (the last row when the view got shorter), or goes to the top when
-    // the rebuild moved the new task there. Returns the current row.
-    int ShowRebuiltView(const ViewRebuild& rebuild);
+    // Runs `rebuild` (RebuildView) inside the model's reset; the list then takes the view's
+    // row count and repaints. Its current row, with its selection, and the scroll position
+    // stay where they were (the last row when the view got shorter), or the current row goes
+    // to the top when the rebuild moved the new task there. Returns the current row.
+    int RebuildAndShow(const std::function<ViewRebuild()>& rebuild);
     // Makes a row current (the same as the user selecting it).
     void SelectRow(int row);
     int CurrentRow() const;
@@ -86,6 +88,7 @@ private:
     void CurrentChanged(const QModelIndex& current);
     void SectionResized(int column, int oldWidth, int newWidth);
     void SetWidths(const QList<int>& widths);
+    int ShowCurrentRow(const ViewRebuild& rebuild, int row);
 
     Workspace* ws = nullptr;
     TaskListModel* listModel = nullptr;

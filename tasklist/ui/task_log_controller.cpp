@@ -121,17 +121,18 @@ void TaskLogController::purgeTasks()
     context.CommitNotes();
     PurgeResult purge;
     bool purged = false;
-    {
+    context.Work().taskStore.Change([&](StringTable&) {
         FlagScope modal = context.ModalScope();
         PurgeDialog dialog(context.Work(), context.Questions(), context.Session().TableWriter(),
                            context.Window());
         purged = ExecModal(context.Runner(), dialog) == QDialog::Accepted;
         purge = dialog.Result();
-    }
-    if (purged && purge.saved) {
-        context.AfterTaskChange({TaskChangeKind::TasksReplaced, -1, false, msg::UndoPurge});
+        return purged && purge.saved
+                   ? TaskChange{TaskChangeKind::TasksReplaced, -1, false, msg::UndoPurge}
+                   : TaskChange{};
+    });
+    if (purged && purge.saved)
         context.Questions().Tell(BoxKind::Information, PurgeCountText(purge.moved));
-    }
 }
 
 void TaskLogController::viewTaskLog()

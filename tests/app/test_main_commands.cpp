@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextDocument>
 
 // The task list and the task commands as the main window runs them on a real dataset.
 class TestMainCommands : public QObject {
@@ -33,6 +34,7 @@ private Q_SLOTS:
     void tabMovesTheFocusAndChangesNoTask();
     void nameMenusFilterTheList();
     void checkAndRollOver();
+    void changesMadeThroughTheStoreAreFollowed();
     void selectionAfterCancelOrDelete_data();
     void selectionAfterCancelOrDelete();
     void keysOfTheList();
@@ -241,6 +243,28 @@ void TestMainCommands::checkAndRollOver()
     f.List()->SelectRow(f.ViewRowOf(QStringLiteral("Once only")));
     f.window->Commands().Find(cmd::RollOver)->trigger();
     QCOMPARE(f.prompts.messages.last(), MessageText(268));
+}
+
+void TestMainCommands::changesMadeThroughTheStoreAreFollowed()
+{
+    // What a change from elsewhere than a command (a history, a sync) gets: the list is rebuilt
+    // and the file saved, the notes typed so far kept with their task.
+    Fixture f(TaskLine(QStringLiteral("Water plants")) + TaskLine(QStringLiteral("Call Ann")));
+    f.List()->SelectRow(f.ViewRowOf(QStringLiteral("Call Ann")));
+    auto* notes = FindWidget<QPlainTextEdit>(f.window.get(), "memoPreview");
+    notes->setPlainText(QStringLiteral("about Sunday"));
+    notes->document()->setModified(true);
+    QStringList added = f.Ws().tasks.Row(0);
+    added[1] = QStringLiteral("Pay the rent");
+    added[5].clear();
+    f.Ws().taskStore.Add(added);
+    QVERIFY(f.Names().contains(QStringLiteral("Pay the rent")));
+    QVERIFY(f.File().contains(QStringLiteral("Pay the rent")));
+    QVERIFY(f.File().contains(QStringLiteral("Call Ann\t100000\t\t\t") +
+                              EncodeNotesText(QStringLiteral("about Sunday"))));
+    f.Ws().taskStore.Delete(0);
+    QVERIFY(!f.Names().contains(QStringLiteral("Pay the rent")));
+    QVERIFY(!f.File().contains(QStringLiteral("Pay the rent")));
 }
 
 void TestMainCommands::selectionAfterCancelOrDelete_data()

@@ -3,6 +3,7 @@
 #include "settings/keys.h"
 #include "store/data_files.h"
 #include "store/day_number.h"
+#include "store/notes.h"
 #include "store/task_fields.h"
 #include "tasklist/column_layout.h"
 #include "tasklist/ui/task_list_model.h"
@@ -12,6 +13,7 @@
 #include "tests/support/widget_helpers.h"
 #include "tests/tasklist/task_fixture.h"
 
+#include <QPlainTextEdit>
 #include <QTest>
 
 namespace {
@@ -84,6 +86,8 @@ class TestCheckInList : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void checkBoxFollowsTheOption();
+    void checkActsOnTheRowItIsGiven();
+    void notesTypedBeforeACheckStayWithTheirTask();
 };
 
 void TestCheckInList::checkBoxFollowsTheOption()
@@ -109,6 +113,45 @@ void TestCheckInList::checkBoxFollowsTheOption()
         QCOMPARE(done.value(TaskField::Completion), QStringLiteral("100"));
         QCOMPARE(done.value(TaskField::Due), FormatDayNumber(DateTimeToDay(Due)));
     }
+}
+
+void TestCheckInList::checkActsOnTheRowItIsGiven()
+{
+    Fixture f(false);
+    auto* list = FindWidget<TaskListView>(f.window.get(), "ViewGrid");
+    const Workspace& ws = f.window->Work();
+    int someday = -1;
+    for (int r = 0; r < ws.view.RowCount(); ++r) {
+        if (ws.view.Cell(TaskField::TaskName, r) == QStringLiteral("Someday"))
+            someday = r;
+    }
+    QVERIFY(someday >= 0);
+    list->SelectRow(1 - someday);
+    // The list names the row it was clicked on, whatever row is current.
+    Q_EMIT list->CompletionClicked(someday);
+    QCOMPARE(f.FileRow(QStringLiteral("Someday")).value(TaskField::Completion),
+             QStringLiteral("100"));
+    QCOMPARE(f.FileRow(QStringLiteral("Water the plants")).value(TaskField::Completion),
+             QStringLiteral("0"));
+}
+
+void TestCheckInList::notesTypedBeforeACheckStayWithTheirTask()
+{
+    Fixture f(true);
+    auto* list = FindWidget<TaskListView>(f.window.get(), "ViewGrid");
+    auto* notes = FindWidget<QPlainTextEdit>(f.window.get(), "memoPreview");
+    const Workspace& ws = f.window->Work();
+    for (int r = 0; r < ws.view.RowCount(); ++r) {
+        if (ws.view.Cell(TaskField::TaskName, r) == QStringLiteral("Water the plants"))
+            list->SelectRow(r);
+    }
+    notes->setPlainText(QStringLiteral("fertiliser too"));
+    notes->document()->setModified(true);
+    // The check rolls the task over and moves it in the list; the notes go with it.
+    f.ClickCheckBox(QStringLiteral("Water the plants"));
+    QCOMPARE(f.FileRow(QStringLiteral("Water the plants")).value(TaskField::Notes),
+             EncodeNotesText(QStringLiteral("fertiliser too")));
+    QCOMPARE(f.FileRow(QStringLiteral("Someday")).value(TaskField::Notes), QString());
 }
 
 QTEST_MAIN(TestCheckInList)

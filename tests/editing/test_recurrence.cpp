@@ -195,7 +195,7 @@ void TestRecurrence::rollOver()
 void TestRecurrence::rollOverFromFarBackIsTheStepwiseResult_data()
 {
     QTest::addColumn<int>("code");
-    for (int code = Recurrence::Daily; code < Recurrence::Count; ++code)
+    for (int code = int(Recurrence::Daily); code < RecurrenceCount; ++code)
         QTest::addRow("code %d", code) << code;
 }
 

@@ -432,6 +432,9 @@ void TestCliExchange::refusesWhatItCannotDo_data()
     QTest::newRow("unknown format") << QStringList{"export", "--format", "xml"} << 1;
     QTest::newRow("no map") << QStringList{"import", "@in.txt"} << 1;
     QTest::newRow("no file") << QStringList{"import"} << 1;
+    QTest::newRow("export separator") << QStringList{"export", "--separator", "comma"} << 1;
+    QTest::newRow("import separator")
+        << QStringList{"import", "@in.txt", "--separator", "Tab", "--map", "0=Task name"} << 1;
     QTest::newRow("a column the file lacks")
         << QStringList{"import", "@in.txt", "--map", "Owner=Task name"} << 2;
     QTest::newRow("missing file") << QStringList{"import", "@missing.txt", "--map", "0=Task name"}

@@ -92,19 +92,19 @@ void TestExchangeCommands::exportsTheLog()
 void TestExchangeCommands::columnNames_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QList<int>>("columns");
+    QTest::addColumn<QList<ExportColumn>>("columns");
     QTest::newRow("names in any case")
         << "time, done?,Task Name"
-        << QList<int>{ExportColumn::Time, ExportColumn::Done, ExportColumn::TaskName};
-    QTest::newRow("unknown") << "Done?,Colour" << QList<int>{};
-    QTest::newRow("none") << " , " << QList<int>{};
+        << QList<ExportColumn>{ExportColumn::Time, ExportColumn::Done, ExportColumn::TaskName};
+    QTest::newRow("unknown") << "Done?,Colour" << QList<ExportColumn>{};
+    QTest::newRow("none") << " , " << QList<ExportColumn>{};
 }
 
 void TestExchangeCommands::columnNames()
 {
     QFETCH(QString, text);
-    QFETCH(QList<int>, columns);
-    QList<int> parsed;
+    QFETCH(QList<ExportColumn>, columns);
+    QList<ExportColumn> parsed;
     QString error;
     QCOMPARE(ParseExportColumns(text, parsed, &error), !columns.isEmpty());
     QCOMPARE(error.isEmpty(), !columns.isEmpty());

@@ -47,7 +47,7 @@ private Q_SLOTS:
 void TestExport::columnsKeepTheirFixedOrder()
 {
     const StringTable view = View({TaskRow("Pay rent").Done("50").Project("Home")});
-    using namespace ExportColumn;
+    using enum ExportColumn;
     const StringTable grid = BuildExportGrid(view, {Project, TaskName, Done, Project}, Us);
     QCOMPARE(grid.RowCount(), 2);
     QCOMPARE(Line(grid, 0), QStringList({"Done?", "Task name", "Project"}));
@@ -97,7 +97,7 @@ void TestExport::storedFieldsAsTheyAre()
                                        .Notes("line 1\n\nline 3")
                                        .Attach("/home/ann/plan.odt")
                                        .Assignee("Ann")});
-    using namespace ExportColumn;
+    using enum ExportColumn;
     const StringTable grid =
         BuildExportGrid(view, {Notes, Attachments, Assignee, Priority, Done}, Us);
     QCOMPARE(Line(grid, 0), QStringList({"Done?", "Priority", "Notes", "Attachments", "Assignee"}));
@@ -137,17 +137,16 @@ void TestExport::fileIsTheGridByteForByte()
         TaskRow("").Done("x"),
     });
     view.SetCell(TaskField::Assignee, 3, "tab\tand\r\nbreak");  // only code can store these
-    QList<int> all;
-    for (int c = 0; c < ExportColumn::Count; ++c)
-        all.append(c);
-    for (const QList<int>& chosen : {all, QList<int>{ExportColumn::Time, ExportColumn::Notes}}) {
+    const QList<ExportColumn> all = AllExportColumns();
+    for (const QList<ExportColumn>& chosen :
+         {all, QList<ExportColumn>{ExportColumn::Time, ExportColumn::Notes}}) {
         const StringTable grid = BuildExportGrid(view, chosen, locale);
         QCOMPARE(FormatExport(view, chosen, separator, locale),
                  FormatDelimited(grid, grid.DeclaredWidth(), separator));
     }
     const StringTable empty(MirrorDeclaredWidth);
     QCOMPARE(FormatExport(empty, all, separator, locale),
-             FormatDelimited(BuildExportGrid(empty, all, locale), ExportColumn::Count, separator));
+             FormatDelimited(BuildExportGrid(empty, all, locale), ExportColumnCount, separator));
 }
 
 void TestExport::logIsWrittenWhole()

@@ -98,7 +98,7 @@ void TestICalendar::everyFieldComesBack_data()
                              .Attach("/home/ann/Tax return 2023.ods")
                              .Assignee("Ann Lee");
     QTest::newRow("every field") << QStringList(full);
-    for (int code = 0; code < Recurrence::Count; ++code)
+    for (int code = 0; code < RecurrenceCount; ++code)
         QTest::addRow("recurrence %d", code) << QStringList(TaskRow("r").Due(Day).Recurs(code));
     QTest::newRow("alarm minutes") << WithAlarm(TaskRow("a").Due(Day, QTime(9, 0)), 15, 0);
     QTest::newRow("alarm at the due time") << WithAlarm(TaskRow("a").Due(Day, QTime(9, 0)), 0, 0);
@@ -446,7 +446,7 @@ void TestICalendar::rulesAndAlarms()
     const ICalendarTasks calendar = ReadICalendar(ReadFixture("rules_and_alarms.ics"));
     QCOMPARE(calendar.tasks.size(), 13);  // the event and the journal entry are passed over
     QVERIFY(Named(calendar, "An event, not a task").isEmpty());
-    const QList<std::pair<const char*, int>> rules = {
+    const QList<std::pair<const char*, Recurrence>> rules = {
         {"Weekly on its weekday", Recurrence::Weekly},
         {"Monthly on its day", Recurrence::Monthly},
         {"Work days as a daily rule", Recurrence::WeekDays},
@@ -455,7 +455,7 @@ void TestICalendar::rulesAndAlarms()
         {"Five times", Recurrence::Once}};
     for (const auto& [name, code] : rules)
         QCOMPARE(Named(calendar, QString::fromUtf8(name)).value(TaskField::Recurrence),
-                 QString::number(code));
+                 QString::number(int(code)));
     QCOMPARE(calendar.recurrencesNotKept, 2);
 
     const QList<std::pair<const char*, QString>> alarms = {

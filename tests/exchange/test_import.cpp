@@ -28,11 +28,11 @@ QString DayText(const QDate& date)
     return FormatDayNumber(DateToDay(date));
 }
 
-FieldColumnMap Pairs(std::initializer_list<std::pair<int, int>> pairs)
+FieldColumnMap Pairs(std::initializer_list<std::pair<ImportField, int>> pairs)
 {
     FieldColumnMap map = UnpairedFieldColumnMap();
     for (const auto& [field, column] : pairs)
-        map[size_t(field)] = column;
+        map[field] = column;
     return map;
 }
 
@@ -156,7 +156,7 @@ void TestImport::dueDate()
 
 void TestImport::textCellsNeverBreakTheTasksFile()
 {
-    using namespace ImportField;
+    using enum ImportField;
     const ImportConversion conversion(Today, Us);
     QCOMPARE(conversion.Cell(TaskName, "Call\tBob\r\nnow"), QString("Call Bob  now"));
     QCOMPARE(conversion.Cell(Project, "Home"), QString("Home"));
@@ -169,7 +169,7 @@ void TestImport::textCellsNeverBreakTheTasksFile()
 void TestImport::rowsGoToTheTopInReverseFileOrder()
 {
     StringTable main = TaskTable({TaskRow("existing")});
-    using namespace ImportField;
+    using enum ImportField;
     const ImportCount count =
         ImportRows(main, FileRows, 1, Pairs({{TaskName, 0}, {Done, 1}, {DueDate, 2}}), Today, Us);
     QCOMPARE(count.rows, 4);
@@ -338,22 +338,18 @@ void TestImport::exportedFileComesBack()
                      .Assignee("Ann")
                      .Attach("/tmp/a b.txt"),
                  TaskRow("Undated").Priority("3 - Low")});
-    QList<int> all;
-    for (int c = 0; c < ExportColumn::Count; ++c)
-        all.append(c);
-    const StringTable grid = BuildExportGrid(view, all, German);
+    const StringTable grid = BuildExportGrid(view, AllExportColumns(), German);
     const QByteArray bytes = FormatDelimited(grid, grid.DeclaredWidth(), SemicolonSeparator);
     const QList<QStringList> rows = ParseDelimited(bytes, SemicolonSeparator);
     QCOMPARE(rows.size(), 3);
-    QCOMPARE(rows[0].size(), ExportColumn::Count);
+    QCOMPARE(rows[0].size(), ExportColumnCount);
 
     // Pair every heading with the field of the same name, as a user of the wizard would.
     FieldColumnMap map = UnpairedFieldColumnMap();
     for (int c = 0; c < rows[0].size(); ++c) {
         const QString heading = rows[0][c] == "Attachments" ? QString("Attached file") : rows[0][c];
-        const int field = ImportFieldFromName(heading);
-        if (field >= 0)
-            map[size_t(field)] = c;
+        if (const std::optional<ImportField> field = ImportFieldFromName(heading))
+            map[*field] = c;
     }
     StringTable main = TaskTable({TaskRow("existing")});
     QCOMPARE(ImportRows(main, FileTable(rows), 2, map, Today, German).tasks, 2);

@@ -217,10 +217,13 @@ void TestImportWizard::pairsColumnsAndImports()
     QVERIFY(!W<QPushButton>("btnCancel")->isEnabled());
     QCOMPARE(wizard->Imported().tasks, 2);
     QVERIFY(W<QLabel>("lblSummary")->text().contains(MessageText(msg::TasksImported) + "2"));
-    QCOMPARE(Names(main), QStringList({"second", "first", "existing"}));
-    QCOMPARE(main.Cell(TaskField::Due, 1), FormatDayNumber(DateToDay(QDate(2024, 6, 1))));
-    QCOMPARE(main.Cell(TaskField::Completion, 1), QString("50"));
-    QCOMPARE(main.Cell(TaskField::Completion, 0), QString("100"));
+    QCOMPARE(Names(wizard->Result()), QStringList({"second", "first", "existing"}));
+    // The wizard hands the table back; the table handed in is the caller's to change.
+    QCOMPARE(Names(main), QStringList{"existing"});
+    QCOMPARE(wizard->Result().Cell(TaskField::Due, 1),
+             FormatDayNumber(DateToDay(QDate(2024, 6, 1))));
+    QCOMPARE(wizard->Result().Cell(TaskField::Completion, 1), QString("50"));
+    QCOMPARE(wizard->Result().Cell(TaskField::Completion, 0), QString("100"));
     Next();
     QVERIFY(!wizard->isVisible());
 }
@@ -249,8 +252,8 @@ void TestImportWizard::backAndForwardRefillsTheColumns()
     Next();
     Next();
     Next();
-    QCOMPARE(Names(main), QStringList({"second", "first", "existing"}));
-    QCOMPARE(main.Cell(TaskField::Notes, 0), QString("second"));
+    QCOMPARE(Names(wizard->Result()), QStringList({"second", "first", "existing"}));
+    QCOMPARE(wizard->Result().Cell(TaskField::Notes, 0), QString("second"));
 }
 
 void TestImportWizard::finishesWithoutImporting_data()
@@ -274,7 +277,7 @@ void TestImportWizard::finishesWithoutImporting()
     Next();
     QCOMPARE(Page(), QString("Finish"));
     QCOMPARE(wizard->Imported().rows, 0);
-    QCOMPARE(Names(main), QStringList{"existing"});
+    QCOMPARE(Names(wizard->Result()), QStringList{"existing"});
 }
 
 void TestImportWizard::cancelLeavesTheTasks()
@@ -286,7 +289,7 @@ void TestImportWizard::cancelLeavesTheTasks()
     W<QPushButton>("btnCancel")->click();
     QVERIFY(!wizard->isVisible());
     QCOMPARE(wizard->Imported().rows, 0);
-    QCOMPARE(Names(main), QStringList{"existing"});
+    QCOMPARE(Names(wizard->Result()), QStringList{"existing"});
 }
 
 void TestImportWizard::semicolonFileWithQuotes()
@@ -298,7 +301,7 @@ void TestImportWizard::semicolonFileWithQuotes()
     Pick(W<QListWidget>("List"), "0 - Name");
     W<QPushButton>("btnMatch")->click();
     Next();
-    QCOMPARE(Names(main), QStringList({"Call Bob; ask about rent", "existing"}));
+    QCOMPARE(Names(wizard->Result()), QStringList({"Call Bob; ask about rent", "existing"}));
 }
 
 void TestImportWizard::calendarGoesStraightToFinish()
@@ -307,8 +310,9 @@ void TestImportWizard::calendarGoesStraightToFinish()
     Next();
     QCOMPARE(Page(), QString("Finish"));
     QCOMPARE(wizard->Imported().tasks, 13);
-    QCOMPARE(main.RowCount(), 14);
-    QCOMPARE(main.Cell(TaskField::TaskName, 12), QString("Weekly on its weekday"));  // reversed
+    QCOMPARE(wizard->Result().RowCount(), 14);
+    QCOMPARE(wizard->Result().Cell(TaskField::TaskName, 12),
+             QString("Weekly on its weekday"));  // reversed
     const QString summary = W<QLabel>("lblSummary")->text();
     QVERIFY(summary.contains(MessageText(msg::TasksImported) + "13"));
     QVERIFY(summary.contains(MessageText(msg::RulesNotKept) + "2"));
@@ -323,17 +327,20 @@ void TestImportWizard::calendarGoesStraightToFinish()
 void TestImportWizard::calendarAgainUpdatesAndDeepNestingIsRefused()
 {
     auto Reopen = [this] {
+        // The window applies what the wizard hands back before it opens one again.
+        if (wizard->ChangedTasks())
+            main = wizard->TakeResult();
         wizard = std::make_unique<ImportWizard>(main, *store, *prompts, *clock);
         wizard->show();
     };
     W<QLineEdit>("fe")->setText(QStringLiteral(TEST_DATA_DIR "/exchange/rules_and_alarms.ics"));
     Next();
     QVERIFY(wizard->ChangedTasks());
-    const int rows = main.RowCount();
+    const int rows = wizard->Result().RowCount();
     Reopen();
     W<QLineEdit>("fe")->setText(QStringLiteral(TEST_DATA_DIR "/exchange/rules_and_alarms.ics"));
     Next();
-    QCOMPARE(main.RowCount(), rows);
+    QCOMPARE(wizard->Result().RowCount(), rows);
     QVERIFY(wizard->ChangedTasks());
     QVERIFY(W<QLabel>("lblSummary")->text().contains(MessageText(msg::TasksUpdated) + "13"));
 
@@ -346,7 +353,7 @@ void TestImportWizard::calendarAgainUpdatesAndDeepNestingIsRefused()
     QCOMPARE(Page(), QString("start"));
     QCOMPARE(prompts->kinds, QList<BoxKind>{BoxKind::Error});
     QVERIFY(prompts->messages.value(0).contains("nested too deeply"));
-    QCOMPARE(main.RowCount(), rows);
+    QCOMPARE(wizard->Result().RowCount(), rows);
 }
 
 void TestImportWizard::runningOutOfMemoryIsToldAndChangesNothing()
@@ -355,7 +362,7 @@ void TestImportWizard::runningOutOfMemoryIsToldAndChangesNothing()
     Pick(W<QListWidget>("Source"), "Task name");
     Pick(W<QListWidget>("List"), "0 - Subject");
     W<QPushButton>("btnMatch")->click();
-    const StringTable before = main;
+    const StringTable before = wizard->Result();
     {
         // An allocation that fails at the second task.
         struct Probe {
@@ -371,11 +378,11 @@ void TestImportWizard::runningOutOfMemoryIsToldAndChangesNothing()
     QCOMPARE(prompts->kinds, QList<BoxKind>{BoxKind::Error});
     QCOMPARE(Page(), QString("columns"));
     QCOMPARE(wizard->Imported().rows, 0);
-    QVERIFY(main.SameRows(before));
+    QVERIFY(wizard->Result().SameRows(before));
     // With memory back, the same choice imports.
     Next();
     QCOMPARE(Page(), QString("Finish"));
-    QCOMPARE(Names(main), QStringList({"second", "first", "existing"}));
+    QCOMPARE(Names(wizard->Result()), QStringList({"second", "first", "existing"}));
 }
 
 QTEST_MAIN(TestImportWizard)

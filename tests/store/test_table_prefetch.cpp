@@ -66,10 +66,10 @@ void TestTablePrefetch::sameBytesGiveTheSameRowsOnce()
     const QString path = WriteTasksFile(env);
     {
         TablePrefetch prefetch(path);
-        const std::optional<StringTable> rows = TablePrefetch::Take(TasksBytes);
+        const std::optional<StringTable> rows = prefetch.Take(TasksBytes);
         QVERIFY(rows);
         QCOMPARE(RowsOf(*rows), SplitHere(TasksBytes));
-        QVERIFY(!TablePrefetch::Take(TasksBytes));  // used up
+        QVERIFY(!prefetch.Take(TasksBytes));  // used up
     }
     // The dataset loader's result is the same with and without the rows split ahead.
     SettingsStore store(env.ConfigFile());
@@ -81,10 +81,12 @@ void TestTablePrefetch::sameBytesGiveTheSameRowsOnce()
     TablePrefetch prefetch(path);
     Workspace ahead{store, clock};
     ahead.DataPath = alone.DataPath;
+    ahead.ReadAhead = &prefetch;
     QVERIFY(LoadTasks(ahead, prompts));
+    QVERIFY(!ahead.ReadAhead);
     QCOMPARE(RowsOf(ahead.tasks), RowsOf(alone.tasks));
     QCOMPARE(alone.tasks.RowCount(), 3);
-    QVERIFY(!TablePrefetch::Take(TasksBytes));
+    QVERIFY(!prefetch.Take(TasksBytes));
 }
 
 void TestTablePrefetch::changedFileIsLeftToTheLoader()
@@ -95,14 +97,14 @@ void TestTablePrefetch::changedFileIsLeftToTheLoader()
     // Another writer between the read ahead and the loader's own read.
     QByteArray changed = TasksBytes;
     changed.replace("Call Ann", "Call Bob");
-    QVERIFY(!TablePrefetch::Take(changed));
+    QVERIFY(!prefetch.Take(changed));
     ScriptedPrompts prompts;
     StringTable rows(TaskTableColumns);
     ReadTasksBytes(changed, rows, prompts);
     QCOMPARE(rows.Cell(TaskField::TaskName, 0), QStringLiteral("Call Bob"));
     // Without a prefetch running there is nothing to take.
     TablePrefetch none{QString()};
-    QVERIFY(!TablePrefetch::Take(TasksBytes));
+    QVERIFY(!none.Take(TasksBytes));
 }
 
 void TestTablePrefetch::onlyPlainFilesAreReadAhead()
@@ -114,7 +116,7 @@ void TestTablePrefetch::onlyPlainFilesAreReadAhead()
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     for (const QString& path : {fifo, folder, JoinPath(folder, QStringLiteral("missing.tln"))}) {
         TablePrefetch prefetch(path);
-        QVERIFY(!TablePrefetch::Take(QByteArray()));
+        QVERIFY(!prefetch.Take(QByteArray()));
     }
 }
 

@@ -5,6 +5,8 @@
 #include "alarms/snoozed_alarms.h"
 #include "alarms/ui/alarm_controller.h"
 #include "app/main_window.h"
+#include "base/message_ids.h"
+#include "editing/ui/undo_controller.h"
 #include "platform/paths.h"
 #include "shell/command_ids.h"
 #include "store/string_table.h"
@@ -246,6 +248,14 @@ void TestSyncWindow::setUpInTheDialogAndSyncBothWays()
         2);
     // And it is in the file, not only in memory.
     QVERIFY(f.Read("tasks.tln").contains("Call Bob"));
+    // What a sync brings comes through the task store like any change: a step of its own,
+    // which takes it back.
+    PutTodo(calendar, QStringLiteral("cat@example.com"), QStringLiteral("Feed the cat"));
+    f.window->Sync().SyncNow();
+    f.WaitForSync(again, 2);
+    QCOMPARE(f.window->Undo().History().UndoLabel(), msg::UndoSync);
+    f.window->Commands().Find(cmd::Undo)->trigger();
+    QCOMPARE(TaskNames(f.window->Work()), expected);
 }
 
 void TestSyncWindow::typingDuringASyncLosesNothing()

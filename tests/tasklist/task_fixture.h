@@ -5,6 +5,7 @@
 #include "store/day_number.h"
 #include "store/notes.h"
 #include "store/string_table.h"
+#include "store/task_codes.h"
 #include "store/task_fields.h"
 #include "tests/support/table_cells.h"
 
@@ -58,6 +59,7 @@ public:
         row[TaskField::Recurrence] = QString::number(code);
         return *this;
     }
+    TaskRow& Recurs(Recurrence recurrence) { return Recurs(int(recurrence)); }
     TaskRow& RecurrenceText(const QString& text)
     {
         row[TaskField::Recurrence] = text;

@@ -118,6 +118,7 @@ private Q_SLOTS:
     void autosizeShowsEveryCaptionWhole();
     void hiddenSlotsLeaveTwoColumns();
     void rebuildKeepsTheCurrentRow();
+    void rebuildTellsTheViewsBeforeTheTableChanges();
     void mouseSignals();
     void headerMarks();
     void screenReaderTexts();
@@ -174,7 +175,7 @@ void TestTaskListView::cleanup()
 
 void TestTaskListView::Refresh()
 {
-    list->ShowRebuiltView(RebuildView(*ws, false, list->Measure()));
+    list->RebuildAndShow([this] { return RebuildView(*ws, false, list->Measure()); });
 }
 
 QImage TestTaskListView::Grab()
@@ -350,9 +351,46 @@ void TestTaskListView::rebuildKeepsTheCurrentRow()
     QCOMPARE(ws->SelectedViewRow, 4);
     // The task moved to the top takes the current row with it.
     ws->Filter.ShowChecked = true;
-    list->ShowRebuiltView(RebuildView(*ws, true));
+    list->RebuildAndShow([this] { return RebuildView(*ws, true); });
     QCOMPARE(list->CurrentRow(), 0);
     QCOMPARE(ws->view.Cell(TaskField::TaskName, 0), QStringLiteral("notes and file"));
+}
+
+void TestTaskListView::rebuildTellsTheViewsBeforeTheTableChanges()
+{
+    TaskListModel* model = list->ListModel();
+    // What the view table held each time the model told its views something.
+    QStringList told;
+    auto note = [&](const char* what) {
+        return [&told, this, what] {
+            told.append(QLatin1String(what) + QString::number(ws->view.RowCount()));
+        };
+    };
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, note("before reset:"));
+    connect(model, &QAbstractItemModel::modelReset, this, note("reset:"));
+    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, note("before remove:"));
+    connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, note("before insert:"));
+    list->setColumnWidth(2, 133);
+    list->SelectRow(3);
+    ws->Filter.ShowChecked = false;  // the finished task leaves the view
+    list->RebuildAndShow([this] { return RebuildView(*ws, false, list->Measure()); });
+    QCOMPARE(told, QStringList({QStringLiteral("before reset:8"), QStringLiteral("reset:7")}));
+    QCOMPARE(model->rowCount(), 7);
+    // What the user had stays: the current row, its selection, the widths.
+    QCOMPARE(list->CurrentRow(), 3);
+    QCOMPARE(ws->view.CurrentRow(), 3);
+    QVERIFY(list->selectionModel()->isRowSelected(3, QModelIndex()));
+    QCOMPARE(list->columnWidth(2), 133);
+    // Shorter than the current row: the last row becomes current and says so.
+    QSignalSpy current(list.get(), &TaskListView::CurrentRowChanged);
+    list->SelectRow(6);
+    current.clear();
+    ws->tasks.SetCell(TaskField::Completion, 0, QStringLiteral("100"));
+    list->RebuildAndShow([this] { return RebuildView(*ws, false, list->Measure()); });
+    QCOMPARE(model->rowCount(), 6);
+    QCOMPARE(list->CurrentRow(), 5);
+    QCOMPARE(ws->SelectedViewRow, 5);
+    QVERIFY(!current.isEmpty());
 }
 
 void TestTaskListView::mouseSignals()
