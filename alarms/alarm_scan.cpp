@@ -184,7 +184,7 @@ std::optional<long> MidnightOffset(qint64 julianDay)
         return std::nullopt;
     const std::optional<long> there = offsetAt(asUtc - *guess);
     // Clocks set back in the hours before would make the midnight come twice.
-    const std::optional<long> before = offsetAt(asUtc - *guess - 3 * 3600);
+    const std::optional<long> before = offsetAt(asUtc - *guess - 3L * 3600);
     if (there != guess || before != guess)
         return std::nullopt;
     return guess;

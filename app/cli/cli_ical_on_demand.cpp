@@ -34,7 +34,7 @@ void* Symbol(const char* name)
 #define TASKLANE_ON_DEMAND(Return, name, Parameters, Arguments)                                    \
     extern "C" Return name Parameters                                                              \
     {                                                                                              \
-        static const auto call = reinterpret_cast<decltype(&name)>(Symbol(#name));                 \
+        static const auto call = reinterpret_cast<decltype(&(name))>(Symbol(#name));               \
         return call Arguments;                                                                     \
     }
 
