@@ -10,8 +10,13 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 bool NeedsQuotes(QByteArrayView field, char separator)
@@ -56,6 +61,18 @@ bool IsValidUtf8(QByteArrayView bytes)
     const qsizetype n = bytes.size();
     qsizetype i = 0;
     while (i < n) {
+        // Straight to the next byte past ASCII, sixteen bytes or eight at a time.
+#if defined(__SSE2__)
+        if (i + 16 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const int highs = _mm_movemask_epi8(v);
+            if (highs == 0) {
+                i += 16;
+                continue;
+            }
+            i += std::countr_zero(unsigned(highs));
+        }
+#endif
         if (i + 8 <= n) {
             uint64_t w;
             std::memcpy(&w, p + i, 8);
