@@ -10,8 +10,13 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 bool NeedsQuotes(QByteArrayView field, char separator)
@@ -49,6 +54,64 @@ bool IsBlankByte(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 }  // namespace
+
+bool IsValidUtf8(QByteArrayView bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        // Straight to the next byte past ASCII, sixteen bytes or eight at a time.
+#if defined(__SSE2__)
+        if (i + 16 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const int highs = _mm_movemask_epi8(v);
+            if (highs == 0) {
+                i += 16;
+                continue;
+            }
+            i += std::countr_zero(unsigned(highs));
+        }
+#endif
+        if (i + 8 <= n) {
+            uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            if (!(w & 0x8080808080808080ull)) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        // As RFC 3629 has it: no overlong forms, no surrogates, nothing past U+10FFFF.
+        qsizetype length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            low = c == 0xE0 ? 0xA0 : 0x80;
+            high = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            low = c == 0xF0 ? 0x90 : 0x80;
+            high = c == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (n - i < length || p[i + 1] < low || p[i + 1] > high)
+            return false;
+        for (qsizetype k = 2; k < length; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
 
 bool SeparatorQuotes(QChar separator)
 {
@@ -121,10 +184,39 @@ void DelimitedWriter::Cell(const StringTable& table, int column, int row)
     const QUtf8StringView stored = table.CellView(column, row);
     const QByteArrayView bytes(stored.data(), stored.size());
     // Cells are kept as valid UTF-8; should one not be, write what decoding makes of it.
-    if (bytes.isValidUtf8())
+    if (IsValidUtf8(bytes))
         Field(bytes);
     else
         Field(table.Cell(column, row).toUtf8());
+}
+
+void DelimitedWriter::Record(std::span<const QByteArrayView> fields)
+{
+    if (quotes || separator.size() != 1) {
+        for (QByteArrayView f : fields)
+            Field(f);
+        EndLine();
+        return;
+    }
+    // Nothing is quoted: the fields, one separator before each but the line's first, CR LF.
+    qsizetype n = qsizetype(fields.size()) + 2;
+    for (QByteArrayView f : fields)
+        n += f.size();
+    char* at = Room(n);
+    const char sep = separator[0];
+    for (QByteArrayView f : fields) {
+        if (!lineStart)
+            *at++ = sep;
+        lineStart = false;
+        if (!f.isEmpty()) {
+            std::memcpy(at, f.data(), size_t(f.size()));
+            at += f.size();
+        }
+    }
+    *at++ = '\r';
+    *at++ = '\n';
+    used = at - out.data();
+    lineStart = true;
 }
 
 void DelimitedWriter::EndLine()

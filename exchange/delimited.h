@@ -31,6 +31,9 @@ bool SeparatorQuotes(QChar separator);
 // The first `width` cells of every row of `table`.
 QByteArray FormatDelimited(const StringTable& table, int width, QChar separator);
 
+// Whether bytes are valid UTF-8; plain ASCII, the common case, is passed eight bytes at a time.
+bool IsValidUtf8(QByteArrayView bytes);
+
 // Builds a file as FormatDelimited writes it, one field at a time, straight from UTF-8 cell
 // bytes (no table in between).
 class DelimitedWriter {
@@ -40,6 +43,8 @@ public:
     // Take() hands it the rest.
     DelimitedWriter(QChar separator, const std::function<void(QByteArrayView)>& sink);
     void Field(QByteArrayView utf8);
+    // Field() of each, then EndLine(): a whole record with one look at the room left.
+    void Record(std::span<const QByteArrayView> fields);
     // A stored cell of a table: its bytes as they are, unless they are not valid UTF-8.
     void Cell(const StringTable& table, int column, int row);
     void EndLine();

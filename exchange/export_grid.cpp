@@ -72,32 +72,27 @@ public:
         return *known;
     }
 
-    // The same texts in UTF-8, of stored cells, for a file written straight from the view;
-    // each day and each time of day made once.
-    QByteArrayView DateUtf8(QUtf8StringView due)
+    // The same texts in UTF-8, of a stored cell, for a file written straight from the view: the
+    // cell read once, each day and each minute of the day formatted once.
+    void Utf8(QUtf8StringView due, QByteArrayView& date, QByteArrayView& time)
     {
-        const double value = ParseDue(due);
-        const int day = WholeDay(value);
-        if (day == NoDueDay)
-            return {};
-        auto known = dayBytes.constFind(day);
-        if (known == dayBytes.cend())
-            known = dayBytes.insert(day, locale.toString(DayToDate(value), dateFormat).toUtf8());
-        return *known;
-    }
-
-    QByteArrayView TimeUtf8(QUtf8StringView due)
-    {
+        date = {};
+        time = {};
         double value = 0;
-        if (!ParseDayNumber(due, value) || WholeDay(value) == NoDueDay)
-            return {};
-        const int ms = DayToTime(value).msecsSinceStartOfDay();
+        qint64 day = 0, ms = 0;
+        if (!ParseDayNumber(due, value) || !SplitDayNumber(value, day, ms) || day == NoDueDay)
+            return;
+        auto known = dayBytes.constFind(int(day));
+        if (known == dayBytes.cend())
+            known =
+                dayBytes.insert(int(day), locale.toString(DayToDate(value), dateFormat).toUtf8());
+        date = *known;
         if (ms == 0)
-            return {};
-        auto known = timeBytes.constFind(ms);
-        if (known == timeBytes.cend())
-            known = timeBytes.insert(ms, TimeText(DayToTime(value)).toUtf8());
-        return *known;
+            return;
+        QByteArray& minute = minuteBytes[size_t(ms / 60000)];
+        if (minute.isEmpty())
+            minute = TimeText(QTime::fromMSecsSinceStartOfDay(int(ms))).toUtf8();
+        time = minute;
     }
 
     QString Time(QStringView due) const
@@ -127,7 +122,7 @@ private:
     QString separator;
     QHash<int, QString> days;
     QHash<int, QByteArray> dayBytes;
-    QHash<int, QByteArray> timeBytes;
+    std::array<QByteArray, 24 * 60> minuteBytes;
 };
 
 QList<ExportColumn> ColumnsInOrder(const QList<ExportColumn>& chosen)
@@ -224,21 +219,36 @@ void WriteExportRows(const StringTable& view, const QList<ExportColumn>& chosen,
     for (ExportColumn c : columns)
         out.Field(ExportColumnHeader(c).toUtf8());
     out.EndLine();
+    std::array<QByteArrayView, ExportColumnCount> fields;
+    std::array<QByteArray, ExportColumnCount> decoded;
     for (int r = 0; r < tasks; ++r) {
         // A sorted view visits its rows all over memory: they are asked for ahead.
         view.Prefetch(r + 16, false);
         view.Prefetch(r + 8, true);
-        const QUtf8StringView dueCell =
-            dueColumns ? view.CellView(TaskField::Due, r) : QUtf8StringView();
+        QByteArrayView date, time;
+        if (dueColumns)
+            due.Utf8(view.CellView(TaskField::Due, r), date, time);
+        // Cells are kept as valid UTF-8 and written as stored, the row checked at once; should
+        // a cell not be, it is written as decoding makes it.
+        const std::string_view stored = view.RowText(r, view.CellCount(r));
+        const bool valid = IsValidUtf8(QByteArrayView(stored.data(), qsizetype(stored.size())));
+        size_t n = 0;
         for (ExportColumn c : columns) {
-            if (c == ExportColumn::DueDate)
-                out.Field(due.DateUtf8(dueCell));
-            else if (c == ExportColumn::Time)
-                out.Field(due.TimeUtf8(dueCell));
-            else
-                out.Cell(view, SourceField[size_t(c)], r);
+            if (c == ExportColumn::DueDate) {
+                fields[n] = date;
+            } else if (c == ExportColumn::Time) {
+                fields[n] = time;
+            } else {
+                const QUtf8StringView cell = view.CellView(SourceField[size_t(c)], r);
+                fields[n] = QByteArrayView(cell.data(), cell.size());
+                if (!valid && !IsValidUtf8(fields[n])) {
+                    decoded[n] = view.Cell(SourceField[size_t(c)], r).toUtf8();
+                    fields[n] = decoded[n];
+                }
+            }
+            ++n;
         }
-        out.EndLine();
+        out.Record(std::span<const QByteArrayView>(fields.data(), n));
     }
 }
 }  // namespace

@@ -248,6 +248,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static constexpr std::array<qsizetype, 8> Blocks = {1, 2, 3, 5, 8, 64, 4096, 1 << 20};
     const qsizetype block = Blocks[(data[0] >> 1) & 7];
     const QByteArray file = InputBytes(data + 2, size - 2);
+    const QByteArrayView raw(reinterpret_cast<const char*>(data), qsizetype(size));
+    Require(IsValidUtf8(raw) == raw.isValidUtf8(), "UTF-8 is told apart as Qt tells it");
 
     QString error;
     const QList<QStringList> rows = ReadAll(file, separator, block, error);

@@ -57,6 +57,8 @@ private Q_SLOTS:
     void readsAcrossBlocks_data();
     void readsAcrossBlocks();
     void limitsTheLength();
+    void tellsValidUtf8_data();
+    void tellsValidUtf8();
 };
 
 void TestDelimited::writes_data()
@@ -188,3 +190,34 @@ void TestDelimited::limitsTheLength()
 
 QTEST_GUILESS_MAIN(TestDelimited)
 #include "test_delimited.moc"
+
+void TestDelimited::tellsValidUtf8_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("valid");
+    const QByteArray ascii("sixteen ascii by");  // past the eight-byte steps
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("ascii") << ascii << true;
+    QTest::newRow("two, three, four bytes")
+        << ascii + "\xC3\xA4 \xE2\x82\xAC \xF0\x9F\x98\x80" + ascii << true;
+    QTest::newRow("last code points")
+        << QByteArray("\xED\x9F\xBF\xEE\x80\x80\xF4\x8F\xBF\xBF") << true;
+    QTest::newRow("lone continuation") << ascii + "\x80" << false;
+    QTest::newRow("overlong two") << QByteArray("\xC1\xBF") << false;
+    QTest::newRow("overlong three") << QByteArray("\xE0\x9F\xBF") << false;
+    QTest::newRow("overlong four") << QByteArray("\xF0\x8F\xBF\xBF") << false;
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << false;
+    QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << false;
+    QTest::newRow("F5 lead") << QByteArray("\xF5\x80\x80\x80") << false;
+    QTest::newRow("cut at the end") << ascii + "\xE2\x82" << false;
+    QTest::newRow("bad third byte") << QByteArray("\xE2\x82\x41 ") << false;
+    QTest::newRow("Windows-1252 inside ascii") << ascii + "caf\xE9 au lait" + ascii << false;
+}
+
+void TestDelimited::tellsValidUtf8()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, valid);
+    QCOMPARE(IsValidUtf8(bytes), valid);
+    QCOMPARE(QByteArrayView(bytes).isValidUtf8(), valid);
+}

@@ -130,6 +130,7 @@ void TestExport::fileIsTheGridByteForByte()
     QFETCH(QLocale, locale);
     StringTable view = View({
         TaskRow("Caf\u00e9; \"quoted\"").Done("25").Due(Day, QTime(9, 5)).Project("\u65e5\u672c"),
+        TaskRow("same minute").Due(Day.addDays(1), QTime(9, 5, 40)),
         TaskRow(QString(QChar(0xFEFF)) + "mark").Due(Day).Notes("a\nb").Assignee("\"Ann\""),
         TaskRow("no due").Priority("1 - High").Attach("/home/a;b.txt"),
         TaskRow("unreadable").DueText("soon"),
@@ -137,6 +138,10 @@ void TestExport::fileIsTheGridByteForByte()
         TaskRow("").Done("x"),
     });
     view.SetCell(TaskField::Assignee, 3, "tab\tand\r\nbreak");  // only code can store these
+    // A stored row that is not all UTF-8: its valid cells as they are, the others decoded.
+    const char stored[] = "0\tcaf\xC3\xA9\t45000.75\t\t\tbad \xE9\t\tAnn";
+    const uint32_t ends[] = {1, 7, 16, 17, 18, 24, 25, 29};
+    view.AppendStoredRow(stored, uint32_t(sizeof(stored) - 1), ends, 8);
     const QList<ExportColumn> all = AllExportColumns();
     for (const QList<ExportColumn>& chosen :
          {all, QList<ExportColumn>{ExportColumn::Time, ExportColumn::Notes}}) {
