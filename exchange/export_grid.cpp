@@ -122,7 +122,7 @@ private:
     QString separator;
     QHash<int, QString> days;
     QHash<int, QByteArray> dayBytes;
-    std::array<QByteArray, 24 * 60> minuteBytes;
+    std::array<QByteArray, size_t(24) * 60> minuteBytes;
 };
 
 QList<ExportColumn> ColumnsInOrder(const QList<ExportColumn>& chosen)
