@@ -330,11 +330,30 @@ std::optional<ViewRebuild> UpdateViewInPlace(Workspace& ws, const TaskChange& ch
         ws.DueTextWidth = 0;
         ws.TimeTextWidth = 0;
     } else if (remeasure) {
-        ws.DueTextWidth = 0;
-        ws.TimeTextWidth = 0;
+        // No row is wider than the widest text that left: the widths stay as soon as another
+        // row is found that is as wide (the usual case, most dates being as wide as each other).
+        const int oldDue = ws.DueTextWidth;
+        const int oldTime = ws.TimeTextWidth;
+        bool dueFound = oldDue == 0;
+        bool timeFound = oldTime == 0;
+        int due = 0;
+        int time = 0;
         DueWidths widths(measure);
-        for (int r = 0; r < view.RowCount(); ++r)
-            widths.Add(view.CellView(TaskField::Due, r), ws.DueTextWidth, ws.TimeTextWidth);
+        for (int r = 0; r < view.RowCount() && !(dueFound && timeFound); ++r) {
+            int rowDue = 0;
+            int rowTime = 0;
+            widths.Add(view.CellView(TaskField::Due, r), rowDue, rowTime);
+            dueFound = dueFound || rowDue >= oldDue;
+            timeFound = timeFound || rowTime >= oldTime;
+            due = std::max(due, rowDue);
+            time = std::max(time, rowTime);
+        }
+        ws.DueTextWidth = dueFound ? std::max(oldDue, due) : due;
+        ws.TimeTextWidth = timeFound ? std::max(oldTime, time) : time;
+        // The task placed again may be wider than anything before; the scan may have stopped
+        // short of it.
+        if (placedPasses)
+            widths.Add(tasks.CellView(TaskField::Due, placed), ws.DueTextWidth, ws.TimeTextWidth);
     }
     view.SetCurrentRow(std::min(current, view.RowCount() - 1));
     ViewRebuild result;
