@@ -223,7 +223,7 @@ void MainWindow::AfterTaskChange(const TaskChange& change)
     const int selectedRow = taskList->CurrentViewRow();
     // Each change committed the notes box before it changed tasks.
     if (kind != K::EditCancelled)
-        taskList->ShowChangedTasks(change.moveToTop);
+        taskList->ShowChangedTasks(change);
     if (is({K::Added, K::Edited}))
         taskList->SelectFirstRow();
     else if (kind == K::Deleted)

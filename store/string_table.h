@@ -89,6 +89,11 @@ public:
 
     // The task-table row a view row was copied from, or -1 (kept by copies into a view table).
     int Origin(int row) const;
+    void SetOrigin(int row, int origin)
+    {
+        if (ValidRow(row))
+            rows[size_t(row)].origin = origin;
+    }
 
     // Replaces the whole content at once; an empty list leaves one empty row.
     void Assign(const QList<QStringList>& newRows);

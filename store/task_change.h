@@ -21,4 +21,5 @@ struct TaskChange {
     int row = -1;            // the task-table row acted on, when one
     bool moveToTop = false;  // the rebuilt list shows row 0 first (new or edited task)
     int label = 0;           // what the undo step is called, when the kind does not tell it
+    int fromRow = -1;        // the row an edited task held before it moved to row 0
 };

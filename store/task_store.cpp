@@ -49,7 +49,9 @@ bool TaskStore::Replace(int row, const QStringList& cells)
         t.DeleteRow(row);
         t.InsertRow(0);
         t.SetRow(0, moved);
-        return TaskChange{TaskChangeKind::Edited, 0, false};
+        TaskChange change{TaskChangeKind::Edited, 0, false};
+        change.fromRow = row;
+        return change;
     });
     return true;
 }

@@ -3,6 +3,7 @@
 #include "base/date_texts.h"
 #include "platform/time_source.h"
 #include "store/day_number.h"
+#include "store/task_change.h"
 #include "store/task_codes.h"
 #include "store/task_fields.h"
 #include "store/task_record.h"
@@ -220,6 +221,145 @@ int MoveNewTaskToTop(Workspace& ws)
         return r;
     }
     return -1;
+}
+
+std::optional<ViewRebuild> UpdateViewInPlace(Workspace& ws, const TaskChange& change,
+                                             const TextMeasure& measure)
+{
+    using K = TaskChangeKind;
+    StringTable& view = ws.view;
+    const StringTable& tasks = ws.tasks;
+    const int taskRows = tasks.RowCount();
+    // Small tables rebuild at once; an empty view's blank row has no task behind it.
+    if (change.moveToTop || taskRows < 2 || view.RowCount() < 2)
+        return std::nullopt;
+    int gone = -1;    // the old task-table row whose view row goes, if it has one
+    int placed = -1;  // the task-table row placed again
+    int shiftFrom = 0;
+    int shiftTo = -1;  // old origins in [shiftFrom, shiftTo] move by `shift`
+    int shift = 0;
+    switch (change.kind) {
+    case K::Deleted:
+        gone = change.row;
+        shiftFrom = change.row + 1;
+        shiftTo = taskRows;
+        shift = -1;
+        break;
+    case K::Completion:
+    case K::RolledOver:
+    case K::Changed:
+        gone = placed = change.row;
+        break;
+    case K::Edited:
+        if (change.row != 0 || change.fromRow < 0)
+            return std::nullopt;
+        gone = change.fromRow;
+        placed = 0;
+        shiftFrom = 0;
+        shiftTo = change.fromRow - 1;
+        shift = 1;
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (gone < 0 || gone > taskRows || (placed >= 0 && placed >= taskRows))
+        return std::nullopt;
+    // A rebuild drops blank task rows from the table: that is no change of one row.
+    if (placed >= 0 && IsBlankTaskRow(tasks, placed))
+        return std::nullopt;
+    auto newOrigin = [&](int origin) {
+        return origin >= shiftFrom && origin <= shiftTo ? origin + shift : origin;
+    };
+    // Every other row must still show its task as the table now holds it.
+    int goneRow = -1;
+    for (int r = 0; r < view.RowCount(); ++r) {
+        const int origin = view.Origin(r);
+        if (origin == gone && goneRow < 0) {
+            goneRow = r;
+            continue;
+        }
+        const int now = newOrigin(origin);
+        if (origin < 0 || now < 0 || now >= taskRows || view.RowKey(r) != tasks.RowKey(now))
+            return std::nullopt;
+    }
+
+    RefreshingFlag refreshing(ws);
+    const int current = view.CurrentRow();
+    FilterMatch match(ws.Filter);
+    const bool placedPasses = placed >= 0 && PassesFilter(match, tasks, placed);
+    bool remeasure = false;
+    if (goneRow >= 0) {
+        // A task placed again with the same due text leaves the widths as they were.
+        const bool sameDue = placedPasses && view.CellView(TaskField::Due, goneRow) ==
+                                                 tasks.CellView(TaskField::Due, placed);
+        if (measure && !sameDue) {
+            int due = 0;
+            int time = 0;
+            DueWidths(measure).Add(view.CellView(TaskField::Due, goneRow), due, time);
+            // The widest text leaving may leave a narrower widest one behind.
+            remeasure =
+                (due > 0 && due >= ws.DueTextWidth) || (time > 0 && time >= ws.TimeTextWidth);
+        }
+        view.DeleteRow(goneRow);
+    }
+    if (shift != 0) {
+        for (int r = 0; r < view.RowCount(); ++r)
+            view.SetOrigin(r, newOrigin(view.Origin(r)));
+    }
+    if (placedPasses) {
+        const SortState& s = ws.Sort;
+        const ViewRowOrder order(s.AdvancedSort, s.SortColumn, s.SortAscending, s.Keys,
+                                 s.Ascending);
+        // The first row that comes after the placed one.
+        int low = 0;
+        int high = view.RowCount();
+        while (low < high) {
+            const int mid = low + (high - low) / 2;
+            if (order.Compare(view, mid, view.Origin(mid), tasks, placed, placed) < 0)
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        view.InsertSharedRow(low, tasks, placed);
+        view.SetOrigin(low, placed);
+        if (measure && !remeasure)
+            DueWidths(measure).Add(tasks.CellView(TaskField::Due, placed), ws.DueTextWidth,
+                                   ws.TimeTextWidth);
+    }
+    if (!measure) {
+        ws.DueTextWidth = 0;
+        ws.TimeTextWidth = 0;
+    } else if (remeasure) {
+        // No row is wider than the widest text that left: the widths stay as soon as another
+        // row is found that is as wide (the usual case, most dates being as wide as each other).
+        const int oldDue = ws.DueTextWidth;
+        const int oldTime = ws.TimeTextWidth;
+        bool dueFound = oldDue == 0;
+        bool timeFound = oldTime == 0;
+        int due = 0;
+        int time = 0;
+        DueWidths widths(measure);
+        for (int r = 0; r < view.RowCount() && !(dueFound && timeFound); ++r) {
+            int rowDue = 0;
+            int rowTime = 0;
+            widths.Add(view.CellView(TaskField::Due, r), rowDue, rowTime);
+            dueFound = dueFound || rowDue >= oldDue;
+            timeFound = timeFound || rowTime >= oldTime;
+            due = std::max(due, rowDue);
+            time = std::max(time, rowTime);
+        }
+        ws.DueTextWidth = dueFound ? std::max(oldDue, due) : due;
+        ws.TimeTextWidth = timeFound ? std::max(oldTime, time) : time;
+        // The task placed again may be wider than anything before; the scan may have stopped
+        // short of it.
+        if (placedPasses)
+            widths.Add(tasks.CellView(TaskField::Due, placed), ws.DueTextWidth, ws.TimeTextWidth);
+    }
+    view.SetCurrentRow(std::min(current, view.RowCount() - 1));
+    ViewRebuild result;
+    result.taskCount = ViewTaskCount(view);
+    result.removedRow = goneRow;
+    return result;
 }
 
 ViewRebuild RebuildView(Workspace& ws, bool moveNewTaskToTop, const TextMeasure& measure)

@@ -3,8 +3,10 @@
 #include <QString>
 #include <QStringView>
 #include <functional>
+#include <optional>
 
 class TimeSource;
+struct TaskChange;
 class Workspace;
 class StringTable;
 struct FilterState;
@@ -15,13 +17,23 @@ using TextMeasure = std::function<int(const QString&)>;
 
 // The result of one rebuild of the view table.
 struct ViewRebuild {
-    int taskCount = 0;  // tasks in the view (0 for the blank row of an empty view)
-    int movedRow = -1;  // the view row moved to the top by MoveNewTaskToTop, or -1
+    int taskCount = 0;    // tasks in the view (0 for the blank row of an empty view)
+    int movedRow = -1;    // the view row moved to the top by MoveNewTaskToTop, or -1
+    int removedRow = -1;  // the view row an in-place update took out, or -1
 };
 
 // The core of RefreshView: filters the task table into the view table, sorts it by the workspace's
 // sort state, and, when `moveNewTaskToTop`, moves the view row of task-table row 0 to the top.
 ViewRebuild RebuildView(Workspace& ws, bool moveNewTaskToTop, const TextMeasure& measure = {});
+
+// Brings the view up to date after the change of one task as RebuildView(ws, false, measure)
+// would, without filtering and sorting every task again: the view row of a deleted task goes
+// and the origins after it shift, a changed task's row is placed again. The view must be what
+// a rebuild made before the change (and nothing else changed since). Returns the rebuild's
+// result, or nothing, having changed nothing, when it cannot tell (another kind of change,
+// small tables, a view that does not match the tasks).
+std::optional<ViewRebuild> UpdateViewInPlace(Workspace& ws, const TaskChange& change,
+                                             const TextMeasure& measure = {});
 
 // The steps of a rebuild, for callers that need only one of them.
 // Copies the tasks that pass the filter into the view table, in reverse task-table order, each view

@@ -517,3 +517,44 @@ void SortThreeLevel(StringTable& view, const int keys[3], const bool ascending[3
     });
     ApplyOrder(view, RowsOf(rows));
 }
+
+ViewRowOrder::ViewRowOrder(bool threeLevel, int column, bool columnAscending, const int keys[3],
+                           const bool ascending[3])
+    : wholeDays(threeLevel)
+{
+    if (!threeLevel) {
+        if (IsKind(column))
+            levels[levelCount++] = Level{column, columnAscending};
+        return;
+    }
+    for (int level = 0; level < 3 && IsKind(keys[level]); ++level)
+        levels[levelCount++] = Level{keys[level], ascending[level]};
+}
+
+int ViewRowOrder::Compare(const StringTable& ta, int a, int originA, const StringTable& tb, int b,
+                          int originB) const
+{
+    const TextKeyMaker maker(locale);
+    for (int i = 0; i < levelCount; ++i) {
+        const Level& level = levels[i];
+        const int field = ColumnField(level.kind);
+        const QUtf8StringView cellA = ta.CellView(field, a);
+        const QUtf8StringView cellB = tb.CellView(field, b);
+        int order = 0;
+        if (IsTextKind(level.kind)) {
+            std::vector<char16_t> keyA;
+            std::vector<char16_t> keyB;
+            maker.AppendTo(keyA, cellA);
+            maker.AppendTo(keyB, cellB);
+            order = CompareTextSortKeys(QStringView(keyA.data(), qsizetype(keyA.size())),
+                                        QStringView(keyB.data(), qsizetype(keyB.size())));
+        } else {
+            const quint64 keyA = NumberKey(cellA, level.kind, wholeDays);
+            const quint64 keyB = NumberKey(cellB, level.kind, wholeDays);
+            order = keyA < keyB ? -1 : (keyA > keyB ? 1 : 0);
+        }
+        if (order != 0)
+            return level.ascending ? order : -order;
+    }
+    return originA == originB ? 0 : (originA > originB ? -1 : 1);
+}

@@ -19,3 +19,26 @@ void SortSingleColumn(StringTable& view, int kind, bool ascending);
 // The three-level sort on up to three column kinds (-1 = none); nothing happens when the
 // primary key is none. Rows equal on every key keep their order.
 void SortThreeLevel(StringTable& view, const int keys[3], const bool ascending[3]);
+
+// The order the sorts above leave a view in that was filtered in reverse task-table order: by
+// the keys of the sort in force, rows equal on every key by their origin, the greater first.
+// For placing one row among rows already sorted.
+class ViewRowOrder {
+public:
+    // The header-click sort when `threeLevel` is false, else the three-level sort.
+    ViewRowOrder(bool threeLevel, int column, bool columnAscending, const int keys[3],
+                 const bool ascending[3]);
+    // <0 when row `a` of `ta` (origin `originA`) comes before row `b` of `tb`, >0 after it.
+    int Compare(const StringTable& ta, int a, int originA, const StringTable& tb, int b,
+                int originB) const;
+
+private:
+    struct Level {
+        int kind;
+        bool ascending;
+    };
+    Level levels[3] = {};
+    int levelCount = 0;
+    bool wholeDays = false;
+    QLocale locale;
+};

@@ -51,8 +51,11 @@ void TaskCommandsController::WriteDialogTask(const TaskEntry& entry, int editedR
                                              TaskChangeKind kind, bool adding)
 {
     Workspace& ws = context.Work();
-    const TaskChange change{kind, 0, MoveTaskToTop(context.Store(), adding)};
+    TaskChange change{kind, 0, MoveTaskToTop(context.Store(), adding)};
     ws.taskStore.Change([&](StringTable& tasks) {
+        // An edited task leaves its row for row 0: the list can follow that one move.
+        if (kind == TaskChangeKind::Edited && editedRow >= 0 && editedRow < tasks.RowCount())
+            change.fromRow = editedRow;
         WriteTaskEntry(tasks, entry, editedRow, NewTaskUidFor(ws));
         return change;
     });

@@ -9,7 +9,10 @@
 #include "shell/ui/command_registry.h"
 #include "shell/ui/window_context.h"
 #include "store/data_files.h"
+#include "store/task_change.h"
 #include "store/task_fields.h"
+#include "store/task_store.h"
+#include "store/workspace.h"
 #include "tasklist/ui/filter_dialog.h"
 #include "tasklist/ui/sort_dialog.h"
 #include "tasklist/ui/task_list_view.h"
@@ -21,6 +24,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 TaskListController::TaskListController(WindowContext& context, const TaskListWidgets& widgets,
@@ -30,6 +34,7 @@ TaskListController::TaskListController(WindowContext& context, const TaskListWid
     , w(widgets)
 {
     ConnectCommands();
+    connect(&context.Work().taskStore, &TaskStore::aboutToChange, this, [this] { ++storeChanges; });
 }
 
 Workspace& TaskListController::Work() const
@@ -167,11 +172,48 @@ void TaskListController::RefreshView(bool moveNewTaskToTop)
 
 void TaskListController::ShowChangedTasks(bool moveNewTaskToTop)
 {
+    ShowTasks(moveNewTaskToTop, nullptr);
+}
+
+void TaskListController::ShowChangedTasks(const TaskChange& change)
+{
+    ShowTasks(change.moveToTop, &change);
+}
+
+bool TaskListController::ViewStateUnchanged() const
+{
+    const FilterState& f = Work().Filter;
+    const SortState& s = Work().Sort;
+    return f.ProjectFilter == shownFilter.ProjectFilter &&
+           f.AssigneeFilter == shownFilter.AssigneeFilter &&
+           f.DeadlineLimit == shownFilter.DeadlineLimit &&
+           f.ShowChecked == shownFilter.ShowChecked && s.SortColumn == shownSort.SortColumn &&
+           s.SortAscending == shownSort.SortAscending && s.AdvancedSort == shownSort.AdvancedSort &&
+           std::equal(s.Keys, s.Keys + 3, shownSort.Keys) &&
+           std::equal(s.Ascending, s.Ascending + 3, shownSort.Ascending);
+}
+
+void TaskListController::ShowTasks(bool moveNewTaskToTop, const TaskChange* change)
+{
+    const bool inPlace =
+        change && viewSorted && storeChanges == shownChanges + 1 && ViewStateUnchanged();
     ViewRebuild rebuild;
+    bool updated = false;
     const int row = w.list->RebuildAndShow([&] {
-        rebuild = RebuildView(Work(), moveNewTaskToTop, w.list->Measure());
+        std::optional<ViewRebuild> update;
+        if (inPlace)
+            update = UpdateViewInPlace(Work(), *change, w.list->Measure());
+        updated = update.has_value();
+        rebuild = update ? *update : RebuildView(Work(), moveNewTaskToTop, w.list->Measure());
         return rebuild;
     });
+    shownChanges = storeChanges;
+    viewSorted = rebuild.movedRow < 0;
+    shownFilter = Work().Filter;
+    shownSort = Work().Sort;
+    removedViewRow.reset();
+    if (updated)
+        removedViewRow = rebuild.removedRow;
     ShowTaskNotes(w.notes, Work().view, row);
     UpdateAttachmentBox();
     w.countPanel->setText(TaskCountText(rebuild.taskCount));
@@ -225,6 +267,13 @@ QStringList TaskListController::CurrentTaskCells() const
 void TaskListController::SelectTask(const QStringList& cells, int formerRow)
 {
     const StringTable& view = Work().view;
+    if (const std::optional<int> removed = std::exchange(removedViewRow, std::nullopt)) {
+        // The list was updated in place: the rows after the one taken out moved up by one.
+        const int row = *removed >= 0 && formerRow > *removed ? formerRow - 1 : formerRow;
+        w.list->SelectRow(std::clamp(row, 0, view.RowCount() - 1));
+        ShowSelectedNotes();
+        return;
+    }
     // Compared as stored bytes: decoding every row's cells took most of a deletion's time in a
     // large list. The cells came decoded from valid stored text, so their UTF-8 is those bytes.
     std::vector<QByteArray> stored;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/command_ids.h"
+#include "store/workspace.h"
 #include "tasklist/view_commands.h"
 
 #include <QList>
@@ -18,6 +19,7 @@ class QPlainTextEdit;
 class TaskListView;
 class WindowContext;
 class Workspace;
+struct TaskChange;
 
 // The widgets of the main window that show the task list and the selected task.
 struct TaskListWidgets {
@@ -43,6 +45,9 @@ public:
     void RefreshView(bool moveNewTaskToTop);
     // RefreshView once the notes box has been committed (after a change of tasks).
     void ShowChangedTasks(bool moveNewTaskToTop);
+    // The same after a change through the task store: a change of one task updates the list
+    // in place when the list is still what the last rebuild made.
+    void ShowChangedTasks(const TaskChange& change);
     void RebuildNameMenus();
     // After a command: list row 0 current and its notes in the notes box.
     void SelectFirstRow();
@@ -80,6 +85,8 @@ private:
                             const NameMenuCheck& check);
     QAction* Command(CommandId id) const;
     Workspace& Work() const;
+    void ShowTasks(bool moveNewTaskToTop, const TaskChange* change);
+    bool ViewStateUnchanged() const;
 
     WindowContext& context;
     TaskListWidgets w;
@@ -87,4 +94,13 @@ private:
     QActionGroup* assigneeGroup = nullptr;
     QList<QAction*> deadlineItems;                   // by deadline choice 0..7
     std::optional<ShowCompletedLook> completedLook;  // what the View menu item shows now
+    // What an in-place update of the list relies on: the store changed once since the list
+    // was last shown, the list is in its sorted order, the filter and order are those it was
+    // built with.
+    quint64 storeChanges = 0;
+    quint64 shownChanges = 0;
+    bool viewSorted = false;
+    FilterState shownFilter;
+    SortState shownSort;
+    std::optional<int> removedViewRow;  // taken out by the last in-place update
 };
