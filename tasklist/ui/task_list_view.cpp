@@ -403,8 +403,11 @@ void TaskListView::mouseReleaseEvent(QMouseEvent* event)
     if (!listModel)
         return;
     const QPoint at = event->position().toPoint();
+    // Only a click on a row's check box checks: one in the empty space below the rows would
+    // change the current task without the user pointing at it.
     if (event->button() == Qt::LeftButton && at.x() <= CompletionWidth()) {
-        Q_EMIT CompletionClicked(CurrentRow());
+        if (rowAt(at.y()) >= 0)
+            Q_EMIT CompletionClicked(CurrentRow());
     } else if (event->button() == Qt::RightButton) {
         int row = rowAt(at.y());
         if (row < 0)

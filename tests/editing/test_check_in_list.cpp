@@ -87,6 +87,7 @@ class TestCheckInList : public QObject {
 private Q_SLOTS:
     void checkBoxFollowsTheOption();
     void checkActsOnTheRowItIsGiven();
+    void clickBelowTheRowsChecksNothing();
     void notesTypedBeforeACheckStayWithTheirTask();
 };
 
@@ -133,6 +134,18 @@ void TestCheckInList::checkActsOnTheRowItIsGiven()
              QStringLiteral("100"));
     QCOMPARE(f.FileRow(QStringLiteral("Water the plants")).value(TaskField::Completion),
              QStringLiteral("0"));
+}
+
+void TestCheckInList::clickBelowTheRowsChecksNothing()
+{
+    Fixture f(false);
+    auto* list = FindWidget<TaskListView>(f.window.get(), "ViewGrid");
+    const QRect last = list->visualRect(list->ListModel()->index(1, 0));
+    QVERIFY(last.bottom() + 20 < list->viewport()->height());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      QPoint(CompletionColumnWidth / 2, last.bottom() + 15));
+    for (const char* name : {"Water the plants", "Someday"})
+        QCOMPARE(f.FileRow(QLatin1String(name)).value(TaskField::Completion), QStringLiteral("0"));
 }
 
 void TestCheckInList::notesTypedBeforeACheckStayWithTheirTask()
