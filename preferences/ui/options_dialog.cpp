@@ -28,7 +28,7 @@ OptionsDialog::OptionsDialog(Workspace& ws, Prompts& prompts, QWidget* parent)
     , ui(std::make_unique<Ui::OptionsDialog>())
     , ws(ws)
     , prompts(prompts)
-    , context{ws, prompts, this, {}, {}}
+    , context{ws, prompts, this, {}, {}, {}}
 {
     ui->setupUi(this);
     CreatePages();

@@ -409,6 +409,7 @@ void TestTaskDialog::setupKeepsTheEditedTaskWhenOthersAreDeleted()
     TaskDialog dialog(f.ws, f.prompts);
     dialog.PrepareEdit(1);
     int runs = 0;
+    int tasksWhileOpen = -1;
     QString page;
     dialog.SetSetupRunner(OptionsSetupRunner(f.ws, f.prompts, [&](QDialog& d) {
         ++runs;
@@ -420,11 +421,14 @@ void TestTaskDialog::setupKeepsTheEditedTaskWhenOthersAreDeleted()
         list->setCurrentRow(0);  // Alpha
         f.prompts.QueueAnswer(Answer::Yes);
         W<QPushButton>(options, "btnDeleteProject")->click();
+        // The deletion reaches the tasks as the dialog closes.
+        tasksWhileOpen = f.ws.tasks.RowCount();
         return int(QDialog::Rejected);
     }));
     W<QPushButton>(&dialog, "btnSetup")->click();
     QCOMPARE(runs, 1);
     QCOMPARE(page, QStringLiteral("tsProject"));
+    QCOMPARE(tasksWhileOpen, 2);
     QCOMPARE(f.ws.tasks.RowCount(), 1);
     QCOMPARE(dialog.EditedRow(), 0);
     // The list is read again from the file, which Cancel left alone; the choice stays.

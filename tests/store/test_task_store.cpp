@@ -73,6 +73,7 @@ void TestTaskStore::eachChangeIsAnnouncedBeforeAndAfter_data()
     QTest::newRow("rename") << 6 << int(TaskChangeKind::NamesChanged) << -1 << "a,b,c";
     QTest::newRow("delete named") << 7 << int(TaskChangeKind::NamesChanged) << -1 << "b";
     QTest::newRow("replace all") << 8 << int(TaskChangeKind::TasksReplaced) << -1 << "x";
+    QTest::newRow("name edits") << 9 << int(TaskChangeKind::NamesChanged) << -1 << "a,c";
 }
 
 void TestTaskStore::eachChangeIsAnnouncedBeforeAndAfter()
@@ -124,6 +125,17 @@ void TestTaskStore::eachChangeIsAnnouncedBeforeAndAfter()
         store.ReplaceAll(std::move(replacement));
         break;
     }
+    case 9: {
+        // In their order, as one change: the deletion finds the name the rename gave.
+        int tracked = 2;
+        QCOMPARE(store.ApplyNameEdits(
+                     {{TaskField::Project, QStringLiteral("Work"), QStringLiteral("Garden")},
+                      {TaskField::Project, QStringLiteral("Garden"), QString()}},
+                     &tracked),
+                 2);
+        QCOMPARE(tracked, 1);
+        break;
+    }
     }
     QCOMPARE(seen.events.size(), 2);
     QCOMPARE(seen.events[0], QStringLiteral("before:a,b,c"));
@@ -149,6 +161,10 @@ void TestTaskStore::refusedChangesAnnounceNothing()
     QCOMPARE(store.RenameNames(TaskField::Assignee, QString(), QStringLiteral("Ann")), 0);
     QCOMPARE(store.DeleteNamed(TaskField::Assignee, QString()), 0);
     QCOMPARE(store.DeleteNamed(TaskField::Project, QStringLiteral("Hom")), 0);
+    QCOMPARE(
+        store.ApplyNameEdits({{TaskField::Project, QStringLiteral("Garden"), QString()},
+                              {TaskField::Assignee, QStringLiteral("Home"), QStringLiteral("x")}}),
+        0);
     QVERIFY(seen.events.isEmpty());
     QCOMPARE(Column(tasks, TaskField::TaskName),
              QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
