@@ -195,15 +195,10 @@ void TaskLogController::restoreData()
             return;
         // What was typed into the diary box is part of the data being replaced or merged.
         Q_EMIT context.Session().StorePendingDiary();
-        // The restored tasks take the one follow-up path before the restore says it has
-        // finished.
-        outcome = RestoreData(
-            context.Work(), context.Questions(), folder, std::nullopt,
-            [this] {
-                context.AfterTaskChange(
-                    {TaskChangeKind::TasksReplaced, -1, false, msg::UndoRestore});
-            },
-            context.Session().TableWriter());
+        // The restored tasks are announced by the task store, and so take the one follow-up
+        // path before the restore says it has finished.
+        outcome = RestoreData(context.Work(), context.Questions(), folder, std::nullopt,
+                              context.Session().TableWriter());
     }
     if (!outcome.tasks && (outcome.projects || outcome.assignees))
         context.AfterTaskChange({TaskChangeKind::TasksReplaced, -1, false, msg::UndoRestore});

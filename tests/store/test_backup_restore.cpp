@@ -195,20 +195,25 @@ void TestBackupRestore::replaceReachesTheDisk()
     SetRows(f.ws.tasks, {TaskRow(QStringLiteral("Other"))});
     SetRows(f.ws.taskLog, {QStringList()});
     f.ws.Projects.Assign({QStringLiteral("Work")});
-    int saves = 0;
-    const RestoreOutcome outcome =
-        RestoreData(f.ws, f.prompts, f.backup, RestoreMode::Replace, [&] {
-            ++saves;
-            return SaveTasks(f.ws);
-        });
+    // The tasks change through the store, once, before the restore says it has finished.
+    QList<TaskChange> announced;
+    QStringList toldBefore{QStringLiteral("none yet")};
+    QObject::connect(&f.ws.taskStore, &TaskStore::changed, [&](const TaskChange& change) {
+        announced.append(change);
+        toldBefore = f.prompts.messages;
+    });
+    const RestoreOutcome outcome = RestoreData(f.ws, f.prompts, f.backup, RestoreMode::Replace);
     QVERIFY(outcome.tasks && outcome.log && outcome.diary && outcome.special && outcome.projects &&
             outcome.assignees && !outcome.failed);
     QCOMPARE(Column(f.ws.tasks, TaskField::TaskName), (QStringList{"Pay rent", "Call Bob"}));
     // Read as the loader reads the log: the saved placeholder is an empty line under a new one.
     QCOMPARE(Column(f.ws.taskLog, LogField::TaskName), (QStringList{"", "", "Old"}));
     QCOMPARE(f.ws.Projects.Names(), QStringList{"Home"});
+    QCOMPARE(announced.size(), 1);
+    QCOMPARE(int(announced[0].kind), int(TaskChangeKind::TasksReplaced));
+    QCOMPARE(announced[0].label, int(msg::UndoRestore));
+    QVERIFY(toldBefore.isEmpty());
     // Every table is on disk at the end of the restore, the tasks too.
-    QCOMPARE(saves, 1);
     QCOMPARE(TestEnv::ReadFile(f.Data(DataFile::Tasks)), tasks);
     QCOMPARE(TestEnv::ReadFile(f.Data(DataFile::Projects)), QByteArray("Home\r\n"));
     QCOMPARE(f.prompts.messages, QStringList{MessageText(msg::RestoreFinished)});
