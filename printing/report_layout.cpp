@@ -46,16 +46,18 @@ struct Column {
 // a report grouped by a field leaves that one out.
 QList<Column> TaskReportColumns(const TaskColumns& c, int groupField)
 {
-    QList<Column> columns{{TaskField::Completion, DoneWidth, QString()},
-                          {TaskField::TaskName, 0, ColumnCaption(ColumnKind::TaskName)}};
+    QList<Column> columns{{Col(TaskField::Completion), DoneWidth, QString()},
+                          {Col(TaskField::TaskName), 0, ColumnCaption(ColumnKind::TaskName)}};
     if (c.dueDate)
-        columns.append({TaskField::Due, DueWidth, ColumnCaption(ColumnKind::DueDate)});
-    if (c.project && groupField != TaskField::Project)
-        columns.append({TaskField::Project, ProjectWidth, ColumnCaption(ColumnKind::Project)});
+        columns.append({Col(TaskField::Due), DueWidth, ColumnCaption(ColumnKind::DueDate)});
+    if (c.project && groupField != Col(TaskField::Project))
+        columns.append({Col(TaskField::Project), ProjectWidth, ColumnCaption(ColumnKind::Project)});
     if (c.priority)
-        columns.append({TaskField::Priority, PriorityWidth, ColumnCaption(ColumnKind::Priority)});
-    if (c.assignee && groupField != TaskField::Assignee)
-        columns.append({TaskField::Assignee, AssigneeWidth, ColumnCaption(ColumnKind::Assign)});
+        columns.append(
+            {Col(TaskField::Priority), PriorityWidth, ColumnCaption(ColumnKind::Priority)});
+    if (c.assignee && groupField != Col(TaskField::Assignee))
+        columns.append(
+            {Col(TaskField::Assignee), AssigneeWidth, ColumnCaption(ColumnKind::Assign)});
     return columns;
 }
 
@@ -93,10 +95,10 @@ double FixedColumnsWidth(const ReportOptions& options)
         tasks(-1);
         break;
     case ReportKind::TasksByProject:
-        tasks(TaskField::Project);
+        tasks(Col(TaskField::Project));
         break;
     case ReportKind::TasksByAssignee:
-        tasks(TaskField::Assignee);
+        tasks(Col(TaskField::Assignee));
         break;
     case ReportKind::TaskLog:
         for (const LogColumn& c : ShownLogColumns(options.logColumns))
@@ -283,13 +285,13 @@ void ReportLayout::WriteTaskTable(const StringTable& rows, int groupField)
         for (const Column& col : columns) {
             const QString& value = rows.Cell(col.field, r);
             switch (col.field) {
-            case TaskField::Completion:
+            case Col(TaskField::Completion):
                 cells.append(DoneMark(value));
                 break;
-            case TaskField::TaskName:
+            case Col(TaskField::TaskName):
                 cells.append(NameWithNotes(value, rows.Cell(TaskField::Notes, r), c.notes));
                 break;
-            case TaskField::Due: {
+            case Col(TaskField::Due): {
                 // Many tasks share a due date: each text is made once per report.
                 auto known = dueTexts.constFind(value);
                 if (known == dueTexts.cend())
@@ -332,7 +334,7 @@ void ReportLayout::ActiveTasks(ActiveTasksChoice choice, const QDate& dueBefore)
 
 void ReportLayout::TasksByGroup(bool byProject)
 {
-    const int field = byProject ? TaskField::Project : TaskField::Assignee;
+    const int field = byProject ? Col(TaskField::Project) : Col(TaskField::Assignee);
     const bool all = byProject ? options.allProjects : options.allAssignees;
     const QString chosen = byProject ? options.project : options.assignee;
     FilterState filter = BaseFilter();

@@ -137,7 +137,7 @@ public:
         if (tasks) {
             if (merge)
                 // A restored task keeps its UID (a repeated one is renewed at the next sync).
-                MergeTable(ws.tasks, *tasks, TaskField::Recurrence + 1, TaskTableColumns);
+                MergeTable(ws.tasks, *tasks, Col(TaskField::Recurrence) + 1, TaskTableColumns);
             else
                 Replace(ws.tasks, *tasks, DataFile::Tasks);
             RemoveBlankRows(ws.tasks);

@@ -38,12 +38,12 @@ bool TaskStore::Replace(int row, const QStringList& cells)
         return false;
     Change([row, &cells](StringTable& t) {
         QStringList moved = cells;
-        if (moved.size() <= TaskField::Spare || moved[TaskField::Spare].isEmpty()) {
+        if (moved.size() <= Col(TaskField::Spare) || moved[Col(TaskField::Spare)].isEmpty()) {
             const QString uid = t.Cell(TaskField::Spare, row);
             if (!uid.isEmpty()) {
-                while (moved.size() <= TaskField::Spare)
+                while (moved.size() <= Col(TaskField::Spare))
                     moved.append(QString());
-                moved[TaskField::Spare] = uid;
+                moved[Col(TaskField::Spare)] = uid;
             }
         }
         t.DeleteRow(row);
@@ -88,7 +88,7 @@ bool TaskStore::Roll(int row, const QString& dueCell)
     return true;
 }
 
-bool TaskStore::SetCells(int row, const std::vector<std::pair<int, QString>>& cells)
+bool TaskStore::SetCells(int row, const std::vector<std::pair<TaskField, QString>>& cells)
 {
     if (!IsRow(row))
         return false;
@@ -102,7 +102,7 @@ bool TaskStore::SetCells(int row, const std::vector<std::pair<int, QString>>& ce
 
 namespace {
 // The rows whose `field` reads exactly `name`, none for an empty name.
-std::vector<int> RowsNamed(const StringTable& t, int field, const QString& name)
+std::vector<int> RowsNamed(const StringTable& t, TaskField field, const QString& name)
 {
     std::vector<int> named;
     if (name.isEmpty())
@@ -153,7 +153,7 @@ int ApplyNameEdit(StringTable& t, const NameEdit& edit, int* trackedRow)
 }
 }  // namespace
 
-int TaskStore::RenameNames(int field, const QString& oldName, const QString& newName)
+int TaskStore::RenameNames(TaskField field, const QString& oldName, const QString& newName)
 {
     const std::vector<int> named = RowsNamed(tasks, field, oldName);
     if (named.empty())
@@ -166,7 +166,7 @@ int TaskStore::RenameNames(int field, const QString& oldName, const QString& new
     return int(named.size());
 }
 
-int TaskStore::DeleteNamed(int field, const QString& name, int* trackedRow)
+int TaskStore::DeleteNamed(TaskField field, const QString& name, int* trackedRow)
 {
     return ApplyNameEdits({NameEdit{field, name, QString()}}, trackedRow);
 }

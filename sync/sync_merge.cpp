@@ -17,7 +17,7 @@ namespace {
 QString ValueText(int field, const QString& cell)
 {
     switch (field) {
-    case TaskField::Due: {
+    case Col(TaskField::Due): {
         const double due = ParseDue(QStringView(cell));
         if (due == NoDueDate)
             return MessageText(msg::SyncNoDueDate);
@@ -27,7 +27,7 @@ QString ValueText(int field, const QString& cell)
             text += u' ' + time.toString(QStringLiteral("HH:mm"));
         return text;
     }
-    case TaskField::Alarm: {
+    case Col(TaskField::Alarm): {
         if (cell.isEmpty())
             return MessageText(msg::SyncNoAlarm);
         const AlarmCode code = ReadAlarmCode(cell);
@@ -35,11 +35,11 @@ QString ValueText(int field, const QString& cell)
             return cell;
         return MessageText(msg::SyncAlarmMinutes + code.unit).arg(code.amount);
     }
-    case TaskField::Recurrence:
+    case Col(TaskField::Recurrence):
         return RecurrenceName(ReadRecurrence(cell));
-    case TaskField::Notes:
+    case Col(TaskField::Notes):
         return cell.isEmpty() ? MessageText(msg::SyncEmptyValue) : DecodeNotesText(cell);
-    case TaskField::Completion:
+    case Col(TaskField::Completion):
         return cell + u'%';
     default:
         return cell.isEmpty() ? MessageText(msg::SyncEmptyValue) : cell;
@@ -95,7 +95,7 @@ TaskMerge MergeTask(const QStringList* base, const QStringList& local, const QDa
     merge.cells = local;
     merge.cells.resize(TaskTableColumns);
     QList<Lost> lost;
-    for (int f = 0; f < TaskField::Spare; ++f) {
+    for (int f = 0; f < Col(TaskField::Spare); ++f) {
         const QString& l = local.at(f);
         const QString& r = remote.at(f);
         const bool localChanged = !base || l != base->at(f);
@@ -111,8 +111,9 @@ TaskMerge MergeTask(const QStringList* base, const QStringList& local, const QDa
         lost.append({f, localWins ? r : l, localWins, localWins ? remoteTime : localTime});
     }
     for (const Lost& l : lost)
-        merge.cells[TaskField::Notes] = WithNote(
-            merge.cells[TaskField::Notes], ConflictNote(l.field, l.value, l.fromServer, l.when));
+        merge.cells[Col(TaskField::Notes)] =
+            WithNote(merge.cells[Col(TaskField::Notes)],
+                     ConflictNote(l.field, l.value, l.fromServer, l.when));
     return merge;
 }
 
@@ -130,7 +131,7 @@ SyncApplied ApplySyncChanges(StringTable& tasks, const SyncChanges& changes, con
     };
     QList<QStringList> added;
     for (const SyncChanges::Update& u : changes.updated) {
-        const int row = rows.value(u.after.value(TaskField::Spare), -1);
+        const int row = rows.value(u.after.value(Col(TaskField::Spare)), -1);
         if (row < 0) {
             // Deleted while the sync ran: a change from elsewhere is not dropped unseen.
             added.append(u.after);
@@ -151,7 +152,7 @@ SyncApplied ApplySyncChanges(StringTable& tasks, const SyncChanges& changes, con
     }
     QList<int> gone;
     for (const QStringList& d : changes.deleted) {
-        const int row = rows.value(d.value(TaskField::Spare), -1);
+        const int row = rows.value(d.value(Col(TaskField::Spare)), -1);
         if (row < 0)
             continue;
         if (same(row, d))
@@ -164,7 +165,7 @@ SyncApplied ApplySyncChanges(StringTable& tasks, const SyncChanges& changes, con
         tasks.DeleteRow(gone[i]);
     applied.deleted = int(gone.size());
     for (const QStringList& a : changes.added) {
-        if (rows.contains(a.value(TaskField::Spare)))
+        if (rows.contains(a.value(Col(TaskField::Spare))))
             continue;  // there already (imported meanwhile): the next sync pairs them
         added.append(a);
         ++applied.added;

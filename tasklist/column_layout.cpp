@@ -42,18 +42,18 @@ int ColumnField(int kind)
 {
     switch (kind) {
     case ColumnKind::Completed:
-        return TaskField::Completion;
+        return Col(TaskField::Completion);
     case ColumnKind::TaskName:
-        return TaskField::TaskName;
+        return Col(TaskField::TaskName);
     case ColumnKind::DueDate:
     case ColumnKind::Time:
-        return TaskField::Due;
+        return Col(TaskField::Due);
     case ColumnKind::Project:
-        return TaskField::Project;
+        return Col(TaskField::Project);
     case ColumnKind::Priority:
-        return TaskField::Priority;
+        return Col(TaskField::Priority);
     case ColumnKind::Assign:
-        return TaskField::Assignee;
+        return Col(TaskField::Assignee);
     default:
         return -1;
     }

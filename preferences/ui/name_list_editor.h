@@ -36,7 +36,7 @@ struct NameEditContext {
 // The two kinds of names: the task field they fill, the kind words of the questions, their
 // file and their settings.
 struct NameListKind {
-    int field;
+    TaskField field;
     int captionWord;   // message of the kind word in captions ("Project")
     int questionWord;  // message of the kind word in questions ("project")
     const char* file;

@@ -36,7 +36,7 @@ public:
     }
 
     // What a project (field Project) or assignee (field Assignee) is called after this dialog.
-    QString CurrentName(int field, const QString& name) const;
+    QString CurrentName(TaskField field, const QString& name) const;
 
     // The renames and deletions made, in their order (TaskStore::ApplyNameEdits).
     const std::vector<NameEdit>& NameEdits() const { return context.nameEdits; }

@@ -26,10 +26,10 @@ struct Fixture {
         const QStringList twin{"40", "Call Bob", "45361.5", "Home", "3 - Low", "",
                                "",   "Ann",      "",        "1",    ""};
         QStringList first = twin, second = twin, other = twin;
-        first[TaskField::Notes] = EncodeNotesText(QStringLiteral("one"));
-        second[TaskField::Notes] = EncodeNotesText(QStringLiteral("two"));
-        other[TaskField::TaskName] = QStringLiteral("Shop");
-        other[TaskField::Recurrence] = QStringLiteral("0");
+        first[Col(TaskField::Notes)] = EncodeNotesText(QStringLiteral("one"));
+        second[Col(TaskField::Notes)] = EncodeNotesText(QStringLiteral("two"));
+        other[Col(TaskField::TaskName)] = QStringLiteral("Shop");
+        other[Col(TaskField::Recurrence)] = QStringLiteral("0");
         ws.tasks.SetRow(0, first);
         ws.tasks.AppendRow(second);
         ws.tasks.AppendRow(other);
@@ -202,8 +202,8 @@ void TestTaskCommands::checkingRollsOverWhenAsked()
     grid.SetCell(TaskField::Recurrence, 2, recurrence);
     grid.SetCell(TaskField::Completion, 2, completion);
     QStringList expected = grid.Row(2);
-    expected[TaskField::Due] = dueAfter;
-    expected[TaskField::Completion] = completionAfter;
+    expected[Col(TaskField::Due)] = dueAfter;
+    expected[Col(TaskField::Completion)] = completionAfter;
     const QStringList twin = grid.Row(0);
     QCOMPARE(int(CheckTask(f.ws, 2)), result);
     QCOMPARE(grid.Row(2), expected);
@@ -267,20 +267,20 @@ void TestTaskCommands::renameAndDeleteNames()
     Fixture f;
     StringTable& grid = f.ws.tasks;
     grid.SetCell(TaskField::Project, 2, QStringLiteral("home"));  // differs in case only
-    QCOMPARE(
-        RenameTaskNames(grid, TaskField::Project, QStringLiteral("Home"), QStringLiteral("House")),
-        2);
+    QCOMPARE(RenameTaskNames(grid, Col(TaskField::Project), QStringLiteral("Home"),
+                             QStringLiteral("House")),
+             2);
     QCOMPARE(grid.Cell(TaskField::Project, 2), QStringLiteral("home"));
-    QCOMPARE(RenameTaskNames(grid, TaskField::Assignee, QString(), QStringLiteral("Bob")), 0);
-    QCOMPARE(DeleteTasksNamed(grid, TaskField::Assignee, QString()), 0);
+    QCOMPARE(RenameTaskNames(grid, Col(TaskField::Assignee), QString(), QStringLiteral("Bob")), 0);
+    QCOMPARE(DeleteTasksNamed(grid, Col(TaskField::Assignee), QString()), 0);
 
     // Deleting moves a row kept elsewhere; deleting that task itself clears it.
     int tracked = 2;
-    QCOMPARE(DeleteTasksNamed(grid, TaskField::Project, QStringLiteral("House"), &tracked), 2);
+    QCOMPARE(DeleteTasksNamed(grid, Col(TaskField::Project), QStringLiteral("House"), &tracked), 2);
     QCOMPARE(grid.RowCount(), 1);
     QCOMPARE(tracked, 0);
     QCOMPARE(grid.Cell(TaskField::TaskName, 0), QStringLiteral("Shop"));
-    QCOMPARE(DeleteTasksNamed(grid, TaskField::Project, QStringLiteral("home"), &tracked), 1);
+    QCOMPARE(DeleteTasksNamed(grid, Col(TaskField::Project), QStringLiteral("home"), &tracked), 1);
     QCOMPARE(tracked, -1);
     QCOMPARE(grid.RowCount(), 1);
     QCOMPARE(grid.Cell(TaskField::TaskName, 0), QString());

@@ -51,7 +51,7 @@ struct Fixture {
         ws.tasks.SetRow(row, {"0", name, "45357.5", project, "", EncodeNotesText(notes), "", "Bob",
                               "", "0", ""});
     }
-    QString Cell(int field, int row) const { return ws.tasks.Cell(field, row); }
+    QString Cell(TaskField field, int row) const { return ws.tasks.Cell(field, row); }
 };
 
 template <typename T> T* W(QWidget* dialog, const char* name)
@@ -135,7 +135,7 @@ void TestTaskDialog::fillsEveryFieldAndWritesRowZero()
                                ""};
     QStringList row;
     for (int c = 0; c < TaskTableColumns; ++c)
-        row.append(f.Cell(c, 0));
+        row.append(f.ws.tasks.Cell(c, 0));
     QCOMPARE(row, expected);
     QCOMPARE(f.Cell(TaskField::TaskName, 1), QStringLiteral("older"));
 

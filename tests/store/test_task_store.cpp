@@ -12,11 +12,11 @@ QStringList Task(const QString& name, const QString& project = QString(),
                  const QString& uid = QString())
 {
     QStringList row(TaskTableColumns);
-    row[TaskField::Completion] = QStringLiteral("0");
-    row[TaskField::TaskName] = name;
-    row[TaskField::Due] = QStringLiteral("100000");
-    row[TaskField::Project] = project;
-    row[TaskField::Spare] = uid;
+    row[Col(TaskField::Completion)] = QStringLiteral("0");
+    row[Col(TaskField::TaskName)] = name;
+    row[Col(TaskField::Due)] = QStringLiteral("100000");
+    row[Col(TaskField::Project)] = project;
+    row[Col(TaskField::Spare)] = uid;
     return row;
 }
 
@@ -29,11 +29,11 @@ struct Listener {
     {
         QObject::connect(&store, &TaskStore::aboutToChange, [this, &store] {
             events.append(QStringLiteral("before:") +
-                          Column(store.Tasks(), TaskField::TaskName).join(u','));
+                          Column(store.Tasks(), Col(TaskField::TaskName)).join(u','));
         });
         QObject::connect(&store, &TaskStore::changed, [this, &store](const TaskChange& change) {
             events.append(QStringLiteral("after:") +
-                          Column(store.Tasks(), TaskField::TaskName).join(u','));
+                          Column(store.Tasks(), Col(TaskField::TaskName)).join(u','));
             changes.append(change);
         });
     }
@@ -112,7 +112,7 @@ void TestTaskStore::eachChangeIsAnnouncedBeforeAndAfter()
         QCOMPARE(
             store.RenameNames(TaskField::Project, QStringLiteral("Home"), QStringLiteral("House")),
             2);
-        QCOMPARE(Column(tasks, TaskField::Project),
+        QCOMPARE(Column(tasks, Col(TaskField::Project)),
                  QStringList(
                      {QStringLiteral("House"), QStringLiteral("Work"), QStringLiteral("House")}));
         break;
@@ -166,7 +166,7 @@ void TestTaskStore::refusedChangesAnnounceNothing()
                               {TaskField::Assignee, QStringLiteral("Home"), QStringLiteral("x")}}),
         0);
     QVERIFY(seen.events.isEmpty());
-    QCOMPARE(Column(tasks, TaskField::TaskName),
+    QCOMPARE(Column(tasks, Col(TaskField::TaskName)),
              QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
 }
 

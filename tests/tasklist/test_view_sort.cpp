@@ -26,15 +26,15 @@ QVariant ReferenceKey(const StringTable& t, int row, int kind, bool wholeDays)
         return double(ok ? v : 0);
     }
     case 1:
-        return text(TaskField::TaskName);
+        return text(Col(TaskField::TaskName));
     case 2:
         return wholeDays ? std::floor(due + 1e-9) : due;
     case 3:
-        return text(TaskField::Project);
+        return text(Col(TaskField::Project));
     case 4:
-        return text(TaskField::Priority);
+        return text(Col(TaskField::Priority));
     case 5:
-        return text(TaskField::Assignee);
+        return text(Col(TaskField::Assignee));
     default: {
         const double time = TimeOfDay(due);
         return time == 0 ? 1.0 : time;
