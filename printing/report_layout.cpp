@@ -37,27 +37,25 @@ constexpr double LeastRestWidth = 1.0;
 constexpr int LeastLinesPerPage = 2;
 
 struct Column {
-    int field;
+    TaskField field;
     double width;  // inches; 0 for the column that takes the rest of the line
     QString heading;
 };
 
 // The columns of a task table: the done mark and the name, then the extra columns chosen;
 // a report grouped by a field leaves that one out.
-QList<Column> TaskReportColumns(const TaskColumns& c, int groupField)
+QList<Column> TaskReportColumns(const TaskColumns& c, std::optional<TaskField> groupField)
 {
-    QList<Column> columns{{Col(TaskField::Completion), DoneWidth, QString()},
-                          {Col(TaskField::TaskName), 0, ColumnCaption(ColumnKind::TaskName)}};
+    QList<Column> columns{{TaskField::Completion, DoneWidth, QString()},
+                          {TaskField::TaskName, 0, ColumnCaption(ColumnKind::TaskName)}};
     if (c.dueDate)
-        columns.append({Col(TaskField::Due), DueWidth, ColumnCaption(ColumnKind::DueDate)});
-    if (c.project && groupField != Col(TaskField::Project))
-        columns.append({Col(TaskField::Project), ProjectWidth, ColumnCaption(ColumnKind::Project)});
+        columns.append({TaskField::Due, DueWidth, ColumnCaption(ColumnKind::DueDate)});
+    if (c.project && groupField != TaskField::Project)
+        columns.append({TaskField::Project, ProjectWidth, ColumnCaption(ColumnKind::Project)});
     if (c.priority)
-        columns.append(
-            {Col(TaskField::Priority), PriorityWidth, ColumnCaption(ColumnKind::Priority)});
-    if (c.assignee && groupField != Col(TaskField::Assignee))
-        columns.append(
-            {Col(TaskField::Assignee), AssigneeWidth, ColumnCaption(ColumnKind::Assign)});
+        columns.append({TaskField::Priority, PriorityWidth, ColumnCaption(ColumnKind::Priority)});
+    if (c.assignee && groupField != TaskField::Assignee)
+        columns.append({TaskField::Assignee, AssigneeWidth, ColumnCaption(ColumnKind::Assign)});
     return columns;
 }
 
@@ -85,20 +83,20 @@ QList<LogColumn> ShownLogColumns(const LogColumns& c)
 double FixedColumnsWidth(const ReportOptions& options)
 {
     double width = 0;
-    auto tasks = [&](int groupField) {
+    auto tasks = [&](std::optional<TaskField> groupField) {
         for (const Column& c : TaskReportColumns(options.columns, groupField))
             width += c.width;
     };
     switch (options.kind) {
     case ReportKind::ActiveTasks:
     case ReportKind::DailySchedule:
-        tasks(-1);
+        tasks(std::nullopt);
         break;
     case ReportKind::TasksByProject:
-        tasks(Col(TaskField::Project));
+        tasks(TaskField::Project);
         break;
     case ReportKind::TasksByAssignee:
-        tasks(Col(TaskField::Assignee));
+        tasks(TaskField::Assignee);
         break;
     case ReportKind::TaskLog:
         for (const LogColumn& c : ShownLogColumns(options.logColumns))
@@ -266,7 +264,7 @@ FilterState ReportLayout::BaseFilter() const
     return filter;
 }
 
-void ReportLayout::WriteTaskTable(const StringTable& rows, int groupField)
+void ReportLayout::WriteTaskTable(const StringTable& rows, std::optional<TaskField> groupField)
 {
     const TaskColumns& c = options.columns;
     const QList<Column> columns = TaskReportColumns(c, groupField);
@@ -285,13 +283,13 @@ void ReportLayout::WriteTaskTable(const StringTable& rows, int groupField)
         for (const Column& col : columns) {
             const QString& value = rows.Cell(col.field, r);
             switch (col.field) {
-            case Col(TaskField::Completion):
+            case TaskField::Completion:
                 cells.append(DoneMark(value));
                 break;
-            case Col(TaskField::TaskName):
+            case TaskField::TaskName:
                 cells.append(NameWithNotes(value, rows.Cell(TaskField::Notes, r), c.notes));
                 break;
-            case Col(TaskField::Due): {
+            case TaskField::Due: {
                 // Many tasks share a due date: each text is made once per report.
                 auto known = dueTexts.constFind(value);
                 if (known == dueTexts.cend())
@@ -329,12 +327,12 @@ void ReportLayout::ActiveTasks(ActiveTasksChoice choice, const QDate& dueBefore)
     StringTable rows = SelectTasks(filter);
     // The three keys of the sort setup, also while the list shows a header-click order.
     SortThreeLevel(rows, ws.Sort.Keys, ws.Sort.Ascending);
-    WriteTaskTable(rows, -1);
+    WriteTaskTable(rows, std::nullopt);
 }
 
 void ReportLayout::TasksByGroup(bool byProject)
 {
-    const int field = byProject ? Col(TaskField::Project) : Col(TaskField::Assignee);
+    const TaskField field = byProject ? TaskField::Project : TaskField::Assignee;
     const bool all = byProject ? options.allProjects : options.allAssignees;
     const QString chosen = byProject ? options.project : options.assignee;
     FilterState filter = BaseFilter();

@@ -14,10 +14,10 @@
 #include <QHash>
 
 namespace {
-QString ValueText(int field, const QString& cell)
+QString ValueText(TaskField field, const QString& cell)
 {
     switch (field) {
-    case Col(TaskField::Due): {
+    case TaskField::Due: {
         const double due = ParseDue(QStringView(cell));
         if (due == NoDueDate)
             return MessageText(msg::SyncNoDueDate);
@@ -27,7 +27,7 @@ QString ValueText(int field, const QString& cell)
             text += u' ' + time.toString(QStringLiteral("HH:mm"));
         return text;
     }
-    case Col(TaskField::Alarm): {
+    case TaskField::Alarm: {
         if (cell.isEmpty())
             return MessageText(msg::SyncNoAlarm);
         const AlarmCode code = ReadAlarmCode(cell);
@@ -35,11 +35,11 @@ QString ValueText(int field, const QString& cell)
             return cell;
         return MessageText(msg::SyncAlarmMinutes + code.unit).arg(code.amount);
     }
-    case Col(TaskField::Recurrence):
+    case TaskField::Recurrence:
         return RecurrenceName(ReadRecurrence(cell));
-    case Col(TaskField::Notes):
+    case TaskField::Notes:
         return cell.isEmpty() ? MessageText(msg::SyncEmptyValue) : DecodeNotesText(cell);
-    case Col(TaskField::Completion):
+    case TaskField::Completion:
         return cell + u'%';
     default:
         return cell.isEmpty() ? MessageText(msg::SyncEmptyValue) : cell;
@@ -65,20 +65,20 @@ QString WithNote(const QString& cell, const QString& note)
 }
 
 struct Lost {
-    int field;
+    TaskField field;
     QString value;
     bool fromServer;
     QDateTime when;
 };
 }  // namespace
 
-QString ConflictNote(int field, const QString& value, bool fromServer, const QDateTime& when)
+QString ConflictNote(TaskField field, const QString& value, bool fromServer, const QDateTime& when)
 {
     QString side = MessageText(fromServer ? msg::SyncFromServer : msg::SyncFromHere);
     if (when.isValid())
         side += QStringLiteral(" (") + TimeText(when) + u')';
     return MessageText(msg::SyncConflictNote)
-               .arg(MessageText(msg::SyncFieldCompletion + field), side) +
+               .arg(MessageText(msg::SyncFieldCompletion + Col(field)), side) +
            u'\n' + ValueText(field, value);
 }
 
@@ -108,7 +108,8 @@ TaskMerge MergeTask(const QStringList* base, const QStringList& local, const QDa
         }
         ++merge.conflicts;
         merge.cells[f] = localWins ? l : r;
-        lost.append({f, localWins ? r : l, localWins, localWins ? remoteTime : localTime});
+        lost.append({static_cast<TaskField>(f), localWins ? r : l, localWins,
+                     localWins ? remoteTime : localTime});
     }
     for (const Lost& l : lost)
         merge.cells[Col(TaskField::Notes)] =

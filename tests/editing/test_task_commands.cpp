@@ -267,20 +267,20 @@ void TestTaskCommands::renameAndDeleteNames()
     Fixture f;
     StringTable& grid = f.ws.tasks;
     grid.SetCell(TaskField::Project, 2, QStringLiteral("home"));  // differs in case only
-    QCOMPARE(RenameTaskNames(grid, Col(TaskField::Project), QStringLiteral("Home"),
-                             QStringLiteral("House")),
-             2);
+    QCOMPARE(
+        RenameTaskNames(grid, TaskField::Project, QStringLiteral("Home"), QStringLiteral("House")),
+        2);
     QCOMPARE(grid.Cell(TaskField::Project, 2), QStringLiteral("home"));
-    QCOMPARE(RenameTaskNames(grid, Col(TaskField::Assignee), QString(), QStringLiteral("Bob")), 0);
-    QCOMPARE(DeleteTasksNamed(grid, Col(TaskField::Assignee), QString()), 0);
+    QCOMPARE(RenameTaskNames(grid, TaskField::Assignee, QString(), QStringLiteral("Bob")), 0);
+    QCOMPARE(DeleteTasksNamed(grid, TaskField::Assignee, QString()), 0);
 
     // Deleting moves a row kept elsewhere; deleting that task itself clears it.
     int tracked = 2;
-    QCOMPARE(DeleteTasksNamed(grid, Col(TaskField::Project), QStringLiteral("House"), &tracked), 2);
+    QCOMPARE(DeleteTasksNamed(grid, TaskField::Project, QStringLiteral("House"), &tracked), 2);
     QCOMPARE(grid.RowCount(), 1);
     QCOMPARE(tracked, 0);
     QCOMPARE(grid.Cell(TaskField::TaskName, 0), QStringLiteral("Shop"));
-    QCOMPARE(DeleteTasksNamed(grid, Col(TaskField::Project), QStringLiteral("home"), &tracked), 1);
+    QCOMPARE(DeleteTasksNamed(grid, TaskField::Project, QStringLiteral("home"), &tracked), 1);
     QCOMPARE(tracked, -1);
     QCOMPARE(grid.RowCount(), 1);
     QCOMPARE(grid.Cell(TaskField::TaskName, 0), QString());

@@ -125,7 +125,7 @@ void TestTaskUids::everyCommandKeepsTheUid()
         QVERIFY(CommitNotes(f.ws, 0, QStringLiteral("by transfer")));
         break;
     case Command::Rename:
-        QCOMPARE(RenameTaskNames(tasks, Col(TaskField::Project), QStringLiteral("Home"),
+        QCOMPARE(RenameTaskNames(tasks, TaskField::Project, QStringLiteral("Home"),
                                  QStringLiteral("House")),
                  1);
         break;
