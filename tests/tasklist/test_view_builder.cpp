@@ -64,7 +64,7 @@ void TestViewBuilder::init()
     clock = std::make_unique<FixedTimeSource>(QDateTime(Today, QTime(9, 30)));
     ws = std::make_unique<Workspace>(*store, *clock);
     ws->Sort.AdvancedSort = true;
-    ws->Sort.Keys[0] = -1;  // the view stays in filter order
+    ws->Sort.Keys[0] = NoSortKey;  // the view stays in filter order
 }
 
 void TestViewBuilder::cleanup()

@@ -1,4 +1,5 @@
 #include "store/day_number.h"
+#include "store/workspace.h"
 #include "tasklist/view_sort.h"
 #include "tests/tasklist/task_fixture.h"
 
@@ -296,7 +297,7 @@ void TestViewSort::keyRules()
     view.Assign(rows);
     if (threeLevel) {
         // The three-level case of the due date decides equal days by the priority.
-        const int keys[3] = {kind, 4, -1};
+        const int keys[3] = {kind, 4, NoSortKey};
         const bool up[3] = {ascending, true, true};
         SortThreeLevel(view, keys, up);
     } else {
@@ -309,7 +310,7 @@ void TestViewSort::noPrimaryKeyKeepsFilterOrder()
 {
     StringTable view = RandomView(20, 5);
     const QStringList before = Ids(view);
-    const int keys[3] = {-1, 1, 2};
+    const int keys[3] = {NoSortKey, 1, 2};
     const bool up[3] = {true, true, true};
     SortThreeLevel(view, keys, up);
     QCOMPARE(Ids(view), before);
