@@ -16,7 +16,7 @@
 namespace {
 // The fields that tell a task apart; the notes are left out, because the notes box may store
 // its text into the task while the dialog is open.
-constexpr int IdentityFields[] = {
+constexpr TaskField IdentityFields[] = {
     TaskField::Completion, TaskField::TaskName, TaskField::Due,
     TaskField::Project,    TaskField::Priority, TaskField::Attachment,
     TaskField::Assignee,   TaskField::Alarm,    TaskField::Recurrence};
@@ -33,7 +33,7 @@ AlarmTask::AlarmTask(const StringTable& tasks, int row)
 {
     if (this->row < 0)
         return;
-    for (int field : IdentityFields)
+    for (const TaskField field : IdentityFields)
         cells.append(tasks.Cell(field, row));
 }
 

@@ -19,19 +19,20 @@ const char* const StateFolder = "alarm-state";
 
 // With a UID the task is that UID; the due date and alarm are part of the key all the same, so
 // that a task moved on (edited, rolled over) is no longer snoozed.
-constexpr int UidFields[] = {TaskField::Spare, TaskField::Due, TaskField::Alarm};
+constexpr TaskField UidFields[] = {TaskField::Spare, TaskField::Due, TaskField::Alarm};
 // Without one, the cells that tell tasks apart; the notes are left out, the notes box may store
 // into the task at any time.
-constexpr int CellFields[] = {TaskField::Completion, TaskField::TaskName, TaskField::Due,
-                              TaskField::Project,    TaskField::Priority, TaskField::Attachment,
-                              TaskField::Assignee,   TaskField::Alarm,    TaskField::Recurrence};
+constexpr TaskField CellFields[] = {
+    TaskField::Completion, TaskField::TaskName, TaskField::Due,
+    TaskField::Project,    TaskField::Priority, TaskField::Attachment,
+    TaskField::Assignee,   TaskField::Alarm,    TaskField::Recurrence};
 
 template <std::size_t N>
-QString Fingerprint(char kind, const StringTable& tasks, int row, const int (&fields)[N])
+QString Fingerprint(char kind, const StringTable& tasks, int row, const TaskField (&fields)[N])
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData(QByteArrayView(&kind, 1));
-    for (int field : fields) {
+    for (const TaskField field : fields) {
         // Cells hold no TAB, so it keeps them apart.
         hash.addData(tasks.Cell(field, row).toUtf8());
         hash.addData("\t");

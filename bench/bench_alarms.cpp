@@ -22,19 +22,19 @@ QList<QStringList> MakeAlarmTasks(int count)
     rows.reserve(count);
     for (int i = 0; i < count; ++i) {
         QStringList row(TaskTableColumns);
-        row[TaskField::Completion] =
+        row[Col(TaskField::Completion)] =
             rnd.bounded(10) == 0 ? QStringLiteral("100") : QString::number(rnd.bounded(5) * 20);
-        row[TaskField::TaskName] = QStringLiteral("Task %1 of the week").arg(i);
+        row[Col(TaskField::TaskName)] = QStringLiteral("Task %1 of the week").arg(i);
         // Mostly ahead, so the scan finds its alarm late in the table, as a real one does.
         const double due =
             DateToDay(Now.date().addDays(rnd.bounded(400) - 30)) + rnd.bounded(96) / 96.0;
-        row[TaskField::Due] =
+        row[Col(TaskField::Due)] =
             rnd.bounded(12) == 0 ? QStringLiteral("100000") : FormatDayNumber(due);
-        row[TaskField::Project] = QStringLiteral("Project %1").arg(rnd.bounded(25));
-        row[TaskField::Assignee] = QStringLiteral("Person %1").arg(rnd.bounded(12));
+        row[Col(TaskField::Project)] = QStringLiteral("Project %1").arg(rnd.bounded(25));
+        row[Col(TaskField::Assignee)] = QStringLiteral("Person %1").arg(rnd.bounded(12));
         if (i % 3 == 0)
-            row[TaskField::Alarm] = leads[rnd.bounded(int(leads.size()))];
-        row[TaskField::Recurrence] = QString::number(rnd.bounded(4) == 0 ? 1 : 0);
+            row[Col(TaskField::Alarm)] = leads[rnd.bounded(int(leads.size()))];
+        row[Col(TaskField::Recurrence)] = QString::number(rnd.bounded(4) == 0 ? 1 : 0);
         rows.append(row);
     }
     return rows;

@@ -52,24 +52,27 @@ StringTable RealisticTasks(int count)
     rows.reserve(count);
     for (int i = 0; i < count; ++i) {
         QStringList r(TaskTableColumns);
-        r[TaskField::Completion] = i % 7 == 0 ? QStringLiteral("100") : QString::number(i % 3 * 20);
-        r[TaskField::TaskName] =
+        r[Col(TaskField::Completion)] =
+            i % 7 == 0 ? QStringLiteral("100") : QString::number(i % 3 * 20);
+        r[Col(TaskField::TaskName)] =
             QString::fromUtf8(Names[i % 8]) + QStringLiteral(" – Nr. ") + QString::number(i);
-        r[TaskField::Due] = i % 5 == 0 ? QStringLiteral("100000")
-                                       : FormatDayNumber(45000 + i % 900 + (i % 1440) / 1440.0);
-        r[TaskField::Project] = QString::fromUtf8(Projects[i % 5]);
-        r[TaskField::Priority] = QString::fromUtf8(Priorities[i % 4]);
+        r[Col(TaskField::Due)] = i % 5 == 0
+                                     ? QStringLiteral("100000")
+                                     : FormatDayNumber(45000 + i % 900 + (i % 1440) / 1440.0);
+        r[Col(TaskField::Project)] = QString::fromUtf8(Projects[i % 5]);
+        r[Col(TaskField::Priority)] = QString::fromUtf8(Priorities[i % 4]);
         if (i % 2 == 0) {
             QStringList lines;
             for (int l = 0; l <= i % 4; ++l)
                 lines.append(QString::fromUtf8(NoteLines[(i + l) % 4]));
-            r[TaskField::Notes] = EncodeNotes(lines);
+            r[Col(TaskField::Notes)] = EncodeNotes(lines);
         }
         if (i % 6 == 0)
-            r[TaskField::Attachment] = QStringLiteral("/home/ann/Dokumente/Angebot %1.pdf").arg(i);
-        r[TaskField::Assignee] = QString::fromUtf8(Assignees[i % 4]);
-        r[TaskField::Alarm] = i % 4 == 0 ? QStringLiteral(" 15=0") : QString();
-        r[TaskField::Recurrence] = QString::number(i % 11);
+            r[Col(TaskField::Attachment)] =
+                QStringLiteral("/home/ann/Dokumente/Angebot %1.pdf").arg(i);
+        r[Col(TaskField::Assignee)] = QString::fromUtf8(Assignees[i % 4]);
+        r[Col(TaskField::Alarm)] = i % 4 == 0 ? QStringLiteral(" 15=0") : QString();
+        r[Col(TaskField::Recurrence)] = QString::number(i % 11);
         rows.append(r);
     }
     StringTable table(TaskTableColumns);

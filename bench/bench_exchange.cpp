@@ -33,21 +33,22 @@ StringTable MakeTasks(int count)
     rows.reserve(count);
     for (int i = 0; i < count; ++i) {
         QStringList row(TaskTableColumns);
-        row[TaskField::Completion] = QString::number(i % 5 * 25);
-        row[TaskField::TaskName] = QStringLiteral("Prepare the quarterly report, part %1").arg(i);
+        row[Col(TaskField::Completion)] = QString::number(i % 5 * 25);
+        row[Col(TaskField::TaskName)] =
+            QStringLiteral("Prepare the quarterly report, part %1").arg(i);
         const double due = DateToDay(Today.addDays(i % 400 - 100)) + (i % 3 == 0 ? 0.4375 : 0);
-        row[TaskField::Due] = i % 10 == 9 ? QStringLiteral("100000") : FormatDayNumber(due);
-        row[TaskField::Project] = QStringLiteral("Project %1").arg(i % 25);
-        row[TaskField::Priority] = priorities[i % 4];
-        row[TaskField::Notes] = i % 4 == 0
-                                    ? EncodeNotes({QStringLiteral("Ask Ann; bring the figures"),
-                                                   QStringLiteral("Second line")})
-                                    : QString();
-        row[TaskField::Attachment] =
+        row[Col(TaskField::Due)] = i % 10 == 9 ? QStringLiteral("100000") : FormatDayNumber(due);
+        row[Col(TaskField::Project)] = QStringLiteral("Project %1").arg(i % 25);
+        row[Col(TaskField::Priority)] = priorities[i % 4];
+        row[Col(TaskField::Notes)] =
+            i % 4 == 0 ? EncodeNotes({QStringLiteral("Ask Ann; bring the figures"),
+                                      QStringLiteral("Second line")})
+                       : QString();
+        row[Col(TaskField::Attachment)] =
             i % 7 == 0 ? QStringLiteral("/home/ann/Reports/report %1.ods").arg(i) : QString();
-        row[TaskField::Assignee] = QStringLiteral("Person %1").arg(i % 12);
-        row[TaskField::Alarm] = i % 5 == 0 ? FormatAlarmCode(15, 0) : QString();
-        row[TaskField::Recurrence] = QString::number(i % 11);
+        row[Col(TaskField::Assignee)] = QStringLiteral("Person %1").arg(i % 12);
+        row[Col(TaskField::Alarm)] = i % 5 == 0 ? FormatAlarmCode(15, 0) : QString();
+        row[Col(TaskField::Recurrence)] = QString::number(i % 11);
         rows.append(row);
     }
     StringTable table(TaskTableColumns);

@@ -26,15 +26,15 @@ QList<QStringList> MakeTasks(int count)
     rows.reserve(count);
     for (int i = 0; i < count; ++i) {
         QStringList row(TaskTableColumns);
-        row[TaskField::Completion] =
+        row[Col(TaskField::Completion)] =
             rnd.bounded(10) == 0 ? QStringLiteral("100") : QStringLiteral("0");
-        row[TaskField::TaskName] = QStringLiteral("Task %1").arg(i);
-        row[TaskField::Due] = FormatDayNumber(DateToDay(Today.addDays(rnd.bounded(730) - 200)) +
-                                              rnd.bounded(96) / 96.0);
-        row[TaskField::Project] = QStringLiteral("Project %1").arg(rnd.bounded(25));
-        row[TaskField::Assignee] = QStringLiteral("Person %1").arg(rnd.bounded(12));
-        row[TaskField::Alarm] = rnd.bounded(4) == 0 ? QStringLiteral("15") : QString();
-        row[TaskField::Recurrence] = QStringLiteral("0");
+        row[Col(TaskField::TaskName)] = QStringLiteral("Task %1").arg(i);
+        row[Col(TaskField::Due)] = FormatDayNumber(
+            DateToDay(Today.addDays(rnd.bounded(730) - 200)) + rnd.bounded(96) / 96.0);
+        row[Col(TaskField::Project)] = QStringLiteral("Project %1").arg(rnd.bounded(25));
+        row[Col(TaskField::Assignee)] = QStringLiteral("Person %1").arg(rnd.bounded(12));
+        row[Col(TaskField::Alarm)] = rnd.bounded(4) == 0 ? QStringLiteral("15") : QString();
+        row[Col(TaskField::Recurrence)] = QStringLiteral("0");
         rows.append(row);
     }
     return rows;

@@ -26,17 +26,18 @@ QList<QStringList> SyncTasks(int count)
     rows.reserve(count);
     for (int i = 0; i < count; ++i) {
         QStringList row(TaskTableColumns);
-        row[TaskField::Completion] = QString::number(i % 5 * 25);
-        row[TaskField::TaskName] = QStringLiteral("Prepare the quarterly report, part %1").arg(i);
-        row[TaskField::Due] = i % 10 == 9
-                                  ? QStringLiteral("100000")
-                                  : QString::number(46300 + i % 400) + QStringLiteral(".4375");
-        row[TaskField::Project] = QStringLiteral("Project %1").arg(i % 25);
-        row[TaskField::Priority] = i % 2 ? QStringLiteral("1 - High") : QString();
-        row[TaskField::Notes] =
+        row[Col(TaskField::Completion)] = QString::number(i % 5 * 25);
+        row[Col(TaskField::TaskName)] =
+            QStringLiteral("Prepare the quarterly report, part %1").arg(i);
+        row[Col(TaskField::Due)] = i % 10 == 9
+                                       ? QStringLiteral("100000")
+                                       : QString::number(46300 + i % 400) + QStringLiteral(".4375");
+        row[Col(TaskField::Project)] = QStringLiteral("Project %1").arg(i % 25);
+        row[Col(TaskField::Priority)] = i % 2 ? QStringLiteral("1 - High") : QString();
+        row[Col(TaskField::Notes)] =
             i % 4 == 0 ? QStringLiteral("Ask Ann; bring the figures\x1b") : QString();
-        row[TaskField::Recurrence] = QString::number(i % 11);
-        row[TaskField::Spare] =
+        row[Col(TaskField::Recurrence)] = QString::number(i % 11);
+        row[Col(TaskField::Spare)] =
             QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("@tasklane");
         rows.append(row);
     }
@@ -222,11 +223,11 @@ void BM_SyncStateText(benchmark::State& state)
     const QList<QStringList> rows = SyncTasks(int(state.range(0)));
     SyncState s;
     for (const QStringList& row : rows)
-        s.items.insert(row[TaskField::Spare], {QStringLiteral("/ann/tasks/x.ics"),
-                                               QStringLiteral("\"1\""),
-                                               JoinCells(row),
-                                               {},
-                                               true});
+        s.items.insert(row[Col(TaskField::Spare)], {QStringLiteral("/ann/tasks/x.ics"),
+                                                    QStringLiteral("\"1\""),
+                                                    JoinCells(row),
+                                                    {},
+                                                    true});
     for (auto _ : state) {
         const QByteArray text = FormatSyncState(QStringLiteral("/data/Tasks"), s);
         SyncState back;

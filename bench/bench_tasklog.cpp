@@ -51,16 +51,16 @@ QString TaskLines(int count, int seed)
     QString text;
     for (int i = 0; i < count; ++i) {
         QStringList row(TaskTableColumns);
-        row[TaskField::Completion] = i % 2 ? QStringLiteral("100") : QStringLiteral("0");
-        row[TaskField::TaskName] = Phrase(rnd, 3) + u' ' + QString::number(i);
-        row[TaskField::Due] = FormatDayNumber(DateToDay(Today.addDays(rnd.bounded(730) - 365)) +
-                                              rnd.bounded(96) / 96.0);
-        row[TaskField::Project] = QStringLiteral("Project %1").arg(rnd.bounded(25));
-        row[TaskField::Priority] = QStringLiteral("2 - Medium");
+        row[Col(TaskField::Completion)] = i % 2 ? QStringLiteral("100") : QStringLiteral("0");
+        row[Col(TaskField::TaskName)] = Phrase(rnd, 3) + u' ' + QString::number(i);
+        row[Col(TaskField::Due)] = FormatDayNumber(
+            DateToDay(Today.addDays(rnd.bounded(730) - 365)) + rnd.bounded(96) / 96.0);
+        row[Col(TaskField::Project)] = QStringLiteral("Project %1").arg(rnd.bounded(25));
+        row[Col(TaskField::Priority)] = QStringLiteral("2 - Medium");
         if (i % 3 == 0)
-            row[TaskField::Notes] = Phrase(rnd, 8) + QChar(27) + Phrase(rnd, 6) + QChar(27);
-        row[TaskField::Assignee] = QStringLiteral("Person %1").arg(rnd.bounded(12));
-        row[TaskField::Recurrence] = QStringLiteral("0");
+            row[Col(TaskField::Notes)] = Phrase(rnd, 8) + QChar(27) + Phrase(rnd, 6) + QChar(27);
+        row[Col(TaskField::Assignee)] = QStringLiteral("Person %1").arg(rnd.bounded(12));
+        row[Col(TaskField::Recurrence)] = QStringLiteral("0");
         text += Line(row);
     }
     return text;
@@ -206,7 +206,7 @@ void BM_MergeBackupTasks(benchmark::State& state)
         state.PauseTiming();
         f.ws.tasks = tasks;
         state.ResumeTiming();
-        benchmark::DoNotOptimize(MergeTable(f.ws.tasks, backup, TaskField::Recurrence + 1));
+        benchmark::DoNotOptimize(MergeTable(f.ws.tasks, backup, Col(TaskField::Recurrence) + 1));
     }
     state.SetComplexityN(state.range(0));
 }

@@ -34,21 +34,21 @@ QList<QStringList> MakeTasks(int count)
     rows.reserve(count);
     for (int i = 0; i < count; ++i) {
         QStringList row(TaskTableColumns);
-        row[TaskField::Completion] =
+        row[Col(TaskField::Completion)] =
             rnd.bounded(10) == 0 ? QStringLiteral("100") : QStringLiteral("0");
-        row[TaskField::TaskName] = words[rnd.bounded(int(words.size()))] + u' ' +
-                                   words[rnd.bounded(int(words.size()))] + u' ' +
-                                   QString::number(i);
+        row[Col(TaskField::TaskName)] = words[rnd.bounded(int(words.size()))] + u' ' +
+                                        words[rnd.bounded(int(words.size()))] + u' ' +
+                                        QString::number(i);
         const int kind = rnd.bounded(10);
         double due = DateToDay(Today.addDays(rnd.bounded(730) - 200));
         if (kind < 3)
             due += rnd.bounded(96) / 96.0;
-        row[TaskField::Due] = kind == 9 ? QStringLiteral("100000") : FormatDayNumber(due);
-        row[TaskField::Project] =
+        row[Col(TaskField::Due)] = kind == 9 ? QStringLiteral("100000") : FormatDayNumber(due);
+        row[Col(TaskField::Project)] =
             rnd.bounded(8) == 0 ? QString() : QStringLiteral("Project %1").arg(rnd.bounded(25));
-        row[TaskField::Priority] = priorities[rnd.bounded(int(priorities.size()))];
-        row[TaskField::Assignee] = QStringLiteral("Person %1").arg(rnd.bounded(12));
-        row[TaskField::Recurrence] = QString::number(rnd.bounded(5) == 0 ? 4 : 0);
+        row[Col(TaskField::Priority)] = priorities[rnd.bounded(int(priorities.size()))];
+        row[Col(TaskField::Assignee)] = QStringLiteral("Person %1").arg(rnd.bounded(12));
+        row[Col(TaskField::Recurrence)] = QString::number(rnd.bounded(5) == 0 ? 4 : 0);
         rows.append(row);
     }
     return rows;
@@ -98,8 +98,9 @@ void BM_BaselineStableSortThreeKeys(benchmark::State& state)
     const QList<QStringList> rows = MakeTasks(int(state.range(0)));
     std::vector<ThreeKeys> keys;
     for (const QStringList& r : rows)
-        keys.push_back({TextSortKey(r[TaskField::Project]), TextSortKey(r[TaskField::Priority]),
-                        WholeDay(ParseDue(r[TaskField::Due]))});
+        keys.push_back({TextSortKey(r[Col(TaskField::Project)]),
+                        TextSortKey(r[Col(TaskField::Priority)]),
+                        WholeDay(ParseDue(r[Col(TaskField::Due)]))});
     std::vector<int> order(keys.size());
     for (auto _ : state) {
         std::iota(order.begin(), order.end(), 0);
@@ -123,7 +124,7 @@ void BM_BaselineStableSortByName(benchmark::State& state)
     const QList<QStringList> rows = MakeTasks(int(state.range(0)));
     std::vector<QString> keys;
     for (const QStringList& r : rows)
-        keys.push_back(TextSortKey(r[TaskField::TaskName]));
+        keys.push_back(TextSortKey(r[Col(TaskField::TaskName)]));
     std::vector<int> order(keys.size());
     for (auto _ : state) {
         std::iota(order.begin(), order.end(), 0);

@@ -172,7 +172,7 @@ bool CommitNotes(Workspace& ws, int viewRow, const QString& plainText)
     return true;
 }
 
-int RenameTaskNames(StringTable& mainGrid, int field, const QString& oldName,
+int RenameTaskNames(StringTable& mainGrid, TaskField field, const QString& oldName,
                     const QString& newName)
 {
     if (oldName.isEmpty())
@@ -187,7 +187,7 @@ int RenameTaskNames(StringTable& mainGrid, int field, const QString& oldName,
     return changed;
 }
 
-int DeleteTasksNamed(StringTable& mainGrid, int field, const QString& name, int* trackedRow)
+int DeleteTasksNamed(StringTable& mainGrid, TaskField field, const QString& name, int* trackedRow)
 {
     if (name.isEmpty())
         return 0;

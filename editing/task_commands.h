@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/task_fields.h"
+
 #include <QString>
 
 class Prompts;
@@ -51,7 +53,7 @@ bool CommitNotes(Workspace& ws, int viewRow, const QString& plainText);
 // empty name never matches (it would stand for every unassigned task). Both return the number
 // of tasks changed. `trackedRow`, a row some caller keeps, follows the deletion (-1 when that
 // task itself goes).
-int RenameTaskNames(StringTable& mainGrid, int field, const QString& oldName,
+int RenameTaskNames(StringTable& mainGrid, TaskField field, const QString& oldName,
                     const QString& newName);
-int DeleteTasksNamed(StringTable& mainGrid, int field, const QString& name,
+int DeleteTasksNamed(StringTable& mainGrid, TaskField field, const QString& name,
                      int* trackedRow = nullptr);

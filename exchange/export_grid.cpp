@@ -19,9 +19,9 @@ constexpr std::array<const char*, ExportColumnCount> Headers = {
 
 // The view field each column copies as stored; -1 for the two computed from the due field.
 constexpr std::array<int, ExportColumnCount> SourceField = {
-    TaskField::Completion, TaskField::TaskName, -1,
-    TaskField::Project,    TaskField::Priority, TaskField::Notes,
-    TaskField::Attachment, TaskField::Assignee, -1};
+    Col(TaskField::Completion), Col(TaskField::TaskName), -1,
+    Col(TaskField::Project),    Col(TaskField::Priority), Col(TaskField::Notes),
+    Col(TaskField::Attachment), Col(TaskField::Assignee), -1};
 
 // The separator the locale writes between hours and minutes.
 QString TimeSeparator(const QLocale& locale)

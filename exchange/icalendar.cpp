@@ -230,7 +230,7 @@ public:
                     bool* digest = nullptr)
     {
         auto cell = [&](int f) { return cells ? (*cells)[size_t(f)] : table.CellView(f, row); };
-        const QUtf8StringView spare = cell(TaskField::Spare);
+        const QUtf8StringView spare = cell(Col(TaskField::Spare));
         const bool own = !digestOnly && !spare.isEmpty();
         if (digest)
             *digest = !own;
@@ -434,12 +434,12 @@ void CalendarWriter::Todo(const StringTable& table, int row, const TodoSource& s
         line += stamp;
         End();
     }
-    TextLine("SUMMARY:", text(TaskField::TaskName));
+    TextLine("SUMMARY:", text(Col(TaskField::TaskName)));
 
-    const double due = ParseDue(c[TaskField::Due]);
+    const double due = ParseDue(c[Col(TaskField::Due)]);
     const QDate dueDate = due == NoDueDate ? QDate() : DayToDate(due);
     const bool hasDue = dueDate.isValid();
-    const int recurrence = ReadRecurrence(QString::fromUtf8(c[TaskField::Recurrence]));
+    const int recurrence = ReadRecurrence(QString::fromUtf8(c[Col(TaskField::Recurrence)]));
     const bool recurs = recurrence > 0 && recurrence < RecurrenceCount;
     if (hasDue) {
         const QTime time = DayToTime(due);
@@ -450,9 +450,9 @@ void CalendarWriter::Todo(const StringTable& table, int row, const TodoSource& s
         End();
     }
     // Only the exact text "100" is completed; the percentage of an open task stays below it.
-    const bool completed = c[TaskField::Completion] == QUtf8StringView(CompletedText);
+    const bool completed = c[Col(TaskField::Completion)] == QUtf8StringView(CompletedText);
     int percent =
-        std::clamp(ReadCellIntegerOr(QString::fromUtf8(c[TaskField::Completion]), 0), 0, 100);
+        std::clamp(ReadCellIntegerOr(QString::fromUtf8(c[Col(TaskField::Completion)]), 0), 0, 100);
     if (!completed && percent == 100)
         percent = 99;
     Start("PERCENT-COMPLETE:");
@@ -467,7 +467,7 @@ void CalendarWriter::Todo(const StringTable& table, int row, const TodoSource& s
         End();
     }
 
-    const QString priority = QString::fromUtf8(c[TaskField::Priority]);
+    const QString priority = QString::fromUtf8(c[Col(TaskField::Priority)]);
     const PriorityLevel level = ReadPriorityLevel(priority);
     const int index = level == PriorityLevel::High     ? 0
                       : level == PriorityLevel::Medium ? 1
@@ -483,14 +483,14 @@ void CalendarWriter::Todo(const StringTable& table, int row, const TodoSource& s
         !(index >= 0 && priority == QLatin1String(PriorityTexts[size_t(index)]))) {
         Start(PriorityProperty);
         line += ':';
-        AppendText(line, text(TaskField::Priority));
+        AppendText(line, text(Col(TaskField::Priority)));
         End();
     }
-    if (!c[TaskField::Project].isEmpty())
-        TextLine("CATEGORIES:", text(TaskField::Project));
-    if (!c[TaskField::Assignee].isEmpty())
-        TextLine("CONTACT:", text(TaskField::Assignee));
-    const std::string_view notes = text(TaskField::Notes);
+    if (!c[Col(TaskField::Project)].isEmpty())
+        TextLine("CATEGORIES:", text(Col(TaskField::Project)));
+    if (!c[Col(TaskField::Assignee)].isEmpty())
+        TextLine("CONTACT:", text(Col(TaskField::Assignee)));
+    const std::string_view notes = text(Col(TaskField::Notes));
     const size_t lastEsc = notes.rfind(NotesEsc);
     if (lastEsc == std::string_view::npos) {
         if (!notes.empty())
@@ -500,9 +500,9 @@ void CalendarWriter::Todo(const StringTable& table, int row, const TodoSource& s
         std::replace(lines.begin(), lines.end(), NotesEsc, '\n');
         TextLine("DESCRIPTION:", lines);
     }
-    if (!c[TaskField::Attachment].isEmpty()) {
+    if (!c[Col(TaskField::Attachment)].isEmpty()) {
         Start("ATTACH:");
-        const QByteArray uri = AttachmentUri(QString::fromUtf8(c[TaskField::Attachment]));
+        const QByteArray uri = AttachmentUri(QString::fromUtf8(c[Col(TaskField::Attachment)]));
         line.append(uri.constData(), size_t(uri.size()));
         End();
     }
@@ -518,9 +518,9 @@ void CalendarWriter::Todo(const StringTable& table, int row, const TodoSource& s
         }
     }
     // An alarm is a lead before the due time; without a due time it has nothing to lead.
-    if (!c[TaskField::Alarm].isEmpty()) {
+    if (!c[Col(TaskField::Alarm)].isEmpty()) {
         if (hasDue)
-            Alarm(QString::fromUtf8(c[TaskField::Alarm]), text(TaskField::TaskName));
+            Alarm(QString::fromUtf8(c[Col(TaskField::Alarm)]), text(Col(TaskField::TaskName)));
         else
             ++count.alarmsNotKept;
     }
@@ -1462,8 +1462,8 @@ QString TextOf(const std::optional<ContentLine>& line)
 QStringList CalendarReader::ToTask(const TodoLines& t, bool& alarmLost)
 {
     QStringList task(TaskTableColumns);
-    task[TaskField::Completion] = CompletionOf(t);
-    task[TaskField::TaskName] = OneLine(TextOf(t.summary));
+    task[Col(TaskField::Completion)] = CompletionOf(t);
+    task[Col(TaskField::TaskName)] = OneLine(TextOf(t.summary));
 
     bool hasStart = false, hasDue = false;
     double start = 0, due = 0;
@@ -1506,10 +1506,10 @@ QStringList CalendarReader::ToTask(const TodoLines& t, bool& alarmLost)
         hasDue = false;
         ++count.valuesNotKept;
     }
-    task[TaskField::Due] = hasDue ? FormatDayNumber(due) : QStringLiteral("100000");
+    task[Col(TaskField::Due)] = hasDue ? FormatDayNumber(due) : QStringLiteral("100000");
     if (t.category)
-        task[TaskField::Project] = OneLine(QString::fromUtf8(*t.category));
-    task[TaskField::Priority] = PriorityOf(t);
+        task[Col(TaskField::Project)] = OneLine(QString::fromUtf8(*t.category));
+    task[Col(TaskField::Priority)] = PriorityOf(t);
     QString notes = TextOf(t.description);
     if (t.location) {
         const QString place = TextOf(t.location).trimmed();
@@ -1519,11 +1519,11 @@ QStringList CalendarReader::ToTask(const TodoLines& t, bool& alarmLost)
             notes += MessageText(msg::LocationInNotes) + place;
         }
     }
-    task[TaskField::Notes] = EncodeNotesText(notes);
+    task[Col(TaskField::Notes)] = EncodeNotesText(notes);
     if (t.attach)
-        task[TaskField::Attachment] =
+        task[Col(TaskField::Attachment)] =
             OneLine(AttachmentFromUri(QString::fromUtf8(t.attach->value.trimmed())));
-    task[TaskField::Assignee] = OneLine(TextOf(t.contact));
+    task[Col(TaskField::Assignee)] = OneLine(TextOf(t.contact));
 
     int recurrence = int(Recurrence::Once);
     if (t.rrule) {
@@ -1543,13 +1543,13 @@ QStringList CalendarReader::ToTask(const TodoLines& t, bool& alarmLost)
         ++count.recurrencesNotKept;
         recurrence = int(Recurrence::Once);
     }
-    task[TaskField::Recurrence] = FormatRecurrence(recurrence);
+    task[Col(TaskField::Recurrence)] = FormatRecurrence(recurrence);
 
     // The first alarm that gives a lead before the due time is kept; every other is counted.
     alarmLost = false;
     for (const AlarmSource& a : t.alarms) {
         QString code;
-        if (hasDue && task[TaskField::Alarm].isEmpty()) {
+        if (hasDue && task[Col(TaskField::Alarm)].isEmpty()) {
             if (a.fixed) {
                 if (const std::optional<double> at = LocalDay(a.moment))
                     code = LeadCode(DaySeconds(due) - DaySeconds(*at));
@@ -1564,9 +1564,9 @@ QStringList CalendarReader::ToTask(const TodoLines& t, bool& alarmLost)
         if (code.isEmpty())
             ++count.alarmsNotKept;
         else
-            task[TaskField::Alarm] = code;
+            task[Col(TaskField::Alarm)] = code;
     }
-    task[TaskField::Spare] = OneLine(QString::fromUtf8(t.uid));
+    task[Col(TaskField::Spare)] = OneLine(QString::fromUtf8(t.uid));
     return task;
 }
 
@@ -1630,18 +1630,18 @@ QByteArray LogToICalendar(const StringTable& log, const QDateTime& now)
             continue;
         TodoSource source;
         auto& c = source.cells;
-        c[TaskField::Completion] = QUtf8StringView(completed);
-        c[TaskField::TaskName] = log.CellView(LogField::TaskName, r);
-        c[TaskField::Due] = log.CellView(LogField::Due, r);
-        c[TaskField::Project] = log.CellView(LogField::Project, r);
-        c[TaskField::Priority] = log.CellView(LogField::Priority, r);
-        c[TaskField::Notes] = log.CellView(LogField::Notes, r);
-        c[TaskField::Attachment] = log.CellView(LogField::Attachment, r);
-        c[TaskField::Assignee] = log.CellView(LogField::Assignee, r);
+        c[Col(TaskField::Completion)] = QUtf8StringView(completed);
+        c[Col(TaskField::TaskName)] = log.CellView(LogField::TaskName, r);
+        c[Col(TaskField::Due)] = log.CellView(LogField::Due, r);
+        c[Col(TaskField::Project)] = log.CellView(LogField::Project, r);
+        c[Col(TaskField::Priority)] = log.CellView(LogField::Priority, r);
+        c[Col(TaskField::Notes)] = log.CellView(LogField::Notes, r);
+        c[Col(TaskField::Attachment)] = log.CellView(LogField::Attachment, r);
+        c[Col(TaskField::Assignee)] = log.CellView(LogField::Assignee, r);
         double day = 0;
         if (ParseDayNumber(log.Cell(LogField::Logged, r), day) && WholeDay(day) != NoDueDay)
             source.logged = day;
-        c[TaskField::Spare] = log.CellView(LogField::Logged, r);  // part of the UID only
+        c[Col(TaskField::Spare)] = log.CellView(LogField::Logged, r);  // part of the UID only
         source.digestOnly = true;
         writer.Todo(log, r, source);
     }
@@ -1777,7 +1777,7 @@ public:
 
     void Add(QStringList&& task)
     {
-        const QByteArray uid = task[TaskField::Spare].toUtf8();
+        const QByteArray uid = task[Col(TaskField::Spare)].toUtf8();
         const int row = uid.isEmpty() ? -1 : Find(uid);
         if (row >= 0) {
             table.SetRow(row, task);
@@ -1918,7 +1918,7 @@ CalendarTodo ReadTodoICalendar(const QByteArray& bytes)
     buffer.open(QIODevice::ReadOnly);
     const CalendarReader* reader = nullptr;
     const std::function<void(QStringList &&)> take = [&](QStringList&& task) {
-        if (out.found || task[TaskField::Spare].isEmpty())
+        if (out.found || task[Col(TaskField::Spare)].isEmpty())
             return;
         out.found = true;
         out.task = std::move(task);
@@ -2080,7 +2080,7 @@ WrittenTodo Written(const QStringList& task, const QDateTime& now)
     WrittenTodo w;
     w.text = TaskToICalendar(task, now);
     w.lines = SplitLines(w.text);
-    w.layout = FindTodo(w.lines, task[TaskField::Spare].toUtf8());
+    w.layout = FindTodo(w.lines, task[Col(TaskField::Spare)].toUtf8());
     return w;
 }
 
@@ -2106,7 +2106,7 @@ QByteArray DueLine(const QStringList& task, const std::optional<ContentLine>& ol
                    const WrittenTodo& ours)
 {
     QByteArray written = ours.Lines("DUE");
-    const double due = ParseDue(QStringView(task[TaskField::Due]));
+    const double due = ParseDue(QStringView(task[Col(TaskField::Due)]));
     if (written.isEmpty() || !old || due == NoDueDate || DayToTime(due).msecsSinceStartOfDay() == 0)
         return written;
     const std::optional<TimeValue> was = ParseTime(*old);
@@ -2210,7 +2210,7 @@ public:
             if (!skip)
                 text += Raw(i);
         }
-        return !ReadTodoICalendar(text).task.value(TaskField::Alarm).isEmpty();
+        return !ReadTodoICalendar(text).task.value(Col(TaskField::Alarm)).isEmpty();
     }
 
     QByteArray Result() const
@@ -2290,7 +2290,7 @@ void UpdateNotes(TodoUpdate& u, const QStringList& task, const QDateTime& now)
 {
     // A place the to-do has is the last line of the notes: a change of that line is a change of
     // the place, and without it the place is gone.
-    QString notes = DecodeNotesText(task[TaskField::Notes]);
+    QString notes = DecodeNotesText(task[Col(TaskField::Notes)]);
     if (u.First("LOCATION")) {
         const QString prefix = MessageText(msg::LocationInNotes);
         const qsizetype lineStart = notes.lastIndexOf(u'\n') + 1;
@@ -2302,7 +2302,7 @@ void UpdateNotes(TodoUpdate& u, const QStringList& task, const QDateTime& now)
         u.Set({"LOCATION"}, place.isEmpty() ? QByteArray() : TextLine("LOCATION:", place));
     }
     QStringList described = task;
-    described[TaskField::Notes] = EncodeNotesText(notes);
+    described[Col(TaskField::Notes)] = EncodeNotesText(notes);
     u.Set({"DESCRIPTION"}, Written(described, now).Lines("DESCRIPTION"));
 }
 
@@ -2328,20 +2328,20 @@ void UpdateField(TodoUpdate& u, int field, const QStringList& task, const Writte
                  const QByteArray& stamp, const QDateTime& now)
 {
     switch (field) {
-    case TaskField::Completion: {
+    case Col(TaskField::Completion): {
         QByteArray text = ours.Lines("PERCENT-COMPLETE") + ours.Lines("STATUS");
-        if (task[TaskField::Completion] == QLatin1String(CompletedText))
+        if (task[Col(TaskField::Completion)] == QLatin1String(CompletedText))
             text += FoldedLine("COMPLETED:" + stamp);
         u.Set({"STATUS", "PERCENT-COMPLETE", "COMPLETED"}, text);
         break;
     }
-    case TaskField::TaskName:
+    case Col(TaskField::TaskName):
         u.Set({"SUMMARY"}, ours.Lines("SUMMARY"));
         break;
-    case TaskField::Due: {
+    case Col(TaskField::Due): {
         u.Set({"DUE", "DURATION"}, DueLine(task, u.First("DUE"), ours));
         // A start after the new due date would make the to-do invalid.
-        const double due = ParseDue(QStringView(task[TaskField::Due]));
+        const double due = ParseDue(QStringView(task[Col(TaskField::Due)]));
         if (const std::optional<ContentLine> start = u.First("DTSTART");
             start && due != NoDueDate) {
             const std::optional<TimeValue> t = ParseTime(*start);
@@ -2350,17 +2350,17 @@ void UpdateField(TodoUpdate& u, int field, const QStringList& task, const Writte
         }
         break;
     }
-    case TaskField::Project:
-        UpdateCategories(u, task[TaskField::Project]);
+    case Col(TaskField::Project):
+        UpdateCategories(u, task[Col(TaskField::Project)]);
         break;
-    case TaskField::Priority:
+    case Col(TaskField::Priority):
         u.Set({"PRIORITY", PriorityProperty},
               ours.Lines("PRIORITY") + ours.Lines(PriorityProperty));
         break;
-    case TaskField::Notes:
+    case Col(TaskField::Notes):
         UpdateNotes(u, task, now);
         break;
-    case TaskField::Attachment: {
+    case Col(TaskField::Attachment): {
         QList<int> uris;
         for (int i : u.Named("ATTACH")) {
             if (!IsBinaryAttach(u.Content(i)))
@@ -2369,13 +2369,13 @@ void UpdateField(TodoUpdate& u, int field, const QStringList& task, const Writte
         u.SetFirstOf(uris, ours.Lines("ATTACH"));
         break;
     }
-    case TaskField::Assignee:
+    case Col(TaskField::Assignee):
         u.SetFirstOf(u.Named("CONTACT"), ours.Lines("CONTACT"));
         break;
-    case TaskField::Alarm:
+    case Col(TaskField::Alarm):
         UpdateAlarm(u, ours);
         break;
-    case TaskField::Recurrence:
+    case Col(TaskField::Recurrence):
         u.Set({"RRULE", "RDATE", "EXDATE"}, ours.Lines("RRULE"));
         break;
     default:
@@ -2394,11 +2394,12 @@ QByteArray UpdateTodoICalendar(const QByteArray& server, const QStringList& chan
                                const QDateTime& now)
 {
     const QStringList task = Fields(changed);
-    const QByteArray uid = task[TaskField::Spare].toUtf8();
+    const QByteArray uid = task[Col(TaskField::Spare)].toUtf8();
     const QList<SourceLine> lines = SplitLines(server);
     const std::optional<TodoLayout> layout = FindTodo(lines, uid);
     const CalendarTodo before = ReadTodoICalendar(server);
-    if (!layout || !before.found || before.task[TaskField::Spare] != task[TaskField::Spare])
+    if (!layout || !before.found ||
+        before.task[Col(TaskField::Spare)] != task[Col(TaskField::Spare)])
         return {};
     const WrittenTodo ours = Written(task, now);
     const CalendarTodo wanted = ReadTodoICalendar(ours.text);
@@ -2411,13 +2412,13 @@ QByteArray UpdateTodoICalendar(const QByteArray& server, const QStringList& chan
     // with a new one they are replaced only when they still read differently after it (a
     // weekly rule on a new weekday, a lead from the start), which a second round takes in.
     std::array<bool, TaskTableColumns> fields{};
-    for (int f = 0; f < TaskField::Spare; ++f)
+    for (int f = 0; f < Col(TaskField::Spare); ++f)
         fields[size_t(f)] = before.task[f] != wanted.task[f];
-    if (fields[TaskField::Due])
-        fields[TaskField::Alarm] = fields[TaskField::Recurrence] = false;
+    if (fields[Col(TaskField::Due)])
+        fields[Col(TaskField::Alarm)] = fields[Col(TaskField::Recurrence)] = false;
     for (int round = 0; round < 3; ++round) {
         TodoUpdate u(server, lines, *layout);
-        for (int f = 0; f < TaskField::Spare; ++f) {
+        for (int f = 0; f < Col(TaskField::Spare); ++f) {
             if (fields[size_t(f)])
                 UpdateField(u, f, task, ours, stamp, now);
         }
@@ -2432,7 +2433,7 @@ QByteArray UpdateTodoICalendar(const QByteArray& server, const QStringList& chan
         if (!after.found)
             return {};
         bool more = false;
-        for (int f = 0; f < TaskField::Spare; ++f) {
+        for (int f = 0; f < Col(TaskField::Spare); ++f) {
             if (after.task[f] != wanted.task[f]) {
                 more = more || !fields[size_t(f)];
                 fields[size_t(f)] = true;

@@ -15,8 +15,9 @@ constexpr std::array<const char*, ImportFieldCount> Names = {
     "Done?", "Task name", "Due date", "Project", "Assignee", "Priority", "Attached file", "Notes"};
 
 constexpr std::array<int, ImportFieldCount> TaskColumns = {
-    TaskField::Completion, TaskField::TaskName, TaskField::Due,        TaskField::Project,
-    TaskField::Assignee,   TaskField::Priority, TaskField::Attachment, TaskField::Notes};
+    Col(TaskField::Completion), Col(TaskField::TaskName), Col(TaskField::Due),
+    Col(TaskField::Project),    Col(TaskField::Assignee), Col(TaskField::Priority),
+    Col(TaskField::Attachment), Col(TaskField::Notes)};
 
 // The import field of each of task fields 0 to 7, the ones an import fills.
 constexpr std::array<ImportField, ImportFieldCount> FieldOfTask = [] {
@@ -177,7 +178,7 @@ int CompletionPercent(bool ok, double value)
 
 bool IsBlankTaskFields(const QStringList& row)
 {
-    for (int f = TaskField::TaskName; f <= TaskField::Priority && f < row.size(); ++f) {
+    for (int f = Col(TaskField::TaskName); f <= Col(TaskField::Priority) && f < row.size(); ++f) {
         if (!row[f].isEmpty())
             return false;
     }
@@ -356,8 +357,8 @@ void ImportBuilder::Add(std::span<const QUtf8StringView> cells)
     added.AppendStoredRow(text.constData(), ends[kept - 1], ends.data(), kept);
     ++count.rows;
     auto empty = [this](int t) { return ends[size_t(t)] == ends[size_t(t) - 1] + 1; };
-    if (!(empty(TaskField::TaskName) && empty(TaskField::Due) && empty(TaskField::Project) &&
-          empty(TaskField::Priority)))
+    if (!(empty(Col(TaskField::TaskName)) && empty(Col(TaskField::Due)) &&
+          empty(Col(TaskField::Project)) && empty(Col(TaskField::Priority))))
         ++count.tasks;
 }
 

@@ -230,7 +230,7 @@ void CheckImport(const StringTable& fileRows, const FieldColumnMap& map, int fir
         Require(IsNumberText(main.CellView(TaskField::Completion, r)), "a completion");
         const QUtf8StringView due = main.CellView(TaskField::Due, r);
         Require(map[ImportField::DueDate] < 0 ? due.isEmpty() : IsNumberText(due), "a due day");
-        for (int f : {TaskField::Alarm, TaskField::Recurrence, TaskField::Spare})
+        for (const TaskField f : {TaskField::Alarm, TaskField::Recurrence, TaskField::Spare})
             Require(main.CellView(f, r).isEmpty(), "fields an import leaves alone");
     }
     for (int r = 0; r < before.RowCount(); ++r) {

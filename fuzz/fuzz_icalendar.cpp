@@ -26,14 +26,14 @@ void CheckTask(const QStringList& task)
     for (const QString& cell : task)
         Require(!cell.contains(u'\t') && !cell.contains(u'\r') && !cell.contains(u'\n'),
                 "no cell breaks the tasks file");
-    const QString& due = task[TaskField::Due];
+    const QString& due = task[Col(TaskField::Due)];
     double day = 0;
     Require(ParseDayNumber(due, day), "the due date is a day number");
     Require(due == QLatin1String("100000") || IsDueDateInRange(DayToDate(day)),
             "a due date the program takes");
-    const int recurrence = ReadRecurrence(task[TaskField::Recurrence]);
+    const int recurrence = ReadRecurrence(task[Col(TaskField::Recurrence)]);
     Require(recurrence >= 0 && recurrence < RecurrenceCount, "a recurrence code");
-    const QString& alarm = task[TaskField::Alarm];
+    const QString& alarm = task[Col(TaskField::Alarm)];
     if (!alarm.isEmpty()) {
         const AlarmCode code = ReadAlarmCode(alarm);
         Require(FormatAlarmCode(code.amount, code.unit) == alarm && code.amount <= 99,

@@ -37,14 +37,14 @@ constexpr double LeastRestWidth = 1.0;
 constexpr int LeastLinesPerPage = 2;
 
 struct Column {
-    int field;
+    TaskField field;
     double width;  // inches; 0 for the column that takes the rest of the line
     QString heading;
 };
 
 // The columns of a task table: the done mark and the name, then the extra columns chosen;
 // a report grouped by a field leaves that one out.
-QList<Column> TaskReportColumns(const TaskColumns& c, int groupField)
+QList<Column> TaskReportColumns(const TaskColumns& c, std::optional<TaskField> groupField)
 {
     QList<Column> columns{{TaskField::Completion, DoneWidth, QString()},
                           {TaskField::TaskName, 0, ColumnCaption(ColumnKind::TaskName)}};
@@ -83,14 +83,14 @@ QList<LogColumn> ShownLogColumns(const LogColumns& c)
 double FixedColumnsWidth(const ReportOptions& options)
 {
     double width = 0;
-    auto tasks = [&](int groupField) {
+    auto tasks = [&](std::optional<TaskField> groupField) {
         for (const Column& c : TaskReportColumns(options.columns, groupField))
             width += c.width;
     };
     switch (options.kind) {
     case ReportKind::ActiveTasks:
     case ReportKind::DailySchedule:
-        tasks(-1);
+        tasks(std::nullopt);
         break;
     case ReportKind::TasksByProject:
         tasks(TaskField::Project);
@@ -264,7 +264,7 @@ FilterState ReportLayout::BaseFilter() const
     return filter;
 }
 
-void ReportLayout::WriteTaskTable(const StringTable& rows, int groupField)
+void ReportLayout::WriteTaskTable(const StringTable& rows, std::optional<TaskField> groupField)
 {
     const TaskColumns& c = options.columns;
     const QList<Column> columns = TaskReportColumns(c, groupField);
@@ -327,12 +327,12 @@ void ReportLayout::ActiveTasks(ActiveTasksChoice choice, const QDate& dueBefore)
     StringTable rows = SelectTasks(filter);
     // The three keys of the sort setup, also while the list shows a header-click order.
     SortThreeLevel(rows, ws.Sort.Keys, ws.Sort.Ascending);
-    WriteTaskTable(rows, -1);
+    WriteTaskTable(rows, std::nullopt);
 }
 
 void ReportLayout::TasksByGroup(bool byProject)
 {
-    const int field = byProject ? TaskField::Project : TaskField::Assignee;
+    const TaskField field = byProject ? TaskField::Project : TaskField::Assignee;
     const bool all = byProject ? options.allProjects : options.allAssignees;
     const QString chosen = byProject ? options.project : options.assignee;
     FilterState filter = BaseFilter();

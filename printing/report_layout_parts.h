@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class PagePrinter;
 class Workspace;
 struct FilterState;
@@ -38,7 +40,7 @@ private:
     QString TableFormatFor(const QList<double>& inches) const;
     FilterState BaseFilter() const;
     StringTable SelectTasks(const FilterState& filter) const;
-    void WriteTaskTable(const StringTable& rows, int groupField);
+    void WriteTaskTable(const StringTable& rows, std::optional<TaskField> groupField);
     void WriteHeadingRow(const QStringList& headings);
     void WriteLarger(const QString& text, TextAlign align = TextAlign::Left);
     void WriteEmptyLines(int count);

@@ -128,6 +128,8 @@ public:
                          error);
     }
 
+    bool ChangesTasks() const { return tasks.has_value(); }
+
     bool Apply(const DatasetWrite& write, RestoreOutcome& outcome, QString* error)
     {
         const Tables before(ws, *this);
@@ -135,7 +137,7 @@ public:
         if (tasks) {
             if (merge)
                 // A restored task keeps its UID (a repeated one is renewed at the next sync).
-                MergeTable(ws.tasks, *tasks, TaskField::Recurrence + 1, TaskTableColumns);
+                MergeTable(ws.tasks, *tasks, Col(TaskField::Recurrence) + 1, TaskTableColumns);
             else
                 Replace(ws.tasks, *tasks, DataFile::Tasks);
             RemoveBlankRows(ws.tasks);
@@ -401,8 +403,7 @@ BackupResult BackupData(Workspace& ws, Prompts& prompts, const QString& folder)
 }
 
 RestoreOutcome RestoreData(Workspace& ws, Prompts& prompts, const QString& folder,
-                           std::optional<RestoreMode> mode,
-                           const std::function<void()>& tasksRestored, const DatasetWrite& write)
+                           std::optional<RestoreMode> mode, const DatasetWrite& write)
 {
     RestoreOutcome outcome;
     // A backup killed while it was put in place is completed first.
@@ -422,13 +423,23 @@ RestoreOutcome RestoreData(Workspace& ws, Prompts& prompts, const QString& folde
             const bool read = std::all_of(files.cbegin(), files.cend(), [&](const QString& path) {
                 return restore.Read(path, &error);
             });
-            if (!read || !restore.Apply(write, outcome, &error)) {
+            bool applied = false;
+            if (read && restore.ChangesTasks()) {
+                // Restored tasks are one announced change; a failed write changed none.
+                ws.taskStore.Change([&](StringTable&) {
+                    applied = restore.Apply(write, outcome, &error);
+                    return applied ? TaskChange{TaskChangeKind::TasksReplaced, -1, false,
+                                                msg::UndoRestore}
+                                   : TaskChange{};
+                });
+            } else if (read) {
+                applied = restore.Apply(write, outcome, &error);
+            }
+            if (!applied) {
                 outcome.failed = true;
                 prompts.Tell(BoxKind::Error, WithReason(msg::RestoreError, error));
                 return outcome;
             }
-            if (outcome.tasks && tasksRestored)
-                tasksRestored();
         }
     }
     prompts.Tell(BoxKind::Information, MessageText(msg::RestoreFinished));

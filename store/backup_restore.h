@@ -54,14 +54,14 @@ struct RestoreOutcome {
 // msg::ChooseBackupFolder. Otherwise the mode given, or asked (msg::ConfirmReplaceData,
 // msg::ReplaceOrMerge: Yes replaces, No merges, Cancel restores nothing and shows
 // msg::NothingRestored); then every backup file is read, in order, and the tables it changes are
-// written to the dataset through `write` as one change, the tasks file with them; `tasksRestored`
-// follows when the tasks changed; a backup set killed while it was written is completed first.
+// written to the dataset through `write` as one change, the tasks file with them; the tasks change
+// through the workspace's task store (TasksReplaced), announced before msg::RestoreFinished; a
+// backup set killed while it was written is completed first.
 // msg::RestoreFinished closes every case without an error. A backup file that cannot be read, or a
 // tasks file or task log of no known format (an empty one included), or a failed write shows
 // msg::RestoreError with the reason: nothing of the dataset is changed then.
 RestoreOutcome RestoreData(Workspace& ws, Prompts& prompts, const QString& folder,
                            std::optional<RestoreMode> mode = std::nullopt,
-                           const std::function<void()>& tasksRestored = {},
                            const DatasetWrite& write = {});
 
 // Appends, in order, each row of `source` whose first `fields` fields equal those of no row of

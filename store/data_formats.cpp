@@ -86,9 +86,9 @@ void ConvertOldestTasks(StringTable& rows)
         if (rows.RowIsEmpty(r))
             continue;  // an empty line is no task
         QStringList cells = rows.Row(r);
-        SetCellOf(cells, TaskField::Completion,
+        SetCellOf(cells, Col(TaskField::Completion),
                   CompletionOfOldMark(rows.CellView(OldTaskField::Completion, r)));
-        SetCellOf(cells, TaskField::Due, DateCellsToDayText(cells, OldTaskField::DueYear));
+        SetCellOf(cells, Col(TaskField::Due), DateCellsToDayText(cells, OldTaskField::DueYear));
         // Everything after the old day cell moves left onto the due-date column's neighbours.
         RemoveCells(cells, OldTaskField::DueMonth, OldTaskField::DueDay - OldTaskField::DueYear);
         rows.SetRow(r, cells);

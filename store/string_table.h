@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/task_fields.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -52,6 +54,10 @@ public:
 
     QString Cell(int column, int row) const;
     void SetCell(int column, int row, const QString& text);
+    // A task table's cells by field.
+    QString Cell(TaskField field, int row) const { return Cell(Col(field), row); }
+    void SetCell(TaskField field, int row, const QString& text) { SetCell(Col(field), row, text); }
+    QUtf8StringView CellView(TaskField field, int row) const { return CellView(Col(field), row); }
     // The stored UTF-8 bytes of a cell (empty outside the written area).
     QUtf8StringView CellView(int column, int row) const
     {

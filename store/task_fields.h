@@ -1,19 +1,25 @@
 #pragma once
 
 // Fields of a task-table row (Workspace::tasks, Workspace::view).
-namespace TaskField {
-inline constexpr int Completion = 0;
-inline constexpr int TaskName = 1;
-inline constexpr int Due = 2;
-inline constexpr int Project = 3;
-inline constexpr int Priority = 4;
-inline constexpr int Notes = 5;
-inline constexpr int Attachment = 6;
-inline constexpr int Assignee = 7;
-inline constexpr int Alarm = 8;
-inline constexpr int Recurrence = 9;
-inline constexpr int Spare = 10;
-}  // namespace TaskField
+enum class TaskField : int {
+    Completion = 0,
+    TaskName = 1,
+    Due = 2,
+    Project = 3,
+    Priority = 4,
+    Notes = 5,
+    Attachment = 6,
+    Assignee = 7,
+    Alarm = 8,
+    Recurrence = 9,
+    Spare = 10,
+};
+
+// The column of a task field in the task table.
+constexpr int Col(TaskField field)
+{
+    return static_cast<int>(field);
+}
 
 inline constexpr int TaskTableColumns = 11;
 inline constexpr int MirrorDeclaredWidth = 8;

@@ -5,13 +5,13 @@
 #include <vector>
 
 namespace {
-constexpr int IdentityFields[] = {TaskField::Completion, TaskField::TaskName, TaskField::Due,
-                                  TaskField::Project,    TaskField::Priority, TaskField::Attachment,
-                                  TaskField::Assignee};
+constexpr TaskField IdentityFields[] = {
+    TaskField::Completion, TaskField::TaskName,   TaskField::Due,     TaskField::Project,
+    TaskField::Priority,   TaskField::Attachment, TaskField::Assignee};
 
 bool SameTask(const StringTable& a, int rowA, const StringTable& b, int rowB)
 {
-    for (int f : IdentityFields) {
+    for (const TaskField f : IdentityFields) {
         if (a.CellView(f, rowA) != b.CellView(f, rowB))
             return false;
     }
@@ -30,7 +30,7 @@ QString CleanCellText(QString text)
 
 bool IsBlankTaskRow(const StringTable& table, int row)
 {
-    for (int f = TaskField::TaskName; f <= TaskField::Priority; ++f) {
+    for (int f = Col(TaskField::TaskName); f <= Col(TaskField::Priority); ++f) {
         if (!table.CellView(f, row).isEmpty())
             return false;
     }

@@ -38,12 +38,12 @@ bool TaskStore::Replace(int row, const QStringList& cells)
         return false;
     Change([row, &cells](StringTable& t) {
         QStringList moved = cells;
-        if (moved.size() <= TaskField::Spare || moved[TaskField::Spare].isEmpty()) {
+        if (moved.size() <= Col(TaskField::Spare) || moved[Col(TaskField::Spare)].isEmpty()) {
             const QString uid = t.Cell(TaskField::Spare, row);
             if (!uid.isEmpty()) {
-                while (moved.size() <= TaskField::Spare)
+                while (moved.size() <= Col(TaskField::Spare))
                     moved.append(QString());
-                moved[TaskField::Spare] = uid;
+                moved[Col(TaskField::Spare)] = uid;
             }
         }
         t.DeleteRow(row);
@@ -90,7 +90,7 @@ bool TaskStore::Roll(int row, const QString& dueCell)
     return true;
 }
 
-bool TaskStore::SetCells(int row, const std::vector<std::pair<int, QString>>& cells)
+bool TaskStore::SetCells(int row, const std::vector<std::pair<TaskField, QString>>& cells)
 {
     if (!IsRow(row))
         return false;
@@ -102,15 +102,62 @@ bool TaskStore::SetCells(int row, const std::vector<std::pair<int, QString>>& ce
     return true;
 }
 
-int TaskStore::RenameNames(int field, const QString& oldName, const QString& newName)
+namespace {
+// The rows whose `field` reads exactly `name`, none for an empty name.
+std::vector<int> RowsNamed(const StringTable& t, TaskField field, const QString& name)
 {
-    if (oldName.isEmpty())
-        return 0;
     std::vector<int> named;
-    for (int r = 0; r < tasks.RowCount(); ++r) {
-        if (tasks.Cell(field, r) == oldName)
+    if (name.isEmpty())
+        return named;
+    const QByteArray utf8 = name.toUtf8();
+    const QUtf8StringView wanted(utf8.constData(), utf8.size());
+    for (int r = 0; r < t.RowCount(); ++r) {
+        if (t.CellView(field, r) == wanted)
             named.push_back(r);
     }
+    return named;
+}
+
+// Drops `named` (ascending) in one pass: deleting row by row would be quadratic. `trackedRow`
+// follows, -1 when its task goes.
+void DropRows(StringTable& t, const std::vector<int>& named, int* trackedRow)
+{
+    std::vector<int> keep;
+    keep.reserve(size_t(t.RowCount()) - named.size());
+    int newTracked = -1;
+    auto next = named.begin();
+    for (int r = 0; r < t.RowCount(); ++r) {
+        if (next != named.end() && *next == r) {
+            ++next;
+            continue;
+        }
+        if (trackedRow && r == *trackedRow)
+            newTracked = int(keep.size());
+        keep.push_back(r);
+    }
+    if (trackedRow)
+        *trackedRow = newTracked;
+    if (!named.empty())
+        t.SelectRows(keep);
+}
+
+// One edit on `t`; the number of tasks it renamed or deleted.
+int ApplyNameEdit(StringTable& t, const NameEdit& edit, int* trackedRow)
+{
+    const std::vector<int> named = RowsNamed(t, edit.field, edit.name);
+    if (edit.newName.isEmpty()) {
+        DropRows(t, named, trackedRow);
+    } else {
+        for (const int r : named)
+            t.SetCell(edit.field, r, edit.newName);
+    }
+    return int(named.size());
+}
+}  // namespace
+
+int TaskStore::RenameNames(TaskField field, const QString& oldName, const QString& newName)
+{
+    const std::vector<int> named = RowsNamed(tasks, field, oldName);
     if (named.empty())
         return 0;
     Change([&](StringTable& t) {
@@ -121,33 +168,29 @@ int TaskStore::RenameNames(int field, const QString& oldName, const QString& new
     return int(named.size());
 }
 
-int TaskStore::DeleteNamed(int field, const QString& name, int* trackedRow)
+int TaskStore::DeleteNamed(TaskField field, const QString& name, int* trackedRow)
 {
-    if (name.isEmpty())
+    return ApplyNameEdits({NameEdit{field, name, QString()}}, trackedRow);
+}
+
+int TaskStore::ApplyNameEdits(const std::vector<NameEdit>& edits, int* trackedRow)
+{
+    // Nothing is announced when no task carries a name: the table would not move.
+    bool any = false;
+    for (const NameEdit& edit : edits)
+        any = any || !RowsNamed(tasks, edit.field, edit.name).empty();
+    if (!any) {
+        if (trackedRow && !IsRow(*trackedRow))
+            *trackedRow = -1;
         return 0;
-    // One pass over the table: deleting row by row would be quadratic.
-    const QByteArray utf8 = name.toUtf8();
-    const QUtf8StringView named(utf8.constData(), utf8.size());
-    std::vector<int> keep;
-    keep.reserve(size_t(tasks.RowCount()));
-    int newTracked = -1;
-    for (int r = 0; r < tasks.RowCount(); ++r) {
-        if (tasks.CellView(field, r) == named)
-            continue;
-        if (trackedRow && r == *trackedRow)
-            newTracked = int(keep.size());
-        keep.push_back(r);
     }
-    const int deleted = tasks.RowCount() - int(keep.size());
-    if (trackedRow)
-        *trackedRow = newTracked;
-    if (deleted == 0)
-        return 0;
-    Change([&keep](StringTable& t) {
-        t.SelectRows(keep);
+    int count = 0;
+    Change([&](StringTable& t) {
+        for (const NameEdit& edit : edits)
+            count += ApplyNameEdit(t, edit, trackedRow);
         return TaskChange{TaskChangeKind::NamesChanged, -1, false};
     });
-    return deleted;
+    return count;
 }
 
 void TaskStore::ReplaceAll(StringTable replacement, int label)

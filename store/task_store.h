@@ -17,6 +17,17 @@
 // without being called one by one. Each method emits exactly one pair, or none when it refuses
 // the change before touching anything (a row out of range, a name no task carries).
 // Loading a dataset fills the table outside the store; the session's Loaded tells about that.
+// A rename of the name in `field` to `newName`, or with an empty `newName` the deletion of
+// the tasks that carry it: what the options dialog hands back for its project and assignee
+// lists.
+struct NameEdit {
+    TaskField field;
+    QString name;
+    QString newName;
+
+    bool operator==(const NameEdit&) const = default;
+};
+
 class TaskStore : public QObject {
     Q_OBJECT
 public:
@@ -39,14 +50,18 @@ public:
     // The due cell moved to its next occurrence (RolledOver, row).
     bool Roll(int row, const QString& dueCell);
     // Some of a task's fields changed in place, each (field, text) (Changed, row).
-    bool SetCells(int row, const std::vector<std::pair<int, QString>>& cells);
+    bool SetCells(int row, const std::vector<std::pair<TaskField, QString>>& cells);
     // Every task whose `field` reads exactly `oldName` takes `newName`; an empty old name
     // matches nothing. The number of tasks changed; NamesChanged when some were.
-    int RenameNames(int field, const QString& oldName, const QString& newName);
+    int RenameNames(TaskField field, const QString& oldName, const QString& newName);
     // The tasks whose `field` reads exactly `name` are deleted (one pass); `trackedRow`, a row
     // the caller keeps, follows the deletion (-1 when that task itself goes). The number
     // deleted; NamesChanged when some were.
-    int DeleteNamed(int field, const QString& name, int* trackedRow = nullptr);
+    int DeleteNamed(TaskField field, const QString& name, int* trackedRow = nullptr);
+    // The edits in their order, as one change (NamesChanged, or None when no task carried a
+    // name); `trackedRow` follows the deletions as in DeleteNamed. The number of tasks renamed
+    // or deleted.
+    int ApplyNameEdits(const std::vector<NameEdit>& edits, int* trackedRow = nullptr);
     // Many rows at once: purge, restore, import (TasksReplaced).
     // `label` names the undo step when the kind does not tell it.
     void ReplaceAll(StringTable replacement, int label = 0);

@@ -27,11 +27,14 @@ struct FilterState {
 };
 
 // The view's order: the header-click sort or the three-level sort.
+// A sort level without a key.
+inline constexpr int NoSortKey = -1;
+
 struct SortState {
     int SortColumn = 1;
     bool SortAscending = true;
     bool AdvancedSort = true;
-    int Keys[3] = {3, 4, 2};  // column kinds, -1 = none
+    int Keys[3] = {3, 4, 2};  // column kinds, NoSortKey for none
     bool Ascending[3] = {true, true, true};
 };
 

@@ -278,7 +278,7 @@ bool SyncRun::Fetch()
             continue;
         }
         todo.task.resize(TaskTableColumns);
-        const QString uid = todo.task[TaskField::Spare];
+        const QString uid = todo.task[Col(TaskField::Spare)];
         if (stateUid != UidOfHref().cend() && *stateUid != uid)
             gone.insert(*stateUid);
         // Two members with one UID: the one the state knows, else the first.
@@ -299,7 +299,7 @@ QString SyncRun::NameOf(const QString& uid) const
     if (row >= 0)
         return tasks.Cell(TaskField::TaskName, row);
     if (const auto r = remotes.constFind(uid); r != remotes.cend())
-        return r->cells.value(TaskField::TaskName);
+        return r->cells.value(Col(TaskField::TaskName));
     return uid;
 }
 
@@ -324,7 +324,7 @@ void SyncRun::LocalUpdate(const QString& uid, const QStringList& after)
 
 void SyncRun::LocalAdd(const QStringList& cells)
 {
-    addOf.insert(cells.value(TaskField::Spare), int(out.changes.added.size()));
+    addOf.insert(cells.value(Col(TaskField::Spare)), int(out.changes.added.size()));
     out.changes.added.append(cells);
 }
 
@@ -534,7 +534,7 @@ void SyncRun::RunWrite(Write w)
             Pending(w.uid);
             return;
         }
-        if (!there || there->cells.value(TaskField::Spare) != w.uid) {
+        if (!there || there->cells.value(Col(TaskField::Spare)) != w.uid) {
             if (w.kind == Write::Kind::Remove) {
                 out.state.items.remove(w.uid);
                 return;

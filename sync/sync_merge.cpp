@@ -14,7 +14,7 @@
 #include <QHash>
 
 namespace {
-QString ValueText(int field, const QString& cell)
+QString ValueText(TaskField field, const QString& cell)
 {
     switch (field) {
     case TaskField::Due: {
@@ -65,20 +65,20 @@ QString WithNote(const QString& cell, const QString& note)
 }
 
 struct Lost {
-    int field;
+    TaskField field;
     QString value;
     bool fromServer;
     QDateTime when;
 };
 }  // namespace
 
-QString ConflictNote(int field, const QString& value, bool fromServer, const QDateTime& when)
+QString ConflictNote(TaskField field, const QString& value, bool fromServer, const QDateTime& when)
 {
     QString side = MessageText(fromServer ? msg::SyncFromServer : msg::SyncFromHere);
     if (when.isValid())
         side += QStringLiteral(" (") + TimeText(when) + u')';
     return MessageText(msg::SyncConflictNote)
-               .arg(MessageText(msg::SyncFieldCompletion + field), side) +
+               .arg(MessageText(msg::SyncFieldCompletion + Col(field)), side) +
            u'\n' + ValueText(field, value);
 }
 
@@ -95,7 +95,7 @@ TaskMerge MergeTask(const QStringList* base, const QStringList& local, const QDa
     merge.cells = local;
     merge.cells.resize(TaskTableColumns);
     QList<Lost> lost;
-    for (int f = 0; f < TaskField::Spare; ++f) {
+    for (int f = 0; f < Col(TaskField::Spare); ++f) {
         const QString& l = local.at(f);
         const QString& r = remote.at(f);
         const bool localChanged = !base || l != base->at(f);
@@ -108,11 +108,13 @@ TaskMerge MergeTask(const QStringList* base, const QStringList& local, const QDa
         }
         ++merge.conflicts;
         merge.cells[f] = localWins ? l : r;
-        lost.append({f, localWins ? r : l, localWins, localWins ? remoteTime : localTime});
+        lost.append({static_cast<TaskField>(f), localWins ? r : l, localWins,
+                     localWins ? remoteTime : localTime});
     }
     for (const Lost& l : lost)
-        merge.cells[TaskField::Notes] = WithNote(
-            merge.cells[TaskField::Notes], ConflictNote(l.field, l.value, l.fromServer, l.when));
+        merge.cells[Col(TaskField::Notes)] =
+            WithNote(merge.cells[Col(TaskField::Notes)],
+                     ConflictNote(l.field, l.value, l.fromServer, l.when));
     return merge;
 }
 
@@ -130,7 +132,7 @@ SyncApplied ApplySyncChanges(StringTable& tasks, const SyncChanges& changes, con
     };
     QList<QStringList> added;
     for (const SyncChanges::Update& u : changes.updated) {
-        const int row = rows.value(u.after.value(TaskField::Spare), -1);
+        const int row = rows.value(u.after.value(Col(TaskField::Spare)), -1);
         if (row < 0) {
             // Deleted while the sync ran: a change from elsewhere is not dropped unseen.
             added.append(u.after);
@@ -151,7 +153,7 @@ SyncApplied ApplySyncChanges(StringTable& tasks, const SyncChanges& changes, con
     }
     QList<int> gone;
     for (const QStringList& d : changes.deleted) {
-        const int row = rows.value(d.value(TaskField::Spare), -1);
+        const int row = rows.value(d.value(Col(TaskField::Spare)), -1);
         if (row < 0)
             continue;
         if (same(row, d))
@@ -164,7 +166,7 @@ SyncApplied ApplySyncChanges(StringTable& tasks, const SyncChanges& changes, con
         tasks.DeleteRow(gone[i]);
     applied.deleted = int(gone.size());
     for (const QStringList& a : changes.added) {
-        if (rows.contains(a.value(TaskField::Spare)))
+        if (rows.contains(a.value(Col(TaskField::Spare))))
             continue;  // there already (imported meanwhile): the next sync pairs them
         added.append(a);
         ++applied.added;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/task_fields.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -28,7 +30,7 @@ TaskMerge MergeTask(const QStringList* base, const QStringList& local, const QDa
                     MergeForms forms = MergeForms::Server);
 
 // The notes line that tells which value of a field was not kept, and that value.
-QString ConflictNote(int field, const QString& value, bool fromServer, const QDateTime& when);
+QString ConflictNote(TaskField field, const QString& value, bool fromServer, const QDateTime& when);
 
 // What a sync changes in the task table, by UID, so that it applies to the table as it is when
 // the sync ends (the user may have gone on editing meanwhile), not to the copy the sync read.

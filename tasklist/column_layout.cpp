@@ -38,7 +38,7 @@ int CompletionColumnWidthFor(const TextMeasure& measure)
     return std::max(CompletionColumnWidth, text);
 }
 
-int ColumnField(int kind)
+std::optional<TaskField> ColumnField(int kind)
 {
     switch (kind) {
     case ColumnKind::Completed:
@@ -55,7 +55,7 @@ int ColumnField(int kind)
     case ColumnKind::Assign:
         return TaskField::Assignee;
     default:
-        return -1;
+        return std::nullopt;
     }
 }
 
@@ -74,8 +74,8 @@ QString ViewCellText(const StringTable& view, int row, int kind)
     case ColumnKind::Time:
         return ShortDueTimeText(view.Cell(TaskField::Due, row));
     default: {
-        const int field = ColumnField(kind);
-        return field < 0 ? QString() : view.Cell(field, row);
+        const std::optional<TaskField> field = ColumnField(kind);
+        return field ? view.Cell(*field, row) : QString();
     }
     }
 }
@@ -188,12 +188,13 @@ QList<int> AutosizeColumnWidths(const StringTable& view, const ViewColumnMap& ma
     // distinct text measured once: projects, priorities and assignees repeat a lot, and in a
     // sorted list mostly in runs.
     const int padding = (measure ? measure(QStringLiteral("x")) : 0) + 1;
-    std::vector<int> fields;
+    std::vector<TaskField> fields;
     for (int c = 1; c < map.count; ++c) {
         const int kind = map.kinds[c];
-        if (kind >= 0 && kind != ColumnKind::TaskName && kind != ColumnKind::DueDate &&
+        const std::optional<TaskField> field = ColumnField(kind);
+        if (field && kind != ColumnKind::TaskName && kind != ColumnKind::DueDate &&
             kind != ColumnKind::Time)
-            fields.push_back(ColumnField(kind));
+            fields.push_back(*field);
     }
     struct Widest {
         QHash<QByteArrayView, int> seen;  // views of the stored cells, valid while measuring
@@ -219,7 +220,7 @@ QList<int> AutosizeColumnWidths(const StringTable& view, const ViewColumnMap& ma
             w.widest = std::max(w.widest, *it);
         }
     }
-    auto widestOf = [&](int field) {
+    auto widestOf = [&](std::optional<TaskField> field) {
         if (!measure)
             return 0;
         const auto at = std::find(fields.begin(), fields.end(), field);

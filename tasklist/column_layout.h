@@ -1,9 +1,12 @@
 #pragma once
 
+#include "store/task_fields.h"
 #include "tasklist/view_builder.h"
 
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 class SettingsStore;
 class StringTable;
@@ -27,7 +30,7 @@ QString ColumnCaption(int kind);
 // The narrowest a column of this kind may be; also its width when nothing is stored.
 int ColumnMinimumWidth(int kind);
 // The task field a column kind shows (the due date and the time both show Due).
-int ColumnField(int kind);
+std::optional<TaskField> ColumnField(int kind);
 
 // The text a list cell of this kind shows for a view row: the completion as a percentage
 // (nothing for 0 and for completed tasks, which show a check mark), the due date and time in

@@ -184,7 +184,7 @@ bool ParseThreeLevelOption(QStringView option, int keys[3], bool ascending[3], Q
             *error = QStringLiteral("at most three sort keys");
         return false;
     }
-    int parsed[3] = {-1, -1, -1};
+    int parsed[3] = {NoSortKey, NoSortKey, NoSortKey};
     bool up[3] = {true, true, true};
     for (int i = 0; i < int(parts.size()); ++i) {
         if (!ParseSortOption(parts[i], parsed[i], up[i])) {

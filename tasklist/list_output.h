@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/workspace.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -25,7 +27,7 @@ struct ListOptions {
     Order order = Order::Stored;
     int sortColumn = 1;
     bool sortAscending = true;
-    int keys[3] = {-1, -1, -1};
+    int keys[3] = {NoSortKey, NoSortKey, NoSortKey};
     bool ascending[3] = {true, true, true};
 
     // Tsv: the 11 stored cells, escaped; Raw: the same cells exactly as stored; Table: aligned

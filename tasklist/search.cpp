@@ -376,8 +376,8 @@ QList<SearchHit> RunSearch(const Workspace& ws, const SearchCriteria& criteria, 
                            WholeDay(DateToDay(range.to))};
     const SubjectMatcher matcher(criteria.text, criteria.caseSensitive);
     if (criteria.tasks)
-        SearchNamedRows(ws.view, TaskField::TaskName, TaskField::Due, TaskField::Notes,
-                        SearchSource::Tasks, matcher, window, hits);
+        SearchNamedRows(ws.view, Col(TaskField::TaskName), Col(TaskField::Due),
+                        Col(TaskField::Notes), SearchSource::Tasks, matcher, window, hits);
     if (criteria.log)
         SearchNamedRows(ws.taskLog, LogField::TaskName, LogField::Due, LogField::Notes,
                         SearchSource::TaskLog, matcher, window, hits);

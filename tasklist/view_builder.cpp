@@ -212,7 +212,7 @@ int MoveNewTaskToTop(Workspace& ws)
         return -1;  // no task to bring up
     for (int r = 0; r < view.RowCount(); ++r) {
         bool same = true;
-        for (int f = TaskField::Completion; f <= TaskField::Assignee && same; ++f)
+        for (int f = Col(TaskField::Completion); f <= Col(TaskField::Assignee) && same; ++f)
             same = view.CellView(f, r) == tasks.CellView(f, 0);
         if (!same)
             continue;

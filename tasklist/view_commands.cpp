@@ -179,7 +179,7 @@ ViewCommandEffect SortByHeader(Workspace& ws, int kind)
 
 ViewCommandEffect PerformThreeLevelSort(Workspace& ws, Prompts& prompts)
 {
-    if (ws.Sort.Keys[0] == -1) {
+    if (ws.Sort.Keys[0] == NoSortKey) {
         prompts.Tell(BoxKind::Error,
                      MessageText(msg::NoPrimaryKey) + u'\n' + MessageText(msg::ChoosePrimaryKey));
         return {};

@@ -302,7 +302,11 @@ public:
             numbers.reserve(rows);
     }
 
-    int Field() const { return ColumnField(kind); }
+    int Field() const
+    {
+        const std::optional<TaskField> field = ColumnField(kind);
+        return field ? Col(*field) : -1;
+    }
     const TextKeys* Text() const { return text ? &*text : nullptr; }
 
     // Rows are added in order, from the first.

@@ -357,7 +357,7 @@ private:
             return status;
         QuietPrompts prompts(c);
         RestoreData(c.Work(), prompts, folder, replace ? RestoreMode::Replace : RestoreMode::Merge,
-                    {}, c.Session().TableWriter());
+                    c.Session().TableWriter());
         return prompts.told ? CliDataError : CliOk;
     }
 };

@@ -19,8 +19,8 @@ class QComboBox;
 class QPlainTextEdit;
 class Workspace;
 
-// What the Setup button's options dialog may change under an open task dialog: it renames and
-// deletes names, and with them tasks, at once.
+// What the Setup button's options dialog may change under an open task dialog: its renames and
+// deletions of names reach the tasks as it closes, and may delete the edited task.
 struct TaskSetupState {
     int editedRow = -1;  // the task-table row being edited; -1 when adding or once deleted
     QString project;     // the names chosen in the dialog, as they are called now

@@ -3,7 +3,6 @@
 #include "base/language.h"
 #include "base/message_ids.h"
 #include "base/prompts.h"
-#include "editing/task_commands.h"
 #include "editing/ui/name_entry_dialog.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
@@ -210,8 +209,7 @@ void NameListEditor::RenameNameEntry()
                                 MessageText(msg::ChooseAnotherName));
         return;
     }
-    if (RenameTaskNames(context.ws.tasks, kind.field, old, name) > 0)
-        context.tasksChanged = true;
+    context.nameEdits.push_back({kind.field, old, name});
     names.Remove(old);
     names.Add(name);
     // The default follows its entry to the new name.
@@ -237,8 +235,7 @@ void NameListEditor::DeleteNameEntry()
                              MessageText(msg::TasksOfName) + word + MessageText(msg::DeletedAsWell);
     if (context.prompts.Ask(BoxKind::Confirmation, Buttons::YesNo, question) != Answer::Yes)
         return;
-    if (DeleteTasksNamed(context.ws.tasks, kind.field, name, &context.trackedRow) > 0)
-        context.tasksChanged = true;
+    context.nameEdits.push_back({kind.field, name, QString()});
     names.Remove(name);
     if (ticked == name)
         ticked.clear();

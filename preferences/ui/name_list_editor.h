@@ -3,12 +3,14 @@
 #include "base/ui/modal_runner.h"
 #include "settings/key_types.h"
 #include "store/name_list.h"
+#include "store/task_store.h"
 
 #include <QList>
 #include <QObject>
 #include <QPair>
 
 #include <functional>
+#include <vector>
 
 class Prompts;
 class QCheckBox;
@@ -19,9 +21,8 @@ class QWidget;
 class SettingsStore;
 class Workspace;
 
-// What the name lists of the options dialog share: the task table their renames and deletions
-// change at once, and the row of a task another dialog keeps open (moved or cleared by
-// deletions).
+// What the name lists of the options dialog share: the workspace they read, and the renames
+// and deletions of names in tasks they collect for the caller to apply when the dialog closes.
 struct NameEditContext {
     Workspace& ws;
     Prompts& prompts;
@@ -29,14 +30,13 @@ struct NameEditContext {
     ModalRunner runDialog;
     // Plays a sound file once, asynchronously (the alarm page's "Play sound"); none: silent.
     std::function<void(const QString& file)> playSound;
-    int trackedRow = -1;
-    bool tasksChanged = false;  // a rename or deletion changed the task table
+    std::vector<NameEdit> nameEdits;  // in the order they were made, both lists together
 };
 
 // The two kinds of names: the task field they fill, the kind words of the questions, their
 // file and their settings.
 struct NameListKind {
-    int field;
+    TaskField field;
     int captionWord;   // message of the kind word in captions ("Project")
     int questionWord;  // message of the kind word in questions ("project")
     const char* file;

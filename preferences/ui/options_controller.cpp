@@ -4,6 +4,7 @@
 #include "preferences/ui/task_setup.h"
 #include "shell/ui/command_registry.h"
 #include "shell/ui/window_context.h"
+#include "store/workspace.h"
 #include "tasklist/ui/task_list_view.h"
 
 #include <QAction>
@@ -24,7 +25,7 @@ void OptionsController::openOptions()
 void OptionsController::ShowOptions(const QString& page)
 {
     context.CommitNotes();
-    bool tasksChanged = false;
+    std::vector<NameEdit> nameEdits;
     bool accepted = false;
     bool toolbarChanged = false;
     bool columnsChanged = false;
@@ -35,7 +36,7 @@ void OptionsController::ShowOptions(const QString& page)
         options.SetSoundPlayer(playSound);
         options.ShowPage(page);
         accepted = ExecModal(context.Runner(), options) == QDialog::Accepted;
-        tasksChanged = options.TasksChanged();
+        nameEdits = options.NameEdits();
         toolbarChanged = options.ToolbarChanged();
         columnsChanged = options.ColumnsChanged();
     }
@@ -44,9 +45,10 @@ void OptionsController::ShowOptions(const QString& page)
             list->LoadColumnLayout();
         Q_EMIT Accepted(toolbarChanged);
     }
-    // Renamed and deleted names changed the task table at once, whatever closed the dialog.
-    context.AfterTaskChange(
-        {tasksChanged ? TaskChangeKind::NamesChanged : TaskChangeKind::OptionsChanged, -1, false});
+    // Renamed and deleted names reach the tasks whatever closed the dialog; the store announces
+    // them, and a closing that changed no task still has its follow-up.
+    if (context.Work().taskStore.ApplyNameEdits(nameEdits) == 0)
+        context.AfterTaskChange({TaskChangeKind::OptionsChanged, -1, false});
 }
 
 TaskSetupRunner OptionsController::TaskSetup()

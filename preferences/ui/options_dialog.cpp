@@ -28,7 +28,7 @@ OptionsDialog::OptionsDialog(Workspace& ws, Prompts& prompts, QWidget* parent)
     , ui(std::make_unique<Ui::OptionsDialog>())
     , ws(ws)
     , prompts(prompts)
-    , context{ws, prompts, this, {}, {}}
+    , context{ws, prompts, this, {}, {}, {}}
 {
     ui->setupUi(this);
     CreatePages();
@@ -94,7 +94,7 @@ void OptionsDialog::ShowPage(const QString& pageName)
     ui->pcOptions->setCurrentIndex(index < 0 ? 0 : index);
 }
 
-QString OptionsDialog::CurrentName(int field, const QString& name) const
+QString OptionsDialog::CurrentName(TaskField field, const QString& name) const
 {
     if (field == TaskField::Project)
         return projectsPage->Projects().CurrentName(name);

@@ -17,8 +17,8 @@ class ToolbarPage;
 class Prompts;
 class Workspace;
 
-// The options dialog. Settings are written only by OK; renaming and deleting projects and
-// assignees change the workspace's task table at once, whatever closes the dialog.
+// The options dialog. Settings are written only by OK; the renames and deletions of projects
+// and assignees it hands back are for the caller to apply to the tasks whatever closed it.
 class OptionsDialog : public QDialog {
     Q_OBJECT
 public:
@@ -35,15 +35,11 @@ public:
         context.playSound = std::move(play);
     }
 
-    // A task-table row another dialog keeps open: deletions move it, or clear it (-1) when they
-    // delete that task.
-    void SetTrackedRow(int row) { context.trackedRow = row; }
-    int TrackedRow() const { return context.trackedRow; }
     // What a project (field Project) or assignee (field Assignee) is called after this dialog.
-    QString CurrentName(int field, const QString& name) const;
+    QString CurrentName(TaskField field, const QString& name) const;
 
-    // The task table was changed by a rename or deletion: the caller saves it.
-    bool TasksChanged() const { return context.tasksChanged; }
+    // The renames and deletions made, in their order (TaskStore::ApplyNameEdits).
+    const std::vector<NameEdit>& NameEdits() const { return context.nameEdits; }
     bool ProjectsChanged() const;
     bool AssigneesChanged() const;
     bool ToolbarChanged() const;

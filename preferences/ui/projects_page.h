@@ -12,7 +12,8 @@ class ProjectsPage;
 }
 
 // "Projects and Assignees": the two name lists with their default ticks. Renames and
-// deletions change the task table at once; the files are written on OK when a list changed.
+// deletions are collected for the caller to apply to the tasks when the dialog closes; the
+// files are written on OK when a list changed.
 class ProjectsPage final : public QWidget, public OptionsPage {
     Q_OBJECT
 public:

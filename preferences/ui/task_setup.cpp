@@ -2,6 +2,7 @@
 
 #include "preferences/ui/options_dialog.h"
 #include "store/task_fields.h"
+#include "store/workspace.h"
 
 TaskSetupRunner OptionsSetupRunner(Workspace& ws, Prompts& prompts, const ModalRunner& runner)
 {
@@ -9,9 +10,11 @@ TaskSetupRunner OptionsSetupRunner(Workspace& ws, Prompts& prompts, const ModalR
         OptionsDialog options(ws, prompts, &dialog);
         options.SetDialogRunner(runner);
         options.ShowPage(QStringLiteral("tsProject"));
-        options.SetTrackedRow(before.editedRow);
         ExecModal(runner, options);
-        return TaskSetupState{before.editedRow < 0 ? -1 : options.TrackedRow(),
+        // The edited row follows the deletions, or is gone with its task.
+        int editedRow = before.editedRow;
+        ws.taskStore.ApplyNameEdits(options.NameEdits(), &editedRow);
+        return TaskSetupState{before.editedRow < 0 ? -1 : editedRow,
                               options.CurrentName(TaskField::Project, before.project),
                               options.CurrentName(TaskField::Assignee, before.assignee)};
     };

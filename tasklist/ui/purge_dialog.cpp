@@ -16,12 +16,11 @@
 
 #include <QCalendarWidget>
 
-PurgeDialog::PurgeDialog(Workspace& ws, Prompts& prompts, DatasetWrite write, QWidget* parent)
+PurgeDialog::PurgeDialog(Workspace& ws, Prompts& prompts, QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::PurgeDialog>())
     , ws(ws)
     , prompts(prompts)
-    , write(std::move(write))
 {
     ui->setupUi(this);
     TranslateForm(this, [this] { ui->retranslateUi(this); });
@@ -60,7 +59,6 @@ void PurgeDialog::accept()
         MessageText(msg::ConfirmPurge) + u'\n' + MessageText(msg::PurgeRemoves);
     if (!ConfirmAction(ws.Store(), prompts, keys::ConfirmDataCleanup, question))
         return;
-    outcome = PurgeToLog(ws, prompts, Mode(), Date(), write);
     QDialog::accept();
 }
 

@@ -13,18 +13,16 @@ class Workspace;
 
 // The purge dialog: which tasks go to the task log. OK asks "DataCleanup" (msg::ConfirmPurge,
 // msg::PurgeRemoves) unless it is switched off; any answer but Yes keeps the dialog open with
-// nothing moved. Otherwise the purge runs and the dialog closes with its result.
+// nothing moved. Otherwise the dialog closes with the choice, Mode() and Date(), and the caller
+// purges (PurgeToLog).
 class PurgeDialog : public QDialog {
     Q_OBJECT
 public:
-    PurgeDialog(Workspace& ws, Prompts& prompts, DatasetWrite write = {},
-                QWidget* parent = nullptr);
+    PurgeDialog(Workspace& ws, Prompts& prompts, QWidget* parent = nullptr);
     ~PurgeDialog() override;
 
     PurgeMode Mode() const;
     QDate Date() const;
-    // The purge of the OK that closed the dialog.
-    const PurgeResult& Result() const { return outcome; }
 
     void accept() override;
     void showHelp();
@@ -33,6 +31,4 @@ private:
     std::unique_ptr<Ui::PurgeDialog> ui;
     Workspace& ws;
     Prompts& prompts;
-    DatasetWrite write;
-    PurgeResult outcome;
 };

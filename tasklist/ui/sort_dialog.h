@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/workspace.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -19,7 +21,7 @@ public:
                QWidget* parent = nullptr);
     ~SortDialog() override;
 
-    const int* Keys() const { return keys; }  // column kinds, -1 = none
+    const int* Keys() const { return keys; }  // column kinds, NoSortKey for none
     const bool* Ascending() const { return ascending; }
 
 private:
@@ -30,6 +32,6 @@ private:
 
     std::unique_ptr<Ui::SortDialog> ui;
     Prompts& prompts;
-    int keys[3] = {-1, -1, -1};
+    int keys[3] = {NoSortKey, NoSortKey, NoSortKey};
     bool ascending[3] = {true, true, true};
 };

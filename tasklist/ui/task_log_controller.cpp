@@ -119,19 +119,27 @@ bool TaskLogController::SelectTask(int viewRow)
 void TaskLogController::purgeTasks()
 {
     context.CommitNotes();
+    bool accepted = false;
+    PurgeMode mode = PurgeMode::Completed;
+    QDate date;
+    {
+        FlagScope modal = context.ModalScope();
+        PurgeDialog dialog(context.Work(), context.Questions(), context.Window());
+        accepted = ExecModal(context.Runner(), dialog) == QDialog::Accepted;
+        mode = dialog.Mode();
+        date = dialog.Date();
+    }
+    if (!accepted)
+        return;
     PurgeResult purge;
-    bool purged = false;
     context.Work().taskStore.Change([&](StringTable&) {
         FlagScope modal = context.ModalScope();
-        PurgeDialog dialog(context.Work(), context.Questions(), context.Session().TableWriter(),
-                           context.Window());
-        purged = ExecModal(context.Runner(), dialog) == QDialog::Accepted;
-        purge = dialog.Result();
-        return purged && purge.saved
-                   ? TaskChange{TaskChangeKind::TasksReplaced, -1, false, msg::UndoPurge}
-                   : TaskChange{};
+        purge = PurgeToLog(context.Work(), context.Questions(), mode, date,
+                           context.Session().TableWriter());
+        return purge.saved ? TaskChange{TaskChangeKind::TasksReplaced, -1, false, msg::UndoPurge}
+                           : TaskChange{};
     });
-    if (purged && purge.saved)
+    if (purge.saved)
         context.Questions().Tell(BoxKind::Information, PurgeCountText(purge.moved));
 }
 
@@ -195,15 +203,10 @@ void TaskLogController::restoreData()
             return;
         // What was typed into the diary box is part of the data being replaced or merged.
         Q_EMIT context.Session().StorePendingDiary();
-        // The restored tasks take the one follow-up path before the restore says it has
-        // finished.
-        outcome = RestoreData(
-            context.Work(), context.Questions(), folder, std::nullopt,
-            [this] {
-                context.AfterTaskChange(
-                    {TaskChangeKind::TasksReplaced, -1, false, msg::UndoRestore});
-            },
-            context.Session().TableWriter());
+        // The restored tasks are announced by the task store, and so take the one follow-up
+        // path before the restore says it has finished.
+        outcome = RestoreData(context.Work(), context.Questions(), folder, std::nullopt,
+                              context.Session().TableWriter());
     }
     if (!outcome.tasks && (outcome.projects || outcome.assignees))
         context.AfterTaskChange({TaskChangeKind::TasksReplaced, -1, false, msg::UndoRestore});

@@ -18,11 +18,11 @@ inline QStringList AlarmTaskRow(const QString& name, const QString& due, const Q
                                 int recurrence = 0, const QString& completion = QStringLiteral("0"))
 {
     QStringList row(TaskTableColumns);
-    row[TaskField::Completion] = completion;
-    row[TaskField::TaskName] = name;
-    row[TaskField::Due] = due;
-    row[TaskField::Alarm] = alarm;
-    row[TaskField::Recurrence] = QString::number(recurrence);
+    row[Col(TaskField::Completion)] = completion;
+    row[Col(TaskField::TaskName)] = name;
+    row[Col(TaskField::Due)] = due;
+    row[Col(TaskField::Alarm)] = alarm;
+    row[Col(TaskField::Recurrence)] = QString::number(recurrence);
     return row;
 }
 

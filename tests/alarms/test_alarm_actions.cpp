@@ -114,10 +114,10 @@ void TestAlarmActions::rollOver()
     const QStringList before = tasks.Row(0);
     QCOMPARE(RollOverAlarmTask(tasks, 0, QDateTime(QDate(2024, 3, 6), QTime(9, 30))), written);
     if (written) {
-        QCOMPARE(CellMoment(tasks, TaskField::Due, 0), rolled);
+        QCOMPARE(CellMoment(tasks, Col(TaskField::Due), 0), rolled);
         // Only the due date moves.
         QStringList expected = before;
-        expected[TaskField::Due] = tasks.Cell(TaskField::Due, 0);
+        expected[Col(TaskField::Due)] = tasks.Cell(TaskField::Due, 0);
         QCOMPARE(tasks.Row(0), expected);
     } else {
         QCOMPARE(tasks.Row(0), before);
@@ -199,14 +199,16 @@ void TestAlarmActions::snoozeHoldsWhileTheTaskStays_data()
         const char* kind = *uid ? "uid" : "cells";
         QTest::addRow("%s, unchanged", kind) << uid << nothing << true;
         QTest::addRow("%s, moved to another row", kind) << uid << moved << true;
-        QTest::addRow("%s, notes typed", kind) << uid << set(TaskField::Notes, "more\x1b") << true;
-        QTest::addRow("%s, checked", kind) << uid << set(TaskField::Completion, "100") << false;
-        QTest::addRow("%s, alarm disabled", kind) << uid << set(TaskField::Alarm, "") << false;
+        QTest::addRow("%s, notes typed", kind)
+            << uid << set(Col(TaskField::Notes), "more\x1b") << true;
+        QTest::addRow("%s, checked", kind)
+            << uid << set(Col(TaskField::Completion), "100") << false;
+        QTest::addRow("%s, alarm disabled", kind) << uid << set(Col(TaskField::Alarm), "") << false;
         QTest::addRow("%s, rolled over", kind) << uid << rolledOver << false;
         QTest::addRow("%s, deleted", kind) << uid << deleted << false;
         // The UID is the task whatever its name says; without one the name is part of it.
         QTest::addRow("%s, renamed", kind)
-            << uid << set(TaskField::TaskName, "Call the bank") << bool(*uid);
+            << uid << set(Col(TaskField::TaskName), "Call the bank") << bool(*uid);
     }
 }
 
@@ -221,7 +223,7 @@ void TestAlarmActions::snoozeHoldsWhileTheTaskStays()
     StringTable tasks =
         TaskTable({AlarmTaskRow(QStringLiteral("other"), due, QStringLiteral("  0=0")),
                    With(AlarmTaskRow(QStringLiteral("Call"), due, QStringLiteral("  5=0")),
-                        TaskField::Spare, uid),
+                        Col(TaskField::Spare), uid),
                    AlarmTaskRow(QStringLiteral("Call"), due.addSecs(60), QStringLiteral("  5=0"))});
     SnoozedAlarms snoozes;
     snoozes.Load(env.MakeFolder(QStringLiteral("dataset")));

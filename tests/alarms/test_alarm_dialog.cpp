@@ -71,9 +71,9 @@ QStringList CallRow(const QString& alarm = QStringLiteral(" 15=0"), int recurren
 {
     QStringList row = AlarmTaskRow(QStringLiteral("Call the garage"),
                                    QDateTime(Today.addDays(-3), QTime(9, 0)), alarm, recurrence);
-    row[TaskField::Project] = QStringLiteral("Car");
-    row[TaskField::Assignee] = QStringLiteral("Ann");
-    row[TaskField::Notes] = QStringLiteral("ask for the bill\x1b");
+    row[Col(TaskField::Project)] = QStringLiteral("Car");
+    row[Col(TaskField::Assignee)] = QStringLiteral("Ann");
+    row[Col(TaskField::Notes)] = QStringLiteral("ask for the bill\x1b");
     return row;
 }
 }  // namespace
@@ -191,16 +191,18 @@ void TestAlarmDialog::actions_data()
                                        << task << false << QList<int>{} << QList<int>{} << false;
     QTest::newRow("roll over three days late")
         << QByteArray("btnRollover") << int(AlarmAction::RollOver)
-        << With(task, TaskField::Due, tomorrow) << true << QList<int>{} << QList<int>{} << false;
+        << With(task, Col(TaskField::Due), tomorrow) << true << QList<int>{} << QList<int>{}
+        << false;
     QTest::newRow("check") << QByteArray("btnComplete") << int(AlarmAction::Check)
-                           << With(task, TaskField::Completion, "100") << true << QList<int>{}
+                           << With(task, Col(TaskField::Completion), "100") << true << QList<int>{}
                            << QList<int>{} << false;
     // Checking, as in the list: the recurring task moves to its next date.
     QTest::newRow("check, rolling over on check")
         << QByteArray("btnComplete") << int(AlarmAction::Check)
-        << With(task, TaskField::Due, tomorrow) << true << QList<int>{} << QList<int>{} << true;
+        << With(task, Col(TaskField::Due), tomorrow) << true << QList<int>{} << QList<int>{}
+        << true;
     QTest::newRow("disable") << QByteArray("btnDisable") << int(AlarmAction::Disable)
-                             << With(task, TaskField::Alarm, "") << true << QList<int>{}
+                             << With(task, Col(TaskField::Alarm), "") << true << QList<int>{}
                              << QList<int>{} << false;
     QTest::newRow("edit") << QByteArray("btnEdit") << int(AlarmAction::Edit) << task << false
                           << QList<int>{1} << QList<int>{} << false;

@@ -111,16 +111,17 @@ void TestAlarmWindow::actionsReachTheTasksFile_data()
     }) << QList<QStringList>{other, call}
                                        << QTime(14, 40);
     QTest::newRow("roll over") << Step([](QDialog& d) { Click(d, "btnRollover"); })
-                               << QList<QStringList>{other, With(call, TaskField::Due,
+                               << QList<QStringList>{other, With(call, Col(TaskField::Due),
                                                                  DueCell(QDateTime(Today.addDays(1),
                                                                                    QTime(14, 31))))}
                                << QTime();
     QTest::newRow("check") << Step([](QDialog& d) {
         Click(d, "btnComplete");
-    }) << QList<QStringList>{other, With(call, TaskField::Completion, QStringLiteral("100"))}
+    }) << QList<QStringList>{other, With(call, Col(TaskField::Completion), QStringLiteral("100"))}
                            << QTime();
-    QTest::newRow("disable") << Step([](QDialog& d) { Click(d, "btnDisable"); })
-                             << QList<QStringList>{other, With(call, TaskField::Alarm, QString())}
+    QTest::newRow("disable") << Step([](QDialog& d) {
+        Click(d, "btnDisable");
+    }) << QList<QStringList>{other, With(call, Col(TaskField::Alarm), QString())}
                              << QTime();
     QTest::newRow("delete") << Step([](QDialog& d) { Click(d, "btnDelete"); })
                             << QList<QStringList>{other} << QTime();
@@ -129,9 +130,9 @@ void TestAlarmWindow::actionsReachTheTasksFile_data()
                                     << QList<QStringList>{other, call} << QTime(14, 31);
     // The task dialog opens without its Setup button; the edit moves the task to the top.
     QTest::newRow("edit") << Step([](QDialog& d) { Click(d, "btnEdit"); })
-                          << QList<QStringList>{With(With(call, TaskField::TaskName,
+                          << QList<QStringList>{With(With(call, Col(TaskField::TaskName),
                                                           QStringLiteral("Call Bob")),
-                                                     TaskField::Alarm, QString()),
+                                                     Col(TaskField::Alarm), QString()),
                                                 other}
                           << QTime();
 }
@@ -191,7 +192,7 @@ void TestAlarmWindow::enableAlarmsMenuItem()
     item->trigger();
     QVERIFY(item->isChecked());
     QCOMPARE(f.script.Shown(), 1);
-    QCOMPARE(f.FileRows().first()[TaskField::Alarm], QString());
+    QCOMPARE(f.FileRows().first()[Col(TaskField::Alarm)], QString());
 }
 
 void TestAlarmWindow::passedAlarmAtStartComesOverTheShownWindow()
@@ -228,7 +229,7 @@ void TestAlarmWindow::alarmWhileHiddenInTheTray()
     QVERIFY(dialogShown);
     QVERIFY(windowHidden);
     QVERIFY(f.window->Shell().HiddenInTray());
-    QCOMPARE(f.FileRows().first()[TaskField::Alarm], QString());
+    QCOMPARE(f.FileRows().first()[Col(TaskField::Alarm)], QString());
 }
 
 void TestAlarmWindow::restoringFromTheTrayWhileTheAlarmShows()
@@ -274,7 +275,7 @@ void TestAlarmWindow::midnightArmsTheNewDay()
     f.clock.Set(QDateTime(tomorrow, QTime(0, 20, 0, 200)));
     alarms.Clock().Tick();
     QCOMPARE(f.script.Shown(), 1);
-    QCOMPARE(f.FileRows()[1][TaskField::Completion], QStringLiteral("100"));
+    QCOMPARE(f.FileRows()[1][Col(TaskField::Completion)], QStringLiteral("100"));
 }
 
 QTEST_MAIN(TestAlarmWindow)

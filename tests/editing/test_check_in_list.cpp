@@ -24,10 +24,10 @@ const QDateTime Due(QDate(2026, 12, 20), QTime(9, 0));
 QStringList Task(const QString& name, const QString& due, int recurrence)
 {
     QStringList row(TaskTableColumns);
-    row[TaskField::Completion] = QStringLiteral("0");
-    row[TaskField::TaskName] = name;
-    row[TaskField::Due] = due;
-    row[TaskField::Recurrence] = QString::number(recurrence);
+    row[Col(TaskField::Completion)] = QStringLiteral("0");
+    row[Col(TaskField::TaskName)] = name;
+    row[Col(TaskField::Due)] = due;
+    row[Col(TaskField::Recurrence)] = QString::number(recurrence);
     return row;
 }
 
@@ -72,7 +72,7 @@ struct Fixture : HomeDatasetFixture {
     {
         for (const QStringList& row :
              TaskFileRows(JoinPath(folder, QString::fromLatin1(DataFile::Tasks)))) {
-            if (row.value(TaskField::TaskName) == name)
+            if (row.value(Col(TaskField::TaskName)) == name)
                 return row;
         }
         return {};
@@ -97,13 +97,13 @@ void TestCheckInList::checkBoxFollowsTheOption()
         Fixture f(true);
         f.ClickCheckBox(QStringLiteral("Water the plants"));
         const QStringList rolled = f.FileRow(QStringLiteral("Water the plants"));
-        QCOMPARE(rolled.value(TaskField::Completion), QStringLiteral("0"));
+        QCOMPARE(rolled.value(Col(TaskField::Completion)), QStringLiteral("0"));
         // Today's 09:00 has passed: tomorrow's.
-        QCOMPARE(DayToDateTime(ParseDue(rolled.value(TaskField::Due))),
+        QCOMPARE(DayToDateTime(ParseDue(rolled.value(Col(TaskField::Due)))),
                  QDateTime(QDate(2026, 12, 23), QTime(9, 0)));
         // It cannot move without a due date: it is done.
         f.ClickCheckBox(QStringLiteral("Someday"));
-        QCOMPARE(f.FileRow(QStringLiteral("Someday")).value(TaskField::Completion),
+        QCOMPARE(f.FileRow(QStringLiteral("Someday")).value(Col(TaskField::Completion)),
                  QStringLiteral("100"));
         QVERIFY(f.prompts.messages.isEmpty());
     }
@@ -111,8 +111,8 @@ void TestCheckInList::checkBoxFollowsTheOption()
         Fixture f(false);
         f.ClickCheckBox(QStringLiteral("Water the plants"));
         const QStringList done = f.FileRow(QStringLiteral("Water the plants"));
-        QCOMPARE(done.value(TaskField::Completion), QStringLiteral("100"));
-        QCOMPARE(done.value(TaskField::Due), FormatDayNumber(DateTimeToDay(Due)));
+        QCOMPARE(done.value(Col(TaskField::Completion)), QStringLiteral("100"));
+        QCOMPARE(done.value(Col(TaskField::Due)), FormatDayNumber(DateTimeToDay(Due)));
     }
 }
 
@@ -130,9 +130,9 @@ void TestCheckInList::checkActsOnTheRowItIsGiven()
     list->SelectRow(1 - someday);
     // The list names the row it was clicked on, whatever row is current.
     Q_EMIT list->CompletionClicked(someday);
-    QCOMPARE(f.FileRow(QStringLiteral("Someday")).value(TaskField::Completion),
+    QCOMPARE(f.FileRow(QStringLiteral("Someday")).value(Col(TaskField::Completion)),
              QStringLiteral("100"));
-    QCOMPARE(f.FileRow(QStringLiteral("Water the plants")).value(TaskField::Completion),
+    QCOMPARE(f.FileRow(QStringLiteral("Water the plants")).value(Col(TaskField::Completion)),
              QStringLiteral("0"));
 }
 
@@ -162,9 +162,9 @@ void TestCheckInList::notesTypedBeforeACheckStayWithTheirTask()
     notes->document()->setModified(true);
     // The check rolls the task over and moves it in the list; the notes go with it.
     f.ClickCheckBox(QStringLiteral("Water the plants"));
-    QCOMPARE(f.FileRow(QStringLiteral("Water the plants")).value(TaskField::Notes),
+    QCOMPARE(f.FileRow(QStringLiteral("Water the plants")).value(Col(TaskField::Notes)),
              EncodeNotesText(QStringLiteral("fertiliser too")));
-    QCOMPARE(f.FileRow(QStringLiteral("Someday")).value(TaskField::Notes), QString());
+    QCOMPARE(f.FileRow(QStringLiteral("Someday")).value(Col(TaskField::Notes)), QString());
 }
 
 QTEST_MAIN(TestCheckInList)

@@ -130,12 +130,12 @@ void TestCliEdit::addReadsTheNotesAsListWritesThem()
     const Run r = Cli(d.folder, QStringList{"add", "--name", "t"} + args);
     QCOMPARE(r.err, QString());
     QCOMPARE(r.status, 0);
-    QCOMPARE(d.Rows().value(0).value(TaskField::Notes), cell);
+    QCOMPARE(d.Rows().value(0).value(Col(TaskField::Notes)), cell);
     // What list prints comes back unchanged.
     const QString printed =
-        Cli(d.folder, {"list"}).out.section(u'\n', 0, 0).split(u'\t').value(TaskField::Notes);
+        Cli(d.folder, {"list"}).out.section(u'\n', 0, 0).split(u'\t').value(Col(TaskField::Notes));
     QCOMPARE(Cli(d.folder, {"add", "--name", "t", "--notes", printed}).status, 0);
-    QCOMPARE(d.Rows().value(0).value(TaskField::Notes), cell);
+    QCOMPARE(d.Rows().value(0).value(Col(TaskField::Notes)), cell);
 }
 
 void TestCliEdit::addRefuses_data()

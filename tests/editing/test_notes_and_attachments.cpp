@@ -136,7 +136,7 @@ void TestNotesAndAttachments::editedNotesReachTheTaskOnCommit()
     const QStringList twin{"0", "Twin", "45361", "",  "", EncodeNotesText(QStringLiteral("one")),
                            "",  "",     "",      "0", ""};
     QStringList second = twin;
-    second[TaskField::Notes] = EncodeNotesText(QStringLiteral("two"));
+    second[Col(TaskField::Notes)] = EncodeNotesText(QStringLiteral("two"));
     f.ws.tasks.SetRow(0, twin);
     f.ws.tasks.AppendRow(second);
     f.ws.view.ReplaceRows({StringTableRow{twin, 0}, StringTableRow{second, 1}});
@@ -145,7 +145,7 @@ void TestNotesAndAttachments::editedNotesReachTheTaskOnCommit()
     QCOMPARE(f.preview->toPlainText(), QStringLiteral("two"));
     QCOMPARE(f.preview->textCursor().position(), 3);
     CommitNotesBox(f.ws, 1, f.preview);  // not edited: nothing to store
-    QCOMPARE(f.ws.tasks.Cell(TaskField::Notes, 1), second[TaskField::Notes]);
+    QCOMPARE(f.ws.tasks.Cell(TaskField::Notes, 1), second[Col(TaskField::Notes)]);
 
     f.preview->textCursor().insertText(QStringLiteral(" and more\nline"));
     CommitNotesBox(f.ws, 1, f.preview);

@@ -112,7 +112,6 @@ void TestPreferences::newRenameDeleteSurviveCancel()
     Fixture f;
     OptionsDialog options(f.ws, f.prompts);
     f.Prepare(options);
-    options.SetTrackedRow(4);
     auto* list = FindWidget<QListWidget>(&options, "lbProject");
     f.names = QStringList{"Gamma", "Delta"};
     Click(&options, "btnNewProject");
@@ -127,17 +126,30 @@ void TestPreferences::newRenameDeleteSurviveCancel()
                                               MessageText(377) + MessageText(952) +
                                               MessageText(378));
     QCOMPARE(Items(list), (QStringList{"Delta", "Gamma"}));
-    // Renamed and deleted at once: exact names only ("alpha2" stays), the kept row follows.
-    QCOMPARE(f.Tasks(), (QStringList{"b1/Delta", "x/alpha2", "none/"}));
-    QCOMPARE(options.TrackedRow(), 2);
-    QVERIFY(options.TasksChanged());
     QCOMPARE(options.CurrentName(TaskField::Project, QStringLiteral("beta")),
              QStringLiteral("Delta"));
     QCOMPARE(options.CurrentName(TaskField::Project, QStringLiteral("Alpha")), QString());
+    // The tasks wait for the dialog to close; the edits come back in their order.
+    const QStringList before{"a1/Alpha", "b1/beta", "a2/Alpha", "x/alpha2", "none/"};
+    QCOMPARE(f.Tasks(), before);
+    const std::vector<NameEdit> edits{
+        {TaskField::Project, QStringLiteral("beta"), QStringLiteral("Delta")},
+        {TaskField::Project, QStringLiteral("Alpha"), QString()}};
+    QVERIFY(options.NameEdits() == edits);
 
+    // Cancel keeps them: applied as the dialog closes, exact names only ("alpha2" stays), and
+    // the kept row follows.
     FindWidget<QPushButton>(&options, "btnCancel")->click();
     QCOMPARE(TestEnv::ReadFile(DataFilePath(f.ws, DataFile::Projects)), ProjectsFile);
+    QVERIFY(options.NameEdits() == edits);
+    QList<int> announced;
+    connect(&f.ws.taskStore, &TaskStore::changed,
+            [&announced](const TaskChange& change) { announced.append(int(change.kind)); });
+    int tracked = 4;
+    QCOMPARE(f.ws.taskStore.ApplyNameEdits(options.NameEdits(), &tracked), 3);
     QCOMPARE(f.Tasks(), (QStringList{"b1/Delta", "x/alpha2", "none/"}));
+    QCOMPARE(tracked, 2);
+    QCOMPARE(announced, QList<int>{int(TaskChangeKind::NamesChanged)});
 }
 
 void TestPreferences::okWritesTheListsAndTheDefaults()
@@ -277,6 +289,7 @@ void TestPreferences::pastedNamesAreCleanedBeforeTheyReachListsAndTasks()
     Click(&options, "btnRenameProject");
     // The list and the tasks hold the same text, so a filter on the new name finds the tasks.
     QCOMPARE(Items(list), (QStringList{"Alpha", "New one", "Re  named"}));
+    f.ws.taskStore.ApplyNameEdits(options.NameEdits());
     QCOMPARE(f.ws.tasks.Cell(TaskField::Project, 1), QStringLiteral("Re  named"));
     QCOMPARE(options.CurrentName(TaskField::Project, QStringLiteral("beta")),
              QStringLiteral("Re  named"));

@@ -184,11 +184,11 @@ void TestRecurrence::rollOver()
     QCOMPARE(RollOverTask(ws, 0), expected.isValid());
     QStringList after = ws.tasks.Row(0);
     if (expected.isValid())
-        QCOMPARE(DayToDateTime(ParseDue(after[TaskField::Due])), expected);
+        QCOMPARE(DayToDateTime(ParseDue(after[Col(TaskField::Due)])), expected);
     else
-        QCOMPARE(after[TaskField::Due], due);
+        QCOMPARE(after[Col(TaskField::Due)], due);
     // Only the due date moves.
-    after[TaskField::Due] = due;
+    after[Col(TaskField::Due)] = due;
     QCOMPARE(after, before);
 }
 

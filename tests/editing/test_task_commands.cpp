@@ -26,10 +26,10 @@ struct Fixture {
         const QStringList twin{"40", "Call Bob", "45361.5", "Home", "3 - Low", "",
                                "",   "Ann",      "",        "1",    ""};
         QStringList first = twin, second = twin, other = twin;
-        first[TaskField::Notes] = EncodeNotesText(QStringLiteral("one"));
-        second[TaskField::Notes] = EncodeNotesText(QStringLiteral("two"));
-        other[TaskField::TaskName] = QStringLiteral("Shop");
-        other[TaskField::Recurrence] = QStringLiteral("0");
+        first[Col(TaskField::Notes)] = EncodeNotesText(QStringLiteral("one"));
+        second[Col(TaskField::Notes)] = EncodeNotesText(QStringLiteral("two"));
+        other[Col(TaskField::TaskName)] = QStringLiteral("Shop");
+        other[Col(TaskField::Recurrence)] = QStringLiteral("0");
         ws.tasks.SetRow(0, first);
         ws.tasks.AppendRow(second);
         ws.tasks.AppendRow(other);
@@ -202,8 +202,8 @@ void TestTaskCommands::checkingRollsOverWhenAsked()
     grid.SetCell(TaskField::Recurrence, 2, recurrence);
     grid.SetCell(TaskField::Completion, 2, completion);
     QStringList expected = grid.Row(2);
-    expected[TaskField::Due] = dueAfter;
-    expected[TaskField::Completion] = completionAfter;
+    expected[Col(TaskField::Due)] = dueAfter;
+    expected[Col(TaskField::Completion)] = completionAfter;
     const QStringList twin = grid.Row(0);
     QCOMPARE(int(CheckTask(f.ws, 2)), result);
     QCOMPARE(grid.Row(2), expected);

@@ -51,7 +51,7 @@ struct Fixture {
         ws.tasks.SetRow(row, {"0", name, "45357.5", project, "", EncodeNotesText(notes), "", "Bob",
                               "", "0", ""});
     }
-    QString Cell(int field, int row) const { return ws.tasks.Cell(field, row); }
+    QString Cell(TaskField field, int row) const { return ws.tasks.Cell(field, row); }
 };
 
 template <typename T> T* W(QWidget* dialog, const char* name)
@@ -135,7 +135,7 @@ void TestTaskDialog::fillsEveryFieldAndWritesRowZero()
                                ""};
     QStringList row;
     for (int c = 0; c < TaskTableColumns; ++c)
-        row.append(f.Cell(c, 0));
+        row.append(f.ws.tasks.Cell(c, 0));
     QCOMPARE(row, expected);
     QCOMPARE(f.Cell(TaskField::TaskName, 1), QStringLiteral("older"));
 
@@ -409,6 +409,7 @@ void TestTaskDialog::setupKeepsTheEditedTaskWhenOthersAreDeleted()
     TaskDialog dialog(f.ws, f.prompts);
     dialog.PrepareEdit(1);
     int runs = 0;
+    int tasksWhileOpen = -1;
     QString page;
     dialog.SetSetupRunner(OptionsSetupRunner(f.ws, f.prompts, [&](QDialog& d) {
         ++runs;
@@ -420,11 +421,14 @@ void TestTaskDialog::setupKeepsTheEditedTaskWhenOthersAreDeleted()
         list->setCurrentRow(0);  // Alpha
         f.prompts.QueueAnswer(Answer::Yes);
         W<QPushButton>(options, "btnDeleteProject")->click();
+        // The deletion reaches the tasks as the dialog closes.
+        tasksWhileOpen = f.ws.tasks.RowCount();
         return int(QDialog::Rejected);
     }));
     W<QPushButton>(&dialog, "btnSetup")->click();
     QCOMPARE(runs, 1);
     QCOMPARE(page, QStringLiteral("tsProject"));
+    QCOMPARE(tasksWhileOpen, 2);
     QCOMPARE(f.ws.tasks.RowCount(), 1);
     QCOMPARE(dialog.EditedRow(), 0);
     // The list is read again from the file, which Cancel left alone; the choice stays.

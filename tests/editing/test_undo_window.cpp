@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -91,6 +92,7 @@ private Q_SLOTS:
     void anotherDatasetStartsWithNothingToUndo();
     void aStepThatCannotBeSavedIsNotApplied();
     void aRestoreIsUndone();
+    void namesEditedInOptionsAreOneStepEvenAfterCancel();
 };
 
 // Add, delete, check and purge, then each undone and redone through the Edit menu: after each
@@ -330,6 +332,41 @@ void TestUndoWindow::aRestoreIsUndone()
     QCOMPARE(f.Written(), before);
     QVERIFY(f.Saved());
     QVERIFY(!f.Read(DataFile::Tasks).contains("From the backup"));
+}
+
+// A rename and a deletion in the options dialog reach the tasks when it closes, Cancel too, as
+// one step: the list shows them, the file holds them, and one undo takes both back.
+void TestUndoWindow::namesEditedInOptionsAreOneStepEvenAfterCancel()
+{
+    Fixture f;
+    const QByteArray before = f.Written();
+    QStringList tasksWhileOpen;
+    f.script
+        .Then([&](QDialog& options) {
+            auto* list = FindWidget<QListWidget>(&options, "lbProject");
+            list->setCurrentItem(list->findItems(QStringLiteral("Garden"), Qt::MatchExactly)[0]);
+            Click(options, "btnRenameProject");
+            list->setCurrentItem(list->findItems(QStringLiteral("Home"), Qt::MatchExactly)[0]);
+            f.prompts.QueueAnswer(Answer::Yes);
+            Click(options, "btnDeleteProject");
+            tasksWhileOpen = Names(f.Ws().tasks);
+            Click(options, "btnCancel");
+        })
+        .Then([](QDialog& entry) {
+            FindWidget<QLineEdit>(&entry, "editName")->setText(QStringLiteral("Yard"));
+            Click(entry, "btnOK");
+        });
+    f.Trigger(cmd::Options);
+    QVERIFY(f.script.Done());
+    QCOMPARE(tasksWhileOpen, (QStringList{"Paid the rent", "Water the garden", "Buy seeds"}));
+    QCOMPARE(Names(f.Ws().view), (QStringList{"Buy seeds", "Water the garden"}));
+    QVERIFY(f.Read(DataFile::Tasks).contains("\tWater the garden\t100000\tYard\t"));
+    QVERIFY(!f.Read(DataFile::Tasks).contains("Paid the rent"));
+    QVERIFY(f.Saved());
+    f.Trigger(cmd::Undo);
+    QCOMPARE(f.Written(), before);
+    QVERIFY(f.Saved());
+    QVERIFY(!f.Item(cmd::Undo)->isEnabled());
 }
 
 QTEST_MAIN(TestUndoWindow)

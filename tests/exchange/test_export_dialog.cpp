@@ -225,7 +225,7 @@ void TestExportDialog::writesACalendar()
 {
     QStringList timed = TaskRow("Timed").Due(Today, QTime(10, 30));
     QStringList undated = TaskRow("Undated");
-    timed[TaskField::Alarm] = undated[TaskField::Alarm] = " 15=0";
+    timed[Col(TaskField::Alarm)] = undated[Col(TaskField::Alarm)] = " 15=0";
     view.Assign({timed, undated});  // the undated alarm has no due time to lead: left out, told
     const QString path = env->Path("tasks.ics");
     ChooseFile(path, ExportFileType::ICalendar);

@@ -30,7 +30,7 @@ QStringList Lines(const QByteArray& bytes)
 
 QStringList WithAlarm(QStringList task, int amount, int unit)
 {
-    task[TaskField::Alarm] = FormatAlarmCode(amount, unit);
+    task[Col(TaskField::Alarm)] = FormatAlarmCode(amount, unit);
     return task;
 }
 
@@ -43,7 +43,7 @@ QString Local(const QDate& date, const QTime& time = QTime(0, 0))
 QStringList Named(const ICalendarTasks& calendar, const QString& name)
 {
     for (const QStringList& task : calendar.tasks) {
-        if (task[TaskField::TaskName] == name)
+        if (task[Col(TaskField::TaskName)] == name)
             return task;
     }
     return {};
@@ -125,8 +125,8 @@ void TestICalendar::everyFieldComesBack()
     const ICalendarTasks back = ReadICalendar(TasksToICalendar(TaskTable({task}), Now));
     QVERIFY(back.readable);
     QCOMPARE(back.tasks.size(), 1);
-    QCOMPARE(back.tasks[0].mid(0, TaskField::Spare), task.mid(0, TaskField::Spare));
-    QVERIFY(back.tasks[0][TaskField::Spare].endsWith("@tasklane"));  // the UID it was given
+    QCOMPARE(back.tasks[0].mid(0, Col(TaskField::Spare)), task.mid(0, Col(TaskField::Spare)));
+    QVERIFY(back.tasks[0][Col(TaskField::Spare)].endsWith("@tasklane"));  // the UID it was given
     QCOMPARE(back.recurrencesNotKept, 0);
     QCOMPARE(back.alarmsNotKept, 0);
 }
@@ -202,12 +202,12 @@ void TestICalendar::exportKeepsTheCalendarRules_data()
                                << QStringList{"IN-PROCESS"};
     // An alarm unit the scheduler does not know rings at the due time.
     QStringList unknownUnit = TaskRow("t").Due(Day, QTime(9, 0));
-    unknownUnit[TaskField::Alarm] = QStringLiteral("  5=7");
+    unknownUnit[Col(TaskField::Alarm)] = QStringLiteral("  5=7");
     QTest::newRow("unknown alarm unit")
         << unknownUnit << QStringList{"TRIGGER;RELATED=END:PT0S"} << QStringList{"PT5M"};
     // A task's own UID travels; one without gets the digest of its fields.
     QStringList withUid = TaskRow("t");
-    withUid[TaskField::Spare] = QStringLiteral("abc-1@example.org");
+    withUid[Col(TaskField::Spare)] = QStringLiteral("abc-1@example.org");
     QTest::newRow("own UID") << withUid << QStringList{"UID:abc-1@example.org"}
                              << QStringList{"@tasklane"};
 }
@@ -251,7 +251,7 @@ void TestICalendar::categoriesAreEscapedAndFolded()
     QVERIFY(Lines(bytes).contains("CATEGORIES:" + written));
     const ICalendarTasks back = ReadICalendar(bytes);
     QCOMPARE(back.tasks.size(), 1);
-    QCOMPARE(back.tasks[0][TaskField::Project], project);
+    QCOMPARE(back.tasks[0][Col(TaskField::Project)], project);
 }
 
 void TestICalendar::uidsStayAndDiffer()
@@ -284,9 +284,9 @@ void TestICalendar::logEntriesAreCompleted()
     QVERIFY(lines.contains("COMPLETED:20240619T220000Z"));  // local midnight of the logged day
     const ICalendarTasks back = ReadICalendar(bytes);
     QCOMPARE(back.tasks.size(), 1);
-    QCOMPARE(back.tasks[0][TaskField::Completion], QString("100"));
-    QCOMPARE(back.tasks[0][TaskField::Due], Local(Day, QTime(10, 30)));
-    QCOMPARE(back.tasks[0][TaskField::Assignee], QString("Ann"));
+    QCOMPARE(back.tasks[0][Col(TaskField::Completion)], QString("100"));
+    QCOMPARE(back.tasks[0][Col(TaskField::Due)], Local(Day, QTime(10, 30)));
+    QCOMPARE(back.tasks[0][Col(TaskField::Assignee)], QString("Ann"));
 }
 
 void TestICalendar::zonesBecomeLocalTime()
@@ -303,7 +303,7 @@ void TestICalendar::zonesBecomeLocalTime()
         {"Floating", Local(Day, QTime(7, 30))},
         {"No due date", QStringLiteral("100000")}};
     for (const auto& [name, due] : expected)
-        QCOMPARE(Named(calendar, QString::fromUtf8(name)).value(TaskField::Due), due);
+        QCOMPARE(Named(calendar, QString::fromUtf8(name)).value(Col(TaskField::Due)), due);
 }
 
 void TestICalendar::zoneTimesInAGapComeAfterIt_data()
@@ -345,7 +345,7 @@ void TestICalendar::zoneTimesInAGapComeAfterIt()
                             "\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
     const ICalendarTasks calendar = ReadICalendar(text);
     QCOMPARE(calendar.tasks.size(), 1);
-    QCOMPARE(calendar.tasks[0].value(TaskField::Due), local);
+    QCOMPARE(calendar.tasks[0].value(Col(TaskField::Due)), local);
 }
 
 void TestICalendar::escapesAndFoldedLines()
@@ -353,26 +353,26 @@ void TestICalendar::escapesAndFoldedLines()
     const ICalendarTasks calendar = ReadICalendar(ReadFixture("escapes.ics"));
     QCOMPARE(calendar.tasks.size(), 4);
     const QStringList first = calendar.tasks[0];
-    QCOMPARE(first[TaskField::TaskName],
+    QCOMPARE(first[Col(TaskField::TaskName)],
              QString("Order supplies, then call Bob; ask about the rent for the flat in München"));
-    QCOMPARE(DecodeNotes(first[TaskField::Notes]),
+    QCOMPARE(DecodeNotes(first[Col(TaskField::Notes)]),
              QStringList({"First line",
                           "Second line with a comma, a semicolon; and a backslash \\ in it", "",
                           "After an empty line"}));
-    QCOMPARE(first[TaskField::Project], QString("Smith, John"));
-    QCOMPARE(first[TaskField::Assignee], QString("Jim Dolittle, ABC Industries"));
-    QCOMPARE(first[TaskField::Attachment], QString("https://example.net/files/plan.pdf"));
-    QCOMPARE(first[TaskField::Priority], QString("1 - High"));
-    QCOMPARE(first[TaskField::Completion], QString("30"));
+    QCOMPARE(first[Col(TaskField::Project)], QString("Smith, John"));
+    QCOMPARE(first[Col(TaskField::Assignee)], QString("Jim Dolittle, ABC Industries"));
+    QCOMPARE(first[Col(TaskField::Attachment)], QString("https://example.net/files/plan.pdf"));
+    QCOMPARE(first[Col(TaskField::Priority)], QString("1 - High"));
+    QCOMPARE(first[Col(TaskField::Completion)], QString("30"));
 
     const QStringList file = Named(calendar, "Local file");
-    QCOMPARE(file[TaskField::Attachment], QString("/home/ann/Documents/Tax return 2023.ods"));
-    QCOMPARE(file[TaskField::Project], QString("Home"));
-    QCOMPARE(file[TaskField::Completion], QString("100"));
-    QCOMPARE(file[TaskField::Priority], QString("3 - Low"));
-    QCOMPARE(Named(calendar, "Medium")[TaskField::Priority], QString("2 - Medium"));
-    QCOMPARE(Named(calendar, "Medium")[TaskField::Completion], QString("100"));
-    QCOMPARE(Named(calendar, "Undefined priority")[TaskField::Priority], QString());
+    QCOMPARE(file[Col(TaskField::Attachment)], QString("/home/ann/Documents/Tax return 2023.ods"));
+    QCOMPARE(file[Col(TaskField::Project)], QString("Home"));
+    QCOMPARE(file[Col(TaskField::Completion)], QString("100"));
+    QCOMPARE(file[Col(TaskField::Priority)], QString("3 - Low"));
+    QCOMPARE(Named(calendar, "Medium")[Col(TaskField::Priority)], QString("2 - Medium"));
+    QCOMPARE(Named(calendar, "Medium")[Col(TaskField::Completion)], QString("100"));
+    QCOMPARE(Named(calendar, "Undefined priority")[Col(TaskField::Priority)], QString());
 }
 
 void TestICalendar::lineEndsBetweenReads_data()
@@ -399,8 +399,8 @@ void TestICalendar::lineEndsBetweenReads()
     QCOMPARE(bytes.indexOf("Dave") + 4, Block - crFromEnd);
     const ICalendarTasks calendar = ReadICalendar(bytes);
     QCOMPARE(calendar.tasks.size(), 1);
-    QCOMPARE(calendar.tasks[0][TaskField::Assignee], QString("Dave"));
-    QCOMPARE(DecodeNotes(calendar.tasks[0][TaskField::Notes]), QStringList{"note"});
+    QCOMPARE(calendar.tasks[0][Col(TaskField::Assignee)], QString("Dave"));
+    QCOMPARE(DecodeNotes(calendar.tasks[0][Col(TaskField::Notes)]), QStringList{"note"});
 }
 
 void TestICalendar::windowsTextIsDecoded_data()
@@ -437,8 +437,8 @@ void TestICalendar::windowsTextIsDecoded()
         "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:1\r\nSUMMARY:" + summary +
         "\r\nCONTACT:" + contact + "\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
     QCOMPARE(calendar.tasks.size(), 1);
-    QCOMPARE(calendar.tasks[0][TaskField::TaskName], name);
-    QCOMPARE(calendar.tasks[0][TaskField::Assignee], assignee);
+    QCOMPARE(calendar.tasks[0][Col(TaskField::TaskName)], name);
+    QCOMPARE(calendar.tasks[0][Col(TaskField::Assignee)], assignee);
 }
 
 void TestICalendar::rulesAndAlarms()
@@ -454,7 +454,7 @@ void TestICalendar::rulesAndAlarms()
         {"Second Tuesday", Recurrence::Once},
         {"Five times", Recurrence::Once}};
     for (const auto& [name, code] : rules)
-        QCOMPARE(Named(calendar, QString::fromUtf8(name)).value(TaskField::Recurrence),
+        QCOMPARE(Named(calendar, QString::fromUtf8(name)).value(Col(TaskField::Recurrence)),
                  QString::number(int(code)));
     QCOMPARE(calendar.recurrencesNotKept, 2);
 
@@ -467,7 +467,7 @@ void TestICalendar::rulesAndAlarms()
         {"After the due time", QString()},
         {"Not exact in two digits", QString()}};
     for (const auto& [name, code] : alarms)
-        QCOMPARE(Named(calendar, QString::fromUtf8(name)).value(TaskField::Alarm), code);
+        QCOMPARE(Named(calendar, QString::fromUtf8(name)).value(Col(TaskField::Alarm)), code);
     QCOMPARE(calendar.alarmsNotKept, 2);
 }
 
@@ -477,18 +477,19 @@ void TestICalendar::readsWhatTheTableCanHold()
 {
     const ICalendarTasks calendar = ReadICalendar(ReadFixture("kept_and_counted.ics"));
     QCOMPARE(calendar.tasks.size(), 7);
-    QCOMPARE(Named(calendar, "Two alarms").value(TaskField::Alarm), FormatAlarmCode(15, 0));
+    QCOMPARE(Named(calendar, "Two alarms").value(Col(TaskField::Alarm)), FormatAlarmCode(15, 0));
     QCOMPARE(calendar.alarmsNotKept, 1);
-    QCOMPARE(Named(calendar, "Start and duration").value(TaskField::Due),
+    QCOMPARE(Named(calendar, "Start and duration").value(Col(TaskField::Due)),
              Local(Day, QTime(11, 30)));
-    QCOMPARE(Named(calendar, "Days from a start date").value(TaskField::Due),
+    QCOMPARE(Named(calendar, "Days from a start date").value(Col(TaskField::Due)),
              Local(QDate(2024, 6, 14)));
-    QCOMPARE(DecodeNotes(Named(calendar, "At the town hall").value(TaskField::Notes)),
+    QCOMPARE(DecodeNotes(Named(calendar, "At the town hall").value(Col(TaskField::Notes))),
              QStringList({"Bring the keys", "Location: Town hall, room 2"}));
-    QCOMPARE(Named(calendar, "Many categories").value(TaskField::Project), QString("Work"));
-    QCOMPARE(Named(calendar, "In the next century").value(TaskField::Due),
+    QCOMPARE(Named(calendar, "Many categories").value(Col(TaskField::Project)), QString("Work"));
+    QCOMPARE(Named(calendar, "In the next century").value(Col(TaskField::Due)),
              Local(QDate(2200, 1, 1), QTime(12, 0)));
-    QCOMPARE(Named(calendar, "On the last day").value(TaskField::Due), Local(QDate(9999, 12, 31)));
+    QCOMPARE(Named(calendar, "On the last day").value(Col(TaskField::Due)),
+             Local(QDate(9999, 12, 31)));
 }
 
 void TestICalendar::leadsStayInTheDialogsRange_data()
@@ -514,7 +515,7 @@ void TestICalendar::leadsStayInTheDialogsRange()
                       "DUE:20240612T100000\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:" +
                       trigger + "\r\nEND:VALARM\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
     QCOMPARE(calendar.tasks.size(), 1);
-    QCOMPARE(calendar.tasks[0][TaskField::Alarm], alarm);
+    QCOMPARE(calendar.tasks[0][Col(TaskField::Alarm)], alarm);
     QCOMPARE(calendar.alarmsNotKept, alarm.isEmpty() ? 1 : 0);
 }
 

@@ -181,8 +181,8 @@ void TestImport::rowsGoToTheTopInReverseFileOrder()
     QCOMPARE(main.Cell(TaskField::Completion, 0), QString("0"));
     QCOMPARE(main.Cell(TaskField::Due, 0), QString("100000"));
     QCOMPARE(main.Cell(TaskField::Due, 3), QString("100000"));
-    for (int f : {TaskField::Project, TaskField::Notes, TaskField::Alarm, TaskField::Recurrence,
-                  TaskField::Spare})
+    for (const TaskField f : {TaskField::Project, TaskField::Notes, TaskField::Alarm,
+                              TaskField::Recurrence, TaskField::Spare})
         QCOMPARE(main.Cell(f, 1), QString());
     QCOMPARE(main.CurrentRow(), 0);
 }
@@ -354,8 +354,8 @@ void TestImport::exportedFileComesBack()
     StringTable main = TaskTable({TaskRow("existing")});
     QCOMPARE(ImportRows(main, FileTable(rows), 2, map, Today, German).tasks, 2);
     QCOMPARE(Names(main), QStringList({"Undated", "Call Bob; ask about rent", "existing"}));
-    for (int f : {TaskField::Completion, TaskField::Project, TaskField::Priority, TaskField::Notes,
-                  TaskField::Attachment, TaskField::Assignee})
+    for (const TaskField f : {TaskField::Completion, TaskField::Project, TaskField::Priority,
+                              TaskField::Notes, TaskField::Attachment, TaskField::Assignee})
         QCOMPARE(main.Cell(f, 1), view.Cell(f, 0));
     QCOMPARE(main.Cell(TaskField::Due, 1), DayText(Today));  // the time is lost
     QCOMPARE(main.Cell(TaskField::Due, 0), QString("100000"));

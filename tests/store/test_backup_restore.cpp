@@ -168,7 +168,7 @@ void TestBackupRestore::restoreOnlyTheDiary()
         Fixture f;
         TestEnv::WriteFile(f.Backup(DataFile::Diary),
                            "2024\t3\t8\tsun\x1b\r\n\t\t\t\r\n2024\t3\t9\train\x1b\r\n");
-        const QStringList tasks = Column(f.ws.tasks, TaskField::TaskName);
+        const QStringList tasks = Column(f.ws.tasks, Col(TaskField::TaskName));
         f.prompts.QueueAnswer(mode == RestoreMode::Replace ? Answer::Yes : Answer::No);
         const RestoreOutcome outcome = RestoreData(f.ws, f.prompts, f.backup);
         QVERIFY(outcome.diary && !outcome.tasks && !outcome.log && !outcome.special);
@@ -181,7 +181,7 @@ void TestBackupRestore::restoreOnlyTheDiary()
             mode == RestoreMode::Replace ? QStringList{"8", "9"} : QStringList{"9", "8"};
         QCOMPARE(Column(f.ws.diary, DiaryField::DiaryDay), days);
         QVERIFY(TestEnv::ReadFile(f.Data(DataFile::Diary)).contains("sun"));
-        QCOMPARE(Column(f.ws.tasks, TaskField::TaskName), tasks);
+        QCOMPARE(Column(f.ws.tasks, Col(TaskField::TaskName)), tasks);
         QVERIFY(!QFileInfo::exists(f.Data(DataFile::Tasks)));
         QCOMPARE(f.ws.Projects.Names(), QStringList{"Home"});
     }
@@ -195,20 +195,25 @@ void TestBackupRestore::replaceReachesTheDisk()
     SetRows(f.ws.tasks, {TaskRow(QStringLiteral("Other"))});
     SetRows(f.ws.taskLog, {QStringList()});
     f.ws.Projects.Assign({QStringLiteral("Work")});
-    int saves = 0;
-    const RestoreOutcome outcome =
-        RestoreData(f.ws, f.prompts, f.backup, RestoreMode::Replace, [&] {
-            ++saves;
-            return SaveTasks(f.ws);
-        });
+    // The tasks change through the store, once, before the restore says it has finished.
+    QList<TaskChange> announced;
+    QStringList toldBefore{QStringLiteral("none yet")};
+    QObject::connect(&f.ws.taskStore, &TaskStore::changed, [&](const TaskChange& change) {
+        announced.append(change);
+        toldBefore = f.prompts.messages;
+    });
+    const RestoreOutcome outcome = RestoreData(f.ws, f.prompts, f.backup, RestoreMode::Replace);
     QVERIFY(outcome.tasks && outcome.log && outcome.diary && outcome.special && outcome.projects &&
             outcome.assignees && !outcome.failed);
-    QCOMPARE(Column(f.ws.tasks, TaskField::TaskName), (QStringList{"Pay rent", "Call Bob"}));
+    QCOMPARE(Column(f.ws.tasks, Col(TaskField::TaskName)), (QStringList{"Pay rent", "Call Bob"}));
     // Read as the loader reads the log: the saved placeholder is an empty line under a new one.
     QCOMPARE(Column(f.ws.taskLog, LogField::TaskName), (QStringList{"", "", "Old"}));
     QCOMPARE(f.ws.Projects.Names(), QStringList{"Home"});
+    QCOMPARE(announced.size(), 1);
+    QCOMPARE(int(announced[0].kind), int(TaskChangeKind::TasksReplaced));
+    QCOMPARE(announced[0].label, int(msg::UndoRestore));
+    QVERIFY(toldBefore.isEmpty());
     // Every table is on disk at the end of the restore, the tasks too.
-    QCOMPARE(saves, 1);
     QCOMPARE(TestEnv::ReadFile(f.Data(DataFile::Tasks)), tasks);
     QCOMPARE(TestEnv::ReadFile(f.Data(DataFile::Projects)), QByteArray("Home\r\n"));
     QCOMPARE(f.prompts.messages, QStringList{MessageText(msg::RestoreFinished)});
@@ -227,7 +232,7 @@ void TestBackupRestore::mergeBackupOfTheSameDataset()
     RestoreData(f.ws, f.prompts, f.backup, RestoreMode::Merge);
 
     // No duplicates; the edited task is held twice, the old version appended at the end.
-    QCOMPARE(Column(f.ws.tasks, TaskField::TaskName),
+    QCOMPARE(Column(f.ws.tasks, Col(TaskField::TaskName)),
              (QStringList{"New", "Pay rent", "Call Bob", "Pay rent"}));
     QCOMPARE(DecodeNotesText(f.ws.tasks.Cell(TaskField::Notes, 3)), QStringLiteral("bank"));
     QCOMPARE(Column(f.ws.taskLog, LogField::TaskName), (QStringList{"", "Old"}));
@@ -284,7 +289,7 @@ void TestBackupRestore::errorEndsTheRestore()
         f.prompts.messages.last().contains(QDir::toNativeSeparators(f.Data(DataFile::Special))));
     QCOMPARE(f.ws.Projects.Names(), QStringList{"Work"});
     QCOMPARE(Column(f.ws.diary, DiaryField::DiaryDay), QStringList{"1"});
-    QCOMPARE(Column(f.ws.tasks, TaskField::TaskName), QStringList{"Other"});
+    QCOMPARE(Column(f.ws.tasks, Col(TaskField::TaskName)), QStringList{"Other"});
     for (const char* name : {DataFile::Tasks, DataFile::Diary, DataFile::Projects})
         QVERIFY2(!QFileInfo::exists(f.Data(name)), name);
 }
@@ -323,7 +328,7 @@ void TestBackupRestore::damagedBackupChangesNothing()
     QHash<QString, QByteArray> onDisk;
     for (const QString& name : BackupFileNames())
         onDisk[name] = TestEnv::ReadFile(JoinPath(f.ws.DataPath, name));
-    const QStringList tasks = Column(f.ws.tasks, TaskField::TaskName);
+    const QStringList tasks = Column(f.ws.tasks, Col(TaskField::TaskName));
     const QStringList log = Column(f.ws.taskLog, LogField::TaskName);
 
     const RestoreOutcome outcome =
@@ -336,7 +341,7 @@ void TestBackupRestore::damagedBackupChangesNothing()
     QVERIFY(f.prompts.messages[0].startsWith(MessageText(msg::RestoreError)));
     QVERIFY2(f.prompts.messages[0].contains(QDir::toNativeSeparators(f.backup + u'/' + file)),
              qPrintable(f.prompts.messages[0]));
-    QCOMPARE(Column(f.ws.tasks, TaskField::TaskName), tasks);
+    QCOMPARE(Column(f.ws.tasks, Col(TaskField::TaskName)), tasks);
     QCOMPARE(Column(f.ws.taskLog, LogField::TaskName), log);
     QCOMPARE(f.ws.Projects.Names(), QStringList{"Work"});
     for (const QString& name : BackupFileNames())

@@ -98,9 +98,9 @@ void TestTaskLog::purgeModes()
     QFETCH(QStringList, kept);
     Fixture f;
     QStringList blank(TaskTableColumns);
-    blank[TaskField::Completion] = QStringLiteral("100");
+    blank[Col(TaskField::Completion)] = QStringLiteral("100");
     QStringList noCompletion = TaskRow(QStringLiteral("F"));
-    noCompletion[TaskField::Completion].clear();
+    noCompletion[Col(TaskField::Completion)].clear();
     SetRows(f.ws.tasks,
             {TaskRow(QStringLiteral("A")).Done(), TaskRow(QStringLiteral("B")).Done("60"), blank,
              TaskRow(QStringLiteral("C")).Due(QDate(2024, 3, 4), QTime(23, 30)),
@@ -109,7 +109,7 @@ void TestTaskLog::purgeModes()
     SetRows(f.ws.taskLog, {QStringList(), {"Old entry", "36000", "", "", "36001"}});
 
     QCOMPARE(PurgeTasks(f.ws, PurgeMode(mode), March5), int(moved.size()));
-    QCOMPARE(Column(f.ws.tasks, TaskField::TaskName), kept);
+    QCOMPARE(Column(f.ws.tasks, Col(TaskField::TaskName)), kept);
     // Appended after the existing entries, in table order.
     QCOMPARE(Column(f.ws.taskLog, LogField::TaskName, 1), QStringList{"Old entry"} + moved);
 }
@@ -127,11 +127,11 @@ void TestTaskLog::logRecordKeepsAndLoses()
                            .Assignee(QStringLiteral("Ann"))
                            .Recurs(4)
                            .Spare(QStringLiteral("spare"));
-    task[TaskField::Alarm] = QStringLiteral(" 15=0");
+    task[Col(TaskField::Alarm)] = QStringLiteral(" 15=0");
     SetRows(f.ws.tasks, {task, TaskRow(QStringLiteral("Other"))});
     MoveTaskToLog(f.ws, 0);
 
-    QCOMPARE(Column(f.ws.tasks, TaskField::TaskName), QStringList{"Other"});
+    QCOMPARE(Column(f.ws.tasks, Col(TaskField::TaskName)), QStringList{"Other"});
     // A record at the end of the log (after the loaded placeholder and empty line).
     const int last = f.ws.taskLog.RowCount() - 1;
     QCOMPARE(last, 2);
@@ -141,7 +141,7 @@ void TestTaskLog::logRecordKeepsAndLoses()
                              "Work",
                              "1 - High",
                              "36526",
-                             task[TaskField::Notes],
+                             task[Col(TaskField::Notes)],
                              "/home/me/report.odt",
                              "Ann",
                              ""};
@@ -237,7 +237,7 @@ void TestTaskLog::failedTasksWriteMovesNothing()
     }
     const QByteArray tasksBefore = TestEnv::ReadFile(tasksFile);
     const QByteArray logBefore = TestEnv::ReadFile(f.File(DataFile::TaskLog));
-    const QStringList namesBefore = Column(f.ws.tasks, TaskField::TaskName);
+    const QStringList namesBefore = Column(f.ws.tasks, Col(TaskField::TaskName));
     const QStringList logNamesBefore = Column(f.ws.taskLog, LogField::TaskName);
 
     if (failure == QLatin1String("full"))
@@ -252,7 +252,7 @@ void TestTaskLog::failedTasksWriteMovesNothing()
     QVERIFY(f.prompts.messages[0].startsWith(MessageText(msg::LogNotSavedNothingMoved)));
     QVERIFY2(f.prompts.messages[0].contains(QDir::toNativeSeparators(tasksFile)),
              qPrintable(f.prompts.messages[0]));
-    QCOMPARE(Column(f.ws.tasks, TaskField::TaskName), namesBefore);
+    QCOMPARE(Column(f.ws.tasks, Col(TaskField::TaskName)), namesBefore);
     QCOMPARE(Column(f.ws.taskLog, LogField::TaskName), logNamesBefore);
     QCOMPARE(TestEnv::ReadFile(tasksFile), tasksBefore);
     QCOMPARE(TestEnv::ReadFile(f.File(DataFile::TaskLog)), logBefore);
@@ -303,7 +303,7 @@ void TestTaskLog::killedPurgeMovesEachTaskOnce()
         QVERIFY(OpenDatasetLock(next));
         QVERIFY(LoadTasks(next, f.prompts));
         QVERIFY(LoadTaskLog(next, f.prompts));
-        const QStringList tasks = Column(next.tasks, TaskField::TaskName);
+        const QStringList tasks = Column(next.tasks, Col(TaskField::TaskName));
         const QStringList logged = Column(next.taskLog, LogField::TaskName);
         for (const QString& name : all)
             QVERIFY2(tasks.count(name) + logged.count(name) == 1,
@@ -331,7 +331,7 @@ void TestTaskLog::autoLogAtClose()
     SetRows(f.ws.tasks,
             {TaskRow(QStringLiteral("Done")).Done(), TaskRow(QStringLiteral("Half")).Done("50")});
     QVERIFY(LogCompletedAtClose(f.ws, f.prompts));
-    QCOMPARE(Column(f.ws.tasks, TaskField::TaskName),
+    QCOMPARE(Column(f.ws.tasks, Col(TaskField::TaskName)),
              (autoLog ? QStringList{"Half"} : QStringList{"Done", "Half"}));
     QCOMPARE(TestEnv::ReadFile(f.File(DataFile::TaskLog)).contains("Done"), autoLog);
     // No question and no message.

@@ -9,11 +9,11 @@ QStringList Task(const QString& name, const QString& notes = QString(),
                  const QString& alarm = QString())
 {
     QStringList row(TaskTableColumns);
-    row[TaskField::Completion] = QStringLiteral("0");
-    row[TaskField::TaskName] = name;
-    row[TaskField::Due] = QStringLiteral("100000");
-    row[TaskField::Notes] = EncodeNotesText(notes);
-    row[TaskField::Alarm] = alarm;
+    row[Col(TaskField::Completion)] = QStringLiteral("0");
+    row[Col(TaskField::TaskName)] = name;
+    row[Col(TaskField::Due)] = QStringLiteral("100000");
+    row[Col(TaskField::Notes)] = EncodeNotesText(notes);
+    row[Col(TaskField::Alarm)] = alarm;
     return row;
 }
 }  // namespace

@@ -12,11 +12,11 @@ QStringList Task(const QString& name, const QString& project = QString(),
                  const QString& uid = QString())
 {
     QStringList row(TaskTableColumns);
-    row[TaskField::Completion] = QStringLiteral("0");
-    row[TaskField::TaskName] = name;
-    row[TaskField::Due] = QStringLiteral("100000");
-    row[TaskField::Project] = project;
-    row[TaskField::Spare] = uid;
+    row[Col(TaskField::Completion)] = QStringLiteral("0");
+    row[Col(TaskField::TaskName)] = name;
+    row[Col(TaskField::Due)] = QStringLiteral("100000");
+    row[Col(TaskField::Project)] = project;
+    row[Col(TaskField::Spare)] = uid;
     return row;
 }
 
@@ -29,11 +29,11 @@ struct Listener {
     {
         QObject::connect(&store, &TaskStore::aboutToChange, [this, &store] {
             events.append(QStringLiteral("before:") +
-                          Column(store.Tasks(), TaskField::TaskName).join(u','));
+                          Column(store.Tasks(), Col(TaskField::TaskName)).join(u','));
         });
         QObject::connect(&store, &TaskStore::changed, [this, &store](const TaskChange& change) {
             events.append(QStringLiteral("after:") +
-                          Column(store.Tasks(), TaskField::TaskName).join(u','));
+                          Column(store.Tasks(), Col(TaskField::TaskName)).join(u','));
             changes.append(change);
         });
     }
@@ -73,6 +73,7 @@ void TestTaskStore::eachChangeIsAnnouncedBeforeAndAfter_data()
     QTest::newRow("rename") << 6 << int(TaskChangeKind::NamesChanged) << -1 << "a,b,c";
     QTest::newRow("delete named") << 7 << int(TaskChangeKind::NamesChanged) << -1 << "b";
     QTest::newRow("replace all") << 8 << int(TaskChangeKind::TasksReplaced) << -1 << "x";
+    QTest::newRow("name edits") << 9 << int(TaskChangeKind::NamesChanged) << -1 << "a,c";
 }
 
 void TestTaskStore::eachChangeIsAnnouncedBeforeAndAfter()
@@ -111,7 +112,7 @@ void TestTaskStore::eachChangeIsAnnouncedBeforeAndAfter()
         QCOMPARE(
             store.RenameNames(TaskField::Project, QStringLiteral("Home"), QStringLiteral("House")),
             2);
-        QCOMPARE(Column(tasks, TaskField::Project),
+        QCOMPARE(Column(tasks, Col(TaskField::Project)),
                  QStringList(
                      {QStringLiteral("House"), QStringLiteral("Work"), QStringLiteral("House")}));
         break;
@@ -122,6 +123,17 @@ void TestTaskStore::eachChangeIsAnnouncedBeforeAndAfter()
         StringTable replacement(TaskTableColumns);
         SetRows(replacement, {Task(QStringLiteral("x"))});
         store.ReplaceAll(std::move(replacement));
+        break;
+    }
+    case 9: {
+        // In their order, as one change: the deletion finds the name the rename gave.
+        int tracked = 2;
+        QCOMPARE(store.ApplyNameEdits(
+                     {{TaskField::Project, QStringLiteral("Work"), QStringLiteral("Garden")},
+                      {TaskField::Project, QStringLiteral("Garden"), QString()}},
+                     &tracked),
+                 2);
+        QCOMPARE(tracked, 1);
         break;
     }
     }
@@ -149,8 +161,12 @@ void TestTaskStore::refusedChangesAnnounceNothing()
     QCOMPARE(store.RenameNames(TaskField::Assignee, QString(), QStringLiteral("Ann")), 0);
     QCOMPARE(store.DeleteNamed(TaskField::Assignee, QString()), 0);
     QCOMPARE(store.DeleteNamed(TaskField::Project, QStringLiteral("Hom")), 0);
+    QCOMPARE(
+        store.ApplyNameEdits({{TaskField::Project, QStringLiteral("Garden"), QString()},
+                              {TaskField::Assignee, QStringLiteral("Home"), QStringLiteral("x")}}),
+        0);
     QVERIFY(seen.events.isEmpty());
-    QCOMPARE(Column(tasks, TaskField::TaskName),
+    QCOMPARE(Column(tasks, Col(TaskField::TaskName)),
              QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
 }
 

@@ -116,7 +116,7 @@ void TestSyncAnswers::largeTodoIsRead()
     QVERIFY2(out.Complete(), qPrintable(out.error.message));
     QCOMPARE(out.counts.received, 1);
     QCOMPARE(out.changes.added.size(), 1);
-    QCOMPARE(out.changes.added[0][TaskField::Notes],
+    QCOMPARE(out.changes.added[0][Col(TaskField::Notes)],
              EncodeNotesText(QString::fromLatin1(tenMegabytes)));
     QCOMPARE(out.state.items.value(QStringLiteral("big")).href, QStringLiteral("/c/big.ics"));
 }

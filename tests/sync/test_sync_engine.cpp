@@ -226,9 +226,9 @@ Tasks TestSyncEngine::ServerTasks(const QUrl& calendar)
         const CalendarTodo todo = ReadTodoICalendar(o.data);
         QStringList cells = todo.task;
         cells.resize(TaskTableColumns);
-        if (tasks.contains(cells[TaskField::Spare]))
-            cells[TaskField::TaskName] = QStringLiteral("A SECOND TO-DO OF THIS UID");
-        tasks.insert(cells[TaskField::Spare], cells);
+        if (tasks.contains(cells[Col(TaskField::Spare)]))
+            cells[Col(TaskField::TaskName)] = QStringLiteral("A SECOND TO-DO OF THIS UID");
+        tasks.insert(cells[Col(TaskField::Spare)], cells);
     }
     return tasks;
 }
@@ -383,10 +383,11 @@ void TestSyncEngine::anotherClientsTodo()
                               "0",
                               "phone-1"};
     QCOMPARE(RowCells(t, RowOf(t, QStringLiteral("phone-1"))), dentist);
-    QCOMPARE(Cell(t, QStringLiteral("phone-2"), TaskField::Due), Due(QDate(2027, 3, 1)));
-    QCOMPARE(Cell(t, QStringLiteral("phone-2"), TaskField::Completion), QStringLiteral("100"));
-    QCOMPARE(Cell(t, QStringLiteral("phone-2"), TaskField::Priority), QStringLiteral("3 - Low"));
-    QCOMPARE(Cell(t, QStringLiteral("phone-3"), TaskField::Due), Due(QDate(2027, 3, 2)));
+    QCOMPARE(Cell(t, QStringLiteral("phone-2"), Col(TaskField::Due)), Due(QDate(2027, 3, 1)));
+    QCOMPARE(Cell(t, QStringLiteral("phone-2"), Col(TaskField::Completion)), QStringLiteral("100"));
+    QCOMPARE(Cell(t, QStringLiteral("phone-2"), Col(TaskField::Priority)),
+             QStringLiteral("3 - Low"));
+    QCOMPARE(Cell(t, QStringLiteral("phone-3"), Col(TaskField::Due)), Due(QDate(2027, 3, 2)));
 
     // A change here reaches the other client, and what the table cannot hold stays there.
     StringTable& table = here.Table();
@@ -442,10 +443,10 @@ void TestSyncEngine::conflictsFieldByField()
     const QString winner = laterHere ? QStringLiteral("Taxes") : QStringLiteral("Tax return 2026");
     const QString loser = laterHere ? QStringLiteral("Tax return 2026") : QStringLiteral("Taxes");
     const StringTable& t = here.Table();
-    QCOMPARE(Cell(t, uid, TaskField::TaskName), winner);
-    QCOMPARE(Cell(t, uid, TaskField::Due), Due(QDate(2027, 5, 31)));
+    QCOMPARE(Cell(t, uid, Col(TaskField::TaskName)), winner);
+    QCOMPARE(Cell(t, uid, Col(TaskField::Due)), Due(QDate(2027, 5, 31)));
     // The value not kept is in the notes, under a line that says so.
-    const QStringList notes = DecodeNotesText(Cell(t, uid, TaskField::Notes)).split(u'\n');
+    const QStringList notes = DecodeNotesText(Cell(t, uid, Col(TaskField::Notes))).split(u'\n');
     QCOMPARE(notes.size(), 4);
     QCOMPARE(notes.mid(0, 2), (QStringList{"forms", "receipts"}));
     QVERIFY2(notes[2].contains(MessageText(msg::SyncFieldTaskName)), qPrintable(notes[2]));

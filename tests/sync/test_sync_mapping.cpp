@@ -127,81 +127,81 @@ void TestSyncMapping::onlyTheChangedFieldIsReplaced_data()
         return l;
     };
     const QString location = MessageText(msg::LocationInNotes);
-    QTest::newRow("summary") << Phone << Change{TaskField::TaskName, "Dentist at ten"}
+    QTest::newRow("summary") << Phone << Change{Col(TaskField::TaskName), "Dentist at ten"}
                              << names({"SUMMARY"}) << QStringList{"SUMMARY:Dentist at ten"};
     // The task's alarm rings 75 minutes before the due time (a quarter before the start, an
     // hour before the due time); with a new due date it still does, so it leads from the end.
     QTest::newRow("due, in the to-do's zone")
-        << Phone << Change{TaskField::Due, Local(QDate(2027, 7, 17), QTime(11, 0))}
+        << Phone << Change{Col(TaskField::Due), Local(QDate(2027, 7, 17), QTime(11, 0))}
         << names({"DUE", "TRIGGER"})
         << QStringList{"DUE;TZID=Europe/Berlin:20270717T110000", "TRIGGER;RELATED=END:-PT75M",
                        "TRIGGER;RELATED=END:-P1D"};
     QTest::newRow("due, a whole day, before the start")
-        << Phone << Change{TaskField::Due, Local(QDate(2027, 1, 8))}
+        << Phone << Change{Col(TaskField::Due), Local(QDate(2027, 1, 8))}
         << names({"DUE", "DTSTART", "TRIGGER"})
         << QStringList{"DUE;VALUE=DATE:20270108", "TRIGGER;RELATED=END:-PT75M"};
     // Without a due date no alarm leads; the other program's alarms and rule stay for it.
-    QTest::newRow("no due date") << Phone << Change{TaskField::Due, "100000"} << names({"DUE"})
+    QTest::newRow("no due date") << Phone << Change{Col(TaskField::Due), "100000"} << names({"DUE"})
                                  << QStringList{"RRULE:FREQ=MONTHLY;BYDAY=2SU"};
-    QTest::newRow("completed") << Phone << Change{TaskField::Completion, "100"}
+    QTest::newRow("completed") << Phone << Change{Col(TaskField::Completion), "100"}
                                << names({"STATUS", "PERCENT-COMPLETE", "COMPLETED"})
                                << QStringList{"STATUS:COMPLETED", "PERCENT-COMPLETE:100",
                                               "COMPLETED:20270201T073000Z"};
-    QTest::newRow("project") << Phone << Change{TaskField::Project, "Work, office"}
+    QTest::newRow("project") << Phone << Change{Col(TaskField::Project), "Work, office"}
                              << names({"CATEGORIES"})
                              << QStringList{"CATEGORIES:Work\\, office,Family"};
-    QTest::newRow("no project") << Phone << Change{TaskField::Project, ""} << names({"CATEGORIES"})
-                                << QStringList();
-    QTest::newRow("priority") << Phone << Change{TaskField::Priority, "3 - Low"}
+    QTest::newRow("no project") << Phone << Change{Col(TaskField::Project), ""}
+                                << names({"CATEGORIES"}) << QStringList();
+    QTest::newRow("priority") << Phone << Change{Col(TaskField::Priority), "3 - Low"}
                               << names({"PRIORITY"}) << QStringList{"PRIORITY:9"};
     QTest::newRow("notes, the place kept")
         << Phone
-        << Change{TaskField::Notes,
+        << Change{Col(TaskField::Notes),
                   EncodeNotesText(QStringLiteral("Bring the card\nand the bill\n") + location +
                                   QStringLiteral("Main Street 4"))}
         << names({"DESCRIPTION"}) << QStringList{"DESCRIPTION:Bring the card\\nand the bill"};
     QTest::newRow("notes, another place")
         << Phone
-        << Change{TaskField::Notes, EncodeNotesText(QStringLiteral("Bring the card\n") + location +
-                                                    QStringLiteral("Station Road"))}
+        << Change{Col(TaskField::Notes), EncodeNotesText(QStringLiteral("Bring the card\n") +
+                                                         location + QStringLiteral("Station Road"))}
         << names({"LOCATION"}) << QStringList{"LOCATION:Station Road"};
     QTest::newRow("notes, the place taken out")
-        << Phone << Change{TaskField::Notes, EncodeNotesText(QStringLiteral("Bring the card"))}
+        << Phone << Change{Col(TaskField::Notes), EncodeNotesText(QStringLiteral("Bring the card"))}
         << names({"LOCATION"}) << QStringList{"DESCRIPTION:Bring the card"};
     // The first alarm is the task's (a quarter before the start, an hour before the due time):
     // the new lead takes its place and the other alarm stays.
-    QTest::newRow("alarm") << Phone << Change{TaskField::Alarm, FormatAlarmCode(30, 0)}
+    QTest::newRow("alarm") << Phone << Change{Col(TaskField::Alarm), FormatAlarmCode(30, 0)}
                            << names({"ACTION", "DESCRIPTION", "TRIGGER"})
                            << QStringList{"TRIGGER;RELATED=END:-PT30M", "ACTION:AUDIO",
                                           "TRIGGER;RELATED=END:-P1D"};
-    QTest::newRow("no alarm") << Phone << Change{TaskField::Alarm, ""}
+    QTest::newRow("no alarm") << Phone << Change{Col(TaskField::Alarm), ""}
                               << names({"BEGIN", "END", "ACTION", "TRIGGER", "DESCRIPTION"})
                               << QStringList{"DESCRIPTION:Bring the card"};
-    QTest::newRow("recurrence") << Phone << Change{TaskField::Recurrence, "4"} << names({"RRULE"})
-                                << QStringList{"RRULE:FREQ=WEEKLY"};
-    QTest::newRow("assignee") << Phone << Change{TaskField::Assignee, "Ann Lee"} << QStringList()
-                              << QStringList{"CONTACT:Ann Lee"};
+    QTest::newRow("recurrence") << Phone << Change{Col(TaskField::Recurrence), "4"}
+                                << names({"RRULE"}) << QStringList{"RRULE:FREQ=WEEKLY"};
+    QTest::newRow("assignee") << Phone << Change{Col(TaskField::Assignee), "Ann Lee"}
+                              << QStringList() << QStringList{"CONTACT:Ann Lee"};
     QTest::newRow("attached file")
-        << Phone << Change{TaskField::Attachment, "https://example.com/card"} << QStringList()
+        << Phone << Change{Col(TaskField::Attachment), "https://example.com/card"} << QStringList()
         << QStringList{"ATTACH:https://example.com/card",
                        "ATTACH;ENCODING=BASE64;VALUE=BINARY:QUJD"};
     const QByteArray utc = Todo("DUE:20270110T090000Z\r\n");
     QTest::newRow("due in UTC stays UTC")
-        << utc << Change{TaskField::Due, Local(QDate(2027, 1, 12), QTime(15, 0))} << names({"DUE"})
-        << QStringList{"DUE:20270112T140000Z"};
+        << utc << Change{Col(TaskField::Due), Local(QDate(2027, 1, 12), QTime(15, 0))}
+        << names({"DUE"}) << QStringList{"DUE:20270112T140000Z"};
     const QByteArray day = Todo("DUE;VALUE=DATE:20270110\r\n");
     QTest::newRow("a whole day untouched by a new name")
-        << day << Change{TaskField::TaskName, "Renamed"} << names({"SUMMARY"})
+        << day << Change{Col(TaskField::TaskName), "Renamed"} << names({"SUMMARY"})
         << QStringList{"DUE;VALUE=DATE:20270110", "X-OTHER:kept"};
     QTest::newRow("a duration gives way to a due date")
         << Todo("DTSTART:20270110T090000\r\nDURATION:PT2H\r\n")
-        << Change{TaskField::Due, Local(QDate(2027, 1, 11), QTime(12, 0))}
+        << Change{Col(TaskField::Due), Local(QDate(2027, 1, 11), QTime(12, 0))}
         << names({"DUE", "DURATION"})
         << QStringList{"DUE:20270111T120000", "DTSTART:20270110T090000"};
     // A weekly rule on Sundays no longer fits a Monday: the rule follows the new due date.
     QTest::newRow("a weekday rule follows the due date")
         << Todo("DUE;VALUE=DATE:20270110\r\nRRULE:FREQ=WEEKLY;BYDAY=SU\r\n")
-        << Change{TaskField::Due, Local(QDate(2027, 1, 11))} << names({"DUE", "RRULE"})
+        << Change{Col(TaskField::Due), Local(QDate(2027, 1, 11))} << names({"DUE", "RRULE"})
         << QStringList{"DUE;VALUE=DATE:20270111", "RRULE:FREQ=WEEKLY"};
 }
 
@@ -243,7 +243,7 @@ void TestSyncMapping::theProgramsOwnTodoIsWrittenWhole()
 {
     // No to-do of that UID in the resource: nothing to change property by property.
     QStringList task = ReadTodoICalendar(Phone).task;
-    task[TaskField::Spare] = QStringLiteral("another");
+    task[Col(TaskField::Spare)] = QStringLiteral("another");
     QVERIFY(UpdateTodoICalendar(Phone, task, Now).isEmpty());
     const QByteArray whole = UpdatedTodoText(Phone, task, Now);
     QCOMPARE(ReadTodoICalendar(whole).task, ServerForm(task));

@@ -36,7 +36,7 @@ QStringList With(QStringList task, int field, const QString& value)
 
 QStringList Notes(const QStringList& task)
 {
-    return DecodeNotesText(task[TaskField::Notes]).split(u'\n');
+    return DecodeNotesText(task[Col(TaskField::Notes)]).split(u'\n');
 }
 }  // namespace
 
@@ -60,20 +60,20 @@ void TestSyncMerge::fieldByField_data()
     QTest::addColumn<QString>("lost");  // the value kept in the notes, if any
     const QStringList base = Base();
     const QString due = FormatDayNumber(DateToDay(QDate(2027, 5, 31)));
-    const QStringList here = With(base, TaskField::TaskName, QStringLiteral("Taxes"));
-    const QStringList there = With(base, TaskField::Due, due);
+    const QStringList here = With(base, Col(TaskField::TaskName), QStringLiteral("Taxes"));
+    const QStringList there = With(base, Col(TaskField::Due), due);
     QTest::newRow("different fields")
-        << here << there << true << With(here, TaskField::Due, due) << 0 << QString();
+        << here << there << true << With(here, Col(TaskField::Due), due) << 0 << QString();
     QTest::newRow("the same change on both") << here << here << false << here << 0 << QString();
-    const QStringList other = With(base, TaskField::TaskName, QStringLiteral("Tax 2026"));
+    const QStringList other = With(base, Col(TaskField::TaskName), QStringLiteral("Tax 2026"));
     QTest::newRow("one field, later here") << here << other << true << here << 1 << "Tax 2026";
     QTest::newRow("one field, later there") << here << other << false << other << 1 << "Taxes";
-    const QStringList undone = With(base, TaskField::Completion, QStringLiteral("100"));
-    const QStringList renamed = With(undone, TaskField::Project, QStringLiteral("Work"));
+    const QStringList undone = With(base, Col(TaskField::Completion), QStringLiteral("100"));
+    const QStringList renamed = With(undone, Col(TaskField::Project), QStringLiteral("Work"));
     QTest::newRow("one both-sides field among others")
-        << With(here, TaskField::Completion, QStringLiteral("50")) << renamed << true
-        << With(With(here, TaskField::Completion, QStringLiteral("50")), TaskField::Project,
-                QStringLiteral("Work"))
+        << With(here, Col(TaskField::Completion), QStringLiteral("50")) << renamed << true
+        << With(With(here, Col(TaskField::Completion), QStringLiteral("50")),
+                Col(TaskField::Project), QStringLiteral("Work"))
         << 1 << QStringLiteral("100%");
 }
 
@@ -101,7 +101,7 @@ void TestSyncMerge::fieldByField()
     QVERIFY2(notes[1].contains(MessageText(localLater ? msg::SyncFromServer : msg::SyncFromHere)),
              qPrintable(notes[1]));
     QCOMPARE(notes[2], lost);
-    cells[TaskField::Notes] = merged[TaskField::Notes];
+    cells[Col(TaskField::Notes)] = merged[Col(TaskField::Notes)];
     QCOMPARE(cells, merged);
 }
 
@@ -109,17 +109,17 @@ void TestSyncMerge::asTheServerReadsIt()
 {
     // A lead of 60 minutes reads back from the server as one hour: no change, no conflict.
     QStringList local = Base();
-    local[TaskField::Due] = FormatDayNumber(DayNumber(QDate(2027, 4, 30), QTime(9, 0)));
-    local[TaskField::Alarm] = FormatAlarmCode(60, int(AlarmUnit::Minutes));
+    local[Col(TaskField::Due)] = FormatDayNumber(DayNumber(QDate(2027, 4, 30), QTime(9, 0)));
+    local[Col(TaskField::Alarm)] = FormatAlarmCode(60, int(AlarmUnit::Minutes));
     const QStringList agreed = local;
     QStringList remote = ServerForm(local);
-    QCOMPARE(remote[TaskField::Alarm], FormatAlarmCode(1, int(AlarmUnit::Hours)));
-    remote[TaskField::TaskName] = QStringLiteral("Renamed there");
-    local[TaskField::Alarm] = FormatAlarmCode(2, int(AlarmUnit::Hours));
+    QCOMPARE(remote[Col(TaskField::Alarm)], FormatAlarmCode(1, int(AlarmUnit::Hours)));
+    remote[Col(TaskField::TaskName)] = QStringLiteral("Renamed there");
+    local[Col(TaskField::Alarm)] = FormatAlarmCode(2, int(AlarmUnit::Hours));
     const TaskMerge m = MergeTask(&agreed, local, Later, remote, Earlier);
     QCOMPARE(m.conflicts, 0);
-    QCOMPARE(m.cells[TaskField::TaskName], QStringLiteral("Renamed there"));
-    QCOMPARE(m.cells[TaskField::Alarm], FormatAlarmCode(2, int(AlarmUnit::Hours)));
+    QCOMPARE(m.cells[Col(TaskField::TaskName)], QStringLiteral("Renamed there"));
+    QCOMPARE(m.cells[Col(TaskField::Alarm)], FormatAlarmCode(2, int(AlarmUnit::Hours)));
     // Without an agreement (a sync state lost) a difference is a conflict; sameness is none.
     QCOMPARE(MergeTask(nullptr, agreed, Later, ServerForm(agreed), Earlier).conflicts, 0);
     QCOMPARE(MergeTask(nullptr, agreed, Later, remote, Earlier).conflicts, 1);
@@ -129,9 +129,9 @@ void TestSyncMerge::aMergeMadeAgainAddsNoSecondNote()
 {
     // A sync that broke off after sending a merge meets the same conflict again.
     const QStringList base = Base();
-    const QStringList here = With(base, TaskField::TaskName, QStringLiteral("Taxes"));
+    const QStringList here = With(base, Col(TaskField::TaskName), QStringLiteral("Taxes"));
     const QStringList there =
-        ServerForm(With(base, TaskField::TaskName, QStringLiteral("Tax 2026")));
+        ServerForm(With(base, Col(TaskField::TaskName), QStringLiteral("Tax 2026")));
     const TaskMerge first = MergeTask(&base, here, Later, there, Earlier);
     const TaskMerge again = MergeTask(&base, first.cells, Later, there, Earlier);
     QCOMPARE(again.cells, first.cells);
@@ -147,9 +147,10 @@ void TestSyncMerge::appliedToTheTableAsItIsNow()
     StringTable tasks = TaskTable({a, b, c, d, e});
 
     SyncChanges changes;
-    changes.updated.append({a, With(a, TaskField::Due, QStringLiteral("46600"))});
-    changes.updated.append({b, With(b, TaskField::TaskName, QStringLiteral("Call Bob at six"))});
-    changes.updated.append({c, With(c, TaskField::Project, QStringLiteral("Home"))});
+    changes.updated.append({a, With(a, Col(TaskField::Due), QStringLiteral("46600"))});
+    changes.updated.append(
+        {b, With(b, Col(TaskField::TaskName), QStringLiteral("Call Bob at six"))});
+    changes.updated.append({c, With(c, Col(TaskField::Project), QStringLiteral("Home"))});
     changes.deleted.append(d);
     changes.deleted.append(e);
     changes.added.append(TaskRow(QStringLiteral("From the phone")).Spare(QStringLiteral("u6")));
@@ -168,7 +169,7 @@ void TestSyncMerge::appliedToTheTableAsItIsNow()
     QCOMPARE(applied.deleted, 1);
     QCOMPARE(applied.kept, 4);  // a and b merged, c back, e not deleted
     QCOMPARE(applied.conflicts, 1);
-    QCOMPARE(Column(tasks, TaskField::TaskName),
+    QCOMPARE(Column(tasks, Col(TaskField::TaskName)),
              (QStringList{"Old", "From the phone", "Typed meanwhile", "Tax return",
                           "Call Bob today", "Edited meanwhile"}));
     // Both changes of a; b keeps the name typed last and the sync's one in its notes.

@@ -40,7 +40,7 @@ struct Fixture {
                                .Recurs(Recurrence::Monthly)
                                .Project(QStringLiteral("Home"))
                                .Spare(Uid);
-        task[TaskField::Alarm] = FormatAlarmCode(1, int(AlarmUnit::Hours));
+        task[Col(TaskField::Alarm)] = FormatAlarmCode(1, int(AlarmUnit::Hours));
         SetRows(ws.tasks, {task, TaskRow(QStringLiteral("Call Bob"))});
         ws.view.ReplaceRows({{ws.tasks.Row(0), 0}, {ws.tasks.Row(1), 1}});
         ws.Projects.Assign({QStringLiteral("Home")});
@@ -169,7 +169,7 @@ void TestTaskUids::everyTaskGetsOneUid()
     QCOMPARE(GiveTasksUids(tasks), (QList<int>{1, 3}));
     QCOMPARE(tasks.Cell(TaskField::Spare, 0), Uid);
     QCOMPARE(tasks.Cell(TaskField::Spare, 2), QString());
-    const QStringList uids = Column(tasks, TaskField::Spare);
+    const QStringList uids = Column(tasks, Col(TaskField::Spare));
     QCOMPARE(QSet<QString>(uids.cbegin(), uids.cend()).size(), 4);
     QCOMPARE(GiveTasksUids(tasks), QList<int>());  // once
 }

@@ -19,65 +19,65 @@ public:
     explicit TaskRow(const QString& name)
         : row(TaskTableColumns)
     {
-        row[TaskField::Completion] = QStringLiteral("0");
-        row[TaskField::TaskName] = name;
-        row[TaskField::Due] = QStringLiteral("100000");
-        row[TaskField::Recurrence] = QStringLiteral("0");
+        row[Col(TaskField::Completion)] = QStringLiteral("0");
+        row[Col(TaskField::TaskName)] = name;
+        row[Col(TaskField::Due)] = QStringLiteral("100000");
+        row[Col(TaskField::Recurrence)] = QStringLiteral("0");
     }
     TaskRow& Done(const QString& percent = QStringLiteral("100"))
     {
-        row[TaskField::Completion] = percent;
+        row[Col(TaskField::Completion)] = percent;
         return *this;
     }
     TaskRow& Due(const QDate& date, const QTime& time = QTime())
     {
-        row[TaskField::Due] = FormatDayNumber(DateToDay(date) + TimeToFraction(time));
+        row[Col(TaskField::Due)] = FormatDayNumber(DateToDay(date) + TimeToFraction(time));
         return *this;
     }
     TaskRow& DueText(const QString& text)
     {
-        row[TaskField::Due] = text;
+        row[Col(TaskField::Due)] = text;
         return *this;
     }
     TaskRow& Project(const QString& p)
     {
-        row[TaskField::Project] = p;
+        row[Col(TaskField::Project)] = p;
         return *this;
     }
     TaskRow& Priority(const QString& p)
     {
-        row[TaskField::Priority] = p;
+        row[Col(TaskField::Priority)] = p;
         return *this;
     }
     TaskRow& Assignee(const QString& a)
     {
-        row[TaskField::Assignee] = a;
+        row[Col(TaskField::Assignee)] = a;
         return *this;
     }
     TaskRow& Recurs(int code)
     {
-        row[TaskField::Recurrence] = QString::number(code);
+        row[Col(TaskField::Recurrence)] = QString::number(code);
         return *this;
     }
     TaskRow& Recurs(Recurrence recurrence) { return Recurs(int(recurrence)); }
     TaskRow& RecurrenceText(const QString& text)
     {
-        row[TaskField::Recurrence] = text;
+        row[Col(TaskField::Recurrence)] = text;
         return *this;
     }
     TaskRow& Notes(const QString& text)
     {
-        row[TaskField::Notes] = EncodeNotesText(text);
+        row[Col(TaskField::Notes)] = EncodeNotesText(text);
         return *this;
     }
     TaskRow& Attach(const QString& path)
     {
-        row[TaskField::Attachment] = path;
+        row[Col(TaskField::Attachment)] = path;
         return *this;
     }
     TaskRow& Spare(const QString& text)
     {
-        row[TaskField::Spare] = text;
+        row[Col(TaskField::Spare)] = text;
         return *this;
     }
     operator QStringList() const { return row; }
@@ -102,7 +102,7 @@ inline StringTable TaskTable(const QList<QStringList>& rows)
 // The task names of a table's rows, in order.
 inline QStringList Names(const StringTable& table)
 {
-    return Column(table, TaskField::TaskName);
+    return Column(table, Col(TaskField::TaskName));
 }
 
 // The task rows of a tasks file, without its format line; none when the file cannot be read.

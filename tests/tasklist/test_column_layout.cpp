@@ -134,11 +134,11 @@ void TestColumnLayout::autosizeOfALargeSortedView()
     for (int r = 0; r < 40000; ++r) {
         QStringList row = TaskRow(QString::number(r)).Project(QStringLiteral("Home"));
         if (r == 7)
-            row[TaskField::Project] = QStringLiteral("Garden and house");
+            row[Col(TaskField::Project)] = QStringLiteral("Garden and house");
         if (r == 39999)
-            row[TaskField::Assignee] = QStringLiteral("Christina");
+            row[Col(TaskField::Assignee)] = QStringLiteral("Christina");
         if (r == 2)
-            row[TaskField::Priority] = QStringLiteral("left out of the view");
+            row[Col(TaskField::Priority)] = QStringLiteral("left out of the view");
         tasks.AppendRow(row);
     }
     StringTable view(MirrorDeclaredWidth);

@@ -244,9 +244,9 @@ void TestListOutput::controlCharacters()
     const QString name =
         QStringLiteral("\x1b[31mred \\ \a ") + QChar(0x9B) + QString::fromUtf8(" Zoë");
     QStringList task = TaskRow(name).Notes(QStringLiteral("one\ntwo"));
-    task[TaskField::Completion] = QStringLiteral("0");
+    task[Col(TaskField::Completion)] = QStringLiteral("0");
     if (format == int(ListOptions::Format::Table))
-        task[TaskField::TaskName] = name + QChar(0x1B) + QStringLiteral("second");
+        task[Col(TaskField::TaskName)] = name + QChar(0x1B) + QStringLiteral("second");
     FillTasks(ws->tasks, {task});
     ListOptions o;
     o.format = ListOptions::Format(format);

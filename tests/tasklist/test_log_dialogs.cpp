@@ -105,12 +105,14 @@ void TestLogDialogs::purgeDialogAsksAndStaysOpen()
     FindWidget<QPushButton>(&dialog, "btnOK")->click();
     QCOMPARE(f.prompts.questions,
              QStringList{MessageText(msg::ConfirmPurge) + u'\n' + MessageText(msg::PurgeRemoves)});
-    // Anything but Yes keeps the dialog open and moves nothing.
+    // Anything but Yes keeps the dialog open; the dialog itself moves nothing.
     QCOMPARE(dialog.isVisible(), !answer);
-    QCOMPARE(Names(f.ws.tasks), left);
+    QCOMPARE(Names(f.ws.tasks), (QStringList{"Done", "Open", "Old"}));
     if (answer) {
+        // Yes hands back the choice, which the caller purges.
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(dialog.Result().moved, 1);
+        QCOMPARE(PurgeToLog(f.ws, f.prompts, dialog.Mode(), dialog.Date()).moved, 1);
+        QCOMPARE(Names(f.ws.tasks), left);
         QVERIFY(f.LogFile().contains(radio == QLatin1String("rdDate") ? "Old" : "Done"));
     }
 }
@@ -135,8 +137,9 @@ void TestLogDialogs::purgeDialogDate()
     QCOMPARE(dialog.Mode(), PurgeMode::DueBefore);
     FindWidget<QPushButton>(&dialog, "btnOK")->click();
     QVERIFY(f.prompts.questions.isEmpty());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(PurgeToLog(f.ws, f.prompts, dialog.Mode(), dialog.Date()).moved, 2);
     QVERIFY(Names(f.ws.tasks).isEmpty() || Names(f.ws.tasks) == QStringList{QString()});
-    QCOMPARE(dialog.Result().moved, 2);
 }
 
 void TestLogDialogs::viewerShowsTheFile()

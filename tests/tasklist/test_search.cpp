@@ -189,8 +189,8 @@ void TestSearch::blankTaskRowIsNoTask()
     // project and priority, whatever its notes say. The list shows no task; find finds none.
     Fixture f;
     QStringList blank(TaskTableColumns);
-    blank[TaskField::Completion] = QStringLiteral("300");
-    blank[TaskField::Notes] = EncodeNotesText(QStringLiteral("abc invoice"));
+    blank[Col(TaskField::Completion)] = QStringLiteral("300");
+    blank[Col(TaskField::Notes)] = EncodeNotesText(QStringLiteral("abc invoice"));
     SetRows(f.ws.tasks, {blank, blank});
     RebuildView(f.ws, false);
     QCOMPARE(f.ws.view.RowCount(), 1);

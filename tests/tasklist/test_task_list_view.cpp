@@ -148,7 +148,7 @@ void TestTaskListView::init()
     clock = std::make_unique<FixedTimeSource>(QDateTime(Today, QTime(11, 0)));
     ws = std::make_unique<Workspace>(*store, *clock);
     // The three-level sort without keys keeps the view in reverse task-table order.
-    ws->Sort.Keys[0] = -1;
+    ws->Sort.Keys[0] = NoSortKey;
     FillTasks(ws->tasks,
               {TaskRow("notes and file").Notes("n").Attach("/tmp/f"),  // view row 7
                TaskRow("file").Attach("/tmp/f"), TaskRow("notes").Notes("a\nb"),

@@ -64,7 +64,7 @@ void TestViewBuilder::init()
     clock = std::make_unique<FixedTimeSource>(QDateTime(Today, QTime(9, 30)));
     ws = std::make_unique<Workspace>(*store, *clock);
     ws->Sort.AdvancedSort = true;
-    ws->Sort.Keys[0] = -1;  // the view stays in filter order
+    ws->Sort.Keys[0] = NoSortKey;  // the view stays in filter order
 }
 
 void TestViewBuilder::cleanup()
@@ -215,13 +215,13 @@ void TestViewBuilder::taskCountOfASingleRow_data()
     QTest::addColumn<int>("field");
     QTest::addColumn<int>("count");
     // Without name, due date, project and priority a row is no task, whatever else it holds.
-    QTest::newRow("completion of a new file's blank row") << TaskField::Completion << 0;
-    QTest::newRow("notes only") << TaskField::Notes << 0;
-    QTest::newRow("assignee only") << TaskField::Assignee << 0;
-    QTest::newRow("name") << TaskField::TaskName << 1;
-    QTest::newRow("due date") << TaskField::Due << 1;
-    QTest::newRow("project") << TaskField::Project << 1;
-    QTest::newRow("priority") << TaskField::Priority << 1;
+    QTest::newRow("completion of a new file's blank row") << Col(TaskField::Completion) << 0;
+    QTest::newRow("notes only") << Col(TaskField::Notes) << 0;
+    QTest::newRow("assignee only") << Col(TaskField::Assignee) << 0;
+    QTest::newRow("name") << Col(TaskField::TaskName) << 1;
+    QTest::newRow("due date") << Col(TaskField::Due) << 1;
+    QTest::newRow("project") << Col(TaskField::Project) << 1;
+    QTest::newRow("priority") << Col(TaskField::Priority) << 1;
 }
 
 void TestViewBuilder::taskCountOfASingleRow()
@@ -242,7 +242,7 @@ void TestViewBuilder::moveNewTaskToTop()
     // the view, which stays in filter order (reverse task-table order).
     const QStringList added = TaskRow(QStringLiteral("m")).Project(QStringLiteral("P"));
     QStringList twin = added;
-    twin[TaskField::Alarm] = QStringLiteral(" 15=0");  // fields past 7 take no part
+    twin[Col(TaskField::Alarm)] = QStringLiteral(" 15=0");  // fields past 7 take no part
     FillTasks(ws->tasks, {added, TaskRow(QStringLiteral("z")), twin, TaskRow(QStringLiteral("a"))});
     const ViewRebuild r = RebuildView(*ws, true);
     QCOMPARE(Names(ws->view), (QStringList{"m", "a", "z", "m"}));

@@ -184,7 +184,7 @@ void TestViewCommands::headerClicks()
 void TestViewCommands::threeLevelSortNeedsAPrimaryKey()
 {
     ScriptedPrompts prompts;
-    ws->Sort.Keys[0] = -1;
+    ws->Sort.Keys[0] = NoSortKey;
     ViewCommandEffect e = PerformThreeLevelSort(*ws, prompts);
     QVERIFY(!e.refresh);
     QVERIFY(!ws->Sort.AdvancedSort);
@@ -193,7 +193,7 @@ void TestViewCommands::threeLevelSortNeedsAPrimaryKey()
 
     // The setup closed with Sort and no primary key: the message at once, the three-level sort
     // in force, and the list in filter order.
-    const int keys[3] = {-1, -1, -1};
+    const int keys[3] = {NoSortKey, NoSortKey, NoSortKey};
     const bool up[3] = {true, true, true};
     e = ApplySortSetup(*ws, prompts, keys, up);
     QCOMPARE(prompts.messages.size(), 2);
@@ -284,7 +284,7 @@ void TestViewCommands::viewSettingsRoundTrip()
     ShowAssignee(*ws, QStringLiteral("Ann"));
     ChooseDeadline(*ws, 3);
     ToggleShowCompleted(*ws);
-    const int keys[3] = {5, -1, -1};
+    const int keys[3] = {5, NoSortKey, NoSortKey};
     const bool up[3] = {false, true, true};
     ScriptedPrompts prompts;
     ApplySortSetup(*ws, prompts, keys, up);
@@ -311,7 +311,7 @@ void TestViewCommands::viewSettingsRoundTrip()
     QVERIFY(s.SortAscending);
     QVERIFY(!s.AdvancedSort);
     QCOMPARE(s.Keys[0], 5);
-    QCOMPARE(s.Keys[1], -1);
+    QCOMPARE(s.Keys[1], NoSortKey);
     QVERIFY(!s.Ascending[0]);
 
     // An empty filter leaves its section absent.

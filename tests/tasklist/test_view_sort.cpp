@@ -1,4 +1,5 @@
 #include "store/day_number.h"
+#include "store/workspace.h"
 #include "tasklist/view_sort.h"
 #include "tests/tasklist/task_fixture.h"
 
@@ -26,15 +27,15 @@ QVariant ReferenceKey(const StringTable& t, int row, int kind, bool wholeDays)
         return double(ok ? v : 0);
     }
     case 1:
-        return text(TaskField::TaskName);
+        return text(Col(TaskField::TaskName));
     case 2:
         return wholeDays ? std::floor(due + 1e-9) : due;
     case 3:
-        return text(TaskField::Project);
+        return text(Col(TaskField::Project));
     case 4:
-        return text(TaskField::Priority);
+        return text(Col(TaskField::Priority));
     case 5:
-        return text(TaskField::Assignee);
+        return text(Col(TaskField::Assignee));
     default: {
         const double time = TimeOfDay(due);
         return time == 0 ? 1.0 : time;
@@ -296,7 +297,7 @@ void TestViewSort::keyRules()
     view.Assign(rows);
     if (threeLevel) {
         // The three-level case of the due date decides equal days by the priority.
-        const int keys[3] = {kind, 4, -1};
+        const int keys[3] = {kind, 4, NoSortKey};
         const bool up[3] = {ascending, true, true};
         SortThreeLevel(view, keys, up);
     } else {
@@ -309,7 +310,7 @@ void TestViewSort::noPrimaryKeyKeepsFilterOrder()
 {
     StringTable view = RandomView(20, 5);
     const QStringList before = Ids(view);
-    const int keys[3] = {-1, 1, 2};
+    const int keys[3] = {NoSortKey, 1, 2};
     const bool up[3] = {true, true, true};
     SortThreeLevel(view, keys, up);
     QCOMPARE(Ids(view), before);
