@@ -541,7 +541,9 @@ int ViewRowOrder::Compare(const StringTable& ta, int a, int originA, const Strin
     const TextKeyMaker maker(locale);
     for (int i = 0; i < levelCount; ++i) {
         const Level& level = levels[i];
-        const int field = ColumnField(level.kind);
+        // As the full sort reads it: a kind without a field compares empty cells.
+        const std::optional<TaskField> kindField = ColumnField(level.kind);
+        const int field = kindField ? Col(*kindField) : -1;
         const QUtf8StringView cellA = ta.CellView(field, a);
         const QUtf8StringView cellB = tb.CellView(field, b);
         int order = 0;

@@ -145,7 +145,8 @@ void TestCheckInList::clickBelowTheRowsChecksNothing()
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       QPoint(CompletionColumnWidth / 2, last.bottom() + 15));
     for (const char* name : {"Water the plants", "Someday"})
-        QCOMPARE(f.FileRow(QLatin1String(name)).value(TaskField::Completion), QStringLiteral("0"));
+        QCOMPARE(f.FileRow(QLatin1String(name)).value(Col(TaskField::Completion)),
+                 QStringLiteral("0"));
 }
 
 void TestCheckInList::notesTypedBeforeACheckStayWithTheirTask()
