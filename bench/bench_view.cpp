@@ -77,7 +77,7 @@ void BM_RebuildHeaderClickByName(benchmark::State& state)
 {
     Fixture f(int(state.range(0)));
     f.ws.Sort.AdvancedSort = false;
-    f.ws.Sort.SortColumn = 1;
+    f.ws.Sort.SortColumn = ColumnKind::TaskName;
     for (auto _ : state) {
         const ViewRebuild r = RebuildView(f.ws, false);
         benchmark::DoNotOptimize(r.taskCount);
@@ -180,9 +180,9 @@ void BM_AutosizeColumns(benchmark::State& state)
     f.ws.Sort.AdvancedSort = true;
     RebuildView(f.ws, false);
     ViewColumnMap map;
-    map.count = ColumnKind::Count;
-    for (int k = 0; k < ColumnKind::Count; ++k)
-        map.kinds[k] = k;
+    map.count = ColumnKindCount;
+    for (int k = 0; k < ColumnKindCount; ++k)
+        map.kinds[k] = *ColumnKindFromNumber(k);
     const TextMeasure measure = [](const QString& text) { return int(text.size()) * 7; };
     for (auto _ : state) {
         const QList<int> widths = AutosizeColumnWidths(f.ws.view, map, 80, 60, measure, 900);

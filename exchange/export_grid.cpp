@@ -5,12 +5,14 @@
 #include "store/day_number.h"
 #include "store/output_files.h"
 #include "store/task_fields.h"
+#include "store/task_record.h"
 #include "tasklist/view_builder.h"
 
 #include <QHash>
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace {
 constexpr std::array<const char*, ExportColumnCount> Headers = {
@@ -60,9 +62,16 @@ public:
     {
     }
 
-    QString Date(QStringView due)
+    QString Date(QStringView due) { return DayText(ParseDue(due)); }
+    QString Date(const TaskRecord& task)
     {
-        const double value = ParseDue(due);
+        const std::optional<double> day = task.dueDay();
+        return day ? DayText(*day) : QString();
+    }
+
+    // The date text of a due day number as ParseDue gives it.
+    QString DayText(double value)
+    {
         const int day = WholeDay(value);
         if (day == NoDueDay)
             return QString();
@@ -139,7 +148,7 @@ QList<ExportColumn> ColumnsInOrder(const QList<ExportColumn>& chosen)
 QString ExportCell(ExportColumn column, const StringTable& view, int row, DueTexts& due)
 {
     if (column == ExportColumn::DueDate)
-        return due.Date(view.Cell(TaskField::Due, row));
+        return due.Date(TaskRecord(view, row));
     if (column == ExportColumn::Time)
         return due.Time(view.Cell(TaskField::Due, row));
     return view.Cell(SourceField[size_t(column)], row);

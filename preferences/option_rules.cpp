@@ -9,8 +9,8 @@
 #include <cmath>
 
 namespace {
-constexpr int FirstOptional = ColumnKind::DueDate;
-constexpr int LastOptional = ColumnKind::Time;
+constexpr int FirstOptional = KindNumber(ColumnKind::DueDate);
+constexpr int LastOptional = KindNumber(ColumnKind::Time);
 }  // namespace
 
 QList<ColumnListItem> ResetColumnList()

@@ -339,8 +339,8 @@ void ReportLayout::TasksByGroup(bool byProject)
     if (!all)
         (byProject ? filter.ProjectFilter : filter.AssigneeFilter).Assign({chosen});
     StringTable rows = SelectTasks(filter);
-    const int keys[3] = {byProject ? ColumnKind::Project : ColumnKind::Assign, ws.Sort.Keys[1],
-                         ws.Sort.Keys[2]};
+    const ColumnKind keys[3] = {byProject ? ColumnKind::Project : ColumnKind::Assign,
+                                ws.Sort.Keys[1], ws.Sort.Keys[2]};
     const bool ascending[3] = {true, ws.Sort.Ascending[1], ws.Sort.Ascending[2]};
     SortThreeLevel(rows, keys, ascending);
 

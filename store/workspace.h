@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/column_kind.h"
 #include "store/day_number.h"
 #include "store/name_list.h"
 #include "store/string_table.h"
@@ -27,14 +28,12 @@ struct FilterState {
 };
 
 // The view's order: the header-click sort or the three-level sort.
-// A sort level without a key.
-inline constexpr int NoSortKey = -1;
-
 struct SortState {
-    int SortColumn = 1;
+    ColumnKind SortColumn = ColumnKind::TaskName;
     bool SortAscending = true;
     bool AdvancedSort = true;
-    int Keys[3] = {3, 4, 2};  // column kinds, NoSortKey for none
+    ColumnKind Keys[3] = {ColumnKind::Project, ColumnKind::Priority,
+                          ColumnKind::DueDate};  // NoSortKey for none
     bool Ascending[3] = {true, true, true};
 };
 

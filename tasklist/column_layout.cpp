@@ -20,13 +20,12 @@ constexpr int LastOptionalSlot = 6;
 constexpr int OrderAbsent = -2;
 }  // namespace
 
-QString ColumnCaption(int kind)
+QString ColumnCaption(ColumnKind kind)
 {
-    return kind >= 0 && kind < ColumnKind::Count ? MessageText(msg::ColumnCompleted + kind)
-                                                 : QString();
+    return IsColumnKind(kind) ? MessageText(msg::ColumnCompleted + KindNumber(kind)) : QString();
 }
 
-int ColumnMinimumWidth(int kind)
+int ColumnMinimumWidth(ColumnKind kind)
 {
     return kind == ColumnKind::Completed ? 25 : 15;
 }
@@ -38,7 +37,7 @@ int CompletionColumnWidthFor(const TextMeasure& measure)
     return std::max(CompletionColumnWidth, text);
 }
 
-std::optional<TaskField> ColumnField(int kind)
+std::optional<TaskField> ColumnField(ColumnKind kind)
 {
     switch (kind) {
     case ColumnKind::Completed:
@@ -59,7 +58,7 @@ std::optional<TaskField> ColumnField(int kind)
     }
 }
 
-QString ViewCellText(const StringTable& view, int row, int kind)
+QString ViewCellText(const StringTable& view, int row, ColumnKind kind)
 {
     switch (kind) {
     case ColumnKind::Completed: {
@@ -80,7 +79,7 @@ QString ViewCellText(const StringTable& view, int row, int kind)
     }
 }
 
-int ViewColumnMap::ColumnOf(int kind) const
+int ViewColumnMap::ColumnOf(ColumnKind kind) const
 {
     for (int c = 0; c < count; ++c) {
         if (kinds[c] == kind)
@@ -91,7 +90,7 @@ int ViewColumnMap::ColumnOf(int kind) const
 
 bool ViewColumnMap::operator==(const ViewColumnMap& other) const
 {
-    return count == other.count && std::equal(kinds, kinds + ColumnKind::Count, other.kinds);
+    return count == other.count && std::equal(kinds, kinds + ColumnKindCount, other.kinds);
 }
 
 ViewColumnMap LoadColumnLayout(const SettingsStore& store)
@@ -106,12 +105,12 @@ ViewColumnMap LoadColumnLayout(const SettingsStore& store)
         // A kind that no optional slot can show counts as absent too.
         if (kind == OrderAbsent || kind < FirstOptionalSlot || kind > LastOptionalSlot) {
             ViewColumnMap natural;
-            for (int k = 0; k < ColumnKind::Count; ++k)
-                natural.kinds[k] = k;
-            natural.count = ColumnKind::Count;
+            for (int k = 0; k < ColumnKindCount; ++k)
+                natural.kinds[k] = *ColumnKindFromNumber(k);
+            natural.count = ColumnKindCount;
             return natural;
         }
-        map.kinds[next++] = kind;
+        map.kinds[next++] = *ColumnKindFromNumber(kind);
     }
     return map;
 }
@@ -134,7 +133,7 @@ void SaveColumnWidths(SettingsStore& store, const QList<int>& widths)
         store.Write(keys::ColumnWidths, c, widths[c]);
 }
 
-int CaptionFitWidth(int kind, const HeaderMeasure& header)
+int CaptionFitWidth(ColumnKind kind, const HeaderMeasure& header)
 {
     const QString caption = ColumnCaption(kind);
     if (!header.boldCaption || caption.isEmpty())
@@ -190,7 +189,7 @@ QList<int> AutosizeColumnWidths(const StringTable& view, const ViewColumnMap& ma
     const int padding = (measure ? measure(QStringLiteral("x")) : 0) + 1;
     std::vector<TaskField> fields;
     for (int c = 1; c < map.count; ++c) {
-        const int kind = map.kinds[c];
+        const ColumnKind kind = map.kinds[c];
         const std::optional<TaskField> field = ColumnField(kind);
         if (field && kind != ColumnKind::TaskName && kind != ColumnKind::DueDate &&
             kind != ColumnKind::Time)
@@ -230,8 +229,8 @@ QList<int> AutosizeColumnWidths(const StringTable& view, const ViewColumnMap& ma
     QList<int> widths(map.count, 0);
     int sum = 0;
     for (int c = 0; c < map.count; ++c) {
-        const int kind = map.kinds[c];
-        if (kind == ColumnKind::TaskName || kind < 0)
+        const ColumnKind kind = map.kinds[c];
+        if (kind == ColumnKind::TaskName || !IsColumnKind(kind))
             continue;
         int width;
         const int least = std::max(ColumnMinimumWidth(kind), CaptionFitWidth(kind, header));
@@ -254,7 +253,7 @@ QList<int> AutosizeColumnWidths(const StringTable& view, const ViewColumnMap& ma
     return widths;
 }
 
-bool IsFilteredColumn(const FilterState& filter, int kind)
+bool IsFilteredColumn(const FilterState& filter, ColumnKind kind)
 {
     switch (kind) {
     case ColumnKind::Project:
@@ -268,10 +267,10 @@ bool IsFilteredColumn(const FilterState& filter, int kind)
     }
 }
 
-SortMark HeaderSortMark(const SortState& sort, bool displaySortMarks, int kind)
+SortMark HeaderSortMark(const SortState& sort, bool displaySortMarks, ColumnKind kind)
 {
     SortMark mark;
-    if (!displaySortMarks || kind < 0)
+    if (!displaySortMarks || !IsColumnKind(kind))
         return mark;
     if (sort.AdvancedSort) {
         for (int level = 0; level < 3; ++level) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/column_kind.h"
 #include "store/task_fields.h"
 #include "tasklist/view_builder.h"
 
@@ -13,29 +14,17 @@ class StringTable;
 struct FilterState;
 struct SortState;
 
-// The kinds of list column; the same numbers are the sort keys and the column settings.
-namespace ColumnKind {
-inline constexpr int Completed = 0;
-inline constexpr int TaskName = 1;
-inline constexpr int DueDate = 2;
-inline constexpr int Project = 3;
-inline constexpr int Priority = 4;
-inline constexpr int Assign = 5;
-inline constexpr int Time = 6;
-inline constexpr int Count = 7;
-}  // namespace ColumnKind
-
 // The header caption of a column kind, in the active language.
-QString ColumnCaption(int kind);
+QString ColumnCaption(ColumnKind kind);
 // The narrowest a column of this kind may be; also its width when nothing is stored.
-int ColumnMinimumWidth(int kind);
+int ColumnMinimumWidth(ColumnKind kind);
 // The task field a column kind shows (the due date and the time both show Due).
-std::optional<TaskField> ColumnField(int kind);
+std::optional<TaskField> ColumnField(ColumnKind kind);
 
 // The text a list cell of this kind shows for a view row: the completion as a percentage
 // (nothing for 0 and for completed tasks, which show a check mark), the due date and time in
 // the user's short formats, otherwise the task field as stored.
-QString ViewCellText(const StringTable& view, int row, int kind);
+QString ViewCellText(const StringTable& view, int row, ColumnKind kind);
 
 // The completion column keeps its width whatever the user drags: 22 pixels, or what "100%"
 // needs in the list's font when that is more. A left-button release over it, or on the grid
@@ -46,12 +35,16 @@ int CompletionColumnWidthFor(const TextMeasure& measure);
 // For each list column, the kind it shows. Column 0 is always the completion column and
 // column 1 the task name; the optional kinds follow in the order of "ColumnsOrder".
 struct ViewColumnMap {
-    int kinds[ColumnKind::Count] = {
-        ColumnKind::Completed, ColumnKind::TaskName, -1, -1, -1, -1, -1};
+    ColumnKind kinds[ColumnKindCount] = {
+        ColumnKind::Completed, ColumnKind::TaskName, ColumnKind::None, ColumnKind::None,
+        ColumnKind::None,      ColumnKind::None,     ColumnKind::None};
     int count = 2;
 
-    int KindAt(int column) const { return column >= 0 && column < count ? kinds[column] : -1; }
-    int ColumnOf(int kind) const;  // -1 when the kind is not shown
+    ColumnKind KindAt(int column) const
+    {
+        return column >= 0 && column < count ? kinds[column] : ColumnKind::None;
+    }
+    int ColumnOf(ColumnKind kind) const;  // -1 when the kind is not shown
     bool operator==(const ViewColumnMap& other) const;
 };
 
@@ -76,7 +69,7 @@ struct HeaderMeasure {
 // How wide a header cell of this kind must be to show its caption whole, with room for the
 // level digit and the picture of a sort mark when marks are shown (a click may put one on any
 // column).
-int CaptionFitWidth(int kind, const HeaderMeasure& header);
+int CaptionFitWidth(ColumnKind kind, const HeaderMeasure& header);
 
 // Column widths fitted to the view's texts and the header's captions: each optional column as
 // wide as its caption and its widest text (the due date and time widths come from the last
@@ -87,7 +80,7 @@ QList<int> AutosizeColumnWidths(const StringTable& view, const ViewColumnMap& ma
                                 const HeaderMeasure& header = {});
 
 // The header shows a column's caption bold while the list is filtered on it.
-bool IsFilteredColumn(const FilterState& filter, int kind);
+bool IsFilteredColumn(const FilterState& filter, ColumnKind kind);
 
 // The sort mark a header cell of this kind carries.
 struct SortMark {
@@ -95,7 +88,7 @@ struct SortMark {
     bool ascending = true;
     int level = 0;  // 1..3 for the three-level sort, 0 for the header-click sort
 };
-SortMark HeaderSortMark(const SortState& sort, bool displaySortMarks, int kind);
+SortMark HeaderSortMark(const SortState& sort, bool displaySortMarks, ColumnKind kind);
 
 // How a marked header cell fits its caption before the level digit and the picture.
 enum class CaptionFit { Whole, CutWithEllipsis, MarksOnly };

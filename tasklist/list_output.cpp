@@ -19,8 +19,8 @@
 #include <cstring>
 
 namespace {
-const char* const KindNames[ColumnKind::Count] = {"completed", "name",     "due", "project",
-                                                  "priority",  "assignee", "time"};
+const char* const KindNames[ColumnKindCount] = {"completed", "name",     "due", "project",
+                                                "priority",  "assignee", "time"};
 const char* const DeadlineNames[8] = {"all",  "none",     "today", "tomorrow",
                                       "week", "nextweek", "month", "recurring"};
 
@@ -122,15 +122,15 @@ QString Shown(const QString& cell)
 
 QByteArray FormatTable(const StringTable& view, int rows, bool withRow)
 {
-    const int kinds[] = {ColumnKind::Completed, ColumnKind::TaskName, ColumnKind::DueDate,
-                         ColumnKind::Time,      ColumnKind::Project,  ColumnKind::Priority,
-                         ColumnKind::Assign};
+    const ColumnKind kinds[] = {ColumnKind::Completed, ColumnKind::TaskName, ColumnKind::DueDate,
+                                ColumnKind::Time,      ColumnKind::Project,  ColumnKind::Priority,
+                                ColumnKind::Assign};
     QList<QStringList> lines;
     lines.reserve(rows + 1);
     QStringList header;
     if (withRow)
         header.append(QStringLiteral("Row"));
-    for (int kind : kinds)
+    for (ColumnKind kind : kinds)
         header.append(ColumnCaption(kind));
     lines.append(header);
     DueTexts due;
@@ -149,9 +149,9 @@ QByteArray FormatTable(const StringTable& view, int rows, bool withRow)
 }
 }  // namespace
 
-int ColumnKindFromName(QStringView name)
+ColumnKind ColumnKindFromName(QStringView name)
 {
-    return IndexOfName(KindNames, name);
+    return ColumnKindFromNumber(IndexOfName(KindNames, name)).value_or(ColumnKind::None);
 }
 
 int DeadlineChoiceFromName(QStringView name)
@@ -159,7 +159,7 @@ int DeadlineChoiceFromName(QStringView name)
     return IndexOfName(DeadlineNames, name);
 }
 
-bool ParseSortOption(QStringView option, int& kind, bool& ascending)
+bool ParseSortOption(QStringView option, ColumnKind& kind, bool& ascending)
 {
     QStringView name = option;
     ascending = true;
@@ -173,10 +173,11 @@ bool ParseSortOption(QStringView option, int& kind, bool& ascending)
             return false;
     }
     kind = ColumnKindFromName(name);
-    return kind >= 0;
+    return IsColumnKind(kind);
 }
 
-bool ParseThreeLevelOption(QStringView option, int keys[3], bool ascending[3], QString* error)
+bool ParseThreeLevelOption(QStringView option, ColumnKind keys[3], bool ascending[3],
+                           QString* error)
 {
     const QList<QStringView> parts = option.split(u',');
     if (parts.size() > 3) {
@@ -184,7 +185,7 @@ bool ParseThreeLevelOption(QStringView option, int keys[3], bool ascending[3], Q
             *error = QStringLiteral("at most three sort keys");
         return false;
     }
-    int parsed[3] = {NoSortKey, NoSortKey, NoSortKey};
+    ColumnKind parsed[3] = {NoSortKey, NoSortKey, NoSortKey};
     bool up[3] = {true, true, true};
     for (int i = 0; i < int(parts.size()); ++i) {
         if (!ParseSortOption(parts[i], parsed[i], up[i])) {

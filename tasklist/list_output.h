@@ -25,9 +25,9 @@ struct ListOptions {
 
     enum class Order { Stored, HeaderClick, ThreeLevel };
     Order order = Order::Stored;
-    int sortColumn = 1;
+    ColumnKind sortColumn = ColumnKind::TaskName;
     bool sortAscending = true;
-    int keys[3] = {NoSortKey, NoSortKey, NoSortKey};
+    ColumnKind keys[3] = {NoSortKey, NoSortKey, NoSortKey};
     bool ascending[3] = {true, true, true};
 
     // Tsv: the 11 stored cells, escaped; Raw: the same cells exactly as stored; Table: aligned
@@ -38,15 +38,16 @@ struct ListOptions {
 };
 
 // Names used on the command line: column kinds "completed name due project priority assignee
-// time", deadline choices "all none today tomorrow week nextweek month recurring"; -1 when
-// unknown.
-int ColumnKindFromName(QStringView name);
+// time", deadline choices "all none today tomorrow week nextweek month recurring"; None and -1
+// when unknown.
+ColumnKind ColumnKindFromName(QStringView name);
 int DeadlineChoiceFromName(QStringView name);
 // "KIND" or "KIND:desc" (also "KIND:asc").
-bool ParseSortOption(QStringView option, int& kind, bool& ascending);
+bool ParseSortOption(QStringView option, ColumnKind& kind, bool& ascending);
 // One to three sort specs joined by commas; the keys left out are none. False, with the
 // reason, for an unknown kind or a kind given twice.
-bool ParseThreeLevelOption(QStringView option, int keys[3], bool ascending[3], QString* error);
+bool ParseThreeLevelOption(QStringView option, ColumnKind keys[3], bool ascending[3],
+                           QString* error);
 
 // Sets the workspace's filter and order as the options ask: the stored order unless one is
 // given; the stored filters with `savedView`, else every task; then the filter options.

@@ -164,7 +164,7 @@ ViewCommandEffect ApplyFilterChoice(Workspace& ws, const FilterChoice& choice)
     return e;
 }
 
-ViewCommandEffect SortByHeader(Workspace& ws, int kind)
+ViewCommandEffect SortByHeader(Workspace& ws, ColumnKind kind)
 {
     SortState& s = ws.Sort;
     s.AdvancedSort = false;
@@ -191,7 +191,7 @@ ViewCommandEffect PerformThreeLevelSort(Workspace& ws, Prompts& prompts)
     return e;
 }
 
-ViewCommandEffect ApplySortSetup(Workspace& ws, Prompts& prompts, const int keys[3],
+ViewCommandEffect ApplySortSetup(Workspace& ws, Prompts& prompts, const ColumnKind keys[3],
                                  const bool ascending[3])
 {
     for (int level = 0; level < 3; ++level) {

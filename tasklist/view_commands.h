@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/column_kind.h"
+
 #include <QString>
 
 #include <optional>
@@ -62,11 +64,11 @@ ViewCommandEffect ApplyFilterChoice(Workspace& ws, const FilterChoice& choice);
 
 // A click on the header cell of a column kind: the header-click sort, ascending, or
 // descending when the same kind is clicked again.
-ViewCommandEffect SortByHeader(Workspace& ws, int kind);
+ViewCommandEffect SortByHeader(Workspace& ws, ColumnKind kind);
 // "3-level sort": refused with an error box when there is no primary key.
 ViewCommandEffect PerformThreeLevelSort(Workspace& ws, Prompts& prompts);
 // The sort setup dialog closed with Sort: stores its keys, then performs the sort.
-ViewCommandEffect ApplySortSetup(Workspace& ws, Prompts& prompts, const int keys[3],
+ViewCommandEffect ApplySortSetup(Workspace& ws, Prompts& prompts, const ColumnKind keys[3],
                                  const bool ascending[3]);
 
 // The texts and checks the window shows at start-up for the stored filter (no refresh).

@@ -8,14 +8,13 @@
 
 void LoadSortSettings(const SettingsStore& store, SortState& sort)
 {
-    sort.SortColumn = store.Read(keys::SortingColumn);
-    if (sort.SortColumn < 0 || sort.SortColumn >= ColumnKind::Count)
-        sort.SortColumn = ColumnKind::TaskName;
+    sort.SortColumn =
+        ColumnKindFromNumber(store.Read(keys::SortingColumn)).value_or(ColumnKind::TaskName);
     sort.SortAscending = store.Read(keys::SortingDirection);
     sort.AdvancedSort = store.Read(keys::AdvancedSort);
-    sort.Keys[0] = store.Read(keys::PrimKey);
-    sort.Keys[1] = store.Read(keys::SecKey);
-    sort.Keys[2] = store.Read(keys::TerKey);
+    sort.Keys[0] = SortKeyFromNumber(store.Read(keys::PrimKey));
+    sort.Keys[1] = SortKeyFromNumber(store.Read(keys::SecKey));
+    sort.Keys[2] = SortKeyFromNumber(store.Read(keys::TerKey));
     sort.Ascending[0] = store.Read(keys::PrimDir);
     sort.Ascending[1] = store.Read(keys::SecDir);
     sort.Ascending[2] = store.Read(keys::TerDir);
@@ -45,11 +44,11 @@ void SaveViewSettings(SettingsStore& store, const FilterState& filter, const Sor
 {
     SettingsBatch batch(store);
     store.Write(keys::ShowChecked, filter.ShowChecked);
-    store.Write(keys::SortingColumn, sort.SortColumn);
+    store.Write(keys::SortingColumn, KindNumber(sort.SortColumn));
     store.Write(keys::SortingDirection, sort.SortAscending);
-    store.Write(keys::PrimKey, sort.Keys[0]);
-    store.Write(keys::SecKey, sort.Keys[1]);
-    store.Write(keys::TerKey, sort.Keys[2]);
+    store.Write(keys::PrimKey, KindNumber(sort.Keys[0]));
+    store.Write(keys::SecKey, KindNumber(sort.Keys[1]));
+    store.Write(keys::TerKey, KindNumber(sort.Keys[2]));
     store.Write(keys::PrimDir, sort.Ascending[0]);
     store.Write(keys::SecDir, sort.Ascending[1]);
     store.Write(keys::TerDir, sort.Ascending[2]);

@@ -101,7 +101,7 @@ int IntegerOfCell(QUtf8StringView cell)
 }
 
 // The key of a number kind from the cell of its field.
-quint64 NumberKey(QUtf8StringView cell, int kind, bool wholeDays)
+quint64 NumberKey(QUtf8StringView cell, ColumnKind kind, bool wholeDays)
 {
     switch (kind) {
     case ColumnKind::Completed:
@@ -121,15 +121,10 @@ quint64 NumberKey(QUtf8StringView cell, int kind, bool wholeDays)
     }
 }
 
-bool IsTextKind(int kind)
+bool IsTextKind(ColumnKind kind)
 {
     return kind == ColumnKind::TaskName || kind == ColumnKind::Project ||
            kind == ColumnKind::Priority || kind == ColumnKind::Assign;
-}
-
-bool IsKind(int kind)
-{
-    return kind >= 0 && kind < ColumnKind::Count;
 }
 
 // The text keys of every row, lower-cased once and laid side by side in one buffer. A row's
@@ -292,7 +287,7 @@ private:
 // order as the numbers do; texts are kept as TextKeys.
 class LevelKeys {
 public:
-    LevelKeys(int kind, bool wholeDays, int rows)
+    LevelKeys(ColumnKind kind, bool wholeDays, int rows)
         : kind(kind)
         , wholeDays(wholeDays)
     {
@@ -322,21 +317,21 @@ public:
     std::vector<quint64> OrderKeys() const { return text ? text->Ranks() : numbers; }
 
 private:
-    int kind;
+    ColumnKind kind;
     bool wholeDays;
     std::optional<TextKeys> text;
     std::vector<quint64> numbers;
 };
 
 // Reads the keys of every level in one pass over the rows.
-std::vector<LevelKeys> GatherKeys(const StringTable& view, const std::vector<int>& kinds,
+std::vector<LevelKeys> GatherKeys(const StringTable& view, const std::vector<ColumnKind>& kinds,
                                   bool wholeDays)
 {
     const TextKeyMaker maker{QLocale()};
     const int rows = view.RowCount();
     std::vector<LevelKeys> levels;
     levels.reserve(kinds.size());
-    for (int kind : kinds)
+    for (ColumnKind kind : kinds)
         levels.emplace_back(kind, wholeDays, rows);
     for (int r = 0; r < rows; ++r) {
         for (LevelKeys& level : levels)
@@ -446,9 +441,9 @@ int CompareTextSortKeys(QStringView a, QStringView b, qsizetype equalHead)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-void SortSingleColumn(StringTable& view, int kind, bool ascending)
+void SortSingleColumn(StringTable& view, ColumnKind kind, bool ascending)
 {
-    if (!IsKind(kind) || view.RowCount() < 2)
+    if (!IsColumnKind(kind) || view.RowCount() < 2)
         return;
     const int n = view.RowCount();
     const std::vector<LevelKeys> levels = GatherKeys(view, {kind}, false);
@@ -478,13 +473,13 @@ void SortSingleColumn(StringTable& view, int kind, bool ascending)
     ApplyOrder(view, RowsOf(rows));
 }
 
-void SortThreeLevel(StringTable& view, const int keys[3], const bool ascending[3])
+void SortThreeLevel(StringTable& view, const ColumnKind keys[3], const bool ascending[3])
 {
-    if (!IsKind(keys[0]) || view.RowCount() < 2)
+    if (!IsColumnKind(keys[0]) || view.RowCount() < 2)
         return;
     const int n = view.RowCount();
-    std::vector<int> kinds;
-    for (int level = 0; level < 3 && IsKind(keys[level]); ++level)
+    std::vector<ColumnKind> kinds;
+    for (int level = 0; level < 3 && IsColumnKind(keys[level]); ++level)
         kinds.push_back(keys[level]);
     const std::vector<LevelKeys> levels = GatherKeys(view, kinds, true);
     std::vector<std::vector<quint64>> levelKeys;
@@ -522,16 +517,16 @@ void SortThreeLevel(StringTable& view, const int keys[3], const bool ascending[3
     ApplyOrder(view, RowsOf(rows));
 }
 
-ViewRowOrder::ViewRowOrder(bool threeLevel, int column, bool columnAscending, const int keys[3],
-                           const bool ascending[3])
+ViewRowOrder::ViewRowOrder(bool threeLevel, ColumnKind column, bool columnAscending,
+                           const ColumnKind keys[3], const bool ascending[3])
     : wholeDays(threeLevel)
 {
     if (!threeLevel) {
-        if (IsKind(column))
+        if (IsColumnKind(column))
             levels[levelCount++] = Level{column, columnAscending};
         return;
     }
-    for (int level = 0; level < 3 && IsKind(keys[level]); ++level)
+    for (int level = 0; level < 3 && IsColumnKind(keys[level]); ++level)
         levels[levelCount++] = Level{keys[level], ascending[level]};
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/column_kind.h"
+
 #include <QLocale>
 #include <QString>
 #include <QStringView>
@@ -14,11 +16,11 @@ QString TextSortKey(const QString& text, const QLocale& locale = QLocale());
 int CompareTextSortKeys(QStringView a, QStringView b, qsizetype equalHead = 0);
 
 // The header-click sort on one column kind. Rows with equal keys keep their order.
-void SortSingleColumn(StringTable& view, int kind, bool ascending);
+void SortSingleColumn(StringTable& view, ColumnKind kind, bool ascending);
 
-// The three-level sort on up to three column kinds (-1 = none); nothing happens when the
+// The three-level sort on up to three column kinds (NoSortKey = none); nothing happens when the
 // primary key is none. Rows equal on every key keep their order.
-void SortThreeLevel(StringTable& view, const int keys[3], const bool ascending[3]);
+void SortThreeLevel(StringTable& view, const ColumnKind keys[3], const bool ascending[3]);
 
 // The order the sorts above leave a view in that was filtered in reverse task-table order: by
 // the keys of the sort in force, rows equal on every key by their origin, the greater first.
@@ -26,7 +28,7 @@ void SortThreeLevel(StringTable& view, const int keys[3], const bool ascending[3
 class ViewRowOrder {
 public:
     // The header-click sort when `threeLevel` is false, else the three-level sort.
-    ViewRowOrder(bool threeLevel, int column, bool columnAscending, const int keys[3],
+    ViewRowOrder(bool threeLevel, ColumnKind column, bool columnAscending, const ColumnKind keys[3],
                  const bool ascending[3]);
     // <0 when row `a` of `ta` (origin `originA`) comes before row `b` of `tb`, >0 after it.
     int Compare(const StringTable& ta, int a, int originA, const StringTable& tb, int b,
@@ -34,7 +36,7 @@ public:
 
 private:
     struct Level {
-        int kind;
+        ColumnKind kind;
         bool ascending;
     };
     Level levels[3] = {};

@@ -43,7 +43,8 @@ void DisplayPage::FillColumns(const QList<ColumnListItem>& items)
     QList<QPair<QString, bool>> entries;
     QList<QVariant> kinds;
     for (const ColumnListItem& item : items) {
-        entries.append({ColumnCaption(item.kind), item.visible});
+        entries.append({ColumnCaption(ColumnKindFromNumber(item.kind).value_or(ColumnKind::None)),
+                        item.visible});
         kinds.append(item.kind);
     }
     columns->Fill(entries, kinds);

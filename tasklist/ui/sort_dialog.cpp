@@ -29,9 +29,8 @@ SortDialog::SortDialog(SettingsStore& store, const SortState& sort, Prompts& pro
     QComboBox* const keyBoxes[3] = {ui->cbPrimKey, ui->cbSecKey, ui->cbTerKey};
     QComboBox* const dirBoxes[3] = {ui->cbPrimDir, ui->cbSecDir, ui->cbTerDir};
     for (int level = 0; level < 3; ++level) {
-        const int key = sort.Keys[level];
-        const bool known = key >= 0 && key < ColumnKind::Count;
-        keyBoxes[level]->setCurrentIndex(known ? key + 1 : NoneItem);
+        const ColumnKind key = sort.Keys[level];
+        keyBoxes[level]->setCurrentIndex(IsColumnKind(key) ? KindNumber(key) + 1 : NoneItem);
         dirBoxes[level]->setCurrentIndex(sort.Ascending[level] ? AscendingItem : 1);
     }
     connect(ui->cbPrimKey, &QComboBox::currentIndexChanged, this, &SortDialog::followPrimaryKey);
@@ -72,7 +71,7 @@ void SortDialog::accept()
     QComboBox* const keyBoxes[3] = {ui->cbPrimKey, ui->cbSecKey, ui->cbTerKey};
     QComboBox* const dirBoxes[3] = {ui->cbPrimDir, ui->cbSecDir, ui->cbTerDir};
     for (int level = 0; level < 3; ++level) {
-        keys[level] = keyBoxes[level]->currentIndex() - 1;
+        keys[level] = SortKeyFromNumber(keyBoxes[level]->currentIndex() - 1);
         ascending[level] = dirBoxes[level]->currentIndex() == AscendingItem;
     }
     QDialog::accept();

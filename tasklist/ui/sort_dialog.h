@@ -21,7 +21,7 @@ public:
                QWidget* parent = nullptr);
     ~SortDialog() override;
 
-    const int* Keys() const { return keys; }  // column kinds, NoSortKey for none
+    const ColumnKind* Keys() const { return keys; }  // NoSortKey for none
     const bool* Ascending() const { return ascending; }
 
 private:
@@ -32,6 +32,6 @@ private:
 
     std::unique_ptr<Ui::SortDialog> ui;
     Prompts& prompts;
-    int keys[3] = {NoSortKey, NoSortKey, NoSortKey};
+    ColumnKind keys[3] = {NoSortKey, NoSortKey, NoSortKey};
     bool ascending[3] = {true, true, true};
 };

@@ -92,7 +92,7 @@ void TaskListController::ConnectCommands()
 
     TaskListView* list = w.list;
     connect(list, &TaskListView::HeaderClicked, this,
-            [this](int kind) { ApplyViewEffect(SortByHeader(Work(), kind)); });
+            [this](ColumnKind kind) { ApplyViewEffect(SortByHeader(Work(), kind)); });
     connect(list, &TaskListView::CurrentRowChanged, this, &TaskListController::followCurrentRow);
     connect(list, &TaskListView::ColumnsResized, this, &TaskListController::UpdateAttachmentBox);
 }
@@ -374,7 +374,7 @@ void TaskListController::toggleThreeLevelSort()
 void TaskListController::openSortSetup()
 {
     bool sort = false;
-    int keys[3] = {};
+    ColumnKind keys[3] = {NoSortKey, NoSortKey, NoSortKey};
     bool ascending[3] = {};
     {
         FlagScope modal = context.ModalScope();

@@ -49,7 +49,7 @@ void TaskListHeader::paintSection(QPainter* painter, const QRect& rect, int logi
     style()->drawControl(QStyle::CE_HeaderSection, &frame, painter, this);
 
     const auto* list = qobject_cast<const TaskListModel*>(model());
-    const int kind = list ? list->ColumnMap().KindAt(logicalIndex) : -1;
+    const ColumnKind kind = list ? list->ColumnMap().KindAt(logicalIndex) : ColumnKind::None;
     const QString caption = logicalIndex == 0 ? QString() : ColumnCaption(kind);
 
     painter->save();

@@ -51,7 +51,7 @@ QVariant TaskListModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= ws.view.RowCount())
         return QVariant();
     const int row = index.row();
-    const int kind = map.KindAt(index.column());
+    const ColumnKind kind = map.KindAt(index.column());
     switch (role) {
     case Qt::DisplayRole:
         return ViewCellText(ws.view, row, kind);

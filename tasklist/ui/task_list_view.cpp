@@ -116,7 +116,7 @@ private:
         if (colors && look.markOverdue && IsTaskOverdue(rows.Cell(TaskField::Due, row), ws.Time()))
             color = colors->overdue;
         p->setPen(color);
-        const int kind = view->listModel->ColumnMap().KindAt(column);
+        const ColumnKind kind = view->listModel->ColumnMap().KindAt(column);
         p->drawText(QRect(r.left() + TextLeft, r.top() + TextTop, r.width() - TextLeft,
                           r.height() - TextTop),
                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,

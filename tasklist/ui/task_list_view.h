@@ -61,7 +61,7 @@ public:
 
 Q_SIGNALS:
     // A header cell was clicked: the column kind it shows.
-    void HeaderClicked(int kind);
+    void HeaderClicked(ColumnKind kind);
     // The current row changed, by the user or by code. The view table's current row and
     // SelectedViewRow already follow it.
     void CurrentRowChanged(int row);

@@ -344,7 +344,7 @@ void TestMainCommands::equalKeysKeepTheirOrder()
         tasks += TaskLine(QString::fromLatin1(name),
                           QString::fromLatin1(name[0] == 'H' ? "Home" : "Garden"));
     Fixture f(tasks);
-    Q_EMIT f.List()->HeaderClicked(3);  // by project, on that column alone
+    Q_EMIT f.List()->HeaderClicked(ColumnKind::Project);  // by project, on that column alone
     const QStringList before = f.Names();
     QCOMPARE(before.last(), QStringLiteral("H"));
     // Unrelated actions on H: an edit that changes nothing, a check.

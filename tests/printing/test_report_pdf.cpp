@@ -51,7 +51,7 @@ void TestReportPdf::textsOnTheRightPages()
     for (int i = 0; i < 60; ++i)
         rows.append(TaskRow(QStringLiteral("Task %1").arg(i, 2, 10, QChar(u'0'))));
     FillTasks(f.ws.tasks, rows);
-    f.ws.Sort.Keys[0] = 1;  // by name
+    f.ws.Sort.Keys[0] = ColumnKind::TaskName;  // by name
     PdfReportRequest request;
     request.kind = QStringLiteral("active");
     request.pdfFile = f.env.Path(QStringLiteral("active.pdf"));

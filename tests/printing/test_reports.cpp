@@ -153,7 +153,7 @@ void TestReports::taskRowCells()
                    .Notes(QStringLiteral("first line\nsecond line")),
                TaskRow(QStringLiteral("Finished")).Done().Due(QDate(2024, 3, 8)),
                TaskRow(QStringLiteral("Untouched")).Priority(QStringLiteral("1 - High"))});
-    f.ws.Sort.Keys[0] = 1;  // by name
+    f.ws.Sort.Keys[0] = ColumnKind::TaskName;  // by name
     f.ws.Sort.Keys[1] = f.ws.Sort.Keys[2] = NoSortKey;
     const QList<PageRecording> pages = f.Build();
     const PageRecording& page = pages[0];

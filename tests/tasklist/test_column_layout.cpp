@@ -10,7 +10,10 @@
 namespace {
 QList<int> Kinds(const ViewColumnMap& map)
 {
-    return QList<int>(map.kinds, map.kinds + map.count);
+    QList<int> kinds;
+    for (int c = 0; c < map.count; ++c)
+        kinds.append(KindNumber(map.kinds[c]));
+    return kinds;
 }
 }  // namespace
 
@@ -65,8 +68,8 @@ void TestColumnLayout::layout()
     }
     const ViewColumnMap map = LoadColumnLayout(store);
     QCOMPARE(Kinds(map), kinds);
-    QCOMPARE(map.KindAt(map.count), -1);
-    QCOMPARE(map.ColumnOf(1), 1);
+    QCOMPARE(map.KindAt(map.count), ColumnKind::None);
+    QCOMPARE(map.ColumnOf(ColumnKind::TaskName), 1);
 }
 
 void TestColumnLayout::widthsLoadAndSave()
@@ -74,7 +77,7 @@ void TestColumnLayout::widthsLoadAndSave()
     TestEnv env;
     SettingsStore store(env.ConfigFile());
     ViewColumnMap map;
-    map.kinds[2] = 4;
+    map.kinds[2] = ColumnKind::Priority;
     map.count = 3;
     QCOMPARE(LoadColumnWidths(store, map), (QList<int>{22, 15, 15}));
     SaveColumnWidths(store, {22, 240, 9});
@@ -90,7 +93,9 @@ void TestColumnLayout::autosize()
     view.Assign({TaskRow("a").Project("Home").Priority("1 - High").Assignee("Christina"),
                  TaskRow("b").Project("Home office").Done("50"), TaskRow("c").Project("Home")});
     ViewColumnMap map;
-    const int kinds[] = {0, 1, 3, 5, 4, 2, 6};
+    const ColumnKind kinds[] = {ColumnKind::Completed, ColumnKind::TaskName, ColumnKind::Project,
+                                ColumnKind::Assign,    ColumnKind::Priority, ColumnKind::DueDate,
+                                ColumnKind::Time};
     std::copy(std::begin(kinds), std::end(kinds), map.kinds);
     map.count = 7;
     int measured = 0;
@@ -147,7 +152,8 @@ void TestColumnLayout::autosizeOfALargeSortedView()
             view.AppendSharedRow(tasks, r, r);
     }
     ViewColumnMap map;
-    const int kinds[] = {0, 1, 3, 5, 4};
+    const ColumnKind kinds[] = {ColumnKind::Completed, ColumnKind::TaskName, ColumnKind::Project,
+                                ColumnKind::Assign, ColumnKind::Priority};
     std::copy(std::begin(kinds), std::end(kinds), map.kinds);
     map.count = 5;
     const TextMeasure measure = [](const QString& text) { return int(text.size()) * 5; };
@@ -165,45 +171,47 @@ void TestColumnLayout::cellTexts()
     view.Assign({TaskRow("half").Done("50").Due(QDate(2024, 1, 2), QTime(7, 45)).Priority("2"),
                  TaskRow("done").Done().Due(QDate(2024, 1, 2)), TaskRow("zero").DueText("garbage"),
                  TaskRow("empty").Done(QString())});
-    QCOMPARE(ViewCellText(view, 0, 0), QStringLiteral("50%"));
-    QCOMPARE(ViewCellText(view, 1, 0), QString());
-    QCOMPARE(ViewCellText(view, 2, 0), QString());
-    QCOMPARE(ViewCellText(view, 3, 0), QString());
-    QCOMPARE(ViewCellText(view, 0, 2), QStringLiteral("02/01/2024"));
-    QCOMPARE(ViewCellText(view, 0, 6), QStringLiteral("07:45"));
-    QCOMPARE(ViewCellText(view, 1, 6), QString());  // midnight is no time
-    QCOMPARE(ViewCellText(view, 2, 2), QString());
-    QCOMPARE(ViewCellText(view, 3, 2), QString());  // no due date
-    QCOMPARE(ViewCellText(view, 0, 4), QStringLiteral("2"));
-    QCOMPARE(ViewCellText(view, 0, -1), QString());
+    QCOMPARE(ViewCellText(view, 0, ColumnKind::Completed), QStringLiteral("50%"));
+    QCOMPARE(ViewCellText(view, 1, ColumnKind::Completed), QString());
+    QCOMPARE(ViewCellText(view, 2, ColumnKind::Completed), QString());
+    QCOMPARE(ViewCellText(view, 3, ColumnKind::Completed), QString());
+    QCOMPARE(ViewCellText(view, 0, ColumnKind::DueDate), QStringLiteral("02/01/2024"));
+    QCOMPARE(ViewCellText(view, 0, ColumnKind::Time), QStringLiteral("07:45"));
+    QCOMPARE(ViewCellText(view, 1, ColumnKind::Time), QString());  // midnight is no time
+    QCOMPARE(ViewCellText(view, 2, ColumnKind::DueDate), QString());
+    QCOMPARE(ViewCellText(view, 3, ColumnKind::DueDate), QString());  // no due date
+    QCOMPARE(ViewCellText(view, 0, ColumnKind::Priority), QStringLiteral("2"));
+    QCOMPARE(ViewCellText(view, 0, ColumnKind::None), QString());
     QLocale::setDefault(QLocale::system());
 }
 
 void TestColumnLayout::headerMarks()
 {
     FilterState f;
-    QVERIFY(!IsFilteredColumn(f, 3) && !IsFilteredColumn(f, 5) && !IsFilteredColumn(f, 2));
+    QVERIFY(!IsFilteredColumn(f, ColumnKind::Project) && !IsFilteredColumn(f, ColumnKind::Assign) &&
+            !IsFilteredColumn(f, ColumnKind::DueDate));
     f.ProjectFilter.Assign({QString()});
     f.AssigneeFilter.Assign({"Ann"});
     f.DeadlineLimit = 100000;
-    QVERIFY(IsFilteredColumn(f, 3) && IsFilteredColumn(f, 5) && IsFilteredColumn(f, 2));
-    QVERIFY(!IsFilteredColumn(f, 1));
+    QVERIFY(IsFilteredColumn(f, ColumnKind::Project) && IsFilteredColumn(f, ColumnKind::Assign) &&
+            IsFilteredColumn(f, ColumnKind::DueDate));
+    QVERIFY(!IsFilteredColumn(f, ColumnKind::TaskName));
 
     SortState s;
-    s.Keys[1] = 3;
-    s.Keys[0] = 4;
+    s.Keys[1] = ColumnKind::Project;
+    s.Keys[0] = ColumnKind::Priority;
     s.Ascending[1] = false;
-    SortMark m = HeaderSortMark(s, true, 3);
+    SortMark m = HeaderSortMark(s, true, ColumnKind::Project);
     QVERIFY(m.shown && !m.ascending);
     QCOMPARE(m.level, 2);
-    QVERIFY(!HeaderSortMark(s, true, 1).shown);
-    QVERIFY(!HeaderSortMark(s, false, 3).shown);
+    QVERIFY(!HeaderSortMark(s, true, ColumnKind::TaskName).shown);
+    QVERIFY(!HeaderSortMark(s, false, ColumnKind::Project).shown);
     s.AdvancedSort = false;
-    s.SortColumn = 1;
-    m = HeaderSortMark(s, true, 1);
+    s.SortColumn = ColumnKind::TaskName;
+    m = HeaderSortMark(s, true, ColumnKind::TaskName);
     QVERIFY(m.shown && m.ascending);
     QCOMPARE(m.level, 0);
-    QVERIFY(!HeaderSortMark(s, true, 3).shown);
+    QVERIFY(!HeaderSortMark(s, true, ColumnKind::Project).shown);
 }
 
 void TestColumnLayout::captionFit_data()

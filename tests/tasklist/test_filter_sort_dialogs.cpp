@@ -76,7 +76,7 @@ void TestFilterSortDialogs::init()
                TaskRow("c work").Project("Work").Assignee("Ann").Due(Today.addDays(-3)),
                TaskRow("d none").Due(Today.addDays(1)).Priority("1")});
     ws->Sort.AdvancedSort = false;
-    ws->Sort.SortColumn = 1;
+    ws->Sort.SortColumn = ColumnKind::TaskName;
 }
 
 void TestFilterSortDialogs::cleanup()
@@ -215,9 +215,9 @@ void TestFilterSortDialogs::filterDialogMasksAndReset()
 void TestFilterSortDialogs::sortDialogSortsTheView()
 {
     ScriptedPrompts prompts;
-    ws->Sort.Keys[0] = 4;
-    ws->Sort.Keys[1] = 9;  // no such kind: shown as none
-    ws->Sort.Keys[2] = 2;
+    ws->Sort.Keys[0] = ColumnKind::Priority;
+    ws->Sort.Keys[1] = static_cast<ColumnKind>(9);  // no such kind: shown as none
+    ws->Sort.Keys[2] = ColumnKind::DueDate;
     ws->Sort.Ascending[0] = false;
     SortDialog dialog(*store, ws->Sort, prompts);
     dialog.open();
@@ -240,7 +240,8 @@ void TestFilterSortDialogs::sortDialogSortsTheView()
     FindWidget<QComboBox>(&dialog, "cbSecDir")->setCurrentIndex(1);
     FindWidget<QPushButton>(&dialog, "btnSort")->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(QList<int>(dialog.Keys(), dialog.Keys() + 3), (QList<int>{3, 4, 1}));
+    QCOMPARE(QList<ColumnKind>(dialog.Keys(), dialog.Keys() + 3),
+             (QList<ColumnKind>{ColumnKind::Project, ColumnKind::Priority, ColumnKind::TaskName}));
     QCOMPARE(QList<bool>(dialog.Ascending(), dialog.Ascending() + 3),
              (QList<bool>{true, false, true}));
     ApplySortSetup(*ws, prompts, dialog.Keys(), dialog.Ascending());
@@ -273,7 +274,7 @@ void TestFilterSortDialogs::sortDialogRefusesTheSameKeyTwice()
     QVERIFY(dialog.isVisible());
     FindWidget<QPushButton>(&dialog, "btnCancel")->click();
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    QCOMPARE(dialog.Keys()[0], -1);  // nothing handed back
+    QCOMPARE(dialog.Keys()[0], NoSortKey);  // nothing handed back
 }
 
 QTEST_MAIN(TestFilterSortDialogs)

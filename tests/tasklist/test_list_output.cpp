@@ -362,21 +362,22 @@ void TestListOutput::specs()
     QFETCH(QString, option);
     QFETCH(QList<int>, keys);
     QFETCH(QList<bool>, ascending);
-    int k[3] = {9, 9, 9};
+    ColumnKind k[3] = {ColumnKind::Time, ColumnKind::Time, ColumnKind::Time};
     bool up[3] = {true, true, true};
     QString error;
     const bool ok = ParseThreeLevelOption(option, k, up, &error);
     QCOMPARE(ok, !keys.isEmpty());
     QCOMPARE(error.isEmpty(), ok);
     if (ok) {
-        QCOMPARE(QList<int>(k, k + 3), keys);
+        QCOMPARE((QList<int>{KindNumber(k[0]), KindNumber(k[1]), KindNumber(k[2])}), keys);
         QCOMPARE(QList<bool>(up, up + 3), ascending);
     } else {
-        QCOMPARE(k[0], 9);  // nothing changed
+        QCOMPARE(k[0], ColumnKind::Time);  // nothing changed
     }
     QCOMPARE(DeadlineChoiceFromName(u"nextweek"), 5);
     QCOMPARE(DeadlineChoiceFromName(u"Today"), -1);
-    QCOMPARE(ColumnKindFromName(u"assignee"), 5);
+    QCOMPARE(ColumnKindFromName(u"assignee"), ColumnKind::Assign);
+    QCOMPARE(ColumnKindFromName(u"Assignee"), ColumnKind::None);
 }
 
 QTEST_GUILESS_MAIN(TestListOutput)

@@ -52,7 +52,7 @@ struct Fixture {
     Fixture()
     {
         ws.Sort.AdvancedSort = false;
-        ws.Sort.SortColumn = 1;  // by name
+        ws.Sort.SortColumn = ColumnKind::TaskName;  // by name
         SetRows(ws.tasks,
                 {TaskRow(QStringLiteral("ABC Ltd")).Project(QStringLiteral("Work")),
                  TaskRow(QStringLiteral("ab")).Notes(QStringLiteral("cat food")).Done(),

@@ -329,7 +329,7 @@ void TestTaskListView::hiddenSlotsLeaveTwoColumns()
         store->Write(keys::VisibleColumns, slot, false);
     list->LoadColumnLayout();
     QCOMPARE(list->ListModel()->columnCount(), 2);
-    QCOMPARE(list->ColumnMap().KindAt(1), 1);
+    QCOMPARE(list->ColumnMap().KindAt(1), ColumnKind::TaskName);
     QCOMPARE(list->columnWidth(0), list->CompletionWidth());
 }
 
@@ -419,7 +419,7 @@ void TestTaskListView::mouseSignals()
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
                       QPoint(h->sectionViewportPosition(4) + 5, h->height() / 2));
     QCOMPARE(header.count(), 1);
-    QCOMPARE(header.at(0).at(0).toInt(), list->ColumnMap().KindAt(4));
+    QCOMPARE(header.at(0).at(0).value<ColumnKind>(), list->ColumnMap().KindAt(4));
 }
 
 void TestTaskListView::headerMarks()
@@ -430,8 +430,8 @@ void TestTaskListView::headerMarks()
     };
     const QColor blue(0, 0, 255);
     ws->Sort.AdvancedSort = true;
-    ws->Sort.Keys[0] = 3;
-    ws->Sort.Keys[1] = 4;
+    ws->Sort.Keys[0] = ColumnKind::Project;
+    ws->Sort.Keys[1] = ColumnKind::Priority;
     h->viewport()->update();
     QImage image = h->viewport()->grab().toImage();
     QVERIFY(PixelsOf(image, section(3), blue) > 4);  // level digit 1

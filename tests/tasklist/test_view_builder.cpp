@@ -187,7 +187,7 @@ void TestViewBuilder::viewRowsLeadBackToTheirTasks()
                           QStringList(TaskTableColumns), TaskRow(QStringLiteral("a")),
                           TaskRow(QStringLiteral("b")).Notes(QStringLiteral("second"))});
     ws->Sort.AdvancedSort = false;
-    ws->Sort.SortColumn = 1;
+    ws->Sort.SortColumn = ColumnKind::TaskName;
     RebuildView(*ws, false);
     QCOMPARE(ws->tasks.RowCount(), 3);  // the blank row is gone
     QCOMPARE(Names(ws->view), (QStringList{"a", "b", "b"}));

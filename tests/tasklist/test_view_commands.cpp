@@ -61,7 +61,7 @@ void TestViewCommands::init()
     ws = std::make_unique<Workspace>(*store, *clock);
     FillTasks(ws->tasks, Tasks());
     ws->Sort.AdvancedSort = false;
-    ws->Sort.SortColumn = 1;
+    ws->Sort.SortColumn = ColumnKind::TaskName;
 }
 
 void TestViewCommands::cleanup()
@@ -165,18 +165,18 @@ void TestViewCommands::deadlineMenu()
 void TestViewCommands::headerClicks()
 {
     ws->Sort.AdvancedSort = true;
-    ViewCommandEffect e = SortByHeader(*ws, 1);
+    ViewCommandEffect e = SortByHeader(*ws, ColumnKind::TaskName);
     QVERIFY(!ws->Sort.AdvancedSort);
     QVERIFY(!ws->Sort.SortAscending);  // the kind that was already the sort column: reversed
     QCOMPARE(e.selectRow, 0);
     QVERIFY(e.refresh && e.headerRepaint);
     QCOMPARE(Shown().first(), QStringLiteral("work task"));
-    SortByHeader(*ws, 1);
+    SortByHeader(*ws, ColumnKind::TaskName);
     QVERIFY(ws->Sort.SortAscending);
-    SortByHeader(*ws, 1);
-    SortByHeader(*ws, 3);  // another column starts ascending
+    SortByHeader(*ws, ColumnKind::TaskName);
+    SortByHeader(*ws, ColumnKind::Project);  // another column starts ascending
     QVERIFY(ws->Sort.SortAscending);
-    QCOMPARE(ws->Sort.SortColumn, 3);
+    QCOMPARE(ws->Sort.SortColumn, ColumnKind::Project);
     // The two "Work" tasks keep the filter order, which is the file's from the last.
     QCOMPARE(Shown(), (QStringList{"home task", "done task", "work task", "loose task"}));
 }
@@ -193,14 +193,14 @@ void TestViewCommands::threeLevelSortNeedsAPrimaryKey()
 
     // The setup closed with Sort and no primary key: the message at once, the three-level sort
     // in force, and the list in filter order.
-    const int keys[3] = {NoSortKey, NoSortKey, NoSortKey};
+    const ColumnKind keys[3] = {NoSortKey, NoSortKey, NoSortKey};
     const bool up[3] = {true, true, true};
     e = ApplySortSetup(*ws, prompts, keys, up);
     QCOMPARE(prompts.messages.size(), 2);
     QVERIFY(ws->Sort.AdvancedSort);
     QCOMPARE(Shown(), (QStringList{"done task", "loose task", "work task", "home task"}));
 
-    const int project[3] = {3, 1, -1};
+    const ColumnKind project[3] = {ColumnKind::Project, ColumnKind::TaskName, NoSortKey};
     const bool down[3] = {false, true, true};
     e = ApplySortSetup(*ws, prompts, project, down);
     QVERIFY(e.refresh && e.headerRepaint);
@@ -284,11 +284,11 @@ void TestViewCommands::viewSettingsRoundTrip()
     ShowAssignee(*ws, QStringLiteral("Ann"));
     ChooseDeadline(*ws, 3);
     ToggleShowCompleted(*ws);
-    const int keys[3] = {5, NoSortKey, NoSortKey};
+    const ColumnKind keys[3] = {ColumnKind::Assign, NoSortKey, NoSortKey};
     const bool up[3] = {false, true, true};
     ScriptedPrompts prompts;
     ApplySortSetup(*ws, prompts, keys, up);
-    SortByHeader(*ws, 2);
+    SortByHeader(*ws, ColumnKind::DueDate);
     // The deadline saved is the last one chosen, whichever command chose it.
     FilterChoice viaDialog;
     viaDialog.projectDontCare = false;
@@ -307,10 +307,10 @@ void TestViewCommands::viewSettingsRoundTrip()
     QCOMPARE(f.DeadlineChoice, 6);
     QCOMPARE(f.DeadlineLimit, DateToDay(QDate(2024, 6, 30)));
     QVERIFY(!f.ShowChecked);
-    QCOMPARE(s.SortColumn, 2);
+    QCOMPARE(s.SortColumn, ColumnKind::DueDate);
     QVERIFY(s.SortAscending);
     QVERIFY(!s.AdvancedSort);
-    QCOMPARE(s.Keys[0], 5);
+    QCOMPARE(s.Keys[0], ColumnKind::Assign);
     QCOMPARE(s.Keys[1], NoSortKey);
     QVERIFY(!s.Ascending[0]);
 
@@ -329,12 +329,31 @@ void TestViewCommands::storedValuesOutOfRange()
     FilterState f;
     SortState s;
     LoadViewSettings(*store, f, s, Today);
-    QCOMPARE(s.SortColumn, 1);
+    QCOMPARE(s.SortColumn, ColumnKind::TaskName);
     QCOMPARE(f.DeadlineChoice, 0);
     QCOMPARE(f.DeadlineLimit, 100001.0);
     store->Write(keys::SortingColumn, 6);
     LoadSortSettings(*store, s);
-    QCOMPARE(s.SortColumn, 6);
+    QCOMPARE(s.SortColumn, ColumnKind::Time);
+    store->Write(keys::SortingColumn, -1);
+    LoadSortSettings(*store, s);
+    QCOMPARE(s.SortColumn, ColumnKind::TaskName);
+
+    // A sort key outside the kinds is no key; the known ones are stored back as their numbers.
+    store->Write(keys::PrimKey, 6);
+    store->Write(keys::SecKey, 7);
+    store->Write(keys::TerKey, -5);
+    LoadSortSettings(*store, s);
+    QCOMPARE(s.Keys[0], ColumnKind::Time);
+    QCOMPARE(s.Keys[1], NoSortKey);
+    QCOMPARE(s.Keys[2], NoSortKey);
+    s.Keys[1] = ColumnKind::Completed;
+    SaveViewSettings(*store, f, s);
+    SettingsStore reread(env->ConfigFile());
+    QCOMPARE(reread.Read(keys::PrimKey), 6);
+    QCOMPARE(reread.Read(keys::SecKey), 0);
+    QCOMPARE(reread.Read(keys::TerKey), -1);
+    QCOMPARE(reread.Read(keys::SortingColumn), 1);
 }
 
 void TestViewCommands::filterDialogStateIsKept()

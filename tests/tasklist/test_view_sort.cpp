@@ -175,7 +175,7 @@ void TestViewSort::headerClickSortIsStable()
                 const StringTable input = RandomView(rows, quint32(kind * 100 + rows + asc));
                 const StringTable expected = ReferenceStableSort(input, kind, asc);
                 StringTable sorted = input;
-                SortSingleColumn(sorted, kind, asc);
+                SortSingleColumn(sorted, *ColumnKindFromNumber(kind), asc);
                 QVERIFY2(
                     Ids(sorted) == Ids(expected),
                     qPrintable(QStringLiteral("kind %1 %2 rows %3").arg(kind).arg(asc).arg(rows)));
@@ -195,7 +195,9 @@ void TestViewSort::threeLevelSortIsStable()
             const bool asc[3] = {firstUp, !firstUp, true};
             const StringTable input = RandomView(3000, quint32(keys[0] * 7 + keys[1] + firstUp));
             StringTable sorted = input;
-            SortThreeLevel(sorted, keys, asc);
+            const ColumnKind kinds[3] = {SortKeyFromNumber(keys[0]), SortKeyFromNumber(keys[1]),
+                                         SortKeyFromNumber(keys[2])};
+            SortThreeLevel(sorted, kinds, asc);
             QCOMPARE(sorted.RowCount(), input.RowCount());
             // Neighbours are in order on the keys in force (a key after a none is not), and
             // rows equal on all of them keep their input order.
@@ -297,11 +299,11 @@ void TestViewSort::keyRules()
     view.Assign(rows);
     if (threeLevel) {
         // The three-level case of the due date decides equal days by the priority.
-        const int keys[3] = {kind, 4, NoSortKey};
+        const ColumnKind keys[3] = {SortKeyFromNumber(kind), ColumnKind::Priority, NoSortKey};
         const bool up[3] = {ascending, true, true};
         SortThreeLevel(view, keys, up);
     } else {
-        SortSingleColumn(view, kind, ascending);
+        SortSingleColumn(view, SortKeyFromNumber(kind), ascending);
     }
     QCOMPARE(Names(view), order);
 }
@@ -310,7 +312,7 @@ void TestViewSort::noPrimaryKeyKeepsFilterOrder()
 {
     StringTable view = RandomView(20, 5);
     const QStringList before = Ids(view);
-    const int keys[3] = {NoSortKey, 1, 2};
+    const ColumnKind keys[3] = {NoSortKey, ColumnKind::TaskName, ColumnKind::DueDate};
     const bool up[3] = {true, true, true};
     SortThreeLevel(view, keys, up);
     QCOMPARE(Ids(view), before);

@@ -222,10 +222,10 @@ void TestViewUpdate::randomChangesMatchARebuild()
         if (random.bounded(3) == 0)
             ws->Filter.ProjectFilter.Assign({pick(projects)});
         ws->Sort.AdvancedSort = random.bounded(2) == 0;
-        ws->Sort.SortColumn = int(random.bounded(ColumnKind::Count + 1)) - 1;
+        ws->Sort.SortColumn = SortKeyFromNumber(int(random.bounded(ColumnKindCount + 1)) - 1);
         ws->Sort.SortAscending = random.bounded(2) == 0;
         for (int level = 0; level < 3; ++level) {
-            ws->Sort.Keys[level] = int(random.bounded(ColumnKind::Count + 1)) - 1;
+            ws->Sort.Keys[level] = SortKeyFromNumber(int(random.bounded(ColumnKindCount + 1)) - 1);
             ws->Sort.Ascending[level] = random.bounded(2) == 0;
         }
         RebuildView(*ws, false, measure);
