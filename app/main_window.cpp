@@ -595,8 +595,6 @@ void MainWindow::AfterSwitch()
 
 void MainWindow::AfterLoad()
 {
-    // A dataset with a sync account gives each task added its UID at once.
-    session->Work().GiveTaskUids = DatasetHasSyncAccount(session->Work().DataPath);
     // The steps of the tables before belong to another dataset or another state of this one.
     undo->Reset();
     SetupCalendar();

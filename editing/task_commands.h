@@ -48,12 +48,3 @@ RollOver RollOverViewTask(Workspace& ws, Prompts& prompts, int viewRow);
 // Stores the notes box's text into the task of a view row: its view row and, located from it,
 // its task-table row. False when the view row holds no task.
 bool CommitNotes(Workspace& ws, int viewRow, const QString& plainText);
-
-// The name-entry rules of the projects and assignees lists. Only an exact match counts; an
-// empty name never matches (it would stand for every unassigned task). Both return the number
-// of tasks changed. `trackedRow`, a row some caller keeps, follows the deletion (-1 when that
-// task itself goes).
-int RenameTaskNames(StringTable& mainGrid, TaskField field, const QString& oldName,
-                    const QString& newName);
-int DeleteTasksNamed(StringTable& mainGrid, TaskField field, const QString& name,
-                     int* trackedRow = nullptr);

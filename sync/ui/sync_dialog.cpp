@@ -15,19 +15,26 @@
 namespace {
 // What the item "New calendar" carries instead of an address.
 constexpr int NewCalendarItem = -1;
-
-// The password of the entries: from the command, run on the job's thread (it may wait for a
-// passphrase), else the one read or typed on the window's.
-bool PasswordFor(const SecretBytes& given, const QString& command, SecretBytes& password,
-                 QString& error)
-{
-    if (command.isEmpty()) {
-        password = given;
-        return true;
-    }
-    return RunPasswordCommand(command, password, error);
-}
 }  // namespace
+
+std::unique_ptr<CalDavClient> SyncDialog::SignIn(const Entered& entered,
+                                                 const std::atomic<bool>& stop, QString& problem)
+{
+    // The password command runs on the job's thread (it may wait for a passphrase); else the
+    // password read or typed on the window's.
+    SecretBytes password;
+    if (entered.command.isEmpty())
+        password = entered.password;
+    else if (!RunPasswordCommand(entered.command, password, problem))
+        return nullptr;
+    DavOptions options;
+    options.trustedFingerprint = entered.fingerprint;
+    options.stop = &stop;
+    auto client = std::make_unique<CalDavClient>(options);
+    client->SetCredentials(entered.user, password);
+    password.Clear();
+    return client;
+}
 
 SyncDialog::SyncDialog(const SyncAccount* account, const QString& datasetFolder, DavJobs& jobs,
                        SecretStore& secrets, SettingsStore& store, Prompts& prompts,
@@ -238,16 +245,9 @@ void SyncDialog::testConnection()
     running = jobs.Run<Found>(
         [entered](const std::atomic<bool>& stop) {
             Found found;
-            SecretBytes password;
-            if (!PasswordFor(entered.password, entered.command, password, found.problem))
-                return found;
-            DavOptions options;
-            options.trustedFingerprint = entered.fingerprint;
-            options.stop = &stop;
-            CalDavClient client(options);
-            client.SetCredentials(entered.user, password);
-            password.Clear();
-            found.discovery = DiscoverCalendars(client, entered.server);
+            const std::unique_ptr<CalDavClient> client = SignIn(entered, stop, found.problem);
+            if (client)
+                found.discovery = DiscoverCalendars(*client, entered.server);
             return found;
         },
         [self = QPointer<SyncDialog>(this)](const Found& found) {
@@ -300,16 +300,9 @@ void SyncDialog::accept()
     running = jobs.Run<SetUp>(
         [entered, start, name](const std::atomic<bool>& stop) {
             SetUp done;
-            SecretBytes password;
-            if (!PasswordFor(entered.password, entered.command, password, done.problem))
-                return done;
-            DavOptions options;
-            options.trustedFingerprint = entered.fingerprint;
-            options.stop = &stop;
-            CalDavClient client(options);
-            client.SetCredentials(entered.user, password);
-            password.Clear();
-            done.setup = FindOrCreateCalendar(client, start, name);
+            const std::unique_ptr<CalDavClient> client = SignIn(entered, stop, done.problem);
+            if (client)
+                done.setup = FindOrCreateCalendar(*client, start, name);
             return done;
         },
         [self = QPointer<SyncDialog>(this), entered](const SetUp& setUp) {

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+#include <atomic>
 #include <memory>
 
 namespace Ui {
@@ -58,6 +59,10 @@ private:
         CalendarSetup setup;
         QString problem;
     };
+    // A client with the entries' server options and credentials, on a job's thread; none,
+    // with the reason in `problem`, when the password command gave no password.
+    static std::unique_ptr<CalDavClient> SignIn(const Entered& entered,
+                                                const std::atomic<bool>& stop, QString& problem);
 
     bool ReadEntries(Entered& entered, bool setUp);
     void Tell(const QString& text);

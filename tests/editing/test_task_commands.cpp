@@ -5,6 +5,7 @@
 #include "settings/settings_store.h"
 #include "store/notes.h"
 #include "store/task_fields.h"
+#include "store/task_store.h"
 #include "store/workspace.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_env.h"
@@ -267,20 +268,20 @@ void TestTaskCommands::renameAndDeleteNames()
     Fixture f;
     StringTable& grid = f.ws.tasks;
     grid.SetCell(TaskField::Project, 2, QStringLiteral("home"));  // differs in case only
-    QCOMPARE(
-        RenameTaskNames(grid, TaskField::Project, QStringLiteral("Home"), QStringLiteral("House")),
-        2);
+    QCOMPARE(f.ws.taskStore.RenameNames(TaskField::Project, QStringLiteral("Home"),
+                                        QStringLiteral("House")),
+             2);
     QCOMPARE(grid.Cell(TaskField::Project, 2), QStringLiteral("home"));
-    QCOMPARE(RenameTaskNames(grid, TaskField::Assignee, QString(), QStringLiteral("Bob")), 0);
-    QCOMPARE(DeleteTasksNamed(grid, TaskField::Assignee, QString()), 0);
+    QCOMPARE(f.ws.taskStore.RenameNames(TaskField::Assignee, QString(), QStringLiteral("Bob")), 0);
+    QCOMPARE(f.ws.taskStore.DeleteNamed(TaskField::Assignee, QString()), 0);
 
     // Deleting moves a row kept elsewhere; deleting that task itself clears it.
     int tracked = 2;
-    QCOMPARE(DeleteTasksNamed(grid, TaskField::Project, QStringLiteral("House"), &tracked), 2);
+    QCOMPARE(f.ws.taskStore.DeleteNamed(TaskField::Project, QStringLiteral("House"), &tracked), 2);
     QCOMPARE(grid.RowCount(), 1);
     QCOMPARE(tracked, 0);
     QCOMPARE(grid.Cell(TaskField::TaskName, 0), QStringLiteral("Shop"));
-    QCOMPARE(DeleteTasksNamed(grid, TaskField::Project, QStringLiteral("home"), &tracked), 1);
+    QCOMPARE(f.ws.taskStore.DeleteNamed(TaskField::Project, QStringLiteral("home"), &tracked), 1);
     QCOMPARE(tracked, -1);
     QCOMPARE(grid.RowCount(), 1);
     QCOMPARE(grid.Cell(TaskField::TaskName, 0), QString());

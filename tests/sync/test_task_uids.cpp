@@ -10,6 +10,7 @@
 #include "store/data_files.h"
 #include "store/task_codes.h"
 #include "store/task_fields.h"
+#include "store/task_store.h"
 #include "store/task_uid.h"
 #include "store/workspace.h"
 #include "sync/sync_engine.h"
@@ -125,8 +126,8 @@ void TestTaskUids::everyCommandKeepsTheUid()
         QVERIFY(CommitNotes(f.ws, 0, QStringLiteral("by transfer")));
         break;
     case Command::Rename:
-        QCOMPARE(RenameTaskNames(tasks, TaskField::Project, QStringLiteral("Home"),
-                                 QStringLiteral("House")),
+        QCOMPARE(f.ws.taskStore.RenameNames(TaskField::Project, QStringLiteral("Home"),
+                                            QStringLiteral("House")),
                  1);
         break;
     case Command::Merge: {
