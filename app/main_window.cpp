@@ -27,7 +27,6 @@
 #include "shell/ui/startup_password_dialog.h"
 #include "store/data_files.h"
 #include "store/ui/missing_folder_dialog.h"
-#include "sync/sync_state.h"
 #include "sync/ui/sync_controller.h"
 #include "tasklist/ui/task_list_controller.h"
 #include "tasklist/ui/task_list_view.h"
