@@ -171,7 +171,7 @@ void MainWindow::ComposeControllers()
         *this, [this] { StoreDiaryText(); }, [this] { ScheduleNextAlarm(); }, this);
     taskLog->SetPrintHook([printing] { printing->openReportGallery(); });
     sync = new SyncController(*this, statusBar(), ui->ViewGrid, ui->memoPreview, this);
-    connect(sync, &SyncController::SnoozesRekeyed, alarms, &AlarmController::ReloadSnoozes);
+    connect(sync, &SyncController::UidsGiven, alarms, &AlarmController::ReloadSnoozes);
     connect(sync, &SyncController::UidsGiven, undo, &UndoController::Reset);
 
     // The list's own gestures reach the task commands.

@@ -186,9 +186,8 @@ bool SyncController::StartSync()
         FollowUids(given);
         if (!context.Session().SaveTasks())
             return false;
+        snoozes.Save();
         Q_EMIT UidsGiven();
-        if (snoozes.Save())
-            Q_EMIT SnoozesRekeyed();
     }
     // The stored password is read here; the command runs on the sync's thread (it may wait for
     // a passphrase).

@@ -51,10 +51,9 @@ public:
 Q_SIGNALS:
     // A sync ended and its outcome, if any, was applied.
     void Synchronized();
-    // The snooze file was rewritten with the tasks' new UIDs.
-    void SnoozesRekeyed();
-    // Tasks were given their UIDs (the first sync of an account): a step made before that
-    // would take a UID back, and the task would reach the server a second time.
+    // Tasks were given their UIDs (the first sync of an account) and the snooze file was
+    // keyed by them: the alarms read it again, and the undo history starts again (a step made
+    // before would take a UID back, and the task would reach the server a second time).
     void UidsGiven();
 
 private:
