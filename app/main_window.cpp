@@ -227,7 +227,7 @@ void MainWindow::AfterTaskChange(const TaskChange& change)
         taskList->SelectFirstRow();
     else if (kind == K::Deleted)
         taskList->SelectTask(selected, selectedRow);
-    if (!is({K::NamesChanged, K::OptionsChanged}))
+    if (!is({K::NamesChanged, K::OptionsChanged}) && !change.saved)
         SaveTasksFile();
     // Also after a cancelled edit: its set-up may have deleted tasks, and an alarm held back
     // while the dialog was open is due now.

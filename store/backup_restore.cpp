@@ -428,9 +428,9 @@ RestoreOutcome RestoreData(Workspace& ws, Prompts& prompts, const QString& folde
                 // Restored tasks are one announced change; a failed write changed none.
                 ws.taskStore.Change([&](StringTable&) {
                     applied = restore.Apply(write, outcome, &error);
-                    return applied ? TaskChange{TaskChangeKind::TasksReplaced, -1, false,
-                                                msg::UndoRestore}
-                                   : TaskChange{};
+                    TaskChange change{TaskChangeKind::TasksReplaced, -1, false, msg::UndoRestore};
+                    change.saved = true;  // written with the other restored files
+                    return applied ? change : TaskChange{};
                 });
             } else if (read) {
                 applied = restore.Apply(write, outcome, &error);

@@ -22,4 +22,5 @@ struct TaskChange {
     bool moveToTop = false;  // the rebuilt list shows row 0 first (new or edited task)
     int label = 0;           // what the undo step is called, when the kind does not tell it
     int fromRow = -1;        // the row an edited task held before it moved to row 0
+    bool saved = false;      // the tasks file holds the change already (written with the log)
 };

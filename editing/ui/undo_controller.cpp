@@ -112,7 +112,10 @@ void UndoController::Apply(bool forward)
     }
     // The list, the tasks file, the alarms, the calendar marks and the tray follow as after
     // any change of many tasks; the history already agrees with the tables, so no step is made.
-    if (effect.done && effect.tasks)
-        context.AfterTaskChange({TaskChangeKind::TasksReplaced, -1, false});
+    if (effect.done && effect.tasks) {
+        TaskChange change{TaskChangeKind::TasksReplaced, -1, false};
+        change.saved = effect.taskLog;
+        context.AfterTaskChange(change);
+    }
     UpdateActions();
 }

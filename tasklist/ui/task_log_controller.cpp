@@ -66,9 +66,12 @@ TaskLogDialog& TaskLogController::Viewer()
         viewer = new TaskLogDialog(context.Work(), context.Questions(), context.Window());
         viewer->SetWrite(context.Session().TableWriter());
         viewer->SetChangeHook([this](int label, bool tasks) {
-            if (tasks)
-                context.AfterTaskChange({TaskChangeKind::TasksReplaced, -1, false, label});
-            else
+            if (tasks) {
+                // The viewer wrote the tasks and the log as one change.
+                TaskChange change{TaskChangeKind::TasksReplaced, -1, false, label};
+                change.saved = true;
+                context.AfterTaskChange(change);
+            } else
                 context.AfterLogChange(label);
         });
         // The viewer's own Find searches the task log only.
@@ -136,8 +139,9 @@ void TaskLogController::purgeTasks()
         FlagScope modal = context.ModalScope();
         purge = PurgeToLog(context.Work(), context.Questions(), mode, date,
                            context.Session().TableWriter());
-        return purge.saved ? TaskChange{TaskChangeKind::TasksReplaced, -1, false, msg::UndoPurge}
-                           : TaskChange{};
+        TaskChange change{TaskChangeKind::TasksReplaced, -1, false, msg::UndoPurge};
+        change.saved = true;
+        return purge.saved ? change : TaskChange{};
     });
     if (purge.saved)
         context.Questions().Tell(BoxKind::Information, PurgeCountText(purge.moved));
